@@ -1,0 +1,3 @@
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
+)

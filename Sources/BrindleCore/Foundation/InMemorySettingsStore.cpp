@@ -1,0 +1,17 @@
+#include "Foundation/InMemorySettingsStore.h"
+
+std::optional<SettingsValue> InMemorySettingsStore::value(const QString &key) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void InMemorySettingsStore::setValue(const QString &key, const SettingsValue &value) { values_.insert(key, value); }
+
+void InMemorySettingsStore::removeValue(const QString &key) { values_.remove(key); }
+
+QStringList InMemorySettingsStore::keys() const {
+    QStringList list = values_.keys();
+    list.sort();
+    return list;
+}

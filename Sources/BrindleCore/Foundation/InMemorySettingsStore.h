@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Foundation/SettingsStore.h"
+
+#include <QHash>
+
+// Settings that live as long as the object: tests, and modes that must not touch the user's.
+class InMemorySettingsStore final : public SettingsStore {
+public:
+    std::optional<SettingsValue> value(const QString &key) const override;
+    void setValue(const QString &key, const SettingsValue &value) override;
+    void removeValue(const QString &key) override;
+    QStringList keys() const override;
+
+private:
+    QHash<QString, SettingsValue> values_;
+};

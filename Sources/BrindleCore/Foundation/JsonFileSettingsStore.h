@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Foundation/SettingsStore.h"
+
+#include <QHash>
+
+class QSaveFile;
+
+// Settings of one suite in a typed JSON file, read once when made and written whole, atomically,
+// on every change. A file that cannot be read back is kept beside under a new name before the
+// store starts without it, so a value is never lost silently.
+//
+// File form: {"key": {"bool": true}, "other": {"date": 1767225600.5}, ...}; each member holds
+// one tagged value: bool, integer, double, string, date (seconds since 1970), data (base64),
+// stringArray.
+class JsonFileSettingsStore : public SettingsStore {
+public:
+    explicit JsonFileSettingsStore(QString filePath);
+
+    std::optional<SettingsValue> value(const QString &key) const override;
+    void setValue(const QString &key, const SettingsValue &value) override;
+    void removeValue(const QString &key) override;
+    QStringList keys() const override;
+
+    QString filePath() const { return filePath_; }
+    // Where an unreadable file was kept, if one was found when the store was made.
+    QString keptUnreadableFilePath() const { return keptUnreadableFilePath_; }
+    // False once a write has failed; the values stay in memory and the next change tries again.
+    bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
+
+    static QByteArray encode(const QHash<QString, SettingsValue> &values);
+    // Gives none for a document that is not a JSON object; `hadUnreadableEntries` is set when
+    // some members had to be skipped.
+    static std::optional<QHash<QString, SettingsValue>> decode(const QByteArray &bytes, bool *hadUnreadableEntries);
+
+protected:
+    // The last step of a write: renames the finished temporary file over the old one.
+    virtual bool commit(QSaveFile &file);
+
+private:
+    void load();
+    void write();
+    void keepAside(const QString &reason);
+
+    QString filePath_;
+    QString keptUnreadableFilePath_;
+    QHash<QString, SettingsValue> values_;
+    bool lastWriteSucceeded_ = true;
+};

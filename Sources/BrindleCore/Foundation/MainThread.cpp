@@ -1,0 +1,14 @@
+#include "Foundation/MainThread.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+void runOnMainThread(QObject *context, std::function<void()> work) {
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+}
+
+bool isMainThread() {
+    const auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}

@@ -1,0 +1,22 @@
+#include "Foundation/SerialQueue.h"
+
+#include <QObject>
+#include <QThread>
+
+SerialQueue::SerialQueue(const QString &name) : name_(name), thread_(std::make_unique<QThread>()) {
+    thread_->setObjectName(name);
+    worker_ = new QObject;
+    worker_->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, worker_, &QObject::deleteLater);
+    thread_->start(QThread::LowPriority);
+}
+
+SerialQueue::~SerialQueue() {
+    thread_->requestInterruption();
+    thread_->quit();
+    thread_->wait();
+}
+
+void SerialQueue::async(std::function<void()> job) {
+    QMetaObject::invokeMethod(worker_, std::move(job), Qt::QueuedConnection);
+}

@@ -1,0 +1,3 @@
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SemanticVersion.cpp
+)

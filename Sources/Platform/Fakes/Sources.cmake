@@ -1,0 +1,3 @@
+target_sources(BrindleFakes PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ManualScheduler.cpp
+)

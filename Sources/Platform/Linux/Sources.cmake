@@ -1,0 +1,3 @@
+target_sources(BrindlePlatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
+)

@@ -1,0 +1,54 @@
+#include "Foundation/ProcessRunner.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+ProcessRequest shell(const QString &script) {
+    ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", script};
+    request.timeoutMilliseconds = 3000;
+    request.terminateGraceMilliseconds = 200;
+    return request;
+}
+} // namespace
+
+TEST(ProcessRunnerTests, GivesOutputAndExitCode) {
+    QProcessRunner runner;
+    auto request = shell("printf hello; echo oops >&2; exit 3");
+    const auto outcome = runner.run(request);
+    EXPECT_EQ(outcome.status, ProcessOutcome::Status::exited);
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.standardOutput, "hello");
+    EXPECT_TRUE(outcome.standardError.isEmpty());
+}
+
+TEST(ProcessRunnerTests, PassesExactlyTheGivenEnvironmentAndInput) {
+    QProcessRunner runner;
+    auto request = shell("echo \"$ONLY:${HOME:-unset}\"; cat");
+    QProcessEnvironment environment;
+    environment.insert("ONLY", "yes");
+    request.environment = environment;
+    request.standardInput = QByteArray("piped");
+    const auto outcome = runner.run(request);
+    EXPECT_EQ(outcome.standardOutput, "yes:unset\npiped");
+}
+
+TEST(ProcessRunnerTests, BoundsTimeAndOutputEvenWhenTheChildIgnoresTerm) {
+    QProcessRunner runner;
+    QElapsedTimer clock;
+    clock.start();
+    auto stubborn = shell("trap '' TERM; while :; do sleep 0.05; done");
+    stubborn.timeoutMilliseconds = 300;
+    EXPECT_EQ(runner.run(stubborn).status, ProcessOutcome::Status::timedOut);
+    EXPECT_LT(clock.elapsed(), 2500);
+
+    auto chatty = shell("yes");
+    chatty.outputLimit = 4096;
+    EXPECT_EQ(runner.run(chatty).status, ProcessOutcome::Status::outputLimitExceeded);
+
+    ProcessRequest missing;
+    missing.program = "/no/such/tool";
+    EXPECT_EQ(runner.run(missing).status, ProcessOutcome::Status::failedToStart);
+}

@@ -1,0 +1,119 @@
+#include "Foundation/InMemorySettingsStore.h"
+#include "Foundation/JsonFileSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+void fillEveryType(SettingsStore &store) {
+    store.setValue("bool", true);
+    store.setValue("integer", qint64(9007199254740993)); // beyond a double's exact range
+    store.setValue("double", 0.1);
+    store.setValue("infinite", std::numeric_limits<double>::infinity());
+    store.setValue("string", QStringLiteral("设置 \"quoted\""));
+    store.setValue("date", Date::fromSecondsSince1970(1797256524.125));
+    store.setValue("data", QByteArray("\x00\xff{}", 4));
+    store.setValue("strings", QStringList{"a", "", "b"});
+}
+
+void expectEveryType(const SettingsStore &store) {
+    EXPECT_EQ(store.boolean("bool"), true);
+    EXPECT_EQ(store.integer("integer"), qint64(9007199254740993));
+    EXPECT_EQ(store.number("double"), 0.1);
+    EXPECT_TRUE(std::isinf(*store.number("infinite")));
+    EXPECT_EQ(store.string("string"), QStringLiteral("设置 \"quoted\""));
+    EXPECT_EQ(store.date("date"), Date::fromSecondsSince1970(1797256524.125));
+    EXPECT_EQ(store.data("data"), QByteArray("\x00\xff{}", 4));
+    EXPECT_EQ(store.stringArray("strings"), (QStringList{"a", "", "b"}));
+}
+
+class FailingCommitStore : public JsonFileSettingsStore {
+public:
+    using JsonFileSettingsStore::JsonFileSettingsStore;
+
+protected:
+    bool commit(QSaveFile &) override { return false; } // as if the process died before the rename
+};
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(SettingsStoreTests, TypedReadsTreatOtherTypesAsAbsent) {
+    InMemorySettingsStore store;
+    store.setValue("flag", QStringLiteral("true"));
+    store.setValue("count", qint64(3));
+    EXPECT_FALSE(store.boolean("flag"));
+    EXPECT_FALSE(store.boolValue("flag"));
+    EXPECT_FALSE(store.integer("missing"));
+    EXPECT_EQ(store.integerValue("missing"), 0);
+    EXPECT_EQ(store.number("count"), 3.0); // integers widen to numbers
+    EXPECT_FALSE(store.string("count"));
+    store.removeValue("count");
+    EXPECT_FALSE(store.contains("count"));
+}
+
+TEST(SettingsStoreTests, JsonFileKeepsEveryTypeThroughAReload) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config/brindle/suite.json");
+    {
+        JsonFileSettingsStore store(path);
+        fillEveryType(store);
+        EXPECT_TRUE(store.lastWriteSucceeded());
+    }
+    JsonFileSettingsStore reloaded(path);
+    expectEveryType(reloaded);
+    EXPECT_TRUE(reloaded.keptUnreadableFilePath().isEmpty());
+    EXPECT_EQ(QDir(dir.filePath("config/brindle")).entryList(QDir::Files), QStringList{"suite.json"});
+}
+
+TEST(SettingsStoreTests, AnInterruptedWriteLeavesThePreviousFileIntact) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.json");
+    {
+        JsonFileSettingsStore store(path);
+        store.setValue("kept", qint64(1));
+    }
+    const QByteArray before = readAll(path);
+    FailingCommitStore store(path);
+    store.setValue("lost", qint64(2));
+    EXPECT_FALSE(store.lastWriteSucceeded());
+    EXPECT_EQ(store.integer("lost"), 2); // still held in memory for the next write
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"suite.json"});
+}
+
+TEST(SettingsStoreTests, AnUnreadableFileIsKeptAsideNotLost) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ not json");
+    }
+    JsonFileSettingsStore store(path);
+    EXPECT_TRUE(store.keys().isEmpty());
+    ASSERT_FALSE(store.keptUnreadableFilePath().isEmpty());
+    EXPECT_EQ(readAll(store.keptUnreadableFilePath()), QByteArray("{ not json"));
+}
+
+TEST(SettingsStoreTests, AFileWithSomeUnreadableEntriesIsCopiedAsideAndTheRestLoads) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.json");
+    const QByteArray original = R"({"good": {"bool": true}, "bad": {"bool": "yes"}, "odd": 3})";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    JsonFileSettingsStore store(path);
+    EXPECT_EQ(store.keys(), QStringList{"good"});
+    ASSERT_FALSE(store.keptUnreadableFilePath().isEmpty());
+    EXPECT_EQ(readAll(store.keptUnreadableFilePath()), original);
+}

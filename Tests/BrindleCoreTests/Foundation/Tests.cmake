@@ -1,0 +1,9 @@
+target_sources(BrindleCoreTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DateTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LooseJsonTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SchedulerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnvironmentTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessRunnerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SerialQueueTests.cpp
+)

@@ -1,0 +1,3 @@
+target_sources(BrindleCoreTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SemanticVersionTests.cpp
+)

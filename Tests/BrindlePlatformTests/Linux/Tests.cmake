@@ -1,0 +1,3 @@
+target_sources(BrindlePlatformTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheckTests.cpp
+)
