@@ -1,3 +1,4 @@
 target_sources(BrindleFakes PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ManualScheduler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingNotificationCenter.h
 )

@@ -1,3 +1,4 @@
 target_sources(BrindlePlatformTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheckTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenterTests.cpp
 )

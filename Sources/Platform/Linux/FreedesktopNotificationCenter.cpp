@@ -1,0 +1,110 @@
+#include "Linux/FreedesktopNotificationCenter.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QVariantMap>
+
+namespace {
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+const QString defaultAction = QStringLiteral("default");
+const QString linkAction = QStringLiteral("open-link");
+constexpr int rememberedNotifications = 256;
+} // namespace
+
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus, QString applicationName,
+                                                             QObject *parent)
+    : NotificationCenter(parent), bus_(std::move(bus)), applicationName_(std::move(applicationName)) {
+    bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+    bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(onNotificationClosed(uint, uint)));
+}
+
+void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> completion) {
+    const auto message =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetServerInformation"));
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion = std::move(completion)](auto *w) {
+        w->deleteLater();
+        completion(w->isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+    });
+}
+
+void FreedesktopNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
+    // There is nothing to ask for: a running service is the permission.
+    authorizationStatus([completion = std::move(completion)](NotificationAuthorization status) {
+        completion(status == NotificationAuthorization::authorized);
+    });
+}
+
+QString FreedesktopNotificationCenter::escapeMarkup(const QString &text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            escaped += QStringLiteral("&amp;");
+        else if (c == u'<')
+            escaped += QStringLiteral("&lt;");
+        else if (c == u'>')
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+void FreedesktopNotificationCenter::add(const UserNotification &notification) {
+    QStringList actions;
+    if (notification.link) {
+        // "default" is a click on the body; some servers ignore it, so the link is a button too.
+        actions << defaultAction << notification.linkActionTitle << linkAction << notification.linkActionTitle;
+    }
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("local.tessmark.brindle"));
+
+    auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    message << applicationName_ << serverIds_.value(notification.identifier, 0u) << QString() << notification.title
+            << escapeMarkup(notification.body) << actions << hints << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, identifier = notification.identifier, link = notification.link](QDBusPendingCallWatcher *w) {
+                w->deleteLater();
+                const QDBusPendingReply<uint> reply = *w;
+                if (reply.isError()) return;
+                remember(reply.value(), identifier, link);
+            });
+}
+
+void FreedesktopNotificationCenter::remember(uint serverId, const QString &identifier,
+                                             const std::optional<QUrl> &link) {
+    if (const auto old = serverIds_.constFind(identifier); old != serverIds_.constEnd() && *old != serverId) {
+        posted_.remove(*old);
+        postedOrder_.removeAll(*old);
+    }
+    serverIds_.insert(identifier, serverId);
+    posted_.insert(serverId, Posted{identifier, link});
+    postedOrder_.removeAll(serverId);
+    postedOrder_.append(serverId);
+    while (postedOrder_.size() > rememberedNotifications) {
+        const uint oldest = postedOrder_.takeFirst();
+        serverIds_.remove(posted_.value(oldest).identifier);
+        posted_.remove(oldest);
+    }
+}
+
+void FreedesktopNotificationCenter::onActionInvoked(uint serverId, const QString &actionKey) {
+    const auto it = posted_.constFind(serverId);
+    if (it == posted_.constEnd() || !it->link) return; // not ours, or nothing to open
+    if (actionKey != defaultAction && actionKey != linkAction) return;
+    Q_EMIT linkActivated(it->identifier, *it->link);
+}
+
+void FreedesktopNotificationCenter::onNotificationClosed(uint, uint) {
+    // The server may reuse nothing of a closed id, but a click can still arrive just before
+    // the close: keep the entry until the bounded map drops it.
+}

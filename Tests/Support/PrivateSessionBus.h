@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+
+// A dbus-daemon of the test's own, so D-Bus tests never reach the user's session bus.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    bool isRunning() const { return !address_.isEmpty(); }
+    QString address() const { return address_; }
+    // A new connection to the private bus under its own connection name.
+    QDBusConnection connect(const QString &connectionName) const;
+
+private:
+    QProcess daemon_;
+    QString address_;
+    mutable QStringList connectionNames_;
+};
