@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <optional>
+
+enum class StatusItemClick { left, right };
+
+// The application's item in the desktop's tray. The picture is a template: black with partial
+// alpha, which the backend tints to suit the tray.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~StatusItem() override = default;
+
+    virtual void setImage(const QImage &templateImage) = 0;
+    // Trays show a tool tip, not an accessibility label: the label on the first line, the
+    // hover help on the second.
+    virtual void setToolTip(const QString &accessibilityLabel, const QString &help) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool isVisible() const = 0;
+    // Where the item is on screen, when the tray says; panels open under it, else at the cursor.
+    virtual std::optional<QRect> screenGeometry() const = 0;
+
+Q_SIGNALS:
+    void clicked(StatusItemClick click, QPoint globalPosition);
+};
