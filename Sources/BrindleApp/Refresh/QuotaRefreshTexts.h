@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Claude/ClaudeUsageController.h"
+#include "Codex/CodexRateLimitFailure.h"
+#include "Foundation/Date.h"
+
+#include <QString>
+
+// A provider's status line and its longer explanation, as the panels show them.
+struct QuotaStatusTexts {
+    QString status;
+    QString detail;
+
+    bool operator==(const QuotaStatusTexts &) const = default;
+};
+
+// The refresh road's status texts. They exist in Chinese only and are shown whatever the
+// interface language.
+namespace QuotaRefreshTexts {
+// "实时读取失败：" + the failure's text + "。"
+QString codexFailurePrefix(const CodexRateLimitFailure &failure);
+QuotaStatusTexts codexLocalRecordShown(const CodexRateLimitFailure &failure);
+// `observedAt` is the time text of the last live reading.
+QuotaStatusTexts codexLastLiveShown(const CodexRateLimitFailure &failure, const QString &observedAt);
+QuotaStatusTexts codexNothingToShow(const CodexRateLimitFailure &failure);
+// Every Claude result, live ones included (empty texts).
+QuotaStatusTexts claude(const ClaudeUsageController::Result &result);
+
+// The time of day in the user's own short format, no date.
+QString shortTime(Date date);
+} // namespace QuotaRefreshTexts

@@ -1,0 +1,468 @@
+#include "Refresh/QuotaRefreshRoad.h"
+
+#include "Fakes/ManualScheduler.h"
+#include "Refresh/QuotaRefreshTexts.h"
+
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+using CodexResult = CodexRateLimitController::Result;
+using ClaudeResult = ClaudeUsageController::Result;
+using Failure = CodexRateLimitFailure;
+
+const Date start = *Iso8601::parse(u"2026-12-10T10:00:00Z");
+
+QuotaSnapshot reading(int remaining, Date observedAt) {
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = remaining;
+    snapshot.observedAt = observedAt;
+    return snapshot;
+}
+
+class FakeCodex final : public CodexLiveQuotaSource {
+public:
+    void check(CodexRateLimitController::Completion completion) override { pending.push_back(std::move(completion)); }
+    void answer(const CodexResult &result) {
+        ASSERT_FALSE(pending.empty()) << "no Codex check is waiting";
+        auto completion = std::move(pending.front());
+        pending.erase(pending.begin());
+        completion(result);
+    }
+    std::vector<CodexRateLimitController::Completion> pending;
+};
+
+class FakeClaude final : public ClaudeQuotaSource {
+public:
+    void check(std::function<void(ClaudeResult)> completion) override { pending.push_back(std::move(completion)); }
+    void answer(const ClaudeResult &result) {
+        ASSERT_FALSE(pending.empty()) << "no Claude check is waiting";
+        auto completion = std::move(pending.front());
+        pending.erase(pending.begin());
+        completion(result);
+    }
+    std::vector<std::function<void(ClaudeResult)>> pending;
+};
+
+// Called on the road's worker thread.
+class FakeSessionLogs final : public CodexSessionLogSource {
+public:
+    std::optional<QuotaSnapshot> latestSnapshot() const override {
+        ++reads;
+        std::lock_guard lock(mutex);
+        return snapshot;
+    }
+    void set(std::optional<QuotaSnapshot> value) {
+        std::lock_guard lock(mutex);
+        snapshot = std::move(value);
+    }
+    mutable std::atomic<int> reads = 0;
+    mutable std::mutex mutex;
+    std::optional<QuotaSnapshot> snapshot;
+};
+
+class RecordingOutlet final : public QuotaRefreshOutlet {
+public:
+    QuotaProvider selectedQuotaProvider() const override { return selected; }
+    bool islandShowsBothProviders() const override { return islandBoth; }
+    void updateNow(Date now) override {
+        log.push_back("now");
+        clock = now;
+    }
+    void refreshTasksAndSessions() override { log.push_back("tasks"); }
+    void updateCodexStatus(const QString &status, const QString &detail) override {
+        log.push_back("codexStatus");
+        codexTexts = {status, detail};
+    }
+    void codexSnapshotWillShow(const QuotaSnapshot &snapshot) override {
+        log.push_back("codexReset");
+        resetChecked.push_back(snapshot);
+    }
+    void updateCodexSnapshot(const std::optional<QuotaSnapshot> &snapshot) override {
+        log.push_back("codexSnapshot");
+        codexShown = snapshot;
+        ++codexUpdates;
+    }
+    void claudeLiveSnapshotArrived(const QuotaSnapshot &snapshot) override {
+        log.push_back("claudeReset");
+        claudeResetChecked.push_back(snapshot);
+    }
+    void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,
+                      bool stale) override {
+        log.push_back("claude");
+        claudeShown = snapshot;
+        claudeTexts = {status, detail};
+        claudeStale = stale;
+    }
+    void claudeQuotaUpdated() override { log.push_back("settingsPage"); }
+    void updateStatusPresentation() override { log.push_back("presentation"); }
+
+    QuotaProvider selected = QuotaProvider::codex;
+    bool islandBoth = false;
+    std::vector<std::string> log;
+    std::optional<Date> clock;
+    QuotaStatusTexts codexTexts{"untouched", "untouched"};
+    std::optional<QuotaSnapshot> codexShown;
+    int codexUpdates = 0;
+    std::vector<QuotaSnapshot> resetChecked;
+    std::vector<QuotaSnapshot> claudeResetChecked;
+    std::optional<QuotaSnapshot> claudeShown;
+    QuotaStatusTexts claudeTexts;
+    bool claudeStale = false;
+};
+
+class QuotaRefreshRoadTests : public ::testing::Test {
+protected:
+    QuotaRefreshRoadTests()
+        : road(codex, logs, claude, outlet, scheduler,
+               [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }) {}
+
+    // One pass whose Codex check fails; waits for the session-log read when one starts.
+    void failingPass(const Failure &failure = Failure::of(Failure::Kind::timedOut)) {
+        road.refresh();
+        codex.answer(CodexResult::failure(failure));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !road.isRefreshing(); }, 5000));
+    }
+    void livePass(const QuotaSnapshot &snapshot) {
+        road.refresh();
+        codex.answer(CodexResult::success(snapshot));
+    }
+
+    ManualScheduler scheduler{start};
+    FakeCodex codex;
+    FakeClaude claude;
+    FakeSessionLogs logs;
+    RecordingOutlet outlet;
+    QuotaRefreshRoad road;
+};
+
+const QString timedOutPrefix = QStringLiteral("实时读取失败：Codex 在 8 秒内没有返回额度。");
+} // namespace
+
+TEST_F(QuotaRefreshRoadTests, APassRunsItsStepsInOrderAndShowsALiveReading) {
+    livePass(reading(80, start));
+    EXPECT_EQ(outlet.log,
+              (std::vector<std::string>{"now", "tasks", "codexStatus", "codexReset", "codexSnapshot", "presentation"}));
+    EXPECT_EQ(outlet.clock, start);
+    EXPECT_EQ(outlet.codexTexts, (QuotaStatusTexts{"", ""}));
+    EXPECT_EQ(outlet.codexShown, reading(80, start));
+    EXPECT_EQ(road.lastLiveCodexSnapshot(), reading(80, start));
+    EXPECT_FALSE(road.isRefreshing());
+    EXPECT_EQ(claude.pending.size(), 1u) << "the first pass also starts the Claude reading";
+}
+
+TEST_F(QuotaRefreshRoadTests, OnlyOneCodexReadingIsInFlight) {
+    road.refresh();
+    road.refresh();
+    EXPECT_EQ(codex.pending.size(), 1u);
+    EXPECT_EQ(outlet.log, (std::vector<std::string>{"now", "tasks", "now", "tasks"})) << "the other steps still run";
+    codex.answer(CodexResult::success(reading(50, start)));
+    road.refresh();
+    EXPECT_EQ(codex.pending.size(), 1u);
+}
+
+TEST_F(QuotaRefreshRoadTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsAtOnce) {
+    struct Case {
+        std::optional<QuotaSnapshot> logs;
+        QuotaStatusTexts texts;
+    };
+    const Case cases[] = {
+        {reading(42, start.addingSeconds(-600)),
+         {"实时读取失败，显示本地记录", timedOutPrefix + "当前显示本机会话里记录的额度。"}},
+        {std::nullopt, {"暂未读取到 Codex 额度", timedOutPrefix}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logs.has_value());
+        FakeCodex codex;
+        FakeSessionLogs logs;
+        RecordingOutlet outlet;
+        QuotaRefreshRoad road(codex, logs, claude, outlet, scheduler);
+        logs.set(c.logs);
+
+        road.refresh();
+        codex.answer(CodexResult::failure(Failure::of(Failure::Kind::timedOut)));
+        EXPECT_TRUE(road.isRefreshing()) << "in flight until the session logs have been read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road.isRefreshing(); }, 5000));
+        EXPECT_EQ(logs.reads, 1);
+        EXPECT_EQ(outlet.codexTexts, c.texts);
+        EXPECT_EQ(outlet.codexShown, c.logs);
+        EXPECT_EQ(outlet.resetChecked.size(), c.logs ? 1u : 0u) << "nothing shown, no reset detection";
+        EXPECT_EQ(road.cachedCodexFallback(), c.logs);
+        EXPECT_EQ(road.lastCodexFallbackRead(), start);
+    }
+}
+
+TEST_F(QuotaRefreshRoadTests, AFailingSourceKeepsTheLastLiveReadingSilentlyForTheGrace) {
+    livePass(reading(80, start));
+    const auto before = outlet.log.size();
+    logs.set(reading(30, start.addingSeconds(60)));
+
+    scheduler.setNow(start.addingSeconds(15));
+    failingPass();
+    EXPECT_EQ(road.codexLiveFailingSince(), start.addingSeconds(15));
+    for (double t = 30; t < 15 + 180; t += 15) {
+        scheduler.setNow(start.addingSeconds(t));
+        failingPass();
+    }
+    scheduler.setNow(start.addingSeconds(15 + 179.9));
+    failingPass();
+    EXPECT_EQ(logs.reads, 0) << "no session-log read within the grace";
+    EXPECT_EQ(outlet.codexShown, reading(80, start));
+    EXPECT_EQ(std::count(outlet.log.begin() + long(before), outlet.log.end(), "codexSnapshot"), 0);
+    EXPECT_EQ(outlet.codexTexts, (QuotaStatusTexts{"", ""}));
+
+    scheduler.setNow(start.addingSeconds(15 + 180));
+    failingPass();
+    EXPECT_EQ(logs.reads, 1);
+    EXPECT_EQ(outlet.codexShown, reading(30, start.addingSeconds(60)));
+    EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示本地记录");
+}
+
+TEST_F(QuotaRefreshRoadTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheLiveOne) {
+    struct Case {
+        const char *name;
+        std::optional<double> logsObservedOffset;
+        bool logsShown;
+    };
+    const Case cases[] = {
+        {"later log", 1, true},
+        {"same moment", 0, false},
+        {"earlier log", -1, false},
+        {"no log", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCodex codex;
+        FakeSessionLogs logs;
+        RecordingOutlet outlet;
+        ManualScheduler clock{start};
+        QuotaRefreshRoad road(codex, logs, claude, outlet, clock,
+                              [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); });
+        const QuotaSnapshot live = reading(80, start);
+        road.refresh();
+        codex.answer(CodexResult::success(live));
+        if (c.logsObservedOffset) logs.set(reading(10, start.addingSeconds(*c.logsObservedOffset)));
+
+        clock.setNow(start.addingSeconds(15));
+        road.refresh();
+        codex.answer(CodexResult::failure(Failure::of(Failure::Kind::exited)));
+        clock.setNow(start.addingSeconds(15 + 180));
+        road.refresh();
+        codex.answer(CodexResult::failure(Failure::of(Failure::Kind::exited)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road.isRefreshing(); }, 5000));
+
+        const QString prefix = QStringLiteral("实时读取失败：Codex 命令行意外退出。");
+        if (c.logsShown) {
+            EXPECT_EQ(outlet.codexShown->remainingPercent, 10);
+            EXPECT_EQ(outlet.codexTexts,
+                      (QuotaStatusTexts{"实时读取失败，显示本地记录", prefix + "当前显示本机会话里记录的额度。"}));
+        } else {
+            EXPECT_EQ(outlet.codexShown, live);
+            const QString time = QStringLiteral("T") + QString::number(qint64(start.secondsSince1970));
+            EXPECT_EQ(outlet.codexTexts,
+                      (QuotaStatusTexts{"实时读取失败，显示上次结果", prefix + "当前显示 " + time + " 读取的额度。"}));
+        }
+        EXPECT_EQ(outlet.resetChecked.back(), *outlet.codexShown) << "the shown reading is checked for a reset";
+    }
+}
+
+TEST_F(QuotaRefreshRoadTests, SessionLogsAreReadAtMostOncePerMinuteUnlessTheUserAsks) {
+    logs.set(reading(40, start.addingSeconds(-100)));
+    failingPass();
+    EXPECT_EQ(logs.reads, 1);
+    for (double t : {15.0, 30.0, 45.0, 59.9}) {
+        scheduler.setNow(start.addingSeconds(t));
+        failingPass();
+    }
+    EXPECT_EQ(logs.reads, 1);
+    EXPECT_EQ(outlet.codexShown, reading(40, start.addingSeconds(-100))) << "the cached reading is shown meanwhile";
+
+    scheduler.setNow(start.addingSeconds(60));
+    failingPass();
+    EXPECT_EQ(logs.reads, 2);
+
+    // The user's refresh reads them again at once.
+    scheduler.setNow(start.addingSeconds(75));
+    road.refreshQuotaManually();
+    codex.answer(CodexResult::failure(Failure::of(Failure::Kind::busy)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !road.isRefreshing(); }, 5000));
+    EXPECT_EQ(logs.reads, 3);
+    EXPECT_EQ(outlet.codexTexts.detail, "实时读取失败：上一次读取尚未结束。当前显示本机会话里记录的额度。");
+
+    // A clock that went back makes the last read look like the future: read again.
+    scheduler.setNow(start.addingSeconds(-3600));
+    failingPass();
+    EXPECT_EQ(logs.reads, 4);
+}
+
+TEST_F(QuotaRefreshRoadTests, ALiveSuccessEndsTheFailureRunAndItsTexts) {
+    livePass(reading(80, start));
+    scheduler.setNow(start.addingSeconds(15));
+    failingPass();
+    scheduler.setNow(start.addingSeconds(200));
+    failingPass();
+    EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示上次结果");
+
+    scheduler.setNow(start.addingSeconds(215));
+    livePass(reading(70, start.addingSeconds(215)));
+    EXPECT_EQ(outlet.codexTexts, (QuotaStatusTexts{"", ""}));
+    EXPECT_FALSE(road.codexLiveFailingSince());
+
+    // A new run starts a new grace.
+    scheduler.setNow(start.addingSeconds(230));
+    const int reads = logs.reads;
+    failingPass();
+    scheduler.setNow(start.addingSeconds(400));
+    failingPass();
+    EXPECT_EQ(logs.reads, reads);
+    EXPECT_EQ(outlet.codexShown, reading(70, start.addingSeconds(215)));
+    EXPECT_EQ(outlet.codexTexts, (QuotaStatusTexts{"", ""}));
+}
+
+TEST_F(QuotaRefreshRoadTests, ClaudeIsRenewedByWhetherItIsOnShow) {
+    struct Case {
+        const char *name;
+        QuotaProvider selected;
+        bool islandBoth;
+        double interval;
+    };
+    const Case cases[] = {
+        {"Codex selected", QuotaProvider::codex, false, 900},
+        {"Claude selected", QuotaProvider::claude, false, 300},
+        {"island with both", QuotaProvider::codex, true, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClaude claude;
+        RecordingOutlet outlet;
+        ManualScheduler clock{start};
+        QuotaRefreshRoad road(codex, logs, claude, outlet, clock);
+        outlet.selected = c.selected;
+        outlet.islandBoth = c.islandBoth;
+
+        road.refreshClaudeQuota(false);
+        ASSERT_EQ(claude.pending.size(), 1u);
+        EXPECT_EQ(road.lastClaudeCheck(), start) << "the start of the reading counts";
+        clock.setNow(start.addingSeconds(30));
+        claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+
+        clock.setNow(start.addingSeconds(c.interval - 1));
+        road.refreshClaudeQuota(false);
+        EXPECT_TRUE(claude.pending.empty());
+        clock.setNow(start.addingSeconds(c.interval));
+        road.refreshClaudeQuota(false);
+        EXPECT_EQ(claude.pending.size(), 1u);
+    }
+}
+
+TEST_F(QuotaRefreshRoadTests, AManualClaudeRefreshSkipsThePacingButNotAReadingInFlight) {
+    outlet.selected = QuotaProvider::claude;
+    road.refreshQuotaManually();
+    ASSERT_EQ(claude.pending.size(), 1u);
+    EXPECT_TRUE(codex.pending.empty()) << "with Claude selected the user's refresh is Claude's only";
+    road.refreshQuotaManually();
+    EXPECT_EQ(claude.pending.size(), 1u);
+    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+
+    scheduler.setNow(start.addingSeconds(5));
+    road.refreshQuotaManually();
+    EXPECT_EQ(claude.pending.size(), 1u);
+    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+
+    // A check dated after now counts as recent.
+    scheduler.setNow(start.addingSeconds(-10000));
+    road.refreshClaudeQuota(false);
+    EXPECT_TRUE(claude.pending.empty());
+}
+
+TEST_F(QuotaRefreshRoadTests, EveryClaudeResultGivesItsTexts) {
+    const QuotaSnapshot s = reading(64, start);
+    const QString timeout = QStringLiteral(" Claude Code 响应超时，稍后自动重试。");
+    using Source = ClaudeUsageController::Source;
+    struct Case {
+        const char *name;
+        ClaudeResult result;
+        std::optional<QuotaSnapshot> shown;
+        QuotaStatusTexts texts;
+        bool stale;
+        bool resetChecked;
+    };
+    const Case cases[] = {
+        {"live", ClaudeUsageController::Snapshot{s, Source::live, false, std::nullopt}, s, {"", ""}, false, true},
+        {"last live",
+         ClaudeUsageController::Snapshot{s, Source::lastLive, false, ClaudeUsageFailure::timedOut},
+         s,
+         {"实时更新失败，显示上次读取的数据", "实时更新失败，显示上次读取的数据。" + timeout},
+         false,
+         false},
+        {"last live, no failure",
+         ClaudeUsageController::Snapshot{s, Source::lastLive, true, std::nullopt},
+         s,
+         {"实时更新失败，显示上次读取的数据", "实时更新失败，显示上次读取的数据。"},
+         true,
+         false},
+        {"desktop",
+         ClaudeUsageController::Snapshot{s, Source::desktopCache, false, std::nullopt},
+         s,
+         {"数据来自 Claude 桌面记录", "数据来自 Claude 桌面记录，尚未获取重置时间。"},
+         false,
+         false},
+        {"desktop, stale",
+         ClaudeUsageController::Snapshot{s, Source::desktopCache, true, ClaudeUsageFailure::timedOut},
+         s,
+         {"数据来自 Claude 桌面记录（较旧）",
+          "数据来自 Claude 桌面记录，已超过 30 分钟未更新，尚未获取重置时间。" + timeout},
+         true,
+         false},
+        {"unavailable",
+         ClaudeUsageController::Unavailable{ClaudeUsageFailure::notLoggedIn},
+         std::nullopt,
+         {"Claude Code 未登录，请在 Claude Code 中登录后刷新。", ""},
+         false,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClaude claude;
+        RecordingOutlet outlet;
+        QuotaRefreshRoad road(codex, logs, claude, outlet, scheduler);
+        outlet.claudeShown = reading(1, start);
+        road.refreshClaudeQuota(true);
+        EXPECT_TRUE(road.isRefreshingClaude());
+        claude.answer(c.result);
+        EXPECT_FALSE(road.isRefreshingClaude());
+        EXPECT_EQ(outlet.claudeShown, c.shown);
+        EXPECT_EQ(outlet.claudeTexts, c.texts);
+        EXPECT_EQ(outlet.claudeStale, c.stale);
+        EXPECT_EQ(outlet.claudeResetChecked.size(), c.resetChecked ? 1u : 0u);
+        std::vector<std::string> expected = {"claude", "presentation", "settingsPage"};
+        if (c.resetChecked) expected.insert(expected.begin(), "claudeReset");
+        EXPECT_EQ(outlet.log, expected);
+    }
+}
+
+TEST_F(QuotaRefreshRoadTests, AReadThatEndsAfterTheRoadIsGoneIsDropped) {
+    auto road = std::make_unique<QuotaRefreshRoad>(codex, logs, claude, outlet, scheduler);
+    road->refresh();
+    codex.answer(CodexResult::failure(Failure::of(Failure::Kind::cliMissing)));
+    road.reset(); // waits for the running read
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outlet.codexUpdates, 0);
+
+    // A completion that comes after the road is gone does nothing either.
+    auto second = std::make_unique<QuotaRefreshRoad>(codex, logs, claude, outlet, scheduler);
+    second->refresh();
+    second.reset();
+    codex.answer(CodexResult::success(reading(1, start)));
+    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+    EXPECT_EQ(outlet.codexUpdates, 0);
+}
+
+TEST(QuotaRefreshTextsTests, TheLastLiveTimeIsTheLocalTimeOfDayWithoutADate) {
+    // Tests run in the C locale and UTC.
+    const QString text = QuotaRefreshTexts::shortTime(*Iso8601::parse(u"2026-03-07T14:05:09Z"));
+    EXPECT_TRUE(text.startsWith("14:05")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2026")) << text.toStdString();
+}
