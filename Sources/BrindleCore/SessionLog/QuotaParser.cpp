@@ -26,9 +26,13 @@ bool isString(const QJsonObject &object, QStringView key, QStringView expected) 
     return value && *value == expected;
 }
 
-// Most lines of a session log are long messages and tool output. A record names "token_count"
-// either literally or through a \u escape, so a line with neither is no record and is not parsed.
-bool mayBeRecord(QByteArrayView line) { return line.contains("token_count") || line.contains("\\u"); }
+// Most lines of a session log are long messages and tool output, not worth parsing.
+bool mayBeRecord(QByteArrayView line) {
+    const std::string_view text(line.data(), static_cast<std::size_t>(line.size()));
+    for (const std::string_view marker : recordMarkers)
+        if (text.find(marker) != std::string_view::npos) return true;
+    return false;
+}
 } // namespace
 
 std::optional<QuotaSnapshot> snapshot(const QString &line) { return snapshot(QByteArrayView(line.toUtf8())); }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,8 +74,9 @@ void keepNewest(std::vector<Candidate> &candidates, std::size_t count) {
     candidates.resize(kept);
 }
 
-// The length of a line break ending just before `end`, or 0: LF, VT, FF, CR, U+0085, U+2028,
-// U+2029. The text is valid UTF-8, where these byte sequences mean nothing else.
+// Line breaks: LF, VT, FF, CR, U+0085, U+2028, U+2029. The text is valid UTF-8, where these byte
+// sequences mean nothing else.
+// The length of a line break that ends just before `end`, or 0.
 qsizetype breakLengthBefore(QByteArrayView text, qsizetype end) {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char last = byte(end - 1);
@@ -84,25 +86,52 @@ qsizetype breakLengthBefore(QByteArrayView text, qsizetype end) {
     return 0;
 }
 
-// The record of the last line that holds one: within a log, position decides, not timestamps.
-std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
-    qsizetype lineEnd = text.size();
-    qsizetype position = lineEnd;
-    const auto recordIn = [&](qsizetype from, qsizetype to) -> std::optional<QuotaSnapshot> {
-        if (to <= from) return std::nullopt;
-        return QuotaParser::snapshot(text.sliced(from, to - from));
-    };
-    while (position > 0) {
-        const qsizetype breakLength = breakLengthBefore(text, position);
-        if (breakLength == 0) {
-            --position;
-            continue;
+// Whether a line break begins at `at`.
+bool breakStartsAt(QByteArrayView text, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    const unsigned char first = byte(at);
+    if (first >= 0x0A && first <= 0x0D) return true;
+    if (first == 0xC2) return byte(at + 1) == 0x85;
+    if (first == 0xE2) return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9);
+    return false;
+}
+
+// Where every record marker occurs, in ascending order.
+std::vector<qsizetype> markerPositions(QByteArrayView text) {
+    std::vector<qsizetype> positions;
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    for (const std::string_view marker : QuotaParser::recordMarkers) {
+        for (const char *from = begin; from < end;) {
+            const void *hit = ::memmem(from, static_cast<std::size_t>(end - from), marker.data(), marker.size());
+            if (!hit) break;
+            const char *at = static_cast<const char *>(hit);
+            positions.push_back(at - begin);
+            from = at + marker.size();
         }
-        if (auto record = recordIn(position, lineEnd)) return record;
-        position -= breakLength;
-        lineEnd = position;
     }
-    return recordIn(0, lineEnd);
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+// The record of the last line that holds one: within a log, position decides, not timestamps.
+// Only the lines that hold a record marker can hold a record, so only those are cut out and parsed,
+// which keeps a tail of long messages cheap.
+std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
+    const std::vector<qsizetype> markers = markerPositions(text);
+    qsizetype examinedFrom = text.size();
+    for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
+        if (*marker >= examinedFrom) continue;
+        qsizetype lineStart = *marker;
+        while (lineStart > 0 && breakLengthBefore(text, lineStart) == 0)
+            --lineStart;
+        qsizetype lineEnd = *marker;
+        while (lineEnd < text.size() && !breakStartsAt(text, lineEnd))
+            ++lineEnd;
+        if (auto record = QuotaParser::snapshot(text.sliced(lineStart, lineEnd - lineStart))) return record;
+        examinedFrom = lineStart;
+    }
+    return std::nullopt;
 }
 
 enum class TailOutcome { text, nothing, failed };

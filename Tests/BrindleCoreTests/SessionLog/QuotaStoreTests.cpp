@@ -177,8 +177,10 @@ TEST_F(QuotaStoreTests, SplitsLinesAtEveryKindOfLineBreak) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Breaks on both sides of the record line, which must be cut out exactly to parse.
+        const QByteArray other = R"({"type":"turn_context"})";
         write(QStringLiteral("a.jsonl"),
-              recordLine(baseTime, 1) + c.lineBreak + R"({"type":"turn_context"})" + c.lineBreak + c.lineBreak);
+              other + c.lineBreak + recordLine(baseTime, 1) + c.lineBreak + other + c.lineBreak + c.lineBreak);
         EXPECT_EQ(latest().has_value(), c.found);
     }
 }
