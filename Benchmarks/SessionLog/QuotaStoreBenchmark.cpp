@@ -36,23 +36,36 @@ QByteArray recordLine(qint64 timestamp, int usedPercent) {
            R"("window_minutes":10080,"resets_at":1772900000}}}})";
 }
 
-// About `length` bytes of lines as a session log holds them between records: long messages and
-// tool output, and now and then a token count without rate limits, which has to be parsed.
+// About `length` bytes of lines as a session log holds them between records: messages and tool
+// output (prose, code, escaped quotes and line breaks), and now and then a token count without
+// rate limits, which has to be parsed.
 QByteArray fillerLines(qint64 length) {
+    static const char *const words[] = {
+        "the",          "quota",   "function", "return", "const",   "std::vector<int>",
+        "\\\"path\\\"", "if",      "build",    "failed", "error:",  "test",
+        "\\n    ",      "session", "{",        "}",      "include", "while",
+        "value",        "=",       "0x7f",     "stream", "\\t",     "done;",
+    };
     QByteArray text;
-    text.reserve(length + 4 * KiB);
+    text.reserve(length + 8 * KiB);
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     int line = 0;
     while (text.size() < length) {
         if (++line % 40 == 0) {
             text += R"({"timestamp":"2026-03-01T09:00:00.000Z","type":"event_msg","payload":{"type":"token_count",)"
                     R"("info":null,"rate_limits":null}})"
                     "\n";
-        } else {
-            text += R"({"timestamp":"2026-03-01T09:00:00.000Z","type":"response_item","payload":{"type":"message",)"
-                    R"("role":"assistant","content":[{"type":"output_text","text":")";
-            text += QByteArray(200 + (line * 97) % 3000, 'a' + line % 26);
-            text += "\"}]}}\n";
+            continue;
         }
+        text += R"({"timestamp":"2026-03-01T09:00:00.000Z","type":"response_item","payload":{"type":"message",)"
+                R"("role":"assistant","content":[{"type":"output_text","text":")";
+        const qint64 lineLength = 200 + next() % 3000;
+        for (qint64 start = text.size(); text.size() - start < lineLength;) {
+            text += words[(next() >> 8) % std::size(words)];
+            text += ' ';
+        }
+        text += "\"}]}}\n";
     }
     return text;
 }

@@ -96,40 +96,59 @@ bool breakStartsAt(QByteArrayView text, qsizetype at) {
     return false;
 }
 
-// Where every record marker occurs, in ascending order.
-std::vector<qsizetype> markerPositions(QByteArrayView text) {
-    std::vector<qsizetype> positions;
+bool startsWith(const char *at, const char *end, std::string_view marker) {
+    if (end - at < static_cast<qsizetype>(marker.size())) return false;
+    for (std::size_t i = 0; i < marker.size(); ++i)
+        if (at[i] != marker[i]) return false;
+    return true;
+}
+
+// Calls `found` with the position of every occurrence of `marker` that starts in [from, to).
+template <typename Found>
+void findMarker(QByteArrayView text, qsizetype from, qsizetype to, std::string_view marker, Found found) {
     const char *const begin = text.data();
-    const char *const end = begin + text.size();
-    for (const std::string_view marker : QuotaParser::recordMarkers) {
-        for (const char *from = begin; from < end;) {
-            const void *hit = ::memmem(from, static_cast<std::size_t>(end - from), marker.data(), marker.size());
-            if (!hit) break;
-            const char *at = static_cast<const char *>(hit);
-            positions.push_back(at - begin);
-            from = at + marker.size();
-        }
+    const char *const last = begin + to; // no occurrence starts here or later
+    const char *const end = begin + std::min(text.size(), to + static_cast<qsizetype>(marker.size()) - 1);
+    for (const char *at = begin + from; at < last;) {
+        // memmem moves at most one byte at a time for a two-byte marker; memchr on its first byte is faster.
+        const void *hit = marker.size() <= 2
+                              ? std::memchr(at, marker[0], static_cast<std::size_t>(last - at))
+                              : ::memmem(at, static_cast<std::size_t>(end - at), marker.data(), marker.size());
+        if (!hit) return;
+        at = static_cast<const char *>(hit);
+        if (at >= last) return;
+        if (startsWith(at, end, marker)) found(at - begin);
+        ++at;
     }
-    std::sort(positions.begin(), positions.end());
-    return positions;
 }
 
 // The record of the last line that holds one: within a log, position decides, not timestamps.
-// Only the lines that hold a record marker can hold a record, so only those are cut out and parsed,
-// which keeps a tail of long messages cheap.
+// Only the lines that hold a record marker can hold a record, so only those are cut out and parsed;
+// markers are searched from the end in growing blocks, as the newest record is usually near it.
 std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
-    const std::vector<qsizetype> markers = markerPositions(text);
-    qsizetype examinedFrom = text.size();
-    for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
-        if (*marker >= examinedFrom) continue;
-        qsizetype lineStart = *marker;
-        while (lineStart > 0 && breakLengthBefore(text, lineStart) == 0)
-            --lineStart;
-        qsizetype lineEnd = *marker;
-        while (lineEnd < text.size() && !breakStartsAt(text, lineEnd))
-            ++lineEnd;
-        if (auto record = QuotaParser::snapshot(text.sliced(lineStart, lineEnd - lineStart))) return record;
-        examinedFrom = lineStart;
+    qsizetype examinedFrom = text.size(); // lines starting here or later have been looked at
+    qsizetype searchedFrom = text.size(); // markers starting here or later have been found
+    qsizetype block = 4096;
+    std::vector<qsizetype> markers;
+    while (searchedFrom > 0) {
+        const qsizetype from = std::max<qsizetype>(0, searchedFrom - block);
+        block *= 2;
+        markers.clear();
+        for (const std::string_view marker : QuotaParser::recordMarkers)
+            findMarker(text, from, searchedFrom, marker, [&](qsizetype at) { markers.push_back(at); });
+        searchedFrom = from;
+        std::sort(markers.begin(), markers.end());
+        for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
+            if (*marker >= examinedFrom) continue;
+            qsizetype lineStart = *marker;
+            while (lineStart > 0 && breakLengthBefore(text, lineStart) == 0)
+                --lineStart;
+            qsizetype lineEnd = *marker;
+            while (lineEnd < text.size() && !breakStartsAt(text, lineEnd))
+                ++lineEnd;
+            if (auto record = QuotaParser::snapshot(text.sliced(lineStart, lineEnd - lineStart))) return record;
+            examinedFrom = lineStart;
+        }
     }
     return std::nullopt;
 }

@@ -128,10 +128,18 @@ TEST_F(QuotaStoreTests, WithinALogTheLastRecordLineWins) {
                                          R"("payload":{"type":"agent_message","rate_limits":{"limit_id":"codex",)"
                                          R"("primary":{"used_percent":50}}}})"
                                          "\n\n");
-    const auto snapshot = latest();
+    auto snapshot = latest();
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->remainingPercent, 80);
     EXPECT_EQ(snapshot->observedAt, Date::fromSecondsSince1970(baseTime));
+
+    // A record whose text is written with escapes is still a record.
+    QByteArray escaped = recordLine(baseTime, 35);
+    escaped.replace("token_count", "\\u0074oken_count");
+    write(QStringLiteral("a.jsonl"), recordLine(baseTime + 60, 10) + '\n' + escaped + '\n');
+    snapshot = latest();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->remainingPercent, 65);
 }
 
 TEST_F(QuotaStoreTests, ReadsOnlyRegularJsonlFilesAnywhereBelowTheFolder) {
