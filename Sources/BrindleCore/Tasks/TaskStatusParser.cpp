@@ -68,17 +68,11 @@ QString pathExtension(const QString &component) {
     return dot > 0 ? component.mid(dot + 1) : QString();
 }
 
-QString firstGraphemes(const QString &text, int count, bool *cut) {
+// At most `count` user-perceived characters.
+QString firstGraphemes(const QString &text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count) {
-            const qsizetype end = finder.position();
-            *cut = end < text.size();
-            return text.left(end);
-        }
-    }
-    *cut = false;
+    for (int seen = 0; finder.toNextBoundary() != -1;)
+        if (++seen == count) return text.left(finder.position());
     return text;
 }
 
@@ -240,8 +234,7 @@ std::optional<QString> TaskStatusParser::taskNameForRunLogContents(QStringView c
         if (line.startsWith(u"续派：") || line.startsWith(u"续派:"))
             line = trimmedOf(line.mid(3), [](QChar c) { return isBlankOrTab(c) || c == u'：' || c == u':'; });
         if (line.isEmpty()) continue;
-        bool cut = false;
-        return firstGraphemes(line.toString(), 60, &cut);
+        return firstGraphemes(line.toString(), 60);
     }
     return std::nullopt;
 }

@@ -96,7 +96,7 @@ TEST(TaskCompletionTests, StateKeepsItsJsonFormAndUndecodableStateIsAbsent) {
     }
     defaults.setValue("taskStatusNotificationState", stored[0].first);
     EXPECT_EQ(store.notificationState()->unfinishedSessionUUIDs, QSet<QString>{"x"}); // repeats collapse
-    defaults.setValue("taskStatusNotificationState", QStringLiteral("{}")); // a string, not data
+    defaults.setValue("taskStatusNotificationState", QStringLiteral("{}"));           // a string, not data
     EXPECT_FALSE(store.notificationState());
     store.setNotificationState(std::nullopt);
     EXPECT_FALSE(defaults.contains("taskStatusNotificationState"));

@@ -57,6 +57,12 @@ TEST(TaskStatusParserTests, SessionLogLinesParseStrictlyInTheReadersZone) {
     EXPECT_EQ(entries[0].briefPath, "a");
     EXPECT_EQ(entries[1].briefPath, "b");
     EXPECT_EQ(entries[2].briefPath, "c");
+    // A wall time that the zone skips names no moment; a repeated one is the later of the two.
+    const QTimeZone berlin("Europe/Berlin");
+    EXPECT_TRUE(TaskStatusParser::sessionEntries("2025-03-30 02:30:00 " + lowerUUID + " sync x", berlin).isEmpty());
+    EXPECT_EQ(
+        TaskStatusParser::sessionEntries("2025-10-26 02:30:00 " + lowerUUID + " sync x", berlin).first().startedAt,
+        *Iso8601::parse(u"2025-10-26T01:30:00Z"));
     // Eight hours ahead of UTC: the same wall time in UTC is eight hours later.
     EXPECT_EQ(TaskStatusParser::sessionEntries(a, QTimeZone::utc()).first().startedAt, start.addingSeconds(8 * 3600));
 }
