@@ -45,7 +45,7 @@ public:
         bool operator==(const RolloutCandidate &) const = default;
     };
 
-    // The Part's windows: a log line or rollout file belongs to a record within this many
+    // A log line or rollout file belongs to a record within this many
     // seconds, and logs that have been still for longer than this belong to a stopped task.
     static constexpr double matchWindowSeconds = 600;
     // Record sets larger than this are cut to the newest ones.
