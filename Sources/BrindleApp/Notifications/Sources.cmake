@@ -1,1 +1,7 @@
-# Sources of this area: target_sources(BrindleAppLib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeQuotaResetStateStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopLinkOpener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuotaResetNotifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResetCalendarAnnouncer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaskCompletionNotifier.cpp
+)

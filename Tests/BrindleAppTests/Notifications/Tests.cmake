@@ -1,1 +1,5 @@
-# Tests of this area: target_sources(BrindleAppTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleAppTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QuotaResetNotifierTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResetCalendarAnnouncerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaskCompletionNotifierTests.cpp
+)

@@ -1,0 +1,5 @@
+#include "Notifications/LinkOpener.h"
+
+#include <QDesktopServices>
+
+void DesktopLinkOpener::open(const QUrl &url) { QDesktopServices::openUrl(url); }

@@ -1,0 +1,58 @@
+#include "Notifications/QuotaResetNotifier.h"
+
+#include "SessionLog/QuotaResetDetector.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace {
+// Whole seconds since 1970, the fraction cut toward zero, no grouping.
+QString wholeSeconds(Date date) { return QString::number(static_cast<qint64>(std::trunc(date.secondsSince1970))); }
+} // namespace
+
+QuotaResetNotifier::QuotaResetNotifier(NotificationCenter &center, QuotaResetStateStore &codexState,
+                                       QuotaResetStateStore &claudeState, AppText text, const Clock &clock,
+                                       QObject *parent)
+    : QObject(parent), center_(center), codexState_(codexState), claudeState_(claudeState), text_(text), clock_(clock) {
+}
+
+UserNotification QuotaResetNotifier::codexResetNotification(Date cycleStart, const AppText &text) {
+    return UserNotification{QStringLiteral("quota-reset-") + wholeSeconds(cycleStart),
+                            text.pick(u"Codex 额度已重置", u"Codex Quota Has Reset"),
+                            text.pick(u"新周期额度已经生效。", u"Your new quota cycle is now active."), std::nullopt,
+                            QString()};
+}
+
+UserNotification QuotaResetNotifier::claudeResetNotification(Date cycleStart) {
+    return UserNotification{QStringLiteral("claude-quota-reset-") + wholeSeconds(cycleStart),
+                            QStringLiteral("Claude 额度已重置"),
+                            QStringLiteral("新的额度周期已开始，可继续使用 Claude。"), std::nullopt, QString()};
+}
+
+std::optional<Date> QuotaResetNotifier::evaluate(const QuotaSnapshot &snapshot, QuotaResetStateStore &store) const {
+    std::optional<QuotaResetNotificationState> state = store.load();
+    // A cycle start stored ahead of now was written while the clock was wrong; trusted, it would
+    // hold back every announcement until real time caught up with it.
+    if (state && state->lastObservedCycleStart && *state->lastObservedCycleStart > clock_.now())
+        state->lastObservedCycleStart.reset();
+    const QuotaResetDetection detection = QuotaResetDetector::evaluate(snapshot, state);
+    store.save(detection.state); // before posting: the reset is never announced twice
+    return detection.cycleStartToNotify;
+}
+
+void QuotaResetNotifier::handleQuotaResetNotification(const QuotaSnapshot &snapshot) {
+    if (const auto cycleStart = evaluate(snapshot, codexState_)) post(codexResetNotification(*cycleStart, text_));
+}
+
+void QuotaResetNotifier::handleClaudeResetNotification(const QuotaSnapshot &snapshot) {
+    if (const auto cycleStart = evaluate(snapshot, claudeState_)) post(claudeResetNotification(*cycleStart));
+}
+
+void QuotaResetNotifier::post(UserNotification notification) {
+    // Refused notifications are dropped, not kept for later: the state has already moved on.
+    center_.authorizationStatus([notifier = QPointer<QuotaResetNotifier>(this),
+                                 notification = std::move(notification)](NotificationAuthorization status) {
+        if (!notifier || status != NotificationAuthorization::authorized) return;
+        notifier->center_.add(notification);
+    });
+}

@@ -1,0 +1,125 @@
+#include "Notifications/QuotaResetNotifier.h"
+
+#include "Fakes/ManualScheduler.h"
+#include "Fakes/RecordingNotificationCenter.h"
+#include "Foundation/InMemorySettingsStore.h"
+#include "NotificationBus.h"
+#include "Notifications/ClaudeQuotaResetStateStore.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const Date start = *Iso8601::parse(u"2026-12-10T10:00:00Z");
+constexpr double fiveHours = 5 * 3600;
+
+// A reading whose cycle started at `cycleStart`.
+QuotaSnapshot reading(int remaining, Date cycleStart) {
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = remaining;
+    snapshot.observedAt = start;
+    snapshot.resetsAt = cycleStart.addingSeconds(fiveHours);
+    snapshot.windowDuration = fiveHours;
+    return snapshot;
+}
+
+class MemoryStateStore final : public QuotaResetStateStore {
+public:
+    std::optional<QuotaResetNotificationState> load() const override { return state; }
+    void save(const QuotaResetNotificationState &s) override { state = s; }
+    std::optional<QuotaResetNotificationState> state;
+};
+
+class QuotaResetNotifierTests : public ::testing::Test {
+protected:
+    ManualScheduler clock{start.addingSeconds(3 * 86400)};
+    RecordingNotificationCenter center;
+    MemoryStateStore codexState;
+    InMemorySettingsStore defaults;
+    ClaudeQuotaResetStateStore claudeState{defaults};
+    QuotaResetNotifier notifier{center, codexState, claudeState, AppText{AppLanguage::english}, clock};
+};
+} // namespace
+
+TEST_F(QuotaResetNotifierTests, ANewCycleAfterAUsedOneIsAnnouncedOnce) {
+    notifier.handleQuotaResetNotification(reading(80, start));
+    EXPECT_TRUE(center.posted.isEmpty()) << "the first reading only arms the detector";
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start, true}));
+
+    const Date next = start.addingSeconds(fiveHours);
+    notifier.handleQuotaResetNotification(reading(100, next));
+    notifier.handleQuotaResetNotification(reading(100, next));
+    notifier.handleQuotaResetNotification(reading(90, next.addingSeconds(30)));
+    ASSERT_EQ(center.posted.size(), 1);
+    EXPECT_EQ(center.posted[0],
+              (UserNotification{"quota-reset-" + QString::number(qint64(next.secondsSince1970)),
+                                "Codex Quota Has Reset", "Your new quota cycle is now active.", std::nullopt, ""}));
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{next.addingSeconds(30), true}));
+    EXPECT_FALSE(claudeState.load()) << "each provider keeps its own state";
+}
+
+TEST_F(QuotaResetNotifierTests, IdentifiersCarryWholeSecondsAndTextsFollowTheLanguage) {
+    const Date cycleStart = Date::fromSecondsSince1970(1700000000.9);
+    const auto chinese = QuotaResetNotifier::codexResetNotification(cycleStart, AppText{});
+    EXPECT_EQ(chinese.identifier, "quota-reset-1700000000");
+    EXPECT_EQ(chinese.title, "Codex 额度已重置");
+    EXPECT_EQ(chinese.body, "新周期额度已经生效。");
+
+    const auto claude = QuotaResetNotifier::claudeResetNotification(cycleStart);
+    EXPECT_EQ(claude, (UserNotification{"claude-quota-reset-1700000000", "Claude 额度已重置",
+                                        "新的额度周期已开始，可继续使用 Claude。", std::nullopt, ""}));
+}
+
+TEST_F(QuotaResetNotifierTests, ClaudeKeepsItsStateAsJsonAndIsAnnouncedInChineseInEveryLanguage) {
+    defaults.setValue(ClaudeQuotaResetStateStore::key, QByteArray("not json")); // reads as no state
+    notifier.handleClaudeResetNotification(reading(60, start));
+    EXPECT_EQ(defaults.data(ClaudeQuotaResetStateStore::key), (QuotaResetNotificationState{start, true}.encode()));
+
+    notifier.handleClaudeResetNotification(reading(100, start.addingSeconds(fiveHours)));
+    ASSERT_EQ(center.posted.size(), 1);
+    EXPECT_EQ(center.posted[0].title, "Claude 额度已重置") << "the interface language here is English";
+    EXPECT_TRUE(center.posted[0].identifier.startsWith("claude-quota-reset-"));
+    EXPECT_FALSE(codexState.state);
+}
+
+TEST_F(QuotaResetNotifierTests, WithNotificationsDeniedTheStateStillMovesOn) {
+    center.status = NotificationAuthorization::denied;
+    notifier.handleQuotaResetNotification(reading(50, start));
+    notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
+    EXPECT_TRUE(center.posted.isEmpty());
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start.addingSeconds(fiveHours), false}));
+
+    center.status = NotificationAuthorization::authorized;
+    notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
+    EXPECT_TRUE(center.posted.isEmpty()) << "a reset missed while denied is not announced later";
+}
+
+TEST_F(QuotaResetNotifierTests, ACycleStartStoredAheadOfTheClockDoesNotHoldBackAnnouncements) {
+    // Written while the clock ran ten hours ahead; within the detector's own allowance.
+    const Date now = clock.now();
+    codexState.state = QuotaResetNotificationState{now.addingSeconds(10 * 3600), true};
+    notifier.handleQuotaResetNotification(reading(70, now.addingSeconds(-3600)));
+    EXPECT_TRUE(center.posted.isEmpty());
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{now.addingSeconds(-3600), true}));
+
+    clock.setNow(now.addingSeconds(fiveHours));
+    notifier.handleQuotaResetNotification(reading(100, now.addingSeconds(-3600 + fiveHours)));
+    ASSERT_EQ(center.posted.size(), 1);
+    EXPECT_EQ(center.posted[0].identifier,
+              "quota-reset-" + QString::number(qint64(now.addingSeconds(-3600 + fiveHours).secondsSince1970)));
+}
+
+TEST_F(QuotaResetNotifierTests, PostsTheResetOverTheNotificationService) {
+    NotificationBus bus;
+    if (!bus.start()) GTEST_SKIP() << "dbus-daemon is not available";
+    QuotaResetNotifier notifier(*bus.center, codexState, claudeState, AppText{}, clock);
+
+    notifier.handleQuotaResetNotification(reading(30, start));
+    notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
+    QTRY_COMPARE_WITH_TIMEOUT(bus.service.calls.size(), 1, 5000);
+    const auto &call = bus.service.calls[0];
+    EXPECT_EQ(call.applicationName, "Brindle");
+    EXPECT_EQ(call.summary, "Codex 额度已重置");
+    EXPECT_EQ(call.body, "新周期额度已经生效。");
+    EXPECT_TRUE(call.actions.isEmpty()) << "a reset notification opens nothing";
+}
