@@ -2,6 +2,8 @@
 
 #include "Fakes/ManualScheduler.h"
 #include "Refresh/QuotaRefreshTexts.h"
+#include "Refresh/SessionLogQuotaSource.h"
+#include "TemporaryHome.h"
 
 #include <QTest>
 #include <atomic>
@@ -465,4 +467,24 @@ TEST(QuotaRefreshTextsTests, TheLastLiveTimeIsTheLocalTimeOfDayWithoutADate) {
     const QString text = QuotaRefreshTexts::shortTime(*Iso8601::parse(u"2026-03-07T14:05:09Z"));
     EXPECT_TRUE(text.startsWith("14:05")) << text.toStdString();
     EXPECT_FALSE(text.contains("2026")) << text.toStdString();
+}
+
+TEST_F(QuotaRefreshRoadTests, ReadsTheCodexSessionLogsUnderHome) {
+    TemporaryHome home;
+    home.writeFile(".codex/sessions/2026/12/10/rollout-1.jsonl",
+                   R"({"timestamp":"2026-12-10T09:59:00Z","type":"event_msg","payload":{"type":"token_count",)"
+                   R"("rate_limits":{"limit_id":"codex","primary":{"used_percent":25,"resets_at":1765375200,)"
+                   R"("window_minutes":300}}}})"
+                   "\n");
+    SessionLogQuotaSource sessionLogs(home.environment());
+    EXPECT_EQ(sessionLogs.sessionsRoot(), home.path() + "/.codex/sessions");
+    QuotaRefreshRoad road(codex, sessionLogs, claude, outlet, scheduler);
+
+    road.refresh();
+    codex.answer(CodexResult::failure(Failure::of(Failure::Kind::cliMissing)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !road.isRefreshing(); }, 5000));
+    ASSERT_TRUE(outlet.codexShown);
+    EXPECT_EQ(outlet.codexShown->remainingPercent, 75);
+    EXPECT_EQ(outlet.codexShown->observedAt, *Iso8601::parse(u"2026-12-10T09:59:00Z"));
+    EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示本地记录");
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Foundation/Environment.h"
+#include "Refresh/CodexSessionLogSource.h"
+#include "SessionLog/QuotaStore.h"
+
+#include <QString>
+
+// The Codex tool's own session logs under the user's home: ~/.codex/sessions.
+class SessionLogQuotaSource final : public CodexSessionLogSource {
+public:
+    explicit SessionLogQuotaSource(const Environment &environment)
+        : sessionsRoot_(QuotaStore::codexSessionsFolder(environment)) {}
+
+    std::optional<QuotaSnapshot> latestSnapshot() const override { return QuotaStore().latestSnapshot(sessionsRoot_); }
+    const QString &sessionsRoot() const { return sessionsRoot_; }
+
+private:
+    QString sessionsRoot_; // fixed at creation, so reading it from the worker is safe
+};
