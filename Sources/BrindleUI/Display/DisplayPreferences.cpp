@@ -15,6 +15,23 @@ std::optional<QString> canonicalUuid(const QString &text) {
     return QUuid::fromString(text).toString(QUuid::WithoutBraces).toUpper();
 }
 
+template <typename Record> std::optional<Record> readRecord(const SettingsStore &store, const QString &key) {
+    const std::optional<QByteArray> data = store.data(key);
+    if (!data) return std::nullopt;
+    return Record::decode(*data);
+}
+
+// A document that would not read back (a date that is not a finite number, say) is never stored.
+template <typename Record>
+void writeRecord(SettingsStore &store, const QString &key, const std::optional<Record> &record) {
+    const QByteArray data = record ? record->encode() : QByteArray();
+    if (data.isEmpty() || !Record::decode(data)) {
+        store.removeValue(key);
+        return;
+    }
+    store.setValue(key, data);
+}
+
 std::optional<QString> trimmedName(const QString &text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
@@ -117,6 +134,22 @@ void DisplayPreferences::setLastPromptedVersion(const std::optional<QString> &ve
     } else {
         defaults_->removeValue(lastPromptedVersionKey);
     }
+}
+
+std::optional<QuotaResetNotificationState> DisplayPreferences::quotaResetNotificationState() const {
+    return readRecord<QuotaResetNotificationState>(*defaults_, quotaResetNotificationStateKey);
+}
+
+void DisplayPreferences::setQuotaResetNotificationState(const std::optional<QuotaResetNotificationState> &state) {
+    writeRecord(*defaults_, quotaResetNotificationStateKey, state);
+}
+
+std::optional<CodexResetCache> DisplayPreferences::resetCalendarCache() const {
+    return readRecord<CodexResetCache>(*defaults_, resetCalendarCacheKey);
+}
+
+void DisplayPreferences::setResetCalendarCache(const std::optional<CodexResetCache> &cache) {
+    writeRecord(*defaults_, resetCalendarCacheKey, cache);
 }
 
 std::optional<QString> DisplayPreferences::islandDisplayID() const {

@@ -5,6 +5,8 @@
 #include "Display/StatusIdentityMode.h"
 #include "Foundation/Date.h"
 #include "Foundation/SettingsStore.h"
+#include "ResetCalendar/CodexResetCache.h"
+#include "SessionLog/QuotaResetNotificationState.h"
 
 #include <QString>
 #include <optional>
@@ -63,6 +65,14 @@ public:
     // An empty text is stored as given but reads as none.
     std::optional<QString> lastPromptedVersion() const;
     void setLastPromptedVersion(const std::optional<QString> &version);
+
+    // Stored as data holding the record's JSON document. A document that does not decode reads
+    // as none and stays until the next write; none, or a value that cannot be stored whole,
+    // removes the key.
+    std::optional<QuotaResetNotificationState> quotaResetNotificationState() const;
+    void setQuotaResetNotificationState(const std::optional<QuotaResetNotificationState> &state);
+    std::optional<CodexResetCache> resetCalendarCache() const;
+    void setResetCalendarCache(const std::optional<CodexResetCache> &cache);
 
     // A screen's UUID, always in canonical upper-case form; a text that is no UUID removes the key.
     std::optional<QString> islandDisplayID() const;

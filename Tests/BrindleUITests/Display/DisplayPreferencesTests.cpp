@@ -2,6 +2,7 @@
 #include "Foundation/InMemorySettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -287,4 +288,59 @@ TEST(DisplayPreferencesTests, IslandDisplayNameIsTrimmedAndBlanksRemoveIt) {
     EXPECT_EQ(f.preferences.islandDisplayName(), std::nullopt);
     f.store.setValue(Key::islandDisplayNameKey, QStringList{QStringLiteral("eDP-1")});
     EXPECT_EQ(f.preferences.islandDisplayName(), std::nullopt);
+}
+
+TEST(DisplayPreferencesTests, ResetNotifierStateIsStoredAsItsJsonDocument) {
+    Fixture f;
+    const QuotaResetNotificationState state{Date::fromSecondsSince2001(790'000'000.25), true};
+    f.preferences.setQuotaResetNotificationState(state);
+    const std::optional<QByteArray> data = f.store.data(Key::quotaResetNotificationStateKey);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(QuotaResetNotificationState::decode(*data), state);
+    EXPECT_TRUE(data->contains("790000000.25")) << data->toStdString(); // seconds since 2001
+    EXPECT_EQ(f.preferences.quotaResetNotificationState(), state);
+
+    f.preferences.setQuotaResetNotificationState(std::nullopt);
+    EXPECT_FALSE(f.store.contains(Key::quotaResetNotificationStateKey));
+}
+
+TEST(DisplayPreferencesTests, UnreadableRecordsReadAsNoneAndStayUntilTheNextWrite) {
+    const std::vector<SettingsValue> unreadable = {QByteArray("{\"isArmed\":"), QByteArray("[]"), QByteArray(),
+                                                   QStringLiteral("{\"isArmed\":true}"), true};
+    for (const SettingsValue &stored : unreadable) {
+        SCOPED_TRACE(describe(stored));
+        Fixture f;
+        f.store.setValue(Key::quotaResetNotificationStateKey, stored);
+        f.store.setValue(Key::resetCalendarCacheKey, stored);
+        EXPECT_EQ(f.preferences.quotaResetNotificationState(), std::nullopt);
+        EXPECT_EQ(f.preferences.resetCalendarCache(), std::nullopt);
+        EXPECT_EQ(f.store.value(Key::quotaResetNotificationStateKey), Stored(stored));
+        EXPECT_EQ(f.store.value(Key::resetCalendarCacheKey), Stored(stored));
+
+        f.preferences.setQuotaResetNotificationState(QuotaResetNotificationState{std::nullopt, false});
+        EXPECT_EQ(f.preferences.quotaResetNotificationState(), (QuotaResetNotificationState{std::nullopt, false}));
+    }
+}
+
+TEST(DisplayPreferencesTests, ResetCalendarCacheRoundTripsAndAnUnstorableOneRemovesTheKey) {
+    CodexResetCache cache;
+    cache.feed.timezone = QStringLiteral("Asia/Shanghai");
+    cache.feed.historyFrom = Date::fromSecondsSince2001(780'000'000);
+    cache.etag = QStringLiteral("\"abc\"");
+    cache.receivedAt = Date::fromSecondsSince2001(790'000'000);
+    cache.seenNoticeKeys = {QStringLiteral("reset-1:confirmed")};
+
+    Fixture f;
+    f.preferences.setResetCalendarCache(cache);
+    ASSERT_TRUE(f.store.data(Key::resetCalendarCacheKey));
+    EXPECT_EQ(f.preferences.resetCalendarCache(), cache);
+
+    CodexResetCache unstorable = cache;
+    unstorable.receivedAt = Date{std::numeric_limits<double>::quiet_NaN()};
+    f.preferences.setResetCalendarCache(unstorable);
+    EXPECT_FALSE(f.store.contains(Key::resetCalendarCacheKey));
+
+    f.preferences.setResetCalendarCache(cache);
+    f.preferences.setResetCalendarCache(std::nullopt);
+    EXPECT_FALSE(f.store.contains(Key::resetCalendarCacheKey));
 }
