@@ -156,7 +156,8 @@ void StatusPanelModel::update(const QList<TaskStatusSnapshot> &tasks,
 void StatusPanelModel::updateClaudeSessions(const QList<ClaudeCodeSession> &sessions) {
     scannedClaudeSessions_ = sessions;
     QSet<QString> scannedIDs;
-    for (const ClaudeCodeSession &session : sessions) scannedIDs.insert(session.id);
+    for (const ClaudeCodeSession &session : sessions)
+        scannedIDs.insert(session.id);
     // A session that left the scan is forgotten, so it shows again should it ever come back.
     const QSet<QString> pruned = QSet<QString>(hiddenClaudeSessionIDs_).intersect(scannedIDs);
     if (pruned != hiddenClaudeSessionIDs_) replaceHiddenClaudeSessionIDs(pruned);
@@ -178,8 +179,8 @@ void StatusPanelModel::updateNow(Date now) {
 
 void StatusPanelModel::updateInputTools(bool scrollEnabled, bool gesturesEnabled, qint64 keyMappingCount,
                                         bool keyMappingEnabled) {
-    if (scrollEnabled == scrollEnabled_ && gesturesEnabled == gesturesEnabled_ &&
-        keyMappingCount == keyMappingCount_ && keyMappingEnabled == keyMappingEnabled_)
+    if (scrollEnabled == scrollEnabled_ && gesturesEnabled == gesturesEnabled_ && keyMappingCount == keyMappingCount_ &&
+        keyMappingEnabled == keyMappingEnabled_)
         return;
     scrollEnabled_ = scrollEnabled;
     gesturesEnabled_ = gesturesEnabled;

@@ -89,8 +89,10 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
         QuotaProvider expected;
     };
     const std::vector<ProviderCase> providers = {
-        {std::nullopt, QuotaProvider::codex},           {QStringLiteral("claude"), QuotaProvider::claude},
-        {QStringLiteral("Claude"), QuotaProvider::codex}, {QStringLiteral("codex"), QuotaProvider::codex},
+        {std::nullopt, QuotaProvider::codex},
+        {QStringLiteral("claude"), QuotaProvider::claude},
+        {QStringLiteral("Claude"), QuotaProvider::codex},
+        {QStringLiteral("codex"), QuotaProvider::codex},
         {qint64(1), QuotaProvider::codex},
     };
     for (const ProviderCase &c : providers) {
@@ -112,7 +114,8 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     }
 
     Fixture f;
-    f.store.setValue(Model::hiddenClaudeSessionIDsKey, QStringList{QStringLiteral("local_b"), QStringLiteral("local_a")});
+    f.store.setValue(Model::hiddenClaudeSessionIDsKey,
+                     QStringList{QStringLiteral("local_b"), QStringLiteral("local_a")});
     TaskStatusStore(f.store).setExpandedDesktopThreadGroupIDs({QStringLiteral("thread-1")});
     Model &model = f.make();
     EXPECT_EQ(model.hiddenClaudeSessionIDs(), (QSet<QString>{QStringLiteral("local_a"), QStringLiteral("local_b")}));
@@ -199,7 +202,9 @@ TEST(StatusPanelModelTests, ChangedValuesRequestANotification) {
         {"key-mapping count", [](Model &m) { m.updateInputTools(false, false, 2, false); }},
         {"completed tasks", [](Model &m) { m.update({}, {}, {}, {}, true); }},
         {"CLI processes",
-         [](Model &m) { m.update({}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{7, QStringLiteral("pts/2")}}}, false); }},
+         [](Model &m) {
+             m.update({}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{7, QStringLiteral("pts/2")}}}, false);
+         }},
         {"unchanged now", [](Model &m) { m.updateNow(created); }},
         {"same provider", [](Model &m) { m.selectQuotaProvider(QuotaProvider::codex); }},
     };
@@ -333,7 +338,8 @@ TEST(StatusPanelModelTests, ClearingCompletedSessionsHidesTheVisibleOnesAndShows
     EXPECT_EQ(model.claudeSessions().at(0).id, QStringLiteral("local_10"));
     EXPECT_EQ(model.claudeSessions().at(1).id, QStringLiteral("local_11"));
     QStringList firstTen;
-    for (int i = 0; i < 10; ++i) firstTen.append(QStringLiteral("local_%1").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 10; ++i)
+        firstTen.append(QStringLiteral("local_%1").arg(i, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(f.store.stringArray(Model::hiddenClaudeSessionIDsKey), firstTen); // sorted ascending
 
     model.hideCompletedClaudeSessions();
@@ -344,8 +350,9 @@ TEST(StatusPanelModelTests, ClearingCompletedSessionsHidesTheVisibleOnesAndShows
 
 TEST(StatusPanelModelTests, AScanForgetsHiddenIdsThatLeftItAndKeepsActiveSessionsShown) {
     Fixture f;
-    f.store.setValue(Model::hiddenClaudeSessionIDsKey,
-                     QStringList{QStringLiteral("local_gone"), QStringLiteral("local_done"), QStringLiteral("local_run")});
+    f.store.setValue(
+        Model::hiddenClaudeSessionIDsKey,
+        QStringList{QStringLiteral("local_gone"), QStringLiteral("local_done"), QStringLiteral("local_run")});
     Model &model = f.make();
 
     const QList<ClaudeCodeSession> scan = {session(QStringLiteral("local_done"), Status::completed, 300),
@@ -381,4 +388,39 @@ TEST(StatusPanelModelTests, AnUnchangedScanLeavesTheStoreAndTheViewsAlone) {
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(model.contentChangePending());
     EXPECT_FALSE(f.store.contains(Model::hiddenClaudeSessionIDsKey)); // nothing was ever hidden
+}
+
+TEST(StatusPanelModelTests, TaskListsAreReplacedTogetherOnlyWhenOneOfThemDiffers) {
+    TaskStatusSnapshot task;
+    task.id = QStringLiteral("20260301-090000");
+    task.startedAt = created;
+    task.status = TaskExecutionStatus::done;
+    CodexDesktopThreadSnapshot thread;
+    thread.id = QStringLiteral("019a0000-0000-7000-8000-000000000001");
+    thread.title = QStringLiteral("Fix the parser");
+    thread.startedAt = created;
+    thread.lastActiveAt = created;
+    const QList<CodexDesktopThreadGroup> groups = {CodexDesktopThreadGroup(CodexDesktopThreadNode{thread, {}})};
+    const QHash<QString, CodexCLIProcess> cli = {{thread.id, CodexCLIProcess{4242, QStringLiteral("pts/3")}}};
+
+    Fixture f;
+    Model &model = f.make();
+    QSignalSpy changed(&model, &Model::changed);
+    model.update({task}, {thread}, groups, cli, true);
+    EXPECT_EQ(model.tasks(), QList<TaskStatusSnapshot>{task});
+    EXPECT_EQ(model.desktopThreads(), QList<CodexDesktopThreadSnapshot>{thread});
+    EXPECT_EQ(model.desktopThreadGroups(), groups);
+    EXPECT_EQ(model.cliProcesses(), cli);
+    EXPECT_TRUE(model.hasCompletedTasks());
+    finishTurn();
+    EXPECT_EQ(f.receivers.calls.size(), 2);
+
+    model.update({task}, {thread}, groups, cli, true);
+    EXPECT_FALSE(model.contentChangePending());
+    EXPECT_EQ(changed.count(), 1);
+
+    // One entry of the map differing is enough.
+    model.update({task}, {thread}, groups, {{thread.id, CodexCLIProcess{4242, std::nullopt}}}, true);
+    EXPECT_TRUE(model.contentChangePending());
+    EXPECT_EQ(model.cliProcesses().value(thread.id).tty, std::nullopt);
 }
