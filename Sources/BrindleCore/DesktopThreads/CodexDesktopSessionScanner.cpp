@@ -71,34 +71,41 @@ CodexDesktopSessionScanner::candidateSnapshotsLocked(Date now, std::optional<Dat
     if (since) {
         files = sessionFiles(sessionsDirectory_, since);
     } else {
-        for (const QString &folder : sessionDirectories(sessionsDirectory_, now, timeZone_)) {
+        // Yesterday falls back to today where the calendar has no day before; list it once.
+        QStringList folders = sessionDirectories(sessionsDirectory_, now, timeZone_);
+        folders.removeDuplicates();
+        for (const QString &folder : std::as_const(folders)) {
             auto listed = folderSessionFiles(folder);
             files.insert(files.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
         }
     }
 
-    if (since && *since == distantPast) {
-        QSet<QString> found;
-        found.reserve(static_cast<qsizetype>(files.size()));
-        for (const ListedFile &file : files)
-            found.insert(file.path);
-        for (auto entry = snapshotCache_.begin(); entry != snapshotCache_.end();)
-            entry = found.contains(entry.key()) ? std::next(entry) : snapshotCache_.erase(entry);
+    // One search per file: the entries found here serve the lookups below.
+    const quint64 scan = ++scanCount_;
+    std::vector<CachedSession *> entries(files.size(), nullptr);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto found = snapshotCache_.find(files[i].path);
+        if (found == snapshotCache_.end()) continue;
+        found->second.listedInScan = scan;
+        entries[i] = &found->second;
     }
+    if (since && *since == distantPast)
+        std::erase_if(snapshotCache_, [scan](const auto &entry) { return entry.second.listedInScan != scan; });
 
     std::vector<CodexDesktopThreadSnapshot> snapshots;
     snapshots.reserve(files.size());
-    for (const ListedFile &file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const ListedFile &file = files[i];
         if (since && file.modified < *since) continue;
-        auto snapshot = cachedSnapshot(file.path, file.modified, now);
+        auto snapshot = cachedSnapshot(file.path, entries[i], file.modified, now);
         if (!snapshot) continue;
-        if (snapshot->source == CodexDesktopThreadSource::user) {
+        if (snapshot->source == CodexDesktopThreadSource::user && !titles.isEmpty()) {
             const auto title = titles.constFind(snapshot->id);
             if (title != titles.constEnd()) snapshot->title = *title;
         }
         snapshots.push_back(std::move(*snapshot));
     }
-    return deduplicatedSnapshots(snapshots);
+    return deduplicatedSnapshots(std::move(snapshots));
 }
 
 std::vector<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::snapshots(Date now) {
@@ -131,7 +138,7 @@ std::optional<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::snapshotFo
 std::vector<CodexDesktopThreadSnapshot>
 CodexDesktopSessionScanner::visibleSnapshots(std::vector<CodexDesktopThreadSnapshot> snapshots, Date, const QTimeZone &,
                                              const QSet<QString> &hiddenIDs) {
-    auto visible = deduplicatedSnapshots(snapshots);
+    auto visible = deduplicatedSnapshots(std::move(snapshots));
     std::erase_if(visible, [&](const CodexDesktopThreadSnapshot &snapshot) {
         return !snapshot.isRunning() && hiddenIDs.contains(snapshot.id);
     });
@@ -146,17 +153,17 @@ CodexDesktopSessionScanner::visibleSnapshots(std::vector<CodexDesktopThreadSnaps
 }
 
 std::vector<CodexDesktopThreadSnapshot>
-CodexDesktopSessionScanner::deduplicatedSnapshots(const std::vector<CodexDesktopThreadSnapshot> &snapshots) {
+CodexDesktopSessionScanner::deduplicatedSnapshots(std::vector<CodexDesktopThreadSnapshot> snapshots) {
     std::vector<CodexDesktopThreadSnapshot> kept;
-    QHash<QString, size_t> positions;
-    for (const CodexDesktopThreadSnapshot &snapshot : snapshots) {
-        const auto found = positions.constFind(snapshot.id);
-        if (found == positions.constEnd()) {
-            positions.insert(snapshot.id, kept.size());
-            kept.push_back(snapshot);
-        } else if (snapshot.lastActiveAt > kept[*found].lastActiveAt) {
-            kept[*found] = snapshot;
-        }
+    kept.reserve(snapshots.size());
+    std::unordered_map<QString, size_t, PathHash> positions;
+    positions.reserve(snapshots.size());
+    for (CodexDesktopThreadSnapshot &snapshot : snapshots) {
+        const auto [found, isNew] = positions.try_emplace(snapshot.id, kept.size());
+        if (isNew)
+            kept.push_back(std::move(snapshot));
+        else if (snapshot.lastActiveAt > kept[found->second].lastActiveAt)
+            kept[found->second] = std::move(snapshot);
     }
     return kept;
 }
@@ -193,16 +200,12 @@ CodexDesktopSessionScanner::snapshotFromSessionMetaLine(const QString &line, con
     return makeSnapshot(*payload, fileNameOf(filePath), modificationDate, summary, timeZone);
 }
 
-std::optional<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::cachedSnapshot(const QString &path,
-                                                                                     Date listedModified, Date) {
+std::optional<CodexDesktopThreadSnapshot>
+CodexDesktopSessionScanner::cachedSnapshot(const QString &path, CachedSession *entry, Date listedModified, Date) {
     const auto file = reader_->open(path);
-    if (!file) {
-        snapshotCache_.remove(path);
-        return std::nullopt;
-    }
-    const auto stamp = file->stamp();
+    const auto stamp = file ? file->stamp() : std::nullopt;
     if (!stamp) {
-        snapshotCache_.remove(path);
+        if (entry) snapshotCache_.erase(path);
         return std::nullopt;
     }
     // The open file's own time, not the listing's: a write between the two would otherwise pair
@@ -210,31 +213,28 @@ std::optional<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::cachedSnap
     const Date modified = file->modificationDate();
     (void)listedModified;
     const quint64 age = ++cacheClock_;
-    const QString fileName = fileNameOf(path);
     FirstLine firstLine(*file);
 
-    const auto found = snapshotCache_.find(path);
-    if (found != snapshotCache_.end() && found->stamp.identity == stamp->identity) {
-        CachedSession &entry = *found;
-        if (entry.stamp.size == stamp->size && entry.modified == modified) {
-            entry.age = age;
-            return entry.snapshot;
+    if (entry && entry->stamp.identity == stamp->identity) {
+        if (entry->stamp.size == stamp->size && entry->modified == modified) {
+            entry->age = age;
+            return entry->snapshot;
         }
-        if (auto snapshot = resumed(entry, *file, *stamp, modified, age, firstLine, fileName)) return snapshot;
-        if (!entry.snapshot && firstLine.digest() == entry.metaLine) {
-            entry.stamp = *stamp;
-            entry.modified = modified;
-            entry.age = age;
+        if (auto snapshot = resumed(path, *entry, *file, *stamp, modified, age, firstLine)) return snapshot;
+        if (!entry->snapshot && firstLine.digest() == entry->metaLine) {
+            entry->stamp = *stamp;
+            entry->modified = modified;
+            entry->age = age;
             return std::nullopt;
         }
     }
-    return coldRead(path, *file, *stamp, modified, age, firstLine, fileName);
+    return coldRead(path, *file, *stamp, modified, age, firstLine);
 }
 
 std::optional<CodexDesktopThreadSnapshot>
-CodexDesktopSessionScanner::resumed(CachedSession &entry, DesktopSessionFile &file,
+CodexDesktopSessionScanner::resumed(const QString &path, CachedSession &entry, DesktopSessionFile &file,
                                     const DesktopSessionFile::FileStamp &stamp, Date modified, quint64 age,
-                                    FirstLine &firstLine, const QString &fileName) {
+                                    FirstLine &firstLine) {
     if (!entry.cursor || !entry.meta) return std::nullopt;
     // Only a file that grew past the cursor, with the bytes before the cursor and its first line
     // as they were, was appended to; anything else was rewritten and is read cold.
@@ -244,7 +244,7 @@ CodexDesktopSessionScanner::resumed(CachedSession &entry, DesktopSessionFile &fi
 
     ActivityCursor cursor = *entry.cursor;
     if (!catchUp(cursor, file, stamp.size, modified)) return std::nullopt;
-    const auto snapshot = makeSnapshot(*entry.meta, fileName, modified, cursor.visibleSummary, timeZone_);
+    const auto snapshot = makeSnapshot(*entry.meta, fileNameOf(path), modified, cursor.visibleSummary, timeZone_);
     entry.stamp = stamp;
     entry.modified = modified;
     entry.cursor = std::move(cursor);
@@ -257,27 +257,27 @@ CodexDesktopSessionScanner::resumed(CachedSession &entry, DesktopSessionFile &fi
 std::optional<CodexDesktopThreadSnapshot>
 CodexDesktopSessionScanner::coldRead(const QString &path, DesktopSessionFile &file,
                                      const DesktopSessionFile::FileStamp &stamp, Date modified, quint64 age,
-                                     FirstLine &firstLine, const QString &fileName) {
+                                     FirstLine &firstLine) {
     const std::optional<QString> &line = firstLine.text();
     if (!line) {
-        snapshotCache_.remove(path);
+        snapshotCache_.erase(path);
         return std::nullopt;
     }
     const auto payload = supportedSessionMeta(*line);
     if (!payload) {
-        snapshotCache_.insert(
-            path, CachedSession{stamp, modified, firstLine.digest(), std::nullopt, std::nullopt, std::nullopt, age});
+        snapshotCache_.insert_or_assign(path, CachedSession{stamp, modified, firstLine.digest(), std::nullopt,
+                                                            std::nullopt, std::nullopt, age, scanCount_});
         return std::nullopt;
     }
     auto cursor = coldActivityCursor(file, stamp.size, modified);
     const ActivitySummary summary = cursor ? cursor->visibleSummary : fallbackSummary(modified);
-    auto snapshot = makeSnapshot(*payload, fileName, modified, summary, timeZone_);
+    auto snapshot = makeSnapshot(*payload, fileNameOf(path), modified, summary, timeZone_);
     if (!cursor) {
-        snapshotCache_.remove(path);
+        snapshotCache_.erase(path);
         return snapshot;
     }
-    snapshotCache_.insert(
-        path, CachedSession{stamp, modified, firstLine.digest(), *payload, std::move(cursor), snapshot, age});
+    snapshotCache_.insert_or_assign(path, CachedSession{stamp, modified, firstLine.digest(), *payload,
+                                                        std::move(cursor), snapshot, age, scanCount_});
     trimCache();
     return snapshot;
 }
@@ -285,14 +285,14 @@ CodexDesktopSessionScanner::coldRead(const QString &path, DesktopSessionFile &fi
 void CodexDesktopSessionScanner::trimCache() {
     qsizetype cursors = 0;
     qint64 pendingBytes = 0;
-    for (const CachedSession &entry : std::as_const(snapshotCache_)) {
+    for (const auto &[path, entry] : snapshotCache_) {
         if (!entry.cursor) continue;
         ++cursors;
         pendingBytes += entry.cursor->pending.size();
     }
     while (cursors > cursorLimit || pendingBytes > pendingByteLimit) {
         CachedSession *oldest = nullptr;
-        for (CachedSession &entry : snapshotCache_) {
+        for (auto &[path, entry] : snapshotCache_) {
             if (entry.cursor && (!oldest || entry.age < oldest->age)) oldest = &entry;
         }
         if (!oldest) break;

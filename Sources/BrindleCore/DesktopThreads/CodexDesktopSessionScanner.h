@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class Environment;
@@ -59,7 +60,7 @@ public:
                                                                     const QSet<QString> &hiddenIDs);
     // One record per id, the one active last (the first on a tie), in the order first met.
     static std::vector<CodexDesktopThreadSnapshot>
-    deduplicatedSnapshots(const std::vector<CodexDesktopThreadSnapshot> &snapshots);
+    deduplicatedSnapshots(std::vector<CodexDesktopThreadSnapshot> snapshots);
     static QString displayName(CodexDesktopThreadSource source, const std::optional<QString> &cwd,
                                const std::optional<QString> &agentNickname, const std::optional<QString> &agentPath);
     // Today's and yesterday's day folders, in that order.
@@ -82,6 +83,11 @@ private:
         std::optional<CodexSessionFiles::ActivityCursor> cursor;
         std::optional<CodexDesktopThreadSnapshot> snapshot;
         quint64 age = 0;
+        // The last scan that listed the file, for the purge.
+        quint64 listedInScan = 0;
+    };
+    struct PathHash {
+        size_t operator()(const QString &path) const noexcept { return qHash(path); }
     };
     struct IndexStamp {
         quint64 device = 0, inode = 0;
@@ -91,19 +97,24 @@ private:
     class FirstLine;
 
     std::vector<CodexDesktopThreadSnapshot> candidateSnapshotsLocked(Date now, std::optional<Date> since);
-    std::optional<CodexDesktopThreadSnapshot> cachedSnapshot(const QString &path, Date listedModified, Date now);
-    std::optional<CodexDesktopThreadSnapshot> resumed(CachedSession &entry, DesktopSessionFile &file,
+    // `entry` is the file's cache entry, found by the caller, or null.
+    std::optional<CodexDesktopThreadSnapshot> cachedSnapshot(const QString &path, CachedSession *entry,
+                                                             Date listedModified, Date now);
+    std::optional<CodexDesktopThreadSnapshot> resumed(const QString &path, CachedSession &entry,
+                                                      DesktopSessionFile &file,
                                                       const DesktopSessionFile::FileStamp &stamp, Date modified,
-                                                      quint64 age, FirstLine &firstLine, const QString &fileName);
+                                                      quint64 age, FirstLine &firstLine);
     std::optional<CodexDesktopThreadSnapshot> coldRead(const QString &path, DesktopSessionFile &file,
                                                        const DesktopSessionFile::FileStamp &stamp, Date modified,
-                                                       quint64 age, FirstLine &firstLine, const QString &fileName);
+                                                       quint64 age, FirstLine &firstLine);
     void trimCache();
     const QHash<QString, QString> &indexTitles();
 
     std::mutex cacheLock_;
-    QHash<QString, CachedSession> snapshotCache_;
+    // Node-based, so that an entry found before the lookups stays put while others are added.
+    std::unordered_map<QString, CachedSession, PathHash> snapshotCache_;
     quint64 cacheClock_ = 0;
+    quint64 scanCount_ = 0;
     // The index is read again only when its file changed.
     std::optional<IndexStamp> indexStamp_;
     QHash<QString, QString> indexTitles_;

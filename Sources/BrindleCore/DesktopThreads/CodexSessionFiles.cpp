@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,15 +65,33 @@ std::optional<QJsonObject> parseLine(QByteArrayView line) {
     return document.object();
 }
 
+// glibc's memmem outruns QByteArrayView::indexOf several times over on long lines.
+qsizetype find(QByteArrayView bytes, QByteArrayView needle, qsizetype from = 0) {
+    if (from >= bytes.size()) return -1;
+    const void *found = ::memmem(bytes.data() + from, static_cast<size_t>(bytes.size() - from), needle.data(),
+                                 static_cast<size_t>(needle.size()));
+    return found ? static_cast<const char *>(found) - bytes.data() : -1;
+}
+
 // A line can only be a turn event when one of the three types stands in it literally, or when it
-// holds a \u escape that could spell one; every other line is skipped without parsing it.
+// holds an escape that could spell one of their letters or the underscore (\u005f, \u0061 to
+// \u007a); every other line, terminal colours (\u001b) included, is skipped without parsing it.
+bool mayHoldEscapedLetter(QByteArrayView bytes) {
+    static constexpr QByteArrayView escape("\\u00");
+    for (qsizetype at = find(bytes, escape); at >= 0 && at + 5 < bytes.size(); at = find(bytes, escape, at + 1)) {
+        const char high = bytes[at + 4];
+        if (high == '5' || high == '6' || high == '7') return true;
+    }
+    return false;
+}
+
 bool mayBeTurnEvent(QByteArrayView line) {
-    return line.contains(QByteArrayView("\"task_started\"")) || line.contains(QByteArrayView("\"task_complete\"")) ||
-           line.contains(QByteArrayView("\"turn_aborted\"")) || line.contains(QByteArrayView("\\u"));
+    return find(line, "\"task_started\"") >= 0 || find(line, "\"task_complete\"") >= 0 ||
+           find(line, "\"turn_aborted\"") >= 0 || mayHoldEscapedLetter(line);
 }
 
 bool mayHoldTaskStarted(QByteArrayView bytes) {
-    return bytes.contains(QByteArrayView("\"task_started\"")) || bytes.contains(QByteArrayView("\\u"));
+    return find(bytes, "\"task_started\"") >= 0 || mayHoldEscapedLetter(bytes);
 }
 
 bool isLineBreak(QChar c) {

@@ -115,6 +115,9 @@ TEST(CodexSessionFilesTests, TurnEventsFoldIntoTheThreadsStatus) {
          S::unknown},
         {"a turn id as a number", {R"({"payload":{"type":"task_complete","turn_id":1}})"}, S::unknown},
         {"an escaped type", {R"({"payload":{"type":"task\u005fstarted","turn_id":"t1"}})"}, S::running},
+        {"a type spelt with escapes in capitals",
+         {R"({"payload":{"type":"task\u005Fst\u0061rted","turn_id":"t1","out":"\u001b[0m"}})"},
+         S::running},
         {"a payload of another type", {R"({"payload":["task_started"]})"}, S::unknown},
     };
     for (const auto &c : cases) {
@@ -242,5 +245,28 @@ TEST(CodexSessionFilesTests, TheFirstLineIsReadInPiecesAndCutAfterItsBound) {
         ASSERT_TRUE(file);
         EXPECT_EQ(firstLine(*file), c.line);
         EXPECT_EQ(reader.bytes(path), c.bytesRead);
+    }
+}
+
+TEST(CodexSessionFilesTests, AWindowHoldsATurnStartOnlyWithANonBlankTurnId) {
+    const QByteArray start = startedLine("t1", "2025-03-07T10:00:00Z");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool skippingFirstLine;
+        bool expected;
+    } cases[] = {
+        {"a start", otherLine("x") + start, false, true},
+        {"a start as the skipped first line", start + otherLine("x"), true, false},
+        {"a start after empty lines and a skipped one", "\n\n" + otherLine("x") + start, true, true},
+        {"a blank turn id", startedLine("  ", "2025-03-07T10:00:00Z"), false, false},
+        {"no turn id", R"({"payload":{"type":"task_started"}})", false, false},
+        {"an escaped start", R"({"payload":{"type":"task\u005fstarted","turn_id":"t"}})", false, true},
+        {"a start without its line feed", start.chopped(1), false, true},
+        {"other events", otherLine("x") + completeLine("t1", "x"), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(containsTaskStarted(c.bytes, c.skippingFirstLine), c.expected);
     }
 }
