@@ -1,7 +1,20 @@
 # Values fixed when the program is built. Tests pass their own through constructors.
 set(BRINDLE_RESET_CALENDAR_HOST "orvana.news" CACHE STRING "Host of the reset-calendar service")
-set(BRINDLE_SOCIAL_HOSTS "x.com;twitter.com" CACHE STRING "The two accepted host names of reset source posts")
-set(BRINDLE_SOCIAL_ACCOUNT "OrvanaNews" CACHE STRING "The one accepted account name of reset source posts")
+set(BRINDLE_SOCIAL_HOSTS "x.com;twitter.com" CACHE STRING
+    "The two accepted host names of reset source posts (the social network's current and former domain)")
+set(BRINDLE_SOCIAL_ACCOUNT "orvananews" CACHE STRING
+    "The one accepted account name of reset source posts, in lower case")
+
+# The feed address is formed from the host at run time; refuse a host that cannot form one.
+if(NOT BRINDLE_RESET_CALENDAR_HOST MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+  message(FATAL_ERROR "BRINDLE_RESET_CALENDAR_HOST must be a plain host name, not '${BRINDLE_RESET_CALENDAR_HOST}'")
+endif()
+list(LENGTH BRINDLE_SOCIAL_HOSTS _brindle_social_host_count)
+if(NOT _brindle_social_host_count EQUAL 2)
+  message(FATAL_ERROR "BRINDLE_SOCIAL_HOSTS must hold two host names separated by ';'")
+endif()
+string(TOLOWER "${BRINDLE_SOCIAL_HOSTS}" BRINDLE_SOCIAL_HOSTS_LOWER)
+string(TOLOWER "${BRINDLE_SOCIAL_ACCOUNT}" BRINDLE_SOCIAL_ACCOUNT_LOWER)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

@@ -9,7 +9,7 @@ packages=(
   libgl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core
-  tmux dbus lsof procps xvfb xauth
+  tmux dbus lsof procps xvfb xauth tzdata
 )
 
 missing=()

@@ -1,2 +1,37 @@
-// The daemon's modes arrive with the keep-awake work; until then every start is a failure.
-int main() { return 1; }
+#include "BrindleSleepHelper.h"
+#include "Foundation/Clock.h"
+#include "Foundation/QtScheduler.h"
+#include "Installer.h"
+#include "LogindSleepOverride.h"
+#include "SleepHelperDaemon.h"
+#include "SleepHelperPaths.h"
+#include "SleepLeaseService.h"
+#include "StandardError.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstdlib>
+#include <unistd.h>
+
+int main(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    BrindleSleepHelper::Start start;
+    start.effectiveUid = ::geteuid();
+    if (const char *pkexecUid = std::getenv("PKEXEC_UID")) start.pkexecUid = QByteArray(pkexecUid);
+    start.install = [](std::uint32_t uid) { return Installer(InstallerLayout::system()).install(uid); };
+    start.run = [&argc, argv] {
+        QCoreApplication application(argc, argv);
+        SystemClock clock;
+        LogindSleepOverride sleepOverride(QDBusConnection::systemBus());
+        SleepLeaseService service(SleepHelperPaths::baseFolder, sleepOverride, clock);
+        QtScheduler scheduler;
+        SleepHelperDaemon daemon(scheduler, service);
+        daemon.start();
+        return application.exec();
+    };
+    start.writeError = writeStandardError;
+    return BrindleSleepHelper::main(arguments, start);
+}

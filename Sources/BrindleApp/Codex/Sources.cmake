@@ -1,1 +1,4 @@
-# Sources of this area: target_sources(BrindleAppLib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CodexRateLimitController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodexRateLimitFailure.cpp
+)

@@ -1,1 +1,6 @@
-# Sources of this area: target_sources(BrindleAppLib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+find_package(ZLIB REQUIRED)
+target_link_libraries(BrindleAppLib PRIVATE ZLIB::ZLIB)
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BoundedBodyReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorController.cpp
+)

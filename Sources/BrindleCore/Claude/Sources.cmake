@@ -1,1 +1,4 @@
-# Sources of this area: target_sources(BrindleCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeUsageParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeZoneNames.cpp
+)

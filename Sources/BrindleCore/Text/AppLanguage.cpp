@@ -1,5 +1,7 @@
 #include "Text/AppLanguage.h"
 
+#include <QLocale>
+
 namespace AppLanguages {
 
 QString toRawValue(AppLanguage language) {
@@ -24,5 +26,7 @@ AppLanguage preferred(const QStringList &tags) {
     }
     return AppLanguage::english;
 }
+
+AppLanguage current() { return preferred(QLocale::system().uiLanguages()); }
 
 } // namespace AppLanguages

@@ -17,4 +17,8 @@ std::optional<AppLanguage> fromRawValue(const QString &raw); // exact match only
 QString locale(AppLanguage language);                        // "zh_Hans_CN", "en_US_POSIX"
 // The first tag that begins (case-insensitively) with "zh" or "en" decides; English otherwise.
 AppLanguage preferred(const QStringList &tags);
+// `preferred` of the system locale's interface languages, which Qt takes from LANGUAGE, then
+// LC_ALL, LC_MESSAGES and LANG. Qt reads them once per process, which suits a language that is
+// chosen once at start and never changes.
+AppLanguage current();
 } // namespace AppLanguages

@@ -1,3 +1,4 @@
 target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppLanguage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppText.cpp
 )

@@ -1,1 +1,5 @@
-# Sources of this area: target_sources(BrindleUI PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ZonedDateText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResetCountdownFormatter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateTimeFormatter.cpp
+)

@@ -1,1 +1,6 @@
-# Tests of this area: target_sources(BrindleAppTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleAppTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeToolHome.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeCLIUsageClientTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeDesktopUsageStoreTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeUsageControllerTests.cpp
+)

@@ -1,1 +1,4 @@
-# Tests of this area: target_sources(BrindleCoreTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleCoreTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppLanguageTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppTextTests.cpp
+)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Claude/ClaudeCLIUsageClient.h"
+#include "Claude/ClaudeDesktopUsageStore.h"
+#include "Claude/ClaudeUsageFailure.h"
+#include "Foundation/Clock.h"
+#include "Foundation/SerialQueue.h"
+#include "Quota/QuotaSnapshot.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+// Reads how much of Claude's quota is left: live from the tool, else the last live reading while
+// it is current, else the desktop app's history. The tool and the file are read on the
+// controller's own worker; its state is the main thread's. The caller keeps checks from
+// overlapping.
+class ClaudeUsageController final : public QObject {
+    Q_OBJECT
+
+public:
+    using Failure = ClaudeUsageFailure;
+
+    enum class Source { live, lastLive, desktopCache };
+
+    // A reading to show. `liveFailure` is none exactly for a live reading, which is never stale.
+    struct Snapshot {
+        QuotaSnapshot snapshot;
+        Source source = Source::live;
+        bool stale = false;
+        std::optional<Failure> liveFailure;
+
+        bool operator==(const Snapshot &) const = default;
+    };
+    // No reading at all.
+    struct Unavailable {
+        Failure failure = Failure::cliMissing;
+
+        bool operator==(const Unavailable &) const = default;
+    };
+    using Result = std::variant<Snapshot, Unavailable>;
+
+    // A reading older than this, or dated after now, is stale; one without reset times is
+    // current only while no older than this.
+    static constexpr double freshSeconds = 1800;
+
+    ClaudeUsageController(ClaudeCLIUsageClient client, ClaudeDesktopUsageStore store,
+                          std::shared_ptr<const Clock> clock, QObject *parent = nullptr);
+    ~ClaudeUsageController() override;
+
+    // Returns at once; `completion` is called once, on the main thread, when the check is over.
+    void check(std::function<void(Result)> completion);
+
+    const std::optional<QuotaSnapshot> &lastLive() const { return lastLive_; }
+
+private:
+    static bool cacheIsCurrent(const QuotaSnapshot &snapshot, Date now);
+    static bool isStale(const QuotaSnapshot &snapshot, Date now);
+    void fallBack(Failure failure, const std::function<void(Result)> &completion);
+
+    ClaudeCLIUsageClient client_;
+    ClaudeDesktopUsageStore store_;
+    std::shared_ptr<const Clock> clock_;
+    std::optional<QuotaSnapshot> lastLive_;
+    SerialQueue queue_; // last: it finishes its running job before the rest goes
+};

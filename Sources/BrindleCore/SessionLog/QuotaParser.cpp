@@ -1,0 +1,58 @@
+#include "SessionLog/QuotaParser.h"
+
+#include "Foundation/LooseJson.h"
+#include "Quota/CodexSnapshotAssembler.h"
+
+namespace QuotaParser {
+
+namespace {
+// A boolean `used_percent` is refused, as every other number of a rate-limit record is: a
+// window that says "true" percent used says nothing we can show.
+std::optional<QuotaWindow> readWindow(const QJsonObject &record, QStringView key) {
+    const auto window = LooseJson::object(record, key);
+    if (!window) return std::nullopt;
+    const auto used = LooseJson::number(*window, u"used_percent");
+    if (!used) return std::nullopt;
+    QuotaWindow result;
+    result.usedPercent = *used;
+    result.resetsAt = LooseJson::epochSeconds(window->value(u"resets_at"));
+    const auto minutes = LooseJson::number(*window, u"window_minutes");
+    if (minutes && *minutes > 0) result.windowDuration = *minutes * 60.0;
+    return result;
+}
+
+bool isString(const QJsonObject &object, QStringView key, QStringView expected) {
+    const auto value = LooseJson::string(object, key);
+    return value && *value == expected;
+}
+
+// Most lines of a session log are long messages and tool output, not worth parsing.
+bool mayBeRecord(QByteArrayView line) {
+    const std::string_view text(line.data(), static_cast<std::size_t>(line.size()));
+    for (const std::string_view marker : recordMarkers)
+        if (text.find(marker) != std::string_view::npos) return true;
+    return false;
+}
+} // namespace
+
+std::optional<QuotaSnapshot> snapshot(const QString &line) { return snapshot(QByteArrayView(line.toUtf8())); }
+
+std::optional<QuotaSnapshot> snapshot(QByteArrayView utf8Line) {
+    if (!mayBeRecord(utf8Line)) return std::nullopt;
+    const auto top = LooseJson::parseObject(QByteArray::fromRawData(utf8Line.data(), utf8Line.size()));
+    if (!top || !isString(*top, u"type", u"event_msg")) return std::nullopt;
+    const auto payload = LooseJson::object(*top, u"payload");
+    if (!payload || !isString(*payload, u"type", u"token_count")) return std::nullopt;
+    const auto record = LooseJson::object(*payload, u"rate_limits");
+    if (!record || !isString(*record, u"limit_id", u"codex")) return std::nullopt;
+
+    const auto timestamp = LooseJson::string(*top, u"timestamp");
+    if (!timestamp) return std::nullopt;
+    const auto observedAt = Iso8601::parse(*timestamp);
+    if (!observedAt) return std::nullopt;
+
+    return CodexSnapshotAssembler::assemble(readWindow(*record, u"primary"), readWindow(*record, u"secondary"),
+                                            LooseJson::string(*record, u"plan_type"), *observedAt);
+}
+
+} // namespace QuotaParser

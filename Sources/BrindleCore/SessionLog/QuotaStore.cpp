@@ -1,0 +1,229 @@
+#include "SessionLog/QuotaStore.h"
+
+#include "SessionLog/PlainLogFileReader.h"
+#include "SessionLog/QuotaParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const PlainLogFileReader &plainReader() {
+    static const PlainLogFileReader reader;
+    return reader;
+}
+
+struct Candidate {
+    QByteArray path;
+    timespec modified{};
+};
+
+bool isLater(const timespec &a, const timespec &b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Exactly "jsonl" after the last dot; a name that only starts with a dot has no extension.
+bool hasLogExtension(const char *name) {
+    const QByteArrayView view(name);
+    const qsizetype dot = view.lastIndexOf('.');
+    return dot > 0 && view.sliced(dot + 1) == "jsonl";
+}
+
+// Every regular "jsonl" file under `root`, hidden ones included. Links are not followed and
+// folders that cannot be read are passed over.
+std::vector<Candidate> candidateFiles(const QString &root) {
+    std::vector<Candidate> found;
+    std::vector<QByteArray> folders{QFile::encodeName(QDir::cleanPath(root))};
+    while (!folders.empty()) {
+        const QByteArray folder = std::move(folders.back());
+        folders.pop_back();
+        DIR *stream = ::opendir(folder.constData());
+        if (!stream) continue;
+        const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+        while (const dirent *entry = ::readdir(stream)) {
+            const char *name = entry->d_name;
+            if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
+            struct stat status {};
+            if (::fstatat(::dirfd(stream), name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISDIR(status.st_mode))
+                folders.push_back(prefix + name);
+            else if (S_ISREG(status.st_mode) && hasLogExtension(name))
+                found.push_back({prefix + name, status.st_mtim});
+        }
+        ::closedir(stream);
+    }
+    return found;
+}
+
+// The newest logs first; equal times in ascending order of path.
+void keepNewest(std::vector<Candidate> &candidates, std::size_t count) {
+    const auto newerFirst = [](const Candidate &a, const Candidate &b) {
+        if (isLater(a.modified, b.modified)) return true;
+        if (isLater(b.modified, a.modified)) return false;
+        return a.path < b.path;
+    };
+    const std::size_t kept = std::min(count, candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end(),
+                      newerFirst);
+    candidates.resize(kept);
+}
+
+// Line breaks: LF, VT, FF, CR, U+0085, U+2028, U+2029. The text is valid UTF-8, where these byte
+// sequences mean nothing else.
+// The length of a line break that ends just before `end`, or 0.
+qsizetype breakLengthBefore(QByteArrayView text, qsizetype end) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char last = byte(end - 1);
+    if (last >= 0x0A && last <= 0x0D) return 1;
+    if (last == 0x85 && end >= 2 && byte(end - 2) == 0xC2) return 2;
+    if ((last == 0xA8 || last == 0xA9) && end >= 3 && byte(end - 2) == 0x80 && byte(end - 3) == 0xE2) return 3;
+    return 0;
+}
+
+// Whether a line break begins at `at`.
+bool breakStartsAt(QByteArrayView text, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    const unsigned char first = byte(at);
+    if (first >= 0x0A && first <= 0x0D) return true;
+    if (first == 0xC2) return byte(at + 1) == 0x85;
+    if (first == 0xE2) return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9);
+    return false;
+}
+
+bool startsWith(const char *at, const char *end, std::string_view marker) {
+    if (end - at < static_cast<qsizetype>(marker.size())) return false;
+    for (std::size_t i = 0; i < marker.size(); ++i)
+        if (at[i] != marker[i]) return false;
+    return true;
+}
+
+// Calls `found` with the position of every occurrence of `marker` that starts in [from, to).
+template <typename Found>
+void findMarker(QByteArrayView text, qsizetype from, qsizetype to, std::string_view marker, Found found) {
+    const char *const begin = text.data();
+    const char *const last = begin + to; // no occurrence starts here or later
+    const char *const end = begin + std::min(text.size(), to + static_cast<qsizetype>(marker.size()) - 1);
+    for (const char *at = begin + from; at < last;) {
+        // memmem moves at most one byte at a time for a two-byte marker; memchr on its first byte is faster.
+        const void *hit = marker.size() <= 2
+                              ? std::memchr(at, marker[0], static_cast<std::size_t>(last - at))
+                              : ::memmem(at, static_cast<std::size_t>(end - at), marker.data(), marker.size());
+        if (!hit) return;
+        at = static_cast<const char *>(hit);
+        if (at >= last) return;
+        if (startsWith(at, end, marker)) found(at - begin);
+        ++at;
+    }
+}
+
+// The record of the last line that holds one: within a log, position decides, not timestamps.
+// Only the lines that hold a record marker can hold a record, so only those are cut out and parsed;
+// markers are searched from the end in growing blocks, as the newest record is usually near it.
+std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
+    qsizetype examinedFrom = text.size(); // lines starting here or later have been looked at
+    qsizetype searchedFrom = text.size(); // markers starting here or later have been found
+    qsizetype block = 4096;
+    std::vector<qsizetype> markers;
+    while (searchedFrom > 0) {
+        const qsizetype from = std::max<qsizetype>(0, searchedFrom - block);
+        block *= 2;
+        markers.clear();
+        for (const std::string_view marker : QuotaParser::recordMarkers)
+            findMarker(text, from, searchedFrom, marker, [&](qsizetype at) { markers.push_back(at); });
+        searchedFrom = from;
+        std::sort(markers.begin(), markers.end());
+        for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
+            if (*marker >= examinedFrom) continue;
+            qsizetype lineStart = *marker;
+            while (lineStart > 0 && breakLengthBefore(text, lineStart) == 0)
+                --lineStart;
+            qsizetype lineEnd = *marker;
+            while (lineEnd < text.size() && !breakStartsAt(text, lineEnd))
+                ++lineEnd;
+            if (auto record = QuotaParser::snapshot(text.sliced(lineStart, lineEnd - lineStart))) return record;
+            examinedFrom = lineStart;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class TailOutcome { text, nothing, failed };
+
+// The last `length` bytes of a file of `size` bytes, from the first line that starts within
+// them, when they are valid UTF-8. The byte before the tail tells whether its first line is
+// whole; it is read together with the tail, so each attempt costs one read.
+TailOutcome readTail(LogFileReader::File &file, qint64 size, qint64 length, QByteArray &buffer, QByteArrayView &text) {
+    const qint64 start = size - length;
+    const qint64 offset = start > 0 ? start - 1 : 0;
+    const qint64 wanted = start > 0 ? length + 1 : length;
+    buffer.resize(wanted);
+    const auto got = file.read(offset, buffer.data(), wanted);
+    if (!got) return TailOutcome::failed;
+    // Shorter than asked: the writer truncated the log since its size was taken.
+    if (*got != wanted) return TailOutcome::nothing;
+
+    QByteArrayView bytes(buffer.constData(), wanted);
+    if (start > 0) {
+        const bool startsOnLine = bytes.front() == '\n';
+        bytes = bytes.sliced(1);
+        if (!startsOnLine) {
+            const qsizetype lineFeed = bytes.indexOf('\n');
+            if (lineFeed < 0) return TailOutcome::nothing;
+            bytes = bytes.sliced(lineFeed + 1);
+        }
+    }
+    if (!bytes.isValidUtf8()) return TailOutcome::nothing;
+    text = bytes;
+    return TailOutcome::text;
+}
+
+std::optional<QuotaSnapshot> recordInFile(const LogFileReader &reader, const QByteArray &path, QByteArray &buffer) {
+    const auto file = reader.open(path);
+    if (!file) return std::nullopt;
+    // Taken once: what the writer appends while we read is left for the next call.
+    const auto size = file->size();
+    if (!size || *size <= 0) return std::nullopt;
+
+    const qint64 limit = std::min(*size, QuotaStore::maximumTailLength);
+    qint64 length = std::min(*size, QuotaStore::firstTailLength);
+    while (true) {
+        QByteArrayView text;
+        const TailOutcome outcome = readTail(*file, *size, length, buffer, text);
+        if (outcome == TailOutcome::failed) return std::nullopt;
+        if (outcome == TailOutcome::text)
+            if (auto record = newestRecord(text)) return record;
+        if (length >= limit) return std::nullopt;
+        length = std::min(limit, 2 * length);
+    }
+}
+
+} // namespace
+
+QuotaStore::QuotaStore() : reader_(&plainReader()) {}
+
+QuotaStore::QuotaStore(const LogFileReader &reader) : reader_(&reader) {}
+
+QString QuotaStore::codexSessionsFolder(const Environment &environment) {
+    return environment.home() + QStringLiteral("/.codex/sessions");
+}
+
+std::optional<QuotaSnapshot> QuotaStore::latestSnapshot(const QString &folder) const {
+    std::vector<Candidate> candidates = candidateFiles(folder);
+    keepNewest(candidates, maximumFileCount);
+
+    // Every kept log is read: the newest record may sit in a log that was modified earlier. On equal
+    // timestamps the more recently modified log wins.
+    std::optional<QuotaSnapshot> latest;
+    QByteArray buffer;
+    for (const Candidate &candidate : candidates) {
+        const auto record = recordInFile(*reader_, candidate.path, buffer);
+        if (record && (!latest || record->observedAt > latest->observedAt)) latest = record;
+    }
+    return latest;
+}

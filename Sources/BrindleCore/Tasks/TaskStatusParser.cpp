@@ -1,0 +1,313 @@
+#include "Tasks/TaskStatusParser.h"
+
+#include "Tasks/StrictLocalDate.h"
+#include "Tasks/TaskFileAccess.h"
+#include "Tasks/TmuxSessionProbe.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <dirent.h>
+
+namespace {
+
+bool isLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x0085 || c == 0x2028 || c == 0x2029;
+}
+
+bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
+QStringView trimmedOf(QStringView text, bool (*isTrimmed)(QChar)) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && isTrimmed(text[start]))
+        ++start;
+    while (end > start && isTrimmed(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QStringView trimmedOfBlanksAndTabs(QStringView text) { return trimmedOf(text, isBlankOrTab); }
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// An optional sign, then ASCII digits only, within 64 bits.
+std::optional<qint64> decimalInteger(QStringView text) {
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    if (i == text.size()) return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j)
+        if (text[j] < u'0' || text[j] > u'9') return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The last component of a file path, as path rules take it: trailing slashes do not count.
+QString lastPathComponent(const QString &path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    const QString trimmed = path.left(end);
+    if (trimmed == u"/") return trimmed;
+    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+}
+
+// A leading dot names a hidden file, not an extension.
+QString withoutPathExtension(const QString &component) {
+    const qsizetype dot = component.lastIndexOf(u'.');
+    return dot > 0 ? component.left(dot) : component;
+}
+
+QString pathExtension(const QString &component) {
+    const qsizetype dot = component.lastIndexOf(u'.');
+    return dot > 0 ? component.mid(dot + 1) : QString();
+}
+
+// At most `count` user-perceived characters.
+QString firstGraphemes(const QString &text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int seen = 0; finder.toNextBoundary() != -1;)
+        if (++seen == count) return text.left(finder.position());
+    return text;
+}
+
+void walkVisibleFiles(const QString &folder, int depth, const std::function<void(const QString &)> &visit) {
+    if (depth > 64) return; // deeper than any real sessions tree; keeps a bind-mount loop finite
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory) return;
+    QStringList files, folders;
+    while (const dirent *entry = ::readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (entry->d_type == DT_DIR) {
+            folders.append(name);
+        } else if (entry->d_type == DT_UNKNOWN) {
+            const auto status = TaskFileAccess::status(folder + u'/' + name);
+            (status && status->isDirectory ? folders : files).append(name);
+        } else {
+            files.append(name);
+        }
+    }
+    ::closedir(directory);
+    files.sort();
+    folders.sort();
+    for (const QString &name : std::as_const(files))
+        visit(folder + u'/' + name);
+    for (const QString &name : std::as_const(folders))
+        walkVisibleFiles(folder + u'/' + name, depth + 1, visit);
+}
+
+} // namespace
+
+std::optional<Date> TaskStatusParser::ArchiveRecord::lastLogActivityAt() const {
+    if (eventsModificationDate && runLogModificationDate)
+        return std::max(*eventsModificationDate, *runLogModificationDate);
+    return eventsModificationDate ? eventsModificationDate : runLogModificationDate;
+}
+
+TaskStatusParser::TaskStatusParser(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
+                                   QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider)
+    : tasksDirectory_(std::move(tasksDirectory)), workingDirectory_(std::move(workingDirectory)),
+      codexSessionsDirectory_(std::move(codexSessionsDirectory)), timeZone_(std::move(timeZone)),
+      tmuxStatusProvider_(tmuxStatusProvider ? std::move(tmuxStatusProvider) : TmuxSessionProbe().provider()) {}
+
+QString TaskStatusParser::filePath(const QString &name) const { return tasksDirectory_ + u'/' + name; }
+
+QList<QStringView> TaskStatusParser::lines(QStringView text) {
+    QList<QStringView> result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i].unicode())) continue;
+        if (i > start) result.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    return result;
+}
+
+std::optional<QString> TaskStatusParser::normalizedUUID(std::optional<QStringView> text) {
+    if (!text || text->size() != 36) return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? (*text)[i] != u'-' : !isHexDigit((*text)[i])) return std::nullopt;
+    }
+    return text->toString().toLower();
+}
+
+QList<TaskSessionEntry> TaskStatusParser::sessionEntries(QStringView text, const QTimeZone &timeZone) {
+    QList<TaskSessionEntry> entries;
+    for (const QStringView line : lines(text)) {
+        // Four blank-separated fields (runs of blanks tolerated), then the rest of the line after
+        // the one blank that ends the fourth.
+        QStringView pieces[4];
+        qsizetype position = 0;
+        bool complete = true;
+        for (auto &piece : pieces) {
+            while (position < line.size() && line[position] == u' ')
+                ++position;
+            const qsizetype start = position;
+            while (position < line.size() && line[position] != u' ')
+                ++position;
+            if (position == start) {
+                complete = false;
+                break;
+            }
+            piece = line.mid(start, position - start);
+        }
+        if (!complete || position + 1 >= line.size()) continue;
+        const QStringView briefPath = line.mid(position + 1);
+
+        const QString stamp = pieces[0].toString() + u' ' + pieces[1].toString();
+        const auto startedAt = StrictLocalDate::parse(stamp, u"yyyy-MM-dd HH:mm:ss", timeZone);
+        if (!startedAt) continue;
+        const auto sessionUUID = normalizedUUID(pieces[2]);
+        if (!sessionUUID) continue;
+        const auto mode = TaskDispatchModes::fromRawValue(pieces[3]);
+        if (!mode) continue;
+        entries.append(TaskSessionEntry{*startedAt, *sessionUUID, *mode, briefPath.toString()});
+    }
+    return entries;
+}
+
+std::optional<qint64> TaskStatusParser::exitCodeFromEventsContents(QStringView text) {
+    static constexpr QStringView prefix = u"EXIT_CODE=";
+    const auto all = lines(text);
+    for (auto line = all.crbegin(); line != all.crend(); ++line) {
+        const QStringView trimmed = trimmedOfBlanksAndTabs(*line);
+        if (!trimmed.startsWith(prefix)) continue;
+        if (const auto code = decimalInteger(trimmed.mid(prefix.size()))) return code;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> TaskStatusParser::exitCodeFromRunLogContents(const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("(?i)exit\\s+code:\\s*(-?\\d+)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    if (!pattern.isValid()) return std::nullopt;
+    std::optional<qint64> code;
+    auto matches = pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        if (const auto value = decimalInteger(match.capturedView(1))) code = value;
+    }
+    return code;
+}
+
+std::optional<QString> TaskStatusParser::sessionUUIDFromRolloutFilename(const QString &fileName) {
+    const QString stem = withoutPathExtension(lastPathComponent(fileName));
+    if (!stem.startsWith(u"rollout-") || stem.size() <= 35) return std::nullopt;
+    return normalizedUUID(QStringView(stem).right(36));
+}
+
+QString TaskStatusParser::tmuxSessionName(const QString &workingDirectoryPath) {
+    const QString absolute = QDir::isAbsolutePath(workingDirectoryPath)
+                                 ? workingDirectoryPath
+                                 : QDir::current().filePath(workingDirectoryPath);
+    const QByteArray bytes = (QDir::cleanPath(absolute) + u'\n').toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return QStringLiteral("codex-task-") + QString::fromLatin1(digest.left(4).toHex());
+}
+
+std::optional<QString> TaskStatusParser::taskNameForBriefPath(const QString &briefPath) {
+    static const QRegularExpression datePrefix(QStringLiteral("^(?:\\d{4}-\\d{2}-\\d{2}|\\d{8})-"));
+    QString name = withoutPathExtension(lastPathComponent(briefPath.trimmed())).trimmed();
+    name.remove(datePrefix);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+}
+
+std::optional<QString> TaskStatusParser::taskNameForRunLogContents(QStringView contents) {
+    QList<QStringView> all;
+    for (const QStringView line : lines(contents))
+        all.append(trimmedOfBlanksAndTabs(line));
+    const auto user = std::find(all.cbegin(), all.cend(), u"user");
+    if (user == all.cend()) return std::nullopt;
+    for (auto it = user + 1; it != all.cend(); ++it) {
+        QStringView line = *it;
+        if (line.isEmpty() || line.startsWith(u"warning:")) continue;
+        while (line.startsWith(u'#'))
+            line = trimmedOfBlanksAndTabs(line.mid(1));
+        if (line.startsWith(u"续派：") || line.startsWith(u"续派:"))
+            line = trimmedOf(line.mid(3), [](QChar c) { return isBlankOrTab(c) || c == u'：' || c == u':'; });
+        if (line.isEmpty()) continue;
+        return firstGraphemes(line.toString(), 60);
+    }
+    return std::nullopt;
+}
+
+QList<TaskStatusParser::ArchiveRecord> TaskStatusParser::archiveRecords() const {
+    enum class Role { events, runLog, lastMessage, brief };
+    static const std::pair<QStringView, Role> suffixes[] = {{u"-events.jsonl", Role::events},
+                                                            {u"-run.log", Role::runLog},
+                                                            {u"-last-message.md", Role::lastMessage},
+                                                            {u"-events.brief", Role::brief}};
+    QList<ArchiveRecord> records;
+    const auto names = TaskFileAccess::visibleEntryNames(tasksDirectory_);
+    if (!names) return records;
+    QHash<QString, qsizetype> indexByStamp;
+    for (const QString &name : *names) {
+        if (name.size() < 16 || name[15] != u'-') continue;
+        const auto suffix = std::find_if(std::begin(suffixes), std::end(suffixes),
+                                         [&](const auto &candidate) { return name.endsWith(candidate.first); });
+        if (suffix == std::end(suffixes)) continue;
+        const QString stamp = name.left(15);
+        const auto startedAt = StrictLocalDate::parse(stamp, u"yyyyMMdd-HHmmss", timeZone_);
+        if (!startedAt) continue;
+        const QString path = filePath(name);
+        const auto status = TaskFileAccess::status(path);
+        if (!status || !status->isRegularFile) continue;
+
+        auto found = indexByStamp.constFind(stamp);
+        if (found == indexByStamp.cend()) {
+            found = indexByStamp.insert(stamp, records.size());
+            records.append(ArchiveRecord{stamp, *startedAt, {}, {}, {}, {}, {}, {}});
+        }
+        ArchiveRecord &record = records[*found];
+        switch (suffix->second) {
+        case Role::events:
+            record.eventsPath = path;
+            record.eventsModificationDate = status->modifiedAt;
+            break;
+        case Role::runLog:
+            record.runLogPath = path;
+            record.runLogModificationDate = status->modifiedAt;
+            break;
+        case Role::lastMessage:
+            record.lastMessagePath = path;
+            break;
+        case Role::brief:
+            record.briefPath = path;
+            break;
+        }
+    }
+    return records;
+}
+
+QList<TaskStatusParser::RolloutCandidate>
+TaskStatusParser::rolloutCandidates(const QList<Date> &eventsModificationDates) const {
+    QList<RolloutCandidate> candidates;
+    if (eventsModificationDates.isEmpty()) return candidates;
+    walkVisibleFiles(codexSessionsDirectory_, 0, [&](const QString &path) {
+        const QString name = lastPathComponent(path);
+        if (pathExtension(name) != u"jsonl" || !name.startsWith(u"rollout-")) return;
+        const auto sessionUUID = sessionUUIDFromRolloutFilename(name);
+        if (!sessionUUID) return;
+        const auto status = TaskFileAccess::status(path);
+        if (!status || !status->isRegularFile) return;
+        const bool nearSomeRecord =
+            std::any_of(eventsModificationDates.cbegin(), eventsModificationDates.cend(), [&](Date date) {
+                return std::abs(status->modifiedAt.secondsSince(date)) <= matchWindowSeconds;
+            });
+        if (!nearSomeRecord) return;
+        const QString stem = withoutPathExtension(name);
+        std::optional<Date> filenameDate;
+        if (stem.size() > 26)
+            filenameDate = StrictLocalDate::parse(QStringView(stem).mid(8, 19), u"yyyy-MM-ddTHH-mm-ss", timeZone_);
+        candidates.append(RolloutCandidate{path, status->modifiedAt, filenameDate, *sessionUUID});
+    });
+    return candidates;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Foundation/Date.h"
+#include "Tasks/TaskDispatchMode.h"
+#include "Tasks/TaskExecutionStatus.h"
+
+#include <QString>
+#include <optional>
+
+// One dispatched Codex task as every consumer sees it.
+struct TaskStatusSnapshot {
+    // The record files' "yyyyMMdd-HHmmss" stamp, or "session-<seconds>-<line index>" for a log
+    // line that no record files explain.
+    QString id;
+    Date startedAt;
+    std::optional<QString> sessionUUID; // lower case
+    std::optional<TaskDispatchMode> mode;
+    std::optional<QString> taskName;
+    bool isBackgroundTask = false;
+    TaskExecutionStatus status = TaskExecutionStatus::running;
+    std::optional<qint64> exitCode;
+    std::optional<QString> lastMessage;
+    std::optional<Date> endedAt;
+
+    // Seconds from start to end; never negative, none while the task has no end.
+    std::optional<double> duration() const;
+
+    bool operator==(const TaskStatusSnapshot &) const = default;
+};

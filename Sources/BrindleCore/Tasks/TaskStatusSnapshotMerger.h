@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Tasks/TaskStatusSnapshot.h"
+
+#include <QList>
+
+// Joins the task lists of several folders into the one list the rest of the program sees.
+namespace TaskStatusSnapshotMerger {
+inline constexpr int archiveLimit = 50;
+
+// One task per id (the first met, unless a later one started strictly later), newest first,
+// equal starts by id; at most `limit` of them.
+QList<TaskStatusSnapshot> merge(const QList<QList<TaskStatusSnapshot>> &lists, int limit);
+} // namespace TaskStatusSnapshotMerger

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// A one-answer-per-connection HTTP/1.1 server on 127.0.0.1 for tests: it records each request
+// and gives the configured answer, or none at all.
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+    };
+    struct Response {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        bool answers = true; // false: read the request and stay silent
+    };
+
+    LoopbackHttpServer();
+
+    QUrl baseURL() const;
+    void setResponse(Response response) { response_ = std::move(response); }
+    const QList<Request> &requests() const { return requests_; }
+    void close() { server_.close(); }
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer server_;
+    Response response_;
+    QList<Request> requests_;
+};

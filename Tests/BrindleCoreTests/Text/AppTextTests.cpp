@@ -1,0 +1,108 @@
+#include "Text/AppText.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+const AppText chinese{AppLanguage::simplifiedChinese};
+const AppText english{AppLanguage::english};
+
+struct Pair {
+    QString chinese;
+    QString english;
+};
+} // namespace
+
+TEST(AppTextTests, TextsBuiltFromAnArgument) {
+    struct Case {
+        const char *name;
+        std::function<QString(const AppText &)> text;
+        Pair expected;
+    };
+    const Case cases[] = {
+        {"foundNewVersion",
+         [](const AppText &t) { return t.foundNewVersion(u"1.4.0"_qs); },
+         {u"发现新版本 1.4.0"_qs, u"Version 1.4.0 Is Available"_qs}},
+        {"accessibilityStyle",
+         [](const AppText &t) { return t.accessibilityStyle(u"Digits"_qs); },
+         {u"，Digits"_qs, u", Digits"_qs}},
+        {"cliOccupiedCount",
+         [](const AppText &t) { return t.cliOccupiedCount(12345); },
+         {u"12345 个占用"_qs, u"12345 occupied"_qs}},
+        {"cliOccupied without a terminal",
+         [](const AppText &t) { return t.cliOccupied(4242, std::nullopt); },
+         {u"占用中 · PID 4242"_qs, u"Occupied · PID 4242"_qs}},
+        {"cliOccupied with a terminal",
+         [](const AppText &t) { return t.cliOccupied(4242, u"ttys003"_qs); },
+         {u"占用中 · PID 4242 · ttys003"_qs, u"Occupied · PID 4242 · ttys003"_qs}},
+        {"codexClientRunning",
+         [](const AppText &t) { return t.codexClientRunning(u"5m"_qs); },
+         {u"已运行 5m"_qs, u"Running 5m"_qs}},
+        {"codexClientLastActive",
+         [](const AppText &t) { return t.codexClientLastActive(u"3h"_qs); },
+         {u"最后活跃 3h"_qs, u"Last active 3h"_qs}},
+        {"inputMonitoringPermissionStatus authorized",
+         [](const AppText &t) { return t.inputMonitoringPermissionStatus(true); },
+         {u"输入监听：已授权"_qs, u"Input Monitoring: Authorized"_qs}},
+        {"inputMonitoringPermissionStatus not authorized",
+         [](const AppText &t) { return t.inputMonitoringPermissionStatus(false); },
+         {u"输入监听：未授权"_qs, u"Input Monitoring: Not Authorized"_qs}},
+        {"accessibilityPermissionStatus authorized",
+         [](const AppText &t) { return t.accessibilityPermissionStatus(true); },
+         {u"辅助功能：已授权"_qs, u"Accessibility: Authorized"_qs}},
+        {"accessibilityPermissionStatus not authorized",
+         [](const AppText &t) { return t.accessibilityPermissionStatus(false); },
+         {u"辅助功能：未授权"_qs, u"Accessibility: Not Authorized"_qs}},
+        {"resetsIn",
+         [](const AppText &t) { return t.resetsIn(u"2h 5m"_qs); },
+         {u"2h 5m后重置"_qs, u"resets in 2h 5m"_qs}},
+        {"weeklyReset",
+         [](const AppText &t) { return t.weeklyReset(u"Mon 09:00"_qs); },
+         {u"Mon 09:00 重置"_qs, u"Resets Mon 09:00"_qs}},
+        {"runningTaskCount", [](const AppText &t) { return t.runningTaskCount(3); }, {u"3 运行中"_qs, u"3 running"_qs}},
+        {"updatedAt",
+         [](const AppText &t) { return t.updatedAt(u"12:34:56"_qs); },
+         {u"更新于 12:34:56"_qs, u"Updated 12:34:56"_qs}},
+        {"pick", [](const AppText &t) { return t.pick(u"设置", u"Settings"); }, {u"设置"_qs, u"Settings"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text(chinese), c.expected.chinese);
+        EXPECT_EQ(c.text(english), c.expected.english);
+    }
+}
+
+TEST(AppTextTests, ModifierTapGestureDisplay) {
+    struct Case {
+        QSet<quint16> keyCodes;
+        qint64 tapCount;
+        Pair expected;
+    };
+    const Case cases[] = {
+        {{55, 54}, 1, {u"任意 ⌘ 单击"_qs, u"Any ⌘ Single Tap"_qs}},
+        {{54}, 3, {u"右 ⌘ 双击"_qs, u"Right ⌘ Double Tap"_qs}},
+        {{59, 55}, 2, {u"左 ⌘、左 ⌃ 双击"_qs, u"Left ⌘ + Left ⌃ Double Tap"_qs}},
+        {{57}, 1, {u"修饰键 单击"_qs, u"Modifier Key Single Tap"_qs}},
+        {{54, 55, 56}, 2, {u"右 ⌘、左 ⌘、左 ⇧ 双击"_qs, u"Right ⌘ + Left ⌘ + Left ⇧ Double Tap"_qs}},
+        {{63, 62, 61, 60, 58},
+         0,
+         {u"左 ⌥、右 ⇧、右 ⌥、右 ⌃、Fn / 🌐 双击"_qs, u"Left ⌥ + Right ⇧ + Right ⌥ + Right ⌃ + Fn / 🌐 Double Tap"_qs}},
+        {{}, 1, {u" 单击"_qs, u" Single Tap"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.english.toStdString());
+        EXPECT_EQ(chinese.modifierTapGestureDisplay(c.keyCodes, c.tapCount), c.expected.chinese);
+        EXPECT_EQ(english.modifierTapGestureDisplay(c.keyCodes, c.tapCount), c.expected.english);
+    }
+}
+
+TEST(AppTextTests, TaskStatusTemplates) {
+    EXPECT_EQ(chinese.taskStatusPresentationText(),
+              (TaskStatusPresentationText{u"刚刚"_qs, u"已运行 {duration} · {relative}开始"_qs,
+                                          u"{relative} · 耗时 {duration}"_qs, u"{relative} · 退出码 {exitCode}"_qs,
+                                          u"已中断"_qs}));
+    EXPECT_EQ(english.taskStatusPresentationText(),
+              (TaskStatusPresentationText{u"Just now"_qs, u"Running {duration} · started {relative}"_qs,
+                                          u"{relative} · Duration {duration}"_qs,
+                                          u"{relative} · Exit code {exitCode}"_qs, u"Interrupted"_qs}));
+}
