@@ -1,6 +1,11 @@
 #include "Refresh/QuotaRefreshRoad.h"
 
 #include "Fakes/ManualScheduler.h"
+#include "Fakes/RecordingNotificationCenter.h"
+#include "Foundation/InMemorySettingsStore.h"
+#include "Notifications/ClaudeQuotaResetStateStore.h"
+#include "Notifications/CodexQuotaResetStateStore.h"
+#include "Refresh/PanelQuotaRefreshOutlet.h"
 #include "Refresh/QuotaRefreshTexts.h"
 #include "Refresh/SessionLogQuotaSource.h"
 #include "TemporaryHome.h"
@@ -487,4 +492,44 @@ TEST_F(QuotaRefreshRoadTests, ReadsTheCodexSessionLogsUnderHome) {
     EXPECT_EQ(outlet.codexShown->remainingPercent, 75);
     EXPECT_EQ(outlet.codexShown->observedAt, *Iso8601::parse(u"2026-12-10T09:59:00Z"));
     EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示本地记录");
+}
+
+TEST_F(QuotaRefreshRoadTests, ThePanelModelShowsTheRoadsResultsAndTheResetsAreWatched) {
+    InMemorySettingsStore defaults;
+    DisplayPreferences preferences(defaults);
+    StatusPanelModel model(defaults, scheduler);
+    RecordingNotificationCenter center;
+    CodexQuotaResetStateStore codexState(preferences);
+    ClaudeQuotaResetStateStore claudeState(defaults);
+    QuotaResetNotifier notifier(center, codexState, claudeState, AppText{}, scheduler);
+    int presentations = 0;
+    PanelQuotaRefreshOutlet panel(model, preferences, notifier, {nullptr, [&] { ++presentations; }, nullptr});
+    QuotaRefreshRoad road(codex, logs, claude, panel, scheduler);
+
+    QuotaSnapshot live = reading(80, start);
+    live.resetsAt = start.addingSeconds(3600);
+    live.windowDuration = 5 * 3600;
+    road.refresh();
+    codex.answer(CodexResult::success(live));
+    EXPECT_EQ(model.codexSnapshot(), live);
+    EXPECT_EQ(model.snapshot(), live);
+    EXPECT_EQ(model.codexLimitStatus(), "");
+    EXPECT_EQ(model.now(), start);
+    EXPECT_EQ(presentations, 1);
+    EXPECT_EQ(preferences.quotaResetNotificationState(),
+              (QuotaResetNotificationState{start.addingSeconds(3600 - 5 * 3600), true}));
+
+    claude.answer(
+        ClaudeUsageController::Snapshot{reading(55, start), ClaudeUsageController::Source::live, false, std::nullopt});
+    EXPECT_EQ(model.claudeSnapshot(), reading(55, start));
+    EXPECT_TRUE(claudeState.load()) << "a live Claude reading goes through the detector";
+
+    // The island showing both providers puts Claude on show; the menu-bar mode does not.
+    model.setIslandDual(true);
+    scheduler.setNow(start.addingSeconds(300));
+    road.refreshClaudeQuota(false);
+    EXPECT_TRUE(claude.pending.empty());
+    preferences.setPanelDisplayMode(PanelDisplayMode::island);
+    road.refreshClaudeQuota(false);
+    EXPECT_EQ(claude.pending.size(), 1u);
 }
