@@ -1,1 +1,1 @@
-# brindle_add_benchmark(Name ${CMAKE_CURRENT_LIST_DIR}/NameBenchmark.cpp)
+brindle_add_benchmark(DesktopThreadsBenchmark ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadsBenchmark.cpp)

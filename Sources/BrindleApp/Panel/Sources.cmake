@@ -1,1 +1,3 @@
-# Sources of this area: target_sources(BrindleAppLib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelModel.cpp
+)

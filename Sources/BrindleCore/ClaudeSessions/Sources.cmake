@@ -1,1 +1,3 @@
-# Sources of this area: target_sources(BrindleCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeCodeSessionParser.cpp
+)

@@ -7,16 +7,7 @@ namespace AccountRateLimitsParser {
 
 namespace {
 std::optional<QuotaWindow> readWindow(const QJsonObject &record, QStringView key) {
-    const auto window = LooseJson::object(record, key);
-    if (!window) return std::nullopt;
-    const auto used = LooseJson::number(*window, u"usedPercent");
-    if (!used) return std::nullopt;
-    QuotaWindow result;
-    result.usedPercent = *used;
-    result.resetsAt = LooseJson::epochSeconds(window->value(u"resetsAt"));
-    const auto minutes = LooseJson::number(*window, u"windowDurationMins");
-    if (minutes && *minutes > 0) result.windowDuration = *minutes * 60.0;
-    return result;
+    return CodexSnapshotAssembler::readWindow(record, key, {u"usedPercent", u"resetsAt", u"windowDurationMins"});
 }
 
 std::optional<QJsonObject> chooseRecord(const QJsonObject &result) {

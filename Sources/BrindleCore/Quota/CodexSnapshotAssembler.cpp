@@ -1,5 +1,6 @@
 #include "Quota/CodexSnapshotAssembler.h"
 
+#include "Foundation/LooseJson.h"
 #include "Quota/PlanInfo.h"
 
 #include <vector>
@@ -34,6 +35,19 @@ std::optional<QuotaSnapshot> assemble(const std::optional<QuotaWindow> &primary,
     snapshot.planBadgeName = PlanInfo::normalizedBadgeName(planType);
     snapshot.secondaryWindow = other;
     return snapshot;
+}
+
+std::optional<QuotaWindow> readWindow(const QJsonObject &record, QStringView key, const WindowKeys &keys) {
+    const auto window = LooseJson::object(record, key);
+    if (!window) return std::nullopt;
+    const auto used = LooseJson::number(*window, keys.usedPercent);
+    if (!used) return std::nullopt;
+    QuotaWindow result;
+    result.usedPercent = *used;
+    result.resetsAt = LooseJson::epochSeconds(window->value(keys.resetsAt));
+    const auto minutes = LooseJson::number(*window, keys.windowMinutes);
+    if (minutes && *minutes > 0) result.windowDuration = *minutes * 60.0;
+    return result;
 }
 
 } // namespace CodexSnapshotAssembler

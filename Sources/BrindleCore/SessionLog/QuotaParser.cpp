@@ -9,16 +9,7 @@ namespace {
 // A boolean `used_percent` is refused, as every other number of a rate-limit record is: a
 // window that says "true" percent used says nothing we can show.
 std::optional<QuotaWindow> readWindow(const QJsonObject &record, QStringView key) {
-    const auto window = LooseJson::object(record, key);
-    if (!window) return std::nullopt;
-    const auto used = LooseJson::number(*window, u"used_percent");
-    if (!used) return std::nullopt;
-    QuotaWindow result;
-    result.usedPercent = *used;
-    result.resetsAt = LooseJson::epochSeconds(window->value(u"resets_at"));
-    const auto minutes = LooseJson::number(*window, u"window_minutes");
-    if (minutes && *minutes > 0) result.windowDuration = *minutes * 60.0;
-    return result;
+    return CodexSnapshotAssembler::readWindow(record, key, {u"used_percent", u"resets_at", u"window_minutes"});
 }
 
 bool isString(const QJsonObject &object, QStringView key, QStringView expected) {

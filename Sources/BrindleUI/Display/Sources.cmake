@@ -1,1 +1,7 @@
-# Sources of this area: target_sources(BrindleUI PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BatteryStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusIdentityMode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PanelDisplayMode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DefaultsReading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayPreferences.cpp
+)

@@ -1,6 +1,7 @@
 #include "ClaudeToolHome.h"
 
 #include "Foundation/ProcessRunner.h"
+#include "SafeScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,15 +10,6 @@
 #include <unistd.h>
 
 namespace {
-bool folderChainIsSafe(QString folder) {
-    for (;; folder = QFileInfo(folder).absolutePath()) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return false;
-        if ((info.st_mode & (S_IWGRP | S_IWOTH)) || (info.st_uid != 0 && info.st_uid != ::getuid())) return false;
-        if (folder == QLatin1String("/")) return true;
-    }
-}
-
 void makeFolders(const QString &folder) {
     QDir().mkpath(folder);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -41,14 +33,14 @@ esac
 } // namespace
 
 ClaudeToolHome::ClaudeToolHome()
-    : dir_(QString::fromLatin1(BRINDLE_TEST_BINARY_DIR) + QStringLiteral("/claude-XXXXXX")),
+    : dir_(SafeScratchFolder::root() + QStringLiteral("/claude-XXXXXX")),
       clock_(std::make_shared<SettableClock>(*Iso8601::parse(u"2026-12-10T10:00:00Z"))) {
     ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
     home_ = dir_.path() + QStringLiteral("/home");
     systemRoot_ = dir_.path() + QStringLiteral("/system");
     makeFolders(home_);
     makeFolders(systemRoot_);
-    safe_ = dir_.isValid() && folderChainIsSafe(dir_.path());
+    safe_ = dir_.isValid() && !SafeScratchFolder::root().isEmpty() && SafeScratchFolder::chainIsSafe(dir_.path());
 }
 
 QString ClaudeToolHome::writeFile(const QString &path, const QByteArray &contents, mode_t mode) {

@@ -1,4 +1,5 @@
 #include "Linux/ExecutableCheck.h"
+#include "SafeScratchFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,15 +26,10 @@ TEST(ExecutableCheckTests, TrustNeedsSafeOwnershipAndModesAllTheWayUp) {
     EXPECT_TRUE(ExecutableCheck::isExecutableFile(sticky));
     EXPECT_FALSE(ExecutableCheck::isTrustedExecutable(sticky, ::getuid()));
 
-    // A folder under the build tree; its parents must be safe for the positive cases to mean anything.
-    QTemporaryDir local(QString::fromLatin1(BRINDLE_TEST_BINARY_DIR) + "/exec-XXXXXX");
-    for (QString folder = QString::fromLatin1(BRINDLE_TEST_BINARY_DIR); folder != "/";
-         folder = QFileInfo(folder).absolutePath()) {
-        struct stat info {};
-        ::stat(QFile::encodeName(folder).constData(), &info);
-        if ((info.st_mode & (S_IWGRP | S_IWOTH)) || (info.st_uid != 0 && info.st_uid != ::getuid()))
-            GTEST_SKIP() << "the build folder lies under a shared folder: " << folder.toStdString();
-    }
+    // The positive cases need a folder whose parents are all safe.
+    const QString scratch = SafeScratchFolder::root();
+    if (scratch.isEmpty()) GTEST_SKIP() << "no folder here has a safe chain of parents";
+    QTemporaryDir local(scratch + "/exec-XXXXXX");
     ::chmod(QFile::encodeName(local.path()).constData(), 0755);
     const QString good = makeTool(local.path(), "good", 0755);
     const QString groupWritable = makeTool(local.path(), "group", 0775);

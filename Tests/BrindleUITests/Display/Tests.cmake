@@ -1,1 +1,4 @@
-# Tests of this area: target_sources(BrindleUITests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleUITests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayEnumerationsTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayPreferencesTests.cpp
+)

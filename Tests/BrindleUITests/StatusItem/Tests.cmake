@@ -1,1 +1,3 @@
-# Tests of this area: target_sources(BrindleUITests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleUITests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BatteryStatusRendererTests.cpp
+)

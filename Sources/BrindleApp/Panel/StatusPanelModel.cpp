@@ -1,0 +1,226 @@
+#include "Panel/StatusPanelModel.h"
+
+#include "ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "Display/DefaultsReading.h"
+
+#include <QMetaObject>
+
+namespace {
+
+QString loadingStatus() { return QStringLiteral("正在读取额度…"); }
+
+// Exactly "claude" is Claude; anything else, absence included, is Codex.
+QuotaProvider storedProvider(const SettingsStore &defaults, const QString &key) {
+    return defaults.string(key) == QStringLiteral("claude") ? QuotaProvider::claude : QuotaProvider::codex;
+}
+
+QuotaProvider otherProvider(QuotaProvider provider) {
+    return provider == QuotaProvider::codex ? QuotaProvider::claude : QuotaProvider::codex;
+}
+
+} // namespace
+
+StatusPanelModel::StatusPanelModel(SettingsStore &defaults, const Clock &clock, QObject *parent)
+    : QObject(parent), codexLimitStatus_(loadingStatus()), claudeQuotaStatus_(loadingStatus()), defaults_(defaults),
+      now_(clock.now()), store_(defaults) {
+    selectedQuotaProvider_ = storedProvider(defaults_, selectedQuotaProviderKey);
+    islandDual_ = DefaultsReading::boolean(defaults_, islandDualProvidersKey);
+    islandDualLeft_ = storedProvider(defaults_, islandDualLeftProviderKey);
+    expandedDesktopThreadGroupIDs_ = store_.expandedDesktopThreadGroupIDs();
+    if (const std::optional<QStringList> hidden = defaults_.stringArray(hiddenClaudeSessionIDsKey))
+        hiddenClaudeSessionIDs_ = QSet<QString>(hidden->cbegin(), hidden->cend());
+}
+
+QString StatusPanelModel::quotaStatus() const {
+    return selectedQuotaProvider_ == QuotaProvider::claude ? claudeQuotaStatus_ : codexLimitStatus_;
+}
+
+QString StatusPanelModel::quotaDetail() const {
+    const QString &detail = selectedQuotaProvider_ == QuotaProvider::claude ? claudeQuotaDetail_ : codexLimitDetail_;
+    return detail.isEmpty() ? quotaStatus() : detail;
+}
+
+bool StatusPanelModel::quotaStale() const {
+    return selectedQuotaProvider_ == QuotaProvider::claude && claudeQuotaStale_;
+}
+
+std::optional<QuotaSnapshot> StatusPanelModel::quotaSnapshot(QuotaProvider provider) const {
+    return provider == QuotaProvider::claude ? claudeSnapshot_ : codexSnapshot_;
+}
+
+bool StatusPanelModel::canClearClaudeSessions() const {
+    for (const ClaudeCodeSession &session : claudeSessions_) {
+        if (session.status == ClaudeCodeSession::Status::completed) return true;
+    }
+    return false;
+}
+
+void StatusPanelModel::selectQuotaProvider(QuotaProvider provider) {
+    selectedQuotaProvider_ = provider;
+    defaults_.setValue(selectedQuotaProviderKey, QuotaProviders::toRawValue(provider));
+    snapshot_ = quotaSnapshot(provider);
+    Q_EMIT changed();
+    notifyContentChange();
+    if (const auto callback = onQuotaProviderChange) callback();
+}
+
+void StatusPanelModel::setIslandDualLeft(QuotaProvider provider) {
+    islandDualLeft_ = provider;
+    defaults_.setValue(islandDualLeftProviderKey, QuotaProviders::toRawValue(provider));
+    Q_EMIT changed();
+    if (const auto callback = onIslandLayoutChange) callback();
+}
+
+void StatusPanelModel::swapIslandDualSides() { setIslandDualLeft(otherProvider(islandDualLeft_)); }
+
+void StatusPanelModel::setIslandDual(bool dual) {
+    islandDual_ = dual;
+    defaults_.setValue(islandDualProvidersKey, dual);
+    Q_EMIT changed();
+    if (const auto callback = onIslandLayoutChange) callback();
+}
+
+void StatusPanelModel::toggleDesktopThreadGroup(const QString &id) {
+    if (!expandedDesktopThreadGroupIDs_.remove(id)) expandedDesktopThreadGroupIDs_.insert(id);
+    store_.setExpandedDesktopThreadGroupIDs(expandedDesktopThreadGroupIDs_);
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::hideCompletedClaudeSessions() {
+    QSet<QString> hidden = hiddenClaudeSessionIDs_;
+    for (const ClaudeCodeSession &session : claudeSessions_) {
+        if (session.status == ClaudeCodeSession::Status::completed) hidden.insert(session.id);
+    }
+    replaceHiddenClaudeSessionIDs(hidden);
+    recomputeVisibleClaudeSessions();
+}
+
+void StatusPanelModel::update(const QuotaSnapshot &codexSnapshot) {
+    codexSnapshot_ = codexSnapshot;
+    if (selectedQuotaProvider_ == QuotaProvider::codex) snapshot_ = codexSnapshot;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::updateCodexStatus(const QString &status, const QString &detail) {
+    if (status == codexLimitStatus_ && detail == codexLimitDetail_) return;
+    codexLimitStatus_ = status;
+    codexLimitDetail_ = detail;
+    Q_EMIT changed();
+}
+
+void StatusPanelModel::updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status,
+                                    const QString &detail, bool stale) {
+    claudeSnapshot_ = snapshot;
+    claudeQuotaStatus_ = status;
+    claudeQuotaDetail_ = detail;
+    claudeQuotaStale_ = stale;
+    if (selectedQuotaProvider_ == QuotaProvider::claude) snapshot_ = snapshot;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::update(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed) {
+    if (resetCalendar == resetCalendar_ && syncFailed == resetSyncFailed_) return;
+    resetCalendar_ = resetCalendar;
+    resetSyncFailed_ = syncFailed;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::updateSleep(ManualSleepState state, const QString &detail) {
+    if (state == sleepState_ && detail == sleepDetail_) return;
+    sleepState_ = state;
+    sleepDetail_ = detail;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::update(const QList<TaskStatusSnapshot> &tasks,
+                              const QList<CodexDesktopThreadSnapshot> &desktopThreads,
+                              const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
+                              const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks) {
+    if (tasks == tasks_ && desktopThreads == desktopThreads_ && desktopThreadGroups == desktopThreadGroups_ &&
+        cliProcesses == cliProcesses_ && hasCompletedTasks == hasCompletedTasks_)
+        return;
+    tasks_ = tasks;
+    desktopThreads_ = desktopThreads;
+    desktopThreadGroups_ = desktopThreadGroups;
+    cliProcesses_ = cliProcesses;
+    hasCompletedTasks_ = hasCompletedTasks;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::updateClaudeSessions(const QList<ClaudeCodeSession> &sessions) {
+    scannedClaudeSessions_ = sessions;
+    QSet<QString> scannedIDs;
+    for (const ClaudeCodeSession &session : sessions)
+        scannedIDs.insert(session.id);
+    // A session that left the scan is forgotten, so it shows again should it ever come back.
+    const QSet<QString> pruned = QSet<QString>(hiddenClaudeSessionIDs_).intersect(scannedIDs);
+    if (pruned != hiddenClaudeSessionIDs_) replaceHiddenClaudeSessionIDs(pruned);
+    recomputeVisibleClaudeSessions();
+}
+
+void StatusPanelModel::setShowsResetForecast(bool shows) {
+    if (shows == showsResetForecast_) return;
+    showsResetForecast_ = shows;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::updateNow(Date now) {
+    now_ = now;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::updateInputTools(bool scrollEnabled, bool gesturesEnabled, qint64 keyMappingCount,
+                                        bool keyMappingEnabled) {
+    if (scrollEnabled == scrollEnabled_ && gesturesEnabled == gesturesEnabled_ && keyMappingCount == keyMappingCount_ &&
+        keyMappingEnabled == keyMappingEnabled_)
+        return;
+    scrollEnabled_ = scrollEnabled;
+    gesturesEnabled_ = gesturesEnabled;
+    keyMappingCount_ = keyMappingCount;
+    keyMappingEnabled_ = keyMappingEnabled;
+    Q_EMIT changed();
+    notifyContentChange();
+}
+
+void StatusPanelModel::setDisplayMode(PanelDisplayMode mode) {
+    displayMode_ = mode;
+    Q_EMIT changed();
+}
+
+void StatusPanelModel::notifyContentChange() {
+    if (contentChangePending_) return;
+    contentChangePending_ = true;
+    // Queued on the model itself: a model destroyed before the turn ends drops the delivery.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            contentChangePending_ = false;
+            if (const auto panel = onContentChange) panel();
+            if (const auto island = onIslandContentChange) island();
+        },
+        Qt::QueuedConnection);
+}
+
+void StatusPanelModel::replaceHiddenClaudeSessionIDs(const QSet<QString> &ids) {
+    hiddenClaudeSessionIDs_ = ids;
+    QStringList sorted(ids.cbegin(), ids.cend());
+    sorted.sort();
+    defaults_.setValue(hiddenClaudeSessionIDsKey, sorted);
+}
+
+void StatusPanelModel::recomputeVisibleClaudeSessions() {
+    QList<ClaudeCodeSession> visible =
+        ClaudeCodeSessionParser::visible(scannedClaudeSessions_, hiddenClaudeSessionIDs_, visibleClaudeSessionLimit);
+    if (visible == claudeSessions_) return;
+    claudeSessions_ = std::move(visible);
+    Q_EMIT changed();
+    notifyContentChange();
+}

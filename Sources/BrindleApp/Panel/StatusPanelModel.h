@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CLIProcesses/CodexCLIProcess.h"
+#include "ClaudeSessions/ClaudeCodeSession.h"
+#include "DesktopThreads/CodexDesktopThreadGroup.h"
+#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "Display/PanelDisplayMode.h"
+#include "Foundation/Clock.h"
+#include "Foundation/SettingsStore.h"
+#include "KeepAwake/ManualSleepState.h"
+#include "Quota/QuotaProvider.h"
+#include "Quota/QuotaSnapshot.h"
+#include "ResetCalendar/CodexResetCache.h"
+#include "Tasks/TaskStatusSnapshot.h"
+#include "Tasks/TaskStatusStore.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The one model behind the drop-down panel, the island and the tray picture. The application
+// writes it; the views read it and change it only through the few user operations below. It keeps
+// a few user choices under keys of its own, and turns a burst of content changes into one
+// notification per turn of the event loop so that the panel and the island re-measure once.
+// Main thread only.
+class StatusPanelModel final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString selectedQuotaProviderKey = QStringLiteral("selectedQuotaProvider");
+    static inline const QString islandDualProvidersKey = QStringLiteral("islandDualProviders");
+    static inline const QString islandDualLeftProviderKey = QStringLiteral("islandDualLeftProvider");
+    static inline const QString hiddenClaudeSessionIDsKey = QStringLiteral("hiddenClaudeSessionIDs");
+    // The Claude list shows at most this many sessions.
+    static constexpr qsizetype visibleClaudeSessionLimit = 10;
+
+    // Reads the model's own keys and the task store's unfolded groups from `defaults`, which must
+    // outlive the model; writes nothing. `clock` gives the first value of `now`.
+    StatusPanelModel(SettingsStore &defaults, const Clock &clock, QObject *parent = nullptr);
+
+    // Published state; `changed` follows every write of it.
+    const std::optional<QuotaSnapshot> &snapshot() const { return snapshot_; }
+    QuotaProvider selectedQuotaProvider() const { return selectedQuotaProvider_; }
+    const QString &codexLimitStatus() const { return codexLimitStatus_; }
+    const QString &codexLimitDetail() const { return codexLimitDetail_; }
+    const QString &claudeQuotaStatus() const { return claudeQuotaStatus_; }
+    const QString &claudeQuotaDetail() const { return claudeQuotaDetail_; }
+    bool claudeQuotaStale() const { return claudeQuotaStale_; }
+    const std::optional<QuotaSnapshot> &codexSnapshot() const { return codexSnapshot_; }
+    const std::optional<QuotaSnapshot> &claudeSnapshot() const { return claudeSnapshot_; }
+    bool islandDual() const { return islandDual_; }
+    QuotaProvider islandDualLeft() const { return islandDualLeft_; }
+    const QList<TaskStatusSnapshot> &tasks() const { return tasks_; }
+    const QList<CodexDesktopThreadSnapshot> &desktopThreads() const { return desktopThreads_; }
+    const QList<CodexDesktopThreadGroup> &desktopThreadGroups() const { return desktopThreadGroups_; }
+    const QHash<QString, CodexCLIProcess> &cliProcesses() const { return cliProcesses_; }
+    const QList<ClaudeCodeSession> &claudeSessions() const { return claudeSessions_; }
+    const QSet<QString> &expandedDesktopThreadGroupIDs() const { return expandedDesktopThreadGroupIDs_; }
+    bool hasCompletedTasks() const { return hasCompletedTasks_; }
+    bool showsResetForecast() const { return showsResetForecast_; }
+    const std::optional<CodexResetCache> &resetCalendar() const { return resetCalendar_; }
+    bool resetSyncFailed() const { return resetSyncFailed_; }
+    Date now() const { return now_; }
+    ManualSleepState sleepState() const { return sleepState_; }
+    const QString &sleepDetail() const { return sleepDetail_; }
+    PanelDisplayMode displayMode() const { return displayMode_; }
+    bool scrollEnabled() const { return scrollEnabled_; }
+    bool gesturesEnabled() const { return gesturesEnabled_; }
+    qint64 keyMappingCount() const { return keyMappingCount_; }
+    bool keyMappingEnabled() const { return keyMappingEnabled_; }
+
+    // Kept but not published.
+    const QList<ClaudeCodeSession> &scannedClaudeSessions() const { return scannedClaudeSessions_; }
+    const QSet<QString> &hiddenClaudeSessionIDs() const { return hiddenClaudeSessionIDs_; }
+    bool contentChangePending() const { return contentChangePending_; }
+
+    // Derived on every read.
+    QString quotaStatus() const;
+    // The selected provider's detail, or its status when the detail is empty.
+    QString quotaDetail() const;
+    bool quotaStale() const;
+    std::optional<QuotaSnapshot> quotaSnapshot(QuotaProvider provider) const;
+    bool canClearClaudeSessions() const;
+
+    // User operations.
+    void selectQuotaProvider(QuotaProvider provider);
+    void setIslandDualLeft(QuotaProvider provider);
+    void swapIslandDualSides();
+    void setIslandDual(bool dual);
+    void toggleDesktopThreadGroup(const QString &id);
+    // Hides the completed sessions on show (not those beyond the visible limit).
+    void hideCompletedClaudeSessions();
+
+    // Writer operations of the application.
+    void update(const QuotaSnapshot &codexSnapshot);
+    // No notification: callers follow it with update(snapshot).
+    void updateCodexStatus(const QString &status, const QString &detail);
+    void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,
+                      bool stale);
+    void update(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed);
+    void updateSleep(ManualSleepState state, const QString &detail);
+    void update(const QList<TaskStatusSnapshot> &tasks, const QList<CodexDesktopThreadSnapshot> &desktopThreads,
+                const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
+                const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks);
+    // A full scan: forgets hidden ids that no longer occur in it, then recomputes the list shown.
+    void updateClaudeSessions(const QList<ClaudeCodeSession> &sessions);
+    void setShowsResetForecast(bool shows);
+    void updateNow(Date now);
+    void updateInputTools(bool scrollEnabled, bool gesturesEnabled, qint64 keyMappingCount, bool keyMappingEnabled);
+    // A mirror of the settings; requests no content-change notification.
+    void setDisplayMode(PanelDisplayMode mode);
+
+    // Installed by others. The two content receivers run once per turn of the event loop in which
+    // content changed, the panel's first; the others right after their operation.
+    std::function<void()> onContentChange;
+    std::function<void()> onIslandContentChange;
+    std::function<void()> onIslandLayoutChange;
+    std::function<void()> onQuotaProviderChange;
+    std::function<void()> onRefreshQuota;
+
+Q_SIGNALS:
+    // A published value was written; views re-read what they show.
+    void changed();
+
+private:
+    void notifyContentChange();
+    void replaceHiddenClaudeSessionIDs(const QSet<QString> &ids);
+    void recomputeVisibleClaudeSessions();
+
+    std::optional<QuotaSnapshot> snapshot_;
+    QuotaProvider selectedQuotaProvider_ = QuotaProvider::codex;
+    QString codexLimitStatus_;
+    QString codexLimitDetail_;
+    QString claudeQuotaStatus_;
+    QString claudeQuotaDetail_;
+    bool claudeQuotaStale_ = false;
+    std::optional<QuotaSnapshot> codexSnapshot_;
+    std::optional<QuotaSnapshot> claudeSnapshot_;
+    bool islandDual_ = false;
+    QuotaProvider islandDualLeft_ = QuotaProvider::codex;
+    SettingsStore &defaults_;
+    QList<TaskStatusSnapshot> tasks_;
+    QList<CodexDesktopThreadSnapshot> desktopThreads_;
+    QList<CodexDesktopThreadGroup> desktopThreadGroups_;
+    QHash<QString, CodexCLIProcess> cliProcesses_;
+    QList<ClaudeCodeSession> claudeSessions_;
+    QList<ClaudeCodeSession> scannedClaudeSessions_;
+    QSet<QString> hiddenClaudeSessionIDs_;
+    QSet<QString> expandedDesktopThreadGroupIDs_;
+    bool hasCompletedTasks_ = false;
+    bool showsResetForecast_ = false;
+    std::optional<CodexResetCache> resetCalendar_;
+    bool resetSyncFailed_ = false;
+    Date now_;
+    ManualSleepState sleepState_ = ManualSleepState::off;
+    QString sleepDetail_;
+    PanelDisplayMode displayMode_ = PanelDisplayMode::menuBar;
+    bool scrollEnabled_ = false;
+    bool gesturesEnabled_ = false;
+    qint64 keyMappingCount_ = 0;
+    bool keyMappingEnabled_ = false;
+    bool contentChangePending_ = false;
+    TaskStatusStore store_;
+};

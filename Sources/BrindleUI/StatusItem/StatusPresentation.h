@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// What the tray item shows for one provider. Both images are templates: black with partial alpha,
+// drawn at a device pixel ratio of 2, which the tray layer tints for a light or dark panel.
+struct StatusPresentation {
+    QImage image;        // the whole picture: identity, battery, percentage, countdown
+    QImage batteryImage; // the battery alone
+    QString accessibilityLabel;
+};
