@@ -20,6 +20,7 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
       terminate_(std::move(collaborators.terminate)), language_(collaborators.language), text_{language_},
       statusItem_(std::move(collaborators.statusItem)), preferences_(defaults_),
       settingsMenu_(std::make_unique<QMenu>()), panelModel_(std::make_unique<StatusPanelModel>(defaults_, scheduler_)),
+      resetMonitorController_(std::move(collaborators.resetMonitorController)),
       rateLimitController_(std::move(collaborators.rateLimitController)),
       claudeUsageController_(std::move(collaborators.claudeUsageController)) {
     settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
@@ -93,8 +94,8 @@ void AppDelegate::applicationWillTerminate() {
     placementRetry_.reset();
     if (panelController_) panelController_->close();
 
-    // The network sessions of the update checker, the installer and the reset monitor end here.
-
+    // The network sessions of the update checker and the installer end here.
+    if (resetMonitorController_) resetMonitorController_->invalidate();
     if (rateLimitController_) rateLimitController_->invalidate();
 
     // The task controller is invalidated and the event taps stopped here.

@@ -8,6 +8,7 @@
 #include "ResetCalendar/CodexResetCache.h"
 #include "Shell/ClaudeUsageSource.h"
 #include "Shell/CodexRateLimitSource.h"
+#include "Shell/CodexResetMonitorSource.h"
 #include "StatusItem/BatteryStatusRenderer.h"
 #include "StatusItem/StatusItem.h"
 #include "Text/AppLanguage.h"
@@ -43,6 +44,7 @@ public:
         QStringList arguments; // the whole command line, the program path included
         AppLanguage language = AppLanguage::english;
         std::unique_ptr<StatusItem> statusItem;
+        std::unique_ptr<CodexResetMonitorSource> resetMonitorController;
         std::unique_ptr<CodexRateLimitSource> rateLimitController;
         std::unique_ptr<ClaudeUsageSource> claudeUsageController;
         // Asks the application to end; the shut-down then runs through applicationWillTerminate().
@@ -130,6 +132,7 @@ private:
     std::optional<CodexResetCache> currentResetCalendar_;
     bool isRefreshing_ = false;
     std::optional<QuotaSnapshot> lastLiveCodexSnapshot_;
+    std::unique_ptr<CodexResetMonitorSource> resetMonitorController_;
     std::unique_ptr<CodexRateLimitSource> rateLimitController_;
     std::unique_ptr<ClaudeUsageSource> claudeUsageController_;
     std::unique_ptr<StatusPanelController> panelController_;

@@ -4,6 +4,7 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClaudeUsageSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodexCLIProcessOpenActionResult.h
   ${CMAKE_CURRENT_LIST_DIR}/CodexRateLimitSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodexThreadOpenActionResult.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelController.cpp

@@ -35,6 +35,7 @@ int run(const QStringList &arguments) {
     collaborators.arguments = arguments;
     collaborators.language = AppLanguages::current();
     collaborators.statusItem = makeStatusItem();
+    collaborators.resetMonitorController = makeCodexResetMonitorSource(scheduler);
     collaborators.rateLimitController = makeCodexRateLimitSource(environment, scheduler);
     collaborators.claudeUsageController = makeClaudeUsageSource(environment);
     collaborators.terminate = [] { QCoreApplication::quit(); };

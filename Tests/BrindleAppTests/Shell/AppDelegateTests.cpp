@@ -42,6 +42,7 @@ protected:
         auto codexSource = std::make_unique<FakeCodexRateLimitSource>(log);
         codex = codexSource.get();
         collaborators.rateLimitController = std::move(codexSource);
+        collaborators.resetMonitorController = std::make_unique<FakeCodexResetMonitorSource>(log);
         collaborators.claudeUsageController = std::make_unique<FakeClaudeUsageSource>(log);
         // As the application does: ending it runs the delegate's shut-down.
         collaborators.terminate = [this] {
@@ -118,7 +119,7 @@ TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAg
     EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 100%"));
 }
 
-TEST_F(AppDelegateTests, ShutDownStopsTheTimersThenTheCodexChildOnce) {
+TEST_F(AppDelegateTests, ShutDownStopsTheTimersTheResetMonitorAndTheCodexChildOnce) {
     launch();
     log.calls.clear();
     delegate->applicationWillTerminate();
@@ -127,11 +128,12 @@ TEST_F(AppDelegateTests, ShutDownStopsTheTimersThenTheCodexChildOnce) {
                              "timer 3600 stop",
                              "timer 600 stop",
                              "timer 2 stop",
+                             "resetMonitor invalidate",
                              "codex invalidate",
                          }));
     delegate->applicationWillTerminate();
     scheduler.manual.advance(3600);
-    EXPECT_EQ(log.calls.size(), 5) << "nothing runs after the shut-down";
+    EXPECT_EQ(log.calls.size(), 6) << "nothing runs after the shut-down";
 }
 
 TEST_F(AppDelegateTests, SigtermQuitsThroughTheShutDown) {

@@ -3,6 +3,7 @@
 #include "Fakes/ManualScheduler.h"
 #include "Shell/ClaudeUsageSource.h"
 #include "Shell/CodexRateLimitSource.h"
+#include "Shell/CodexResetMonitorSource.h"
 #include "StatusItem/StatusItem.h"
 
 #include <QString>
@@ -85,6 +86,18 @@ public:
     }
 
     std::deque<CodexRateLimitController::Completion> pending;
+
+private:
+    CallLog &log_;
+};
+
+class FakeCodexResetMonitorSource final : public CodexResetMonitorSource {
+public:
+    explicit FakeCodexResetMonitorSource(CallLog &log) : log_(log) {}
+    void check(const std::optional<CodexResetCache> &, CodexResetMonitorController::Completion) override {
+        log_.add(QStringLiteral("resetMonitor check"));
+    }
+    void invalidate() override { log_.add(QStringLiteral("resetMonitor invalidate")); }
 
 private:
     CallLog &log_;
