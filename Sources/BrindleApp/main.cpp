@@ -1,13 +1,30 @@
 #include "Shell/AppIdentity.h"
+#include "Shell/StartMode.h"
+#include "Shell/TrayApplication.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QStringList>
+#include <cstdio>
 
 int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // The preview harnesses arrive with the island and the node-score window.
+    switch (CommandLine::startMode(arguments)) {
+    case StartMode::notchPreview:
+        std::fputs("The island preview (--notch-preview) is not available in this build.\n", stdout);
+        return 2;
+    case StartMode::nodeScoresPreview:
+        std::fputs("The node-score preview (--node-scores-preview) is not available in this build.\n", stdout);
+        return 2;
+    case StartMode::normal:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppIdentity::applicationName());
     QApplication::setApplicationVersion(AppIdentity::version());
-    // The tray application arrives with the application shell; until then Brindle starts and quits.
-    QTimer::singleShot(0, &app, &QApplication::quit);
-    return QApplication::exec();
+    return TrayApplication::run(arguments);
 }

@@ -1,0 +1,262 @@
+#include "Shell/AppDelegate.h"
+
+#include "Formatters/ResetCountdownFormatter.h"
+#include "Foundation/SettingsStore.h"
+#include "Panel/StatusPanelModel.h"
+#include "Shell/AppIdentity.h"
+#include "Shell/StartMode.h"
+#include "Shell/StatusPanelController.h"
+#include "Shell/StatusPanelPlaceholderView.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
+
+AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
+    : QObject(parent), defaults_(*collaborators.defaults), scheduler_(*collaborators.scheduler),
+      environment_(std::move(collaborators.environment)), arguments_(std::move(collaborators.arguments)),
+      terminate_(std::move(collaborators.terminate)), language_(collaborators.language), text_{language_},
+      statusItem_(std::move(collaborators.statusItem)), preferences_(defaults_),
+      settingsMenu_(std::make_unique<QMenu>()), panelModel_(std::make_unique<StatusPanelModel>(defaults_, scheduler_)),
+      resetMonitorController_(std::move(collaborators.resetMonitorController)),
+      rateLimitController_(std::move(collaborators.rateLimitController)),
+      claudeUsageController_(std::move(collaborators.claudeUsageController)) {
+    settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
+    connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::handleStatusItemClick);
+}
+
+AppDelegate::~AppDelegate() {
+    // The panel lets go of the model's content receiver before the model goes.
+    panelController_.reset();
+}
+
+// Launch and shut-down.
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (launched_) return;
+    launched_ = true;
+
+    // A tray application has no main window: nothing to do for the activation policy here; the
+    // entry point keeps the application running with no window open.
+    // Keep-awake is always off after a start; its controller reports the reset to the model.
+
+    panelModel_->setShowsResetForecast(preferences_.showsResetForecast());
+    currentResetCalendar_ = preferences_.resetCalendarCache();
+    panelModel_->update(currentResetCalendar_, false);
+
+    updateStatusPresentation();
+    configureSettingsMenu();
+
+    statusItemHelp_ = text_.pick(u"查看额度与 Codex 任务", u"View quotas and Codex tasks");
+    statusItem_->setToolTip(statusItemLabel_, statusItemHelp_);
+
+    // The settings window's state and actions are configured here.
+
+    const bool showIsland = hasArgument("--show-island");
+    setPanelDisplayMode(showIsland ? PanelDisplayMode::island : preferences_.panelDisplayMode(), showIsland);
+
+    // The input tools that are switched on and permitted start here.
+
+    refresh();
+    refreshTimer_ =
+        startRepeatingTimer(refreshIntervalSeconds, refreshToleranceSeconds, &AppDelegate::refreshFromTimer);
+    accessibilityPermissionTimer_ =
+        startRepeatingTimer(permissionPollIntervalSeconds, 0, &AppDelegate::refreshAccessibilityPermissionFromTimer);
+    preferences_.setHasShownAutoRefreshNotice(true);
+
+    // The first-run guide is queued here, and the first update check runs here.
+    updatePolicyTimer_ = startRepeatingTimer(updateCheckIntervalSeconds, 0, &AppDelegate::checkForUpdatesFromTimer);
+
+    // Permission to post notifications is asked for here.
+    checkResetCalendar();
+    resetMonitorTimer_ =
+        startRepeatingTimer(resetCalendarIntervalSeconds, 0, &AppDelegate::checkResetCalendarFromTimer);
+
+    // "--show-quick-tools" opens the settings window here.
+    if (hasArgument("--show-panel")) {
+        setPanelDisplayMode(PanelDisplayMode::menuBar, false);
+        showPanelWhenStatusItemIsPlaced(0);
+    }
+    // "--show-node-scores" opens the node-score window here.
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+
+    // The island is disabled, the display-sleep assertion released and keep-awake stopped (its
+    // lease removed) here, before anything else stops.
+
+    for (const auto &timer : {&refreshTimer_, &updatePolicyTimer_, &resetMonitorTimer_, &accessibilityPermissionTimer_})
+        if (*timer) (*timer)->stop();
+    placementRetry_.reset();
+    if (panelController_) panelController_->close();
+
+    // The network sessions of the update checker and the installer end here.
+    if (resetMonitorController_) resetMonitorController_->invalidate();
+    if (rateLimitController_) rateLimitController_->invalidate();
+
+    // The task controller is invalidated and the event taps stopped here.
+}
+
+void AppDelegate::quit() {
+    if (terminate_) terminate_();
+}
+
+// Timers.
+
+std::unique_ptr<Timer> AppDelegate::startRepeatingTimer(double intervalSeconds, double toleranceSeconds,
+                                                        void (AppDelegate::*action)()) {
+    const QPointer<AppDelegate> self(this);
+    auto timer = scheduler_.makeTimer([self, action] {
+        if (self) (self.data()->*action)();
+    });
+    timer->start(intervalSeconds, true, toleranceSeconds);
+    return timer;
+}
+
+void AppDelegate::refreshFromTimer() { refresh(); }
+
+void AppDelegate::refreshAccessibilityPermissionFromTimer() {
+    // The input tools start here once they are permitted.
+}
+
+void AppDelegate::checkForUpdatesFromTimer() {
+    // The update policy runs here.
+}
+
+void AppDelegate::checkResetCalendarFromTimer() { checkResetCalendar(); }
+
+// Quota.
+
+void AppDelegate::refresh() {
+    // Only the live Codex reading for now: its fall-backs, Claude and the task scans join here.
+    if (isRefreshing_ || !rateLimitController_) return;
+    isRefreshing_ = true;
+    const QPointer<AppDelegate> self(this);
+    rateLimitController_->check([self](const CodexRateLimitController::Result &result) {
+        if (!self) return;
+        self->isRefreshing_ = false;
+        if (!result.isSuccess()) return;
+        self->lastLiveCodexSnapshot_ = result.value();
+        self->panelModel_->updateCodexStatus(QString(), QString());
+        self->panelModel_->update(result.value());
+        self->updateStatusPresentation();
+    });
+}
+
+void AppDelegate::checkResetCalendar() {
+    // The reset monitor is asked for the calendar here.
+}
+
+// Status item and menus.
+
+void AppDelegate::updateStatusPresentation() {
+    const Date now = scheduler_.now();
+    const std::optional<QuotaSnapshot> &snapshot = panelModel_->snapshot();
+    const QuotaProvider provider = panelModel_->selectedQuotaProvider();
+
+    std::optional<QString> countdown;
+    if (preferences_.showsResetCountdownInStatusBar()) {
+        const std::optional<Date> nextReset = snapshot ? snapshot->resetDate(now) : std::nullopt;
+        countdown = ResetCountdownFormatter::compactString(nextReset, now, language_);
+    }
+    const std::optional<int> percent = snapshot ? std::optional<int>(snapshot->remainingPercentAt(now)) : std::nullopt;
+    const BatteryStyle style = preferences_.batteryStyle();
+
+    const StatusPresentation presentation =
+        renderer_.presentation(style, percent, preferences_.identityMode(), countdown, provider, language_);
+    statusItemLabel_ = presentation.accessibilityLabel + text_.accessibilityStyle(BatteryStyles::menuTitle(style));
+    statusItem_->setImage(presentation.image);
+    statusItem_->setToolTip(statusItemLabel_, statusItemHelp_);
+}
+
+void AppDelegate::configureSettingsMenu() {
+    settingsMenu_->clear();
+    // The menu's titles are the same in both languages.
+    settingsAction_ = settingsMenu_->addAction(QStringLiteral("设置…"));
+    settingsAction_->setObjectName(QStringLiteral("settingsAction"));
+    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settingsAction_, &QAction::triggered, this, &AppDelegate::openUnifiedSettings);
+    settingsMenu_->addSeparator();
+    quitAction_ = settingsMenu_->addAction(QStringLiteral("退出") + AppIdentity::brandName());
+    quitAction_->setObjectName(QStringLiteral("quitAction"));
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quitAction_, &QAction::triggered, this, &AppDelegate::quit);
+    connect(settingsMenu_.get(), &QMenu::aboutToShow, this, &AppDelegate::syncMenuState, Qt::UniqueConnection);
+}
+
+void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosition) {
+    if (click == StatusItemClick::right) {
+        panelController().close();
+        syncMenuState();
+        settingsMenu_->popup(globalPosition);
+        return;
+    }
+    panelController().toggle(statusItemAnchor(), globalPosition);
+}
+
+void AppDelegate::syncMenuState() {
+    // The open settings window and the panel model's mirror of the input tools are brought up to
+    // date here once those exist.
+}
+
+void AppDelegate::openUnifiedSettings() {
+    if (panelController_) panelController_->close();
+    // The settings window opens on its stored page here.
+}
+
+// Panel.
+
+StatusPanelController &AppDelegate::panelController() {
+    if (!panelController_)
+        panelController_ = std::make_unique<StatusPanelController>(*panelModel_, scheduler_,
+                                                                   new StatusPanelPlaceholderView(*panelModel_));
+    return *panelController_;
+}
+
+void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
+    preferences_.setPanelDisplayMode(mode);
+    panelModel_->setDisplayMode(mode);
+    panelController().close();
+    // The island is switched on or off here.
+    statusItem_->setVisible(mode == PanelDisplayMode::menuBar);
+    if (reveal && mode == PanelDisplayMode::menuBar) {
+        const QPointer<AppDelegate> self(this);
+        // On a later pass, once the item is visible again, so that the panel opens under it.
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self) self->panelController().toggle(self->statusItemAnchor(), QCursor::pos());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void AppDelegate::showPanelWhenStatusItemIsPlaced(int attempt) {
+    placementRetry_.reset();
+    if (statusItem_->isVisible()) {
+        panelController().toggle(statusItemAnchor(), QCursor::pos());
+        return;
+    }
+    if (attempt >= lastStatusItemPlacementAttempt) return;
+    const QPointer<AppDelegate> self(this);
+    placementRetry_ = scheduler_.singleShot(statusItemPlacementRetrySeconds, [self, attempt] {
+        // Through the event loop, so that the timer is not replaced while it is firing.
+        if (self)
+            QMetaObject::invokeMethod(
+                self,
+                [self, attempt] {
+                    if (self) self->showPanelWhenStatusItemIsPlaced(attempt + 1);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+std::optional<QRect> AppDelegate::statusItemAnchor() const { return statusItem_->screenGeometry(); }
+
+bool AppDelegate::hasArgument(const char *name) const {
+    return CommandLine::contains(arguments_, QString::fromLatin1(name));
+}

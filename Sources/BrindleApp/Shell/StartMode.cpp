@@ -1,0 +1,19 @@
+#include "Shell/StartMode.h"
+
+namespace CommandLine {
+
+bool contains(const QStringList &arguments, const QString &name) { return arguments.contains(name); }
+
+std::optional<QString> value(const QStringList &arguments, const QString &name) {
+    const qsizetype index = arguments.indexOf(name);
+    if (index < 0 || index + 1 >= arguments.size()) return std::nullopt;
+    return arguments.at(index + 1);
+}
+
+StartMode startMode(const QStringList &arguments) {
+    if (contains(arguments, QStringLiteral("--notch-preview"))) return StartMode::notchPreview;
+    if (contains(arguments, QStringLiteral("--node-scores-preview"))) return StartMode::nodeScoresPreview;
+    return StartMode::normal;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Foundation/Date.h"
+#include "Foundation/Scheduler.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class StatusPanelModel;
+
+// Shows the status panel in a frameless popup under the tray item: 320 wide, as tall as its
+// content, closed by any click outside it. While it is open the panel model's clock moves once a
+// minute, so that countdowns and ages stay current. Main thread only.
+class StatusPanelController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 320;
+    static constexpr double clockTickSeconds = 60;
+    // A click on the tray item that closes the open panel (Qt closes a popup on any press outside
+    // it) must not open it again when the item then reports the click.
+    static constexpr double reopenGuardSeconds = 0.5;
+
+    // Hosts `content` (the panel view) and takes it over.
+    StatusPanelController(StatusPanelModel &model, Scheduler &scheduler, QWidget *content, QObject *parent = nullptr);
+    ~StatusPanelController() override;
+
+    // Opens the panel under `anchor`, the tray item's place on screen, or at `cursor` when the
+    // tray does not say where the item is; closes it when it is open.
+    void toggle(std::optional<QRect> anchor, QPoint cursor);
+    void close();
+    bool isShown() const;
+
+    // Wraps a panel action so that the panel closes before the action runs.
+    std::function<void()> closingFirst(std::function<void()> action);
+
+    // Where a panel of `size` goes: under the anchor (above it when the tray is at the bottom of
+    // the screen) or at the cursor, centred on it and kept inside `available`.
+    static QPoint placement(QSize size, std::optional<QRect> anchor, QPoint cursor, QRect available);
+
+    QWidget *window() const;
+
+Q_SIGNALS:
+    void shown();
+    void closed();
+
+private:
+    class Popup;
+    friend class Popup;
+
+    void resizeToFit();
+    void place();
+    void didShow();
+    void didClose();
+    void outsidePress(QPoint globalPosition);
+    bool isReopenOfClosingClick(std::optional<QRect> anchor, QPoint cursor) const;
+
+    StatusPanelModel &model_;
+    Scheduler &scheduler_;
+    std::unique_ptr<Popup> popup_;
+    std::unique_ptr<Timer> clockTimer_;
+    std::optional<QRect> anchor_;
+    QPoint cursor_;
+    struct ClosingPress {
+        QPoint globalPosition;
+        Date at;
+    };
+    std::optional<ClosingPress> closingPress_;
+};

@@ -1,0 +1,59 @@
+#include "Shell/TrayApplication.h"
+
+#include "Foundation/Environment.h"
+#include "Foundation/JsonFileSettingsStore.h"
+#include "Foundation/QtScheduler.h"
+#include "Linux/TrayStatusItem.h"
+#include "Linux/WindowStatusItem.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/TerminationSignals.h"
+#include "Text/AppLanguage.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace TrayApplication {
+
+std::unique_ptr<StatusItem> makeStatusItem() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<TrayStatusItem>();
+    return std::make_unique<WindowStatusItem>();
+}
+
+int run(const QStringList &arguments) {
+    // The panel and the settings window come and go; the application stays until it is quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const Environment environment = Environment::fromProcess();
+    JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
+    QtScheduler scheduler;
+
+    AppDelegate::Collaborators collaborators;
+    collaborators.defaults = &defaults;
+    collaborators.scheduler = &scheduler;
+    collaborators.environment = environment;
+    collaborators.arguments = arguments;
+    collaborators.language = AppLanguages::current();
+    collaborators.statusItem = makeStatusItem();
+    collaborators.resetMonitorController = makeCodexResetMonitorSource(scheduler);
+    collaborators.rateLimitController = makeCodexRateLimitSource(environment, scheduler);
+    collaborators.claudeUsageController = makeClaudeUsageSource(environment);
+    collaborators.terminate = [] { QCoreApplication::quit(); };
+
+    // Made first and gone last: a second signal while the shut-down waits for children is taken
+    // as the same request, not as the default sudden end.
+    TerminationSignals terminationSignals;
+    {
+        AppDelegate delegate(std::move(collaborators));
+        // Whatever ends the application (the menu, a signal, the session) runs the one shut-down.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+        QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::quit);
+        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        QApplication::exec();
+        delegate.applicationWillTerminate();
+        // Leaving the block waits for the children that the shut-down asked to stop.
+    }
+    return 0;
+}
+
+} // namespace TrayApplication

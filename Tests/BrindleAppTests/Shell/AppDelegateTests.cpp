@@ -1,0 +1,247 @@
+#include "Display/DisplayPreferences.h"
+#include "Foundation/InMemorySettingsStore.h"
+#include "Panel/StatusPanelModel.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/StatusPanelController.h"
+#include "Shell/TerminationSignals.h"
+#include "ShellFakes.h"
+#include "TemporaryHome.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Result = CodexRateLimitController::Result;
+
+QuotaSnapshot codexSnapshot(int remaining, Date observedAt, std::optional<Date> resetsAt) {
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = remaining;
+    snapshot.observedAt = observedAt;
+    snapshot.resetsAt = resetsAt;
+    snapshot.windowDuration = 18000;
+    return snapshot;
+}
+
+class AppDelegateTests : public ::testing::Test {
+protected:
+    void make(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
+        AppDelegate::Collaborators collaborators;
+        collaborators.defaults = &defaults;
+        collaborators.scheduler = &scheduler;
+        collaborators.environment = home.environment();
+        collaborators.arguments = QStringList{QStringLiteral("BrindleApp")} + switches;
+        collaborators.language = language;
+        auto item = std::make_unique<FakeStatusItem>(log);
+        statusItem = item.get();
+        collaborators.statusItem = std::move(item);
+        auto codexSource = std::make_unique<FakeCodexRateLimitSource>(log);
+        codex = codexSource.get();
+        collaborators.rateLimitController = std::move(codexSource);
+        collaborators.resetMonitorController = std::make_unique<FakeCodexResetMonitorSource>(log);
+        collaborators.claudeUsageController = std::make_unique<FakeClaudeUsageSource>(log);
+        // As the application does: ending it runs the delegate's shut-down.
+        collaborators.terminate = [this] {
+            log.add(QStringLiteral("terminate"));
+            delegate->applicationWillTerminate();
+        };
+        delegate = std::make_unique<AppDelegate>(std::move(collaborators));
+    }
+
+    void launch(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
+        make(switches, language);
+        delegate->applicationDidFinishLaunching();
+    }
+
+    QWidget *panel() { return delegate->panelController().window(); }
+
+    void TearDown() override {
+        if (delegate) delegate->applicationWillTerminate();
+        if (QWidget *menu = delegate ? delegate->settingsMenu() : nullptr) menu->hide();
+    }
+
+    TemporaryHome home;
+    CallLog log;
+    InMemorySettingsStore defaults;
+    RecordingScheduler scheduler{log};
+    FakeStatusItem *statusItem = nullptr;
+    FakeCodexRateLimitSource *codex = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheFourTimers) {
+    launch();
+    EXPECT_EQ(log.calls, (QStringList{
+                             "statusItem visible true",
+                             "codex check",
+                             "timer 15 start repeating tolerance 1.5",
+                             "timer 2 start repeating",
+                             "timer 3600 start repeating",
+                             "timer 600 start repeating",
+                         }));
+    EXPECT_FALSE(statusItem->image.isNull());
+    EXPECT_EQ(statusItem->accessibilityLabel, "Codex quota remaining unknown, showing Codex text, 原生电池");
+    EXPECT_EQ(statusItem->help, "View quotas and Codex tasks");
+    EXPECT_EQ(defaults.boolean(DisplayPreferences::hasShownAutoRefreshNoticeKey), true);
+
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(log.calls.size(), 6) << "a second launch must not start anything again";
+}
+
+TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAgain) {
+    launch({}, AppLanguage::simplifiedChinese);
+    EXPECT_EQ(statusItem->help, "查看额度与 Codex 任务");
+    const Date now = scheduler.now();
+    codex->answer(Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
+    ASSERT_TRUE(delegate->panelModel().snapshot().has_value());
+    EXPECT_EQ(delegate->panelModel().snapshot()->remainingPercent, 42);
+    EXPECT_EQ(statusItem->accessibilityLabel, "Codex 剩余额度 42%，显示 Codex 文字，原生电池");
+
+    scheduler.manual.advance(14.9);
+    EXPECT_EQ(log.starting("codex check").size(), 1);
+    scheduler.manual.advance(0.1);
+    EXPECT_EQ(log.starting("codex check").size(), 2);
+
+    // A reading still in flight is not asked for again.
+    scheduler.manual.advance(15);
+    EXPECT_EQ(log.starting("codex check").size(), 2);
+
+    // Once the window has reset the item shows it full, though no new reading came.
+    codex->answer(Result::success(codexSnapshot(5, scheduler.now(), scheduler.now().addingSeconds(10))));
+    EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 5%"));
+    scheduler.manual.advance(15);
+    codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::timedOut)));
+    delegate->updateStatusPresentation();
+    EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 100%"));
+}
+
+TEST_F(AppDelegateTests, ShutDownStopsTheTimersTheResetMonitorAndTheCodexChildOnce) {
+    launch();
+    log.calls.clear();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(log.calls, (QStringList{
+                             "timer 15 stop",
+                             "timer 3600 stop",
+                             "timer 600 stop",
+                             "timer 2 stop",
+                             "resetMonitor invalidate",
+                             "codex invalidate",
+                         }));
+    delegate->applicationWillTerminate();
+    scheduler.manual.advance(3600);
+    EXPECT_EQ(log.calls.size(), 6) << "nothing runs after the shut-down";
+}
+
+TEST_F(AppDelegateTests, SigtermQuitsThroughTheShutDown) {
+    launch();
+    TerminationSignals signals;
+    ASSERT_TRUE(signals.isInstalled());
+    QObject::connect(&signals, &TerminationSignals::received, delegate.get(), &AppDelegate::quit);
+    log.calls.clear();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.calls.contains("codex invalidate"); }, 5000));
+    EXPECT_EQ(log.calls.first(), "terminate");
+    EXPECT_EQ(log.calls.last(), "codex invalidate");
+}
+
+TEST_F(AppDelegateTests, TheSettingsMenuHasItsTwoEntriesInEitherLanguage) {
+    for (const AppLanguage language : AppLanguages::allCases) {
+        SCOPED_TRACE(AppLanguages::toRawValue(language).toStdString());
+        launch({}, language);
+        const QList<QAction *> actions = delegate->settingsMenu()->actions();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_EQ(actions[0]->text(), "设置…");
+        EXPECT_EQ(actions[0]->shortcut(), QKeySequence("Ctrl+,"));
+        EXPECT_TRUE(actions[1]->isSeparator());
+        EXPECT_EQ(actions[2]->text(), "退出Varnel");
+        EXPECT_EQ(actions[2]->shortcut(), QKeySequence("Ctrl+Q"));
+        delegate->applicationWillTerminate();
+    }
+}
+
+TEST_F(AppDelegateTests, TheQuitEntryEndsTheApplicationThroughTheShutDown) {
+    launch();
+    log.calls.clear();
+    delegate->quitAction()->trigger();
+    ASSERT_FALSE(log.calls.isEmpty());
+    EXPECT_EQ(log.calls.first(), "terminate");
+    EXPECT_TRUE(log.calls.contains("codex invalidate"));
+}
+
+TEST_F(AppDelegateTests, ALeftClickTogglesThePanelUnderTheItem) {
+    launch();
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->width(), StatusPanelController::panelWidth);
+    EXPECT_EQ(panel()->y(), 24);
+    EXPECT_EQ(panel()->geometry().right(), 799) << "kept on the screen";
+
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(AppDelegateTests, ARightClickClosesThePanelAndPopsTheMenuAtThePointer) {
+    launch();
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(400, 10));
+    ASSERT_TRUE(panel()->isVisible());
+
+    Q_EMIT statusItem->clicked(StatusItemClick::right, QPoint(400, 10));
+    EXPECT_FALSE(panel()->isVisible());
+    QMenu *menu = delegate->settingsMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_TRUE(menu->geometry().contains(QPoint(401, 11)) || menu->geometry().topLeft() == QPoint(400, 10));
+    menu->hide();
+}
+
+TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIsland) {
+    struct Case {
+        QStringList switches;
+        bool statusItemVisible;
+        bool panelOpen;
+        PanelDisplayMode storedMode;
+    };
+    const Case cases[] = {
+        {{}, true, false, PanelDisplayMode::menuBar},
+        {{"--show-panel"}, true, true, PanelDisplayMode::menuBar},
+        {{"--show-island"}, false, false, PanelDisplayMode::island},
+        {{"--show-island", "--show-panel"}, true, true, PanelDisplayMode::menuBar},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.switches.join(u' ').toStdString());
+        defaults.removeValue(DisplayPreferences::panelDisplayModeKey);
+        launch(c.switches);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(statusItem->isVisible(), c.statusItemVisible);
+        EXPECT_EQ(panel()->isVisible(), c.panelOpen);
+        EXPECT_EQ(delegate->preferences().panelDisplayMode(), c.storedMode);
+        EXPECT_EQ(delegate->panelModel().displayMode(), c.storedMode);
+        delegate->applicationWillTerminate();
+    }
+}
+
+TEST_F(AppDelegateTests, ShowPanelWaitsForTheItemToBePlacedAndGivesUpAfterThirteenLooks) {
+    make();
+    statusItem->setVisible(false);
+    delegate->showPanelWhenStatusItemIsPlaced(0);
+    for (int look = 1; look <= 12; ++look) {
+        scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_EQ(scheduler.manual.activeTimerCount(), 0) << "the thirteenth look was the last";
+
+    delegate->showPanelWhenStatusItemIsPlaced(0);
+    scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
+    QCoreApplication::processEvents();
+    statusItem->setVisible(true);
+    scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Drives the real BrindleApp from outside: a temporary home, a scripted Codex app-server, and the
+// signals a desktop session sends.
+
+#include "TemporaryHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int deadlineMs = 30000; // the sanitized application starts slowly
+
+const QByteArray script = R"(read
+send {"id":$ID,"result":{"userAgent":"codex_cli_rs/0.0.0"}}
+read
+send {"id":$ID,"result":{"rateLimits":{"limitId":"codex","primary":{"usedPercent":25,"windowDurationMins":300,"resetsAt":4102444800},"planType":"plus"}}}
+)";
+
+// The children of `parent`, from /proc.
+QList<pid_t> childrenOf(qint64 parent) {
+    QList<pid_t> children;
+    QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        bool isNumber = false;
+        const pid_t pid = entries.fileName().toInt(&isNumber);
+        if (!isNumber) continue;
+        QFile stat(path + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its last ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent) children << pid;
+    }
+    return children;
+}
+
+bool isGone(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
+    return state == "Z" || state == "X";
+}
+
+class TrayApplicationProcessTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(fakeDir()));
+        QFile file(fakeDir() + QStringLiteral("/script"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+    }
+
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(deadlineMs);
+        }
+    }
+
+    QString fakeDir() const { return home.path() + QStringLiteral("/fake-codex"); }
+
+    void start(const QStringList &arguments = {}) {
+        QProcessEnvironment environment = home.environment({
+                                                               {"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER},
+                                                               {"FAKE_CODEX_DIR", fakeDir()},
+                                                               {"QT_QPA_PLATFORM", "offscreen"},
+                                                               {"LANG", "C.UTF-8"},
+                                                               {"TZ", "UTC"},
+                                                           })
+                                              .toProcessEnvironment();
+        // The sanitizers' settings of the test run apply to the application too.
+        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (own.contains(name)) environment.insert(name, own.value(name));
+        app.setProcessEnvironment(environment);
+        app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
+        app.setArguments(arguments);
+        app.start();
+        ASSERT_TRUE(app.waitForStarted(deadlineMs));
+    }
+
+    QList<QByteArray> received() const {
+        QFile file(fakeDir() + QStringLiteral("/received-1"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    TemporaryHome home;
+    QProcess app;
+};
+
+TEST_F(TrayApplicationProcessTests, SigtermEndsTheAppCleanlyAndTheCodexChildWithIt) {
+    start();
+    // The first reading runs at launch: initialise, then ask for the rate limits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() >= 2; }, deadlineMs))
+        << app.readAllStandardError().toStdString();
+    const QList<pid_t> children = childrenOf(app.processId());
+    ASSERT_EQ(children.size(), 1) << "the Codex app-server runs as the application's child";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QFile::exists(fakeDir() + QStringLiteral("/terminated-1"))) << "the child was sent SIGTERM";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isGone(children.first()); }, deadlineMs));
+    EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-2"))) << "no second child was started";
+
+    // The launch went through the real settings file in the temporary home.
+    QFile settings(home.path() + QStringLiteral("/.config/brindle/local.tessmark.brindle.json"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("hasShownAutoRefreshNotice"));
+}
+
+TEST_F(TrayApplicationProcessTests, SigintQuitsTheSameWay) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() >= 2; }, deadlineMs));
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGINT), 0);
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(fakeDir() + QStringLiteral("/terminated-1")));
+}
+
+TEST_F(TrayApplicationProcessTests, ThePreviewModesSayTheyAreNotInThisBuild) {
+    for (const char *mode : {"--notch-preview", "--node-scores-preview"}) {
+        SCOPED_TRACE(mode);
+        start({QString::fromLatin1(mode), QStringLiteral("--snapshot"), home.path() + QStringLiteral("/shot.png")});
+        ASSERT_TRUE(app.waitForFinished(deadlineMs));
+        EXPECT_EQ(app.exitCode(), 2);
+        const QByteArray output = app.readAllStandardOutput();
+        EXPECT_EQ(output.count('\n'), 1);
+        EXPECT_TRUE(output.contains(mode)) << output.toStdString();
+        EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/shot.png")));
+        EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
+    }
+}
+
+} // namespace
