@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-ResetCalendarAnnouncer::ResetCalendarAnnouncer(ResetCalendarSource &source, ResetCalendarCacheStore &store,
+ResetCalendarAnnouncer::ResetCalendarAnnouncer(CodexResetMonitorSource &source, ResetCalendarCacheStore &store,
                                                NotificationCenter &center, LinkOpener &opener, Scheduler &scheduler,
                                                AppText text, ResetCalendarSettings settings, QObject *parent)
     : QObject(parent), source_(source), store_(store), center_(center), opener_(opener), scheduler_(scheduler),
@@ -38,21 +38,22 @@ void ResetCalendarAnnouncer::stop() {
 void ResetCalendarAnnouncer::checkResetCalendar() {
     if (isResetMonitorInFlight_) return;
     isResetMonitorInFlight_ = true;
-    source_.check(currentResetCalendar_,
-                  [announcer = QPointer<ResetCalendarAnnouncer>(this)](std::optional<CodexResetCache> cache) {
-                      if (announcer) announcer->completeCheck(std::move(cache));
-                  });
+    source_.check(currentResetCalendar_, [announcer = QPointer<ResetCalendarAnnouncer>(this)](
+                                             CodexResetMonitorController::CheckResult result) {
+        if (announcer) announcer->completeCheck(std::move(result));
+    });
 }
 
-void ResetCalendarAnnouncer::completeCheck(std::optional<CodexResetCache> cache) {
+void ResetCalendarAnnouncer::completeCheck(CodexResetMonitorController::CheckResult result) {
     isResetMonitorInFlight_ = false;
-    if (!cache) {
+    if (result.isFailure()) {
         if (onCalendarChange) onCalendarChange(currentResetCalendar_, true);
         return;
     }
 
+    CodexResetCache cache = std::move(result).value();
     // Nothing seen is ever forgotten.
-    if (currentResetCalendar_) cache->seenNoticeKeys.unite(currentResetCalendar_->seenNoticeKeys);
+    if (currentResetCalendar_) cache.seenNoticeKeys.unite(currentResetCalendar_->seenNoticeKeys);
     currentResetCalendar_ = std::move(cache);
     store_.save(*currentResetCalendar_);
     if (onCalendarChange) onCalendarChange(currentResetCalendar_, false);

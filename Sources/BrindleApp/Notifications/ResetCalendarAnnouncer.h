@@ -4,9 +4,9 @@
 #include "Notifications/LinkOpener.h"
 #include "Notifications/NotificationCenter.h"
 #include "Notifications/ResetCalendarCacheStore.h"
-#include "Notifications/ResetCalendarSource.h"
 #include "ResetCalendar/CodexResetCache.h"
 #include "ResetCalendar/ResetCalendarSettings.h"
+#include "Shell/CodexResetMonitorSource.h"
 #include "Text/AppText.h"
 
 #include <QObject>
@@ -31,7 +31,7 @@ public:
     static inline const QString identifierPrefix = QStringLiteral("orvana-reset-");
 
     // Every collaborator must outlive the announcer.
-    ResetCalendarAnnouncer(ResetCalendarSource &source, ResetCalendarCacheStore &store, NotificationCenter &center,
+    ResetCalendarAnnouncer(CodexResetMonitorSource &source, ResetCalendarCacheStore &store, NotificationCenter &center,
                            LinkOpener &opener, Scheduler &scheduler, AppText text,
                            ResetCalendarSettings settings = ResetCalendarSettings::standard(),
                            QObject *parent = nullptr);
@@ -69,10 +69,10 @@ public:
     const QSet<QString> &resetNotificationsInFlight() const { return resetNotificationsInFlight_; }
 
 private:
-    void completeCheck(std::optional<CodexResetCache> cache);
+    void completeCheck(CodexResetMonitorController::CheckResult result);
     void postResetNotification(const CodexResetEvent &event, const QString &key, const QUrl &sourceURL);
 
-    ResetCalendarSource &source_;
+    CodexResetMonitorSource &source_;
     ResetCalendarCacheStore &store_;
     NotificationCenter &center_;
     LinkOpener &opener_;

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-QuotaRefreshRoad::QuotaRefreshRoad(CodexLiveQuotaSource &codex, CodexSessionLogSource &sessionLogs,
-                                   ClaudeQuotaSource &claude, QuotaRefreshOutlet &outlet, const Clock &clock,
+QuotaRefreshRoad::QuotaRefreshRoad(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs,
+                                   ClaudeUsageSource &claude, QuotaRefreshOutlet &outlet, const Clock &clock,
                                    TimeText timeText, QObject *parent)
     : QObject(parent), codex_(codex), sessionLogs_(sessionLogs), claude_(claude), outlet_(outlet), clock_(clock),
       timeText_(timeText ? std::move(timeText) : TimeText(&QuotaRefreshTexts::shortTime)),

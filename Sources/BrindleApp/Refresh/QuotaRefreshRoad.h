@@ -2,10 +2,10 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/SerialQueue.h"
-#include "Refresh/ClaudeQuotaSource.h"
-#include "Refresh/CodexLiveQuotaSource.h"
 #include "Refresh/CodexSessionLogSource.h"
 #include "Refresh/QuotaRefreshOutlet.h"
+#include "Shell/ClaudeUsageSource.h"
+#include "Shell/CodexRateLimitSource.h"
 
 #include <QObject>
 #include <functional>
@@ -28,7 +28,7 @@ public:
 
     // Every collaborator must outlive the road. `timeText` writes the last live reading's time
     // into the status detail.
-    QuotaRefreshRoad(CodexLiveQuotaSource &codex, CodexSessionLogSource &sessionLogs, ClaudeQuotaSource &claude,
+    QuotaRefreshRoad(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs, ClaudeUsageSource &claude,
                      QuotaRefreshOutlet &outlet, const Clock &clock, TimeText timeText = nullptr,
                      QObject *parent = nullptr);
     ~QuotaRefreshRoad() override;
@@ -56,9 +56,9 @@ private:
     void handleClaudeResult(const ClaudeUsageController::Result &result);
     bool isWithinGrace(Date now) const;
 
-    CodexLiveQuotaSource &codex_;
+    CodexRateLimitSource &codex_;
     CodexSessionLogSource &sessionLogs_;
-    ClaudeQuotaSource &claude_;
+    ClaudeUsageSource &claude_;
     QuotaRefreshOutlet &outlet_;
     const Clock &clock_;
     TimeText timeText_;

@@ -2,7 +2,13 @@
 
 #include "Formatters/ResetCountdownFormatter.h"
 #include "Foundation/SettingsStore.h"
+#include "Linux/FreedesktopNotificationCenter.h"
+#include "Notifications/QuotaResetNotifier.h"
+#include "Notifications/ResetCalendarAnnouncer.h"
+#include "Notifications/TaskCompletionNotifier.h"
 #include "Panel/StatusPanelModel.h"
+#include "Refresh/QuotaRefreshRoad.h"
+#include "Refresh/SessionLogQuotaSource.h"
 #include "Shell/AppIdentity.h"
 #include "Shell/StartMode.h"
 #include "Shell/StatusPanelController.h"
@@ -10,6 +16,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -22,9 +29,43 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
       settingsMenu_(std::make_unique<QMenu>()), panelModel_(std::make_unique<StatusPanelModel>(defaults_, scheduler_)),
       resetMonitorController_(std::move(collaborators.resetMonitorController)),
       rateLimitController_(std::move(collaborators.rateLimitController)),
-      claudeUsageController_(std::move(collaborators.claudeUsageController)) {
+      claudeUsageController_(std::move(collaborators.claudeUsageController)),
+      sessionLogs_(std::move(collaborators.sessionLogs)),
+      notificationCenter_(std::move(collaborators.notificationCenter)),
+      linkOpener_(std::move(collaborators.linkOpener)), codexResetState_(preferences_), claudeResetState_(defaults_),
+      storedResetCalendar_(preferences_) {
     settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::handleStatusItemClick);
+
+    // What the entry point leaves out is the real thing.
+    if (!resetMonitorController_) resetMonitorController_ = makeCodexResetMonitorSource(scheduler_);
+    if (!rateLimitController_) rateLimitController_ = makeCodexRateLimitSource(environment_, scheduler_);
+    if (!claudeUsageController_) claudeUsageController_ = makeClaudeUsageSource(environment_);
+    if (!sessionLogs_) sessionLogs_ = std::make_unique<SessionLogQuotaSource>(environment_);
+    if (!notificationCenter_)
+        notificationCenter_ = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(),
+                                                                              AppIdentity::applicationName());
+    if (!linkOpener_) linkOpener_ = std::make_unique<DesktopLinkOpener>();
+
+    quotaResetNotifier_ = std::make_unique<QuotaResetNotifier>(*notificationCenter_, codexResetState_,
+                                                               claudeResetState_, text_, scheduler_);
+    taskCompletionNotifier_ = std::make_unique<TaskCompletionNotifier>(*notificationCenter_, text_);
+
+    resetCalendarAnnouncer_ = std::make_unique<ResetCalendarAnnouncer>(
+        *resetMonitorController_, storedResetCalendar_, *notificationCenter_, *linkOpener_, scheduler_, text_);
+    resetCalendarAnnouncer_->onCalendarChange = [this](const std::optional<CodexResetCache> &calendar,
+                                                       bool syncFailed) { panelModel_->update(calendar, syncFailed); };
+    resetCalendarAnnouncer_->beforeOpeningAnnouncement = [this] {
+        settingsMenu_->hide();
+        if (panelController_) panelController_->close();
+    };
+
+    // The task and Claude-session scans and the settings window's page join the road here.
+    refreshOutlet_ = std::make_unique<PanelQuotaRefreshOutlet>(
+        *panelModel_, preferences_, *quotaResetNotifier_,
+        PanelQuotaRefreshOutlet::Hooks{nullptr, [this] { updateStatusPresentation(); }, nullptr});
+    refreshRoad_ = std::make_unique<QuotaRefreshRoad>(*rateLimitController_, *sessionLogs_, *claudeUsageController_,
+                                                      *refreshOutlet_, scheduler_);
 }
 
 AppDelegate::~AppDelegate() {
@@ -43,8 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Keep-awake is always off after a start; its controller reports the reset to the model.
 
     panelModel_->setShowsResetForecast(preferences_.showsResetForecast());
-    currentResetCalendar_ = preferences_.resetCalendarCache();
-    panelModel_->update(currentResetCalendar_, false);
+    resetCalendarAnnouncer_->restoreResetCalendar();
 
     updateStatusPresentation();
     configureSettingsMenu();
@@ -69,10 +109,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The first-run guide is queued here, and the first update check runs here.
     updatePolicyTimer_ = startRepeatingTimer(updateCheckIntervalSeconds, 0, &AppDelegate::checkForUpdatesFromTimer);
 
-    // Permission to post notifications is asked for here.
-    checkResetCalendar();
-    resetMonitorTimer_ =
-        startRepeatingTimer(resetCalendarIntervalSeconds, 0, &AppDelegate::checkResetCalendarFromTimer);
+    // Asks for permission to post notifications, checks the reset calendar and starts its timer.
+    resetCalendarAnnouncer_->configureResetNotifications();
 
     // "--show-quick-tools" opens the settings window here.
     if (hasArgument("--show-panel")) {
@@ -89,8 +127,10 @@ void AppDelegate::applicationWillTerminate() {
     // The island is disabled, the display-sleep assertion released and keep-awake stopped (its
     // lease removed) here, before anything else stops.
 
-    for (const auto &timer : {&refreshTimer_, &updatePolicyTimer_, &resetMonitorTimer_, &accessibilityPermissionTimer_})
+    for (const auto &timer : {&refreshTimer_, &updatePolicyTimer_})
         if (*timer) (*timer)->stop();
+    resetCalendarAnnouncer_->stop();
+    if (accessibilityPermissionTimer_) accessibilityPermissionTimer_->stop();
     placementRetry_.reset();
     if (panelController_) panelController_->close();
 
@@ -127,28 +167,31 @@ void AppDelegate::checkForUpdatesFromTimer() {
     // The update policy runs here.
 }
 
-void AppDelegate::checkResetCalendarFromTimer() { checkResetCalendar(); }
-
 // Quota.
 
 void AppDelegate::refresh() {
-    // Only the live Codex reading for now: its fall-backs, Claude and the task scans join here.
-    if (isRefreshing_ || !rateLimitController_) return;
-    isRefreshing_ = true;
-    const QPointer<AppDelegate> self(this);
-    rateLimitController_->check([self](const CodexRateLimitController::Result &result) {
-        if (!self) return;
-        self->isRefreshing_ = false;
-        if (!result.isSuccess()) return;
-        self->lastLiveCodexSnapshot_ = result.value();
-        self->panelModel_->updateCodexStatus(QString(), QString());
-        self->panelModel_->update(result.value());
-        self->updateStatusPresentation();
-    });
+    if (terminated_) return;
+    refreshRoad_->refresh();
 }
 
-void AppDelegate::checkResetCalendar() {
-    // The reset monitor is asked for the calendar here.
+void AppDelegate::refreshQuotaManually() {
+    if (terminated_) return;
+    refreshRoad_->refreshQuotaManually();
+}
+
+void AppDelegate::refreshClaudeQuota(bool manual) {
+    if (terminated_) return;
+    refreshRoad_->refreshClaudeQuota(manual);
+}
+
+void AppDelegate::checkResetCalendar() { resetCalendarAnnouncer_->checkResetCalendar(); }
+
+void AppDelegate::openCurrentResetAnnouncement() { resetCalendarAnnouncer_->openCurrentResetAnnouncement(); }
+
+void AppDelegate::openResetCalendar() { resetCalendarAnnouncer_->openResetCalendar(); }
+
+void AppDelegate::sendTaskCompletionNotification(const TaskStatusSnapshot &task) {
+    taskCompletionNotifier_->sendTaskCompletionNotification(task);
 }
 
 // Status item and menus.

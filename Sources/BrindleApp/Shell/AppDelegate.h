@@ -4,7 +4,14 @@
 #include "Display/PanelDisplayMode.h"
 #include "Foundation/Environment.h"
 #include "Foundation/Scheduler.h"
+#include "Notifications/ClaudeQuotaResetStateStore.h"
+#include "Notifications/CodexQuotaResetStateStore.h"
+#include "Notifications/LinkOpener.h"
+#include "Notifications/NotificationCenter.h"
+#include "Notifications/StoredResetCalendar.h"
 #include "Quota/QuotaSnapshot.h"
+#include "Refresh/CodexSessionLogSource.h"
+#include "Refresh/PanelQuotaRefreshOutlet.h"
 #include "ResetCalendar/CodexResetCache.h"
 #include "Shell/ClaudeUsageSource.h"
 #include "Shell/CodexRateLimitSource.h"
@@ -26,6 +33,11 @@ class QAction;
 class SettingsStore;
 class StatusPanelController;
 class StatusPanelModel;
+class QuotaRefreshRoad;
+class QuotaResetNotifier;
+class ResetCalendarAnnouncer;
+class TaskCompletionNotifier;
+struct TaskStatusSnapshot;
 
 // The spine of the tray application: made once by the entry point, it owns the status item, the
 // settings menu, the panel model, the timers and every controller, runs the launch sequence and
@@ -47,6 +59,10 @@ public:
         std::unique_ptr<CodexResetMonitorSource> resetMonitorController;
         std::unique_ptr<CodexRateLimitSource> rateLimitController;
         std::unique_ptr<ClaudeUsageSource> claudeUsageController;
+        // The Codex tool's session logs, read when the live source keeps failing.
+        std::unique_ptr<CodexSessionLogSource> sessionLogs;
+        std::unique_ptr<NotificationCenter> notificationCenter;
+        std::unique_ptr<LinkOpener> linkOpener;
         // Asks the application to end; the shut-down then runs through applicationWillTerminate().
         std::function<void()> terminate;
     };
@@ -56,7 +72,6 @@ public:
     static constexpr double refreshToleranceSeconds = 1.5;
     static constexpr double permissionPollIntervalSeconds = 2;
     static constexpr double updateCheckIntervalSeconds = 3600;
-    static constexpr double resetCalendarIntervalSeconds = 600;
     // "--show-panel" waits this long between looks for a placed status item, at most 13 looks.
     static constexpr double statusItemPlacementRetrySeconds = 0.25;
     static constexpr int lastStatusItemPlacementAttempt = 12;
@@ -91,8 +106,17 @@ public:
 
     // Reads the quota once; the timer calls it every 15 s.
     void refresh();
-    // Asks the reset monitor for the calendar; the timer calls it every 600 s.
+    // The user's refresh (the island's quota card, the settings window).
+    void refreshQuotaManually();
+    // A Claude reading, paced unless `manual`.
+    void refreshClaudeQuota(bool manual);
+    // Asks the reset monitor for the calendar; the announcer's timer does so every 600 s.
     void checkResetCalendar();
+    // The announcement actions of the panels and the settings window.
+    void openCurrentResetAnnouncement();
+    void openResetCalendar();
+    // One finished task from the task refresh.
+    void sendTaskCompletionNotification(const TaskStatusSnapshot &task);
 
     StatusPanelModel &panelModel() { return *panelModel_; }
     StatusItem &statusItem() { return *statusItem_; }
@@ -103,7 +127,6 @@ private:
     void refreshFromTimer();
     void refreshAccessibilityPermissionFromTimer();
     void checkForUpdatesFromTimer();
-    void checkResetCalendarFromTimer();
 
     std::unique_ptr<Timer> startRepeatingTimer(double intervalSeconds, double toleranceSeconds,
                                                void (AppDelegate::*action)());
@@ -127,14 +150,21 @@ private:
     std::unique_ptr<StatusPanelModel> panelModel_;
     std::unique_ptr<Timer> refreshTimer_;
     std::unique_ptr<Timer> updatePolicyTimer_;
-    std::unique_ptr<Timer> resetMonitorTimer_;
     std::unique_ptr<Timer> accessibilityPermissionTimer_;
-    std::optional<CodexResetCache> currentResetCalendar_;
-    bool isRefreshing_ = false;
-    std::optional<QuotaSnapshot> lastLiveCodexSnapshot_;
     std::unique_ptr<CodexResetMonitorSource> resetMonitorController_;
     std::unique_ptr<CodexRateLimitSource> rateLimitController_;
     std::unique_ptr<ClaudeUsageSource> claudeUsageController_;
+    std::unique_ptr<CodexSessionLogSource> sessionLogs_;
+    std::unique_ptr<NotificationCenter> notificationCenter_;
+    std::unique_ptr<LinkOpener> linkOpener_;
+    CodexQuotaResetStateStore codexResetState_;
+    ClaudeQuotaResetStateStore claudeResetState_;
+    std::unique_ptr<QuotaResetNotifier> quotaResetNotifier_;
+    std::unique_ptr<TaskCompletionNotifier> taskCompletionNotifier_;
+    StoredResetCalendar storedResetCalendar_;
+    std::unique_ptr<ResetCalendarAnnouncer> resetCalendarAnnouncer_;
+    std::unique_ptr<PanelQuotaRefreshOutlet> refreshOutlet_;
+    std::unique_ptr<QuotaRefreshRoad> refreshRoad_; // after its collaborators: it goes first
     std::unique_ptr<StatusPanelController> panelController_;
 
     QAction *settingsAction_ = nullptr;

@@ -13,20 +13,25 @@ using namespace ResetCalendarFixtures;
 namespace {
 const Date now0 = at("2026-09-22T13:00:00Z");
 
-class FakeCalendarSource final : public ResetCalendarSource {
+class FakeCalendarSource final : public CodexResetMonitorSource {
 public:
-    void check(const std::optional<CodexResetCache> &cache, Completion completion) override {
+    using CheckResult = CodexResetMonitorController::CheckResult;
+    void check(const std::optional<CodexResetCache> &cache,
+               CodexResetMonitorController::Completion completion) override {
         given.push_back(cache);
         pending.push_back(std::move(completion));
     }
+    void invalidate() override {}
+    // None answers with a failure.
     void answer(std::optional<CodexResetCache> cache) {
         ASSERT_FALSE(pending.empty()) << "no check is waiting";
         auto completion = std::move(pending.front());
         pending.erase(pending.begin());
-        completion(std::move(cache));
+        completion(cache ? CheckResult::success(std::move(*cache))
+                         : CheckResult::failure(CodexResetMonitorFailure::failed));
     }
     std::vector<std::optional<CodexResetCache>> given;
-    std::vector<Completion> pending;
+    std::vector<CodexResetMonitorController::Completion> pending;
 };
 
 class MemoryCacheStore final : public ResetCalendarCacheStore {

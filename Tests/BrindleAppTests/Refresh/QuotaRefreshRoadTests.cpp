@@ -29,9 +29,10 @@ QuotaSnapshot reading(int remaining, Date observedAt) {
     return snapshot;
 }
 
-class FakeCodex final : public CodexLiveQuotaSource {
+class FakeCodex final : public CodexRateLimitSource {
 public:
     void check(CodexRateLimitController::Completion completion) override { pending.push_back(std::move(completion)); }
+    void invalidate() override { pending.clear(); }
     void answer(const CodexResult &result) {
         ASSERT_FALSE(pending.empty()) << "no Codex check is waiting";
         auto completion = std::move(pending.front());
@@ -41,7 +42,7 @@ public:
     std::vector<CodexRateLimitController::Completion> pending;
 };
 
-class FakeClaude final : public ClaudeQuotaSource {
+class FakeClaude final : public ClaudeUsageSource {
 public:
     void check(std::function<void(ClaudeResult)> completion) override { pending.push_back(std::move(completion)); }
     void answer(const ClaudeResult &result) {

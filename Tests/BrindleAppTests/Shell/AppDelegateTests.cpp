@@ -1,4 +1,5 @@
 #include "Display/DisplayPreferences.h"
+#include "Fakes/RecordingNotificationCenter.h"
 #include "Foundation/InMemorySettingsStore.h"
 #include "Panel/StatusPanelModel.h"
 #include "Shell/AppDelegate.h"
@@ -44,6 +45,10 @@ protected:
         collaborators.rateLimitController = std::move(codexSource);
         collaborators.resetMonitorController = std::make_unique<FakeCodexResetMonitorSource>(log);
         collaborators.claudeUsageController = std::make_unique<FakeClaudeUsageSource>(log);
+        auto center = std::make_unique<RecordingNotificationCenter>();
+        notifications = center.get();
+        collaborators.notificationCenter = std::move(center);
+        collaborators.linkOpener = std::make_unique<FakeLinkOpener>(log);
         // As the application does: ending it runs the delegate's shut-down.
         collaborators.terminate = [this] {
             log.add(QStringLiteral("terminate"));
@@ -70,6 +75,7 @@ protected:
     RecordingScheduler scheduler{log};
     FakeStatusItem *statusItem = nullptr;
     FakeCodexRateLimitSource *codex = nullptr;
+    RecordingNotificationCenter *notifications = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -77,19 +83,22 @@ TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheFourTimers) {
     launch();
     EXPECT_EQ(log.calls, (QStringList{
                              "statusItem visible true",
+                             "claude check",
                              "codex check",
                              "timer 15 start repeating tolerance 1.5",
                              "timer 2 start repeating",
                              "timer 3600 start repeating",
+                             "resetMonitor check",
                              "timer 600 start repeating",
                          }));
+    EXPECT_EQ(notifications->authorizationRequests, 1);
     EXPECT_FALSE(statusItem->image.isNull());
     EXPECT_EQ(statusItem->accessibilityLabel, "Codex quota remaining unknown, showing Codex text, 原生电池");
     EXPECT_EQ(statusItem->help, "View quotas and Codex tasks");
     EXPECT_EQ(defaults.boolean(DisplayPreferences::hasShownAutoRefreshNoticeKey), true);
 
     delegate->applicationDidFinishLaunching();
-    EXPECT_EQ(log.calls.size(), 6) << "a second launch must not start anything again";
+    EXPECT_EQ(log.calls.size(), 8) << "a second launch must not start anything again";
 }
 
 TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAgain) {
@@ -117,6 +126,25 @@ TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAg
     codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::timedOut)));
     delegate->updateStatusPresentation();
     EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 100%"));
+}
+
+TEST_F(AppDelegateTests, ACodexSourceFailingFromTheStartFallsBackToTheSessionLogsUnderHome) {
+    launch({}, AppLanguage::english);
+    codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::cliMissing)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->panelModel().codexLimitDetail().isEmpty(); }, 5000));
+    EXPECT_EQ(delegate->panelModel().codexLimitStatus(), "暂未读取到 Codex 额度") << "Chinese in every language";
+    EXPECT_FALSE(delegate->panelModel().codexSnapshot());
+
+    home.writeFile(".codex/sessions/rollout.jsonl",
+                   R"({"timestamp":"2026-01-01T00:00:00Z","type":"event_msg","payload":{"type":"token_count",)"
+                   R"("rate_limits":{"limit_id":"codex","primary":{"used_percent":40}}}})"
+                   "\n");
+    delegate->refreshQuotaManually();
+    codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::cliMissing)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->panelModel().codexSnapshot().has_value(); }, 5000));
+    EXPECT_EQ(delegate->panelModel().codexSnapshot()->remainingPercent, 60);
+    EXPECT_EQ(delegate->panelModel().codexLimitStatus(), "实时读取失败，显示本地记录");
+    EXPECT_TRUE(statusItem->accessibilityLabel.contains("60%")) << statusItem->accessibilityLabel.toStdString();
 }
 
 TEST_F(AppDelegateTests, ShutDownStopsTheTimersTheResetMonitorAndTheCodexChildOnce) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fakes/ManualScheduler.h"
+#include "Notifications/LinkOpener.h"
 #include "Shell/ClaudeUsageSource.h"
 #include "Shell/CodexRateLimitSource.h"
 #include "Shell/CodexResetMonitorSource.h"
@@ -98,6 +99,15 @@ public:
         log_.add(QStringLiteral("resetMonitor check"));
     }
     void invalidate() override { log_.add(QStringLiteral("resetMonitor invalidate")); }
+
+private:
+    CallLog &log_;
+};
+
+class FakeLinkOpener final : public LinkOpener {
+public:
+    explicit FakeLinkOpener(CallLog &log) : log_(log) {}
+    void open(const QUrl &url) override { log_.add(QStringLiteral("open ") + url.toString()); }
 
 private:
     CallLog &log_;
