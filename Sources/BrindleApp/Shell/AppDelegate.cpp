@@ -229,6 +229,11 @@ void AppDelegate::configureSettingsMenu() {
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction_, &QAction::triggered, this, &AppDelegate::quit);
     connect(settingsMenu_.get(), &QMenu::aboutToShow, this, &AppDelegate::syncMenuState, Qt::UniqueConnection);
+    // However the menu opens (our popup or the tray host's), no panel stays open behind it.
+    connect(settingsMenu_.get(), &QMenu::aboutToShow, this, [this] {
+        if (panelController_) panelController_->close();
+    });
+    statusItem_->setContextMenu(settingsMenu_.get());
 }
 
 void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosition) {

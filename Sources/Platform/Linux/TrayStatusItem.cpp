@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 
@@ -29,6 +30,11 @@ void TrayStatusItem::setToolTip(const QString &accessibilityLabel, const QString
 }
 
 void TrayStatusItem::setVisible(bool visible) { icon_.setVisible(visible); }
+
+void TrayStatusItem::setContextMenu(QMenu *menu) {
+    icon_.setContextMenu(menu);
+    hostShowsMenu_ = menu != nullptr;
+}
 
 bool TrayStatusItem::isVisible() const { return icon_.isVisible(); }
 

@@ -16,8 +16,10 @@ public:
     void setVisible(bool visible) override;
     bool isVisible() const override;
     std::optional<QRect> screenGeometry() const override;
+    void setContextMenu(QMenu *menu) override;
 
 private:
     QSystemTrayIcon icon_;
     QImage lastImage_;
+    bool hostShowsMenu_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <optional>
 
+class QMenu;
+
 enum class StatusItemClick { left, right };
 
 // The application's item in the desktop's tray. The picture is a template: black with partial
@@ -24,6 +26,11 @@ public:
     virtual bool isVisible() const = 0;
     // Where the item is on screen, when the tray says; panels open under it, else at the cursor.
     virtual std::optional<QRect> screenGeometry() const = 0;
+    // The menu of a right click. Tray hosts that show only a menu the application exports
+    // (StatusNotifierItem hosts such as GNOME's AppIndicator) never report the right click
+    // itself; a backend that hands the menu to its host shows it there instead of emitting
+    // clicked(right). Others keep emitting it, and the application pops the menu up.
+    virtual void setContextMenu(QMenu *) {}
 
 Q_SIGNALS:
     void clicked(StatusItemClick click, QPoint globalPosition);
