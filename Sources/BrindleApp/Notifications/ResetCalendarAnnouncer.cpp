@@ -82,15 +82,23 @@ void ResetCalendarAnnouncer::sendResetNotification(const CodexResetEvent &event)
 
 void ResetCalendarAnnouncer::postResetNotification(const CodexResetEvent &event, const QString &key,
                                                    const QUrl &sourceURL) {
-    center_.authorizationStatus([announcer = QPointer<ResetCalendarAnnouncer>(this), event, key,
-                                 sourceURL](NotificationAuthorization status) {
-        if (!announcer) return;
-        // While notifications are off, notices are marked seen rather than piled up for later.
-        if (status == NotificationAuthorization::authorized)
-            announcer->center_.add(resetNotification(event, sourceURL, announcer->scheduler_.now(), announcer->text_));
-        announcer->markResetNoticeSeen(key);
-        announcer->resetNotificationsInFlight_.remove(key);
-    });
+    center_.authorizationStatus(
+        [announcer = QPointer<ResetCalendarAnnouncer>(this), event, key, sourceURL](NotificationAuthorization status) {
+            if (!announcer) return;
+            // While notifications are off, notices are marked seen rather than piled up for later.
+            if (status != NotificationAuthorization::authorized) {
+                announcer->markResetNoticeSeen(key);
+                announcer->resetNotificationsInFlight_.remove(key);
+                return;
+            }
+            // A notice the server refused stays unseen, so the next check tries it again.
+            announcer->center_.add(resetNotification(event, sourceURL, announcer->scheduler_.now(), announcer->text_),
+                                   [announcer, key](bool posted) {
+                                       if (!announcer) return;
+                                       if (posted) announcer->markResetNoticeSeen(key);
+                                       announcer->resetNotificationsInFlight_.remove(key);
+                                   });
+        });
 }
 
 void ResetCalendarAnnouncer::markResetNoticeSeen(const QString &key) {

@@ -96,7 +96,7 @@ void StatusPanelModel::hideCompletedClaudeSessions() {
     recomputeVisibleClaudeSessions();
 }
 
-void StatusPanelModel::update(const QuotaSnapshot &codexSnapshot) {
+void StatusPanelModel::update(const std::optional<QuotaSnapshot> &codexSnapshot) {
     codexSnapshot_ = codexSnapshot;
     if (selectedQuotaProvider_ == QuotaProvider::codex) snapshot_ = codexSnapshot;
     Q_EMIT changed();

@@ -95,7 +95,8 @@ public:
     void hideCompletedClaudeSessions();
 
     // Writer operations of the application.
-    void update(const QuotaSnapshot &codexSnapshot);
+    // None when there is no Codex reading to show.
+    void update(const std::optional<QuotaSnapshot> &codexSnapshot);
     // No notification: callers follow it with update(snapshot).
     void updateCodexStatus(const QString &status, const QString &detail);
     void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,

@@ -34,11 +34,7 @@ public:
     void codexSnapshotWillShow(const QuotaSnapshot &snapshot) override {
         notifier_.handleQuotaResetNotification(snapshot);
     }
-    // The model holds on to its last Codex reading; with nothing to show there is nothing to hand
-    // it, and only the status texts change.
-    void updateCodexSnapshot(const std::optional<QuotaSnapshot> &snapshot) override {
-        if (snapshot) model_.update(*snapshot);
-    }
+    void updateCodexSnapshot(const std::optional<QuotaSnapshot> &snapshot) override { model_.update(snapshot); }
     void claudeLiveSnapshotArrived(const QuotaSnapshot &snapshot) override {
         notifier_.handleClaudeResetNotification(snapshot);
     }

@@ -15,10 +15,14 @@ public:
         ++authorizationRequests;
         completion(status == NotificationAuthorization::authorized);
     }
-    void add(const UserNotification &notification) override { posted.append(notification); }
+    void add(const UserNotification &notification, std::function<void(bool)> completion = {}) override {
+        if (!failPosts) posted.append(notification);
+        if (completion) completion(!failPosts);
+    }
     void click(const QString &identifier, const QUrl &link) { Q_EMIT linkActivated(identifier, link); }
 
     NotificationAuthorization status = NotificationAuthorization::authorized;
     QList<UserNotification> posted;
     int authorizationRequests = 0;
+    bool failPosts = false; // as if the server refused every notification
 };

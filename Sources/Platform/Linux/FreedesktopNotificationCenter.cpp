@@ -56,7 +56,8 @@ QString FreedesktopNotificationCenter::escapeMarkup(const QString &text) {
     return escaped;
 }
 
-void FreedesktopNotificationCenter::add(const UserNotification &notification) {
+void FreedesktopNotificationCenter::add(const UserNotification &notification,
+                                        std::function<void(bool posted)> completion) {
     QStringList actions;
     if (notification.link) {
         // "default" is a click on the body; some servers ignore it, so the link is a button too.
@@ -72,11 +73,12 @@ void FreedesktopNotificationCenter::add(const UserNotification &notification) {
             << escapeMarkup(notification.body) << actions << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, identifier = notification.identifier, link = notification.link](QDBusPendingCallWatcher *w) {
+            [this, identifier = notification.identifier, link = notification.link,
+             completion = std::move(completion)](QDBusPendingCallWatcher *w) {
                 w->deleteLater();
                 const QDBusPendingReply<uint> reply = *w;
-                if (reply.isError()) return;
-                remember(reply.value(), identifier, link);
+                if (!reply.isError()) remember(reply.value(), identifier, link);
+                if (completion) completion(!reply.isError());
             });
 }
 

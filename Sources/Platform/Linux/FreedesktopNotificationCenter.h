@@ -16,7 +16,7 @@ public:
 
     void authorizationStatus(std::function<void(NotificationAuthorization)> completion) override;
     void requestAuthorization(std::function<void(bool granted)> completion) override;
-    void add(const UserNotification &notification) override;
+    void add(const UserNotification &notification, std::function<void(bool posted)> completion = {}) override;
 
     // Servers may render a subset of HTML in the body; our texts are plain.
     static QString escapeMarkup(const QString &text);

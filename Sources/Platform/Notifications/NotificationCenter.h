@@ -15,8 +15,8 @@ public:
 
     virtual void authorizationStatus(std::function<void(NotificationAuthorization)> completion) = 0;
     virtual void requestAuthorization(std::function<void(bool granted)> completion) = 0;
-    // Posts at once; a failure to post is dropped.
-    virtual void add(const UserNotification &notification) = 0;
+    // Posts at once. `completion`, when given, learns whether the notification was accepted.
+    virtual void add(const UserNotification &notification, std::function<void(bool posted)> completion = {}) = 0;
 
 Q_SIGNALS:
     // The user clicked a notification (or its link button) that carries a link. The receiver

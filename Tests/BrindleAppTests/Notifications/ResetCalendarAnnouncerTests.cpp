@@ -180,6 +180,20 @@ TEST_F(ResetCalendarAnnouncerTests, WhileNotificationsAreOffNoticesAreMarkedSeen
     EXPECT_TRUE(center.posted.isEmpty());
 }
 
+TEST_F(ResetCalendarAnnouncerTests, ANoticeTheServerRefusedStaysUnseenAndIsTriedAgain) {
+    center.failPosts = true;
+    const auto cache = cacheOf({announcement("e1", "101", 5)}, now0);
+    checkWith(cache);
+    EXPECT_TRUE(center.posted.isEmpty());
+    EXPECT_TRUE(announcer.resetNotificationsInFlight().isEmpty());
+    EXPECT_FALSE(store.stored && store.stored->seenNoticeKeys.contains("direct_reset|announced|101"));
+
+    center.failPosts = false;
+    checkWith(cache);
+    ASSERT_EQ(center.posted.size(), 1);
+    EXPECT_TRUE(store.stored->seenNoticeKeys.contains("direct_reset|announced|101"));
+}
+
 TEST_F(ResetCalendarAnnouncerTests, ANoticeWithoutASourceAddressIsNeverAnnouncedNorSeen) {
     auto event = announcement("e1", "101", 5);
     event.posts[0].url = QStringLiteral("https://x.com/someoneelse/status/101");

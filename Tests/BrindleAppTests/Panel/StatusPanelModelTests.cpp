@@ -252,6 +252,12 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
     model.selectQuotaProvider(QuotaProvider::claude);
     EXPECT_EQ(model.snapshot(), reading(70));
     EXPECT_EQ(model.quotaSnapshot(QuotaProvider::codex), reading(35));
+
+    // With nothing to show for Codex the old reading goes too.
+    model.selectQuotaProvider(QuotaProvider::codex);
+    model.update(std::nullopt);
+    EXPECT_EQ(model.codexSnapshot(), std::nullopt);
+    EXPECT_EQ(model.snapshot(), std::nullopt);
 }
 
 TEST(StatusPanelModelTests, DerivedTextsAndStalenessFollowTheSelectedProvider) {
