@@ -2,6 +2,7 @@
 // app-server whose window moves on to a new cycle between two readings, and the fake
 // notification server on a private session bus.
 
+#include "ChildProcessEnvironment.h"
 #include "NotificationBus.h"
 #include "TemporaryHome.h"
 
@@ -54,19 +55,9 @@ protected:
     QString fakeDir() const { return home.path() + QStringLiteral("/fake-codex"); }
 
     void start() {
-        QProcessEnvironment environment = home.environment({
-                                                               {"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER},
-                                                               {"FAKE_CODEX_DIR", fakeDir()},
-                                                               {"DBUS_SESSION_BUS_ADDRESS", bus.bus.address()},
-                                                               {"QT_QPA_PLATFORM", "offscreen"},
-                                                               {"LANG", "C.UTF-8"},
-                                                               {"TZ", "UTC"},
-                                                           })
-                                              .toProcessEnvironment();
-        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (own.contains(name)) environment.insert(name, own.value(name));
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(childProcessEnvironment(home, {{"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER},
+                                                                 {"FAKE_CODEX_DIR", fakeDir()},
+                                                                 {"DBUS_SESSION_BUS_ADDRESS", bus.bus.address()}}));
         app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
         app.start();
         ASSERT_TRUE(app.waitForStarted(startDeadlineMs));

@@ -1,6 +1,7 @@
 // Drives the real BrindleApp from outside: a temporary home, a scripted Codex app-server, and the
 // signals a desktop session sends.
 
+#include "ChildProcessEnvironment.h"
 #include "TemporaryHome.h"
 
 #include <QDir>
@@ -69,19 +70,8 @@ protected:
     QString fakeDir() const { return home.path() + QStringLiteral("/fake-codex"); }
 
     void start(const QStringList &arguments = {}) {
-        QProcessEnvironment environment = home.environment({
-                                                               {"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER},
-                                                               {"FAKE_CODEX_DIR", fakeDir()},
-                                                               {"QT_QPA_PLATFORM", "offscreen"},
-                                                               {"LANG", "C.UTF-8"},
-                                                               {"TZ", "UTC"},
-                                                           })
-                                              .toProcessEnvironment();
-        // The sanitizers' settings of the test run apply to the application too.
-        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (own.contains(name)) environment.insert(name, own.value(name));
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(childProcessEnvironment(
+            home, {{"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER}, {"FAKE_CODEX_DIR", fakeDir()}}));
         app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
         app.setArguments(arguments);
         app.start();
