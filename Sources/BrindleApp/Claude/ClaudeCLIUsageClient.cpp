@@ -112,12 +112,14 @@ ClaudeCLIUsageClient::run(const QString &tool, const QStringList &arguments, int
     request.outputLimit = outputLimit;
     request.timeoutMilliseconds = timeoutMilliseconds;
     request.terminateGraceMilliseconds = timeouts_.terminateGraceMilliseconds;
+    request.cancelled = cancelled_;
 
     ProcessOutcome outcome = runner_->run(request);
     switch (outcome.status) {
     case ProcessOutcome::Status::failedToStart:
         return Ran::failure(ClaudeUsageFailure::launchFailed);
     case ProcessOutcome::Status::timedOut:
+    case ProcessOutcome::Status::cancelled:
         return Ran::failure(ClaudeUsageFailure::timedOut);
     case ProcessOutcome::Status::outputLimitExceeded:
         // Nothing past the limit would be read, so the tool has been stopped rather than drained.

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -45,6 +46,8 @@ public:
                          Timeouts timeouts = {});
 
     ::Result<QuotaSnapshot, ClaudeUsageFailure> fetch() const;
+    // Once `cancelled` is set, a running tool is stopped at once and the fetch ends `timedOut`.
+    void setCancellation(std::shared_ptr<const std::atomic<bool>> cancelled) { cancelled_ = std::move(cancelled); }
 
     // The first candidate that resolves to a trusted executable file, links resolved.
     std::optional<QString> locate() const;
@@ -69,4 +72,5 @@ private:
     QString systemRoot_;
     uid_t uid_;
     Timeouts timeouts_;
+    std::shared_ptr<const std::atomic<bool>> cancelled_;
 };

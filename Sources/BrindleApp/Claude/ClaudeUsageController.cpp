@@ -8,9 +8,13 @@
 ClaudeUsageController::ClaudeUsageController(ClaudeCLIUsageClient client, ClaudeDesktopUsageStore store,
                                              std::shared_ptr<const Clock> clock, QObject *parent)
     : QObject(parent), client_(std::move(client)), store_(std::move(store)), clock_(std::move(clock)),
-      queue_(QStringLiteral("Brindle.claudeUsage")) {}
+      queue_(QStringLiteral("Brindle.claudeUsage")) {
+    client_.setCancellation(quitting_);
+}
 
-ClaudeUsageController::~ClaudeUsageController() = default;
+// The queue waits for its running job; a tool still running is stopped so that quitting never
+// waits for the tool's own time-out.
+ClaudeUsageController::~ClaudeUsageController() { quitting_->store(true); }
 
 void ClaudeUsageController::check(std::function<void(Result)> completion) {
     // The job keeps its own copy of the client, and its answer is dropped if this controller

@@ -64,5 +64,6 @@ private:
     ClaudeDesktopUsageStore store_;
     std::shared_ptr<const Clock> clock_;
     std::optional<QuotaSnapshot> lastLive_;
+    std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
     SerialQueue queue_; // last: it finishes its running job before the rest goes
 };

@@ -42,6 +42,11 @@ ProcessOutcome QProcessRunner::run(const ProcessRequest &request) {
         return outcome.standardOutput.size() + outcome.standardError.size() <= request.outputLimit;
     };
     while (process.state() != QProcess::NotRunning) {
+        if (request.cancelled && request.cancelled->load()) {
+            stop(process, request.terminateGraceMilliseconds);
+            outcome.status = ProcessOutcome::Status::cancelled;
+            return outcome;
+        }
         const qint64 left = request.timeoutMilliseconds - clock.elapsed();
         if (left <= 0) {
             stop(process, request.terminateGraceMilliseconds);

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // One run of an outside program with fixed arguments: never a shell string built from input.
@@ -18,10 +20,13 @@ struct ProcessRequest {
     qint64 outputLimit = 1 << 20;            // bytes of standard output (and error, if kept)
     int timeoutMilliseconds = 10000;
     int terminateGraceMilliseconds = 2000; // after SIGTERM, before SIGKILL
+    // Set by the owner when the answer is no longer wanted (the application is quitting): the
+    // child is stopped as at a time-out, so nobody waits for a tool that takes its time.
+    std::shared_ptr<const std::atomic<bool>> cancelled;
 };
 
 struct ProcessOutcome {
-    enum class Status { exited, failedToStart, crashed, timedOut, outputLimitExceeded };
+    enum class Status { exited, failedToStart, crashed, timedOut, outputLimitExceeded, cancelled };
     Status status = Status::failedToStart;
     int exitCode = -1;
     QByteArray standardOutput;

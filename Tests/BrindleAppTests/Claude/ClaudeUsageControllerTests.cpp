@@ -3,6 +3,7 @@
 #include "ClaudeToolHome.h"
 #include "Foundation/MainThread.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -202,4 +203,18 @@ TEST(ClaudeRealToolTry, ANewUserIsToldToSignInWithoutAHang) {
     EXPECT_NE(*failure, ClaudeUsageFailure::cliMissing);
     EXPECT_NE(*failure, ClaudeUsageFailure::launchFailed);
     std::cout << "real tool: " << ClaudeUsageFailures::message(*failure).toStdString() << '\n';
+}
+
+TEST_F(ClaudeUsageControllerTests, QuittingDuringASlowCheckStopsTheToolAtOnce) {
+    home.scriptAuth("sleep 30");
+    auto controller = makeController();
+    bool completed = false;
+    controller->check([&](Controller::Result) { completed = true; });
+    QTest::qWait(300); // the tool is running now
+    QElapsedTimer quitting;
+    quitting.start();
+    controller.reset();
+    EXPECT_LT(quitting.elapsed(), 5000) << "the auth run's own time-out is 10 s";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed) << "no answer reaches a controller that is gone";
 }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 ProcessRequest shell(const QString &script) {
@@ -51,4 +52,22 @@ TEST(ProcessRunnerTests, BoundsTimeAndOutputEvenWhenTheChildIgnoresTerm) {
     ProcessRequest missing;
     missing.program = "/no/such/tool";
     EXPECT_EQ(runner.run(missing).status, ProcessOutcome::Status::failedToStart);
+}
+
+TEST(ProcessRunnerTests, ACancelledRunStopsItsChildPromptly) {
+    QProcessRunner runner;
+    auto request = shell("sleep 30");
+    request.timeoutMilliseconds = 30000;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    request.cancelled = cancelled;
+    std::thread canceller([cancelled] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancelled->store(true);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = runner.run(request);
+    canceller.join();
+    EXPECT_EQ(outcome.status, ProcessOutcome::Status::cancelled);
+    EXPECT_LT(clock.elapsed(), 3000);
 }
