@@ -8,7 +8,7 @@ QuotaResetDetection evaluate(const QuotaSnapshot &snapshot, const std::optional<
     if (!stored) return {{cycleStart, used}, std::nullopt};
 
     std::optional<Date> last = stored->lastObservedCycleStart;
-    if (last && cycleStart && last->secondsSince(*cycleStart) > futureCycleStartAllowance) last.reset();
+    if (last && last->secondsSince(snapshot.observedAt) > futureCycleStartAllowance) last.reset();
 
     // The stored cycle start never moves backwards.
     std::optional<Date> newest = last ? last : cycleStart;

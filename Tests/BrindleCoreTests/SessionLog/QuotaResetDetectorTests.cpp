@@ -82,6 +82,26 @@ TEST(QuotaResetDetectorTests, ForgetsACycleStartStoredFarInTheFuture) {
     EXPECT_EQ(next.cycleStartToNotify, at(fiveHours));
 }
 
+TEST(QuotaResetDetectorTests, AMainWindowThatSwitchesBetweenFiveHourAndWeeklyAnnouncesNothing) {
+    // After a five-hour reset the weekly window is often the more used one, and later the
+    // five-hour one again: the cycle start jumps days back and forth without any reset.
+    constexpr double week = 7 * 86400.0;
+    auto window = [](Date cycleStart, double length, double observedAfterStart) {
+        QuotaSnapshot snapshot;
+        snapshot.remainingPercent = 60;
+        snapshot.observedAt = at(observedAfterStart);
+        snapshot.resetsAt = cycleStart.addingSeconds(length);
+        snapshot.windowDuration = length;
+        return snapshot;
+    };
+    auto detection = QuotaResetDetector::evaluate(window(at(0), fiveHours, 3600), std::nullopt);
+    detection = QuotaResetDetector::evaluate(window(at(-3 * 86400.0), week, 3700), detection.state);
+    EXPECT_EQ(detection.cycleStartToNotify, std::nullopt);
+    EXPECT_EQ(detection.state.lastObservedCycleStart, at(0)) << "the stored start never moves backwards";
+    detection = QuotaResetDetector::evaluate(window(at(0), fiveHours, 3800), detection.state);
+    EXPECT_EQ(detection.cycleStartToNotify, std::nullopt);
+}
+
 TEST(QuotaResetDetectorTests, StoredStateIsJsonWithDatesSince2001) {
     EXPECT_EQ(QuotaResetNotificationState({std::nullopt, true}).encode(), QByteArray(R"({"isArmed":true})"));
     EXPECT_EQ(QuotaResetNotificationState({Date::fromSecondsSince2001(794052000.5), false}).encode(),
