@@ -30,13 +30,16 @@ UserNotification QuotaResetNotifier::claudeResetNotification(Date cycleStart) {
 }
 
 std::optional<Date> QuotaResetNotifier::evaluate(const QuotaSnapshot &snapshot, QuotaResetStateStore &store) const {
-    std::optional<QuotaResetNotificationState> state = store.load();
+    const std::optional<QuotaResetNotificationState> stored = store.load();
+    std::optional<QuotaResetNotificationState> state = stored;
     // A cycle start stored ahead of now was written while the clock was wrong; trusted, it would
     // hold back every announcement until real time caught up with it.
     if (state && state->lastObservedCycleStart && *state->lastObservedCycleStart > clock_.now())
         state->lastObservedCycleStart.reset();
     const QuotaResetDetection detection = QuotaResetDetector::evaluate(snapshot, state);
-    store.save(detection.state); // before posting: the reset is never announced twice
+    // Before posting: the reset is never announced twice. Most readings leave the state as it
+    // was, and every save rewrites the settings file, so an unchanged state is not saved again.
+    if (detection.state != stored) store.save(detection.state);
     return detection.cycleStartToNotify;
 }
 

@@ -24,13 +24,17 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus
 }
 
 void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> completion) {
-    const auto message =
-        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetServerInformation"));
+    // Asking for the capabilities both proves that a server answers and tells whether it reads
+    // markup in the body, which decides how the body is sent.
+    const auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion = std::move(completion)](auto *w) {
-        w->deleteLater();
-        completion(w->isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, completion = std::move(completion)](QDBusPendingCallWatcher *w) {
+                w->deleteLater();
+                const QDBusPendingReply<QStringList> reply = *w;
+                if (!reply.isError()) bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+                completion(reply.isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+            });
 }
 
 void FreedesktopNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
@@ -70,7 +74,8 @@ void FreedesktopNotificationCenter::add(const UserNotification &notification,
 
     auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     message << applicationName_ << serverIds_.value(notification.identifier, 0u) << QString() << notification.title
-            << escapeMarkup(notification.body) << actions << hints << int(-1);
+            << (bodyMarkup_ == false ? notification.body : escapeMarkup(notification.body)) << actions << hints
+            << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, identifier = notification.identifier, link = notification.link,

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QList>
+#include <optional>
 
 // Notifications through the desktop's org.freedesktop.Notifications service on the session bus.
 // "Authorised" means the service answers. Our identifiers map to the server's ids so that a
@@ -18,7 +19,9 @@ public:
     void requestAuthorization(std::function<void(bool granted)> completion) override;
     void add(const UserNotification &notification, std::function<void(bool posted)> completion = {}) override;
 
-    // Servers may render a subset of HTML in the body; our texts are plain.
+    // Servers that read markup render a subset of HTML in the body; our texts are plain, so they
+    // are escaped for those. A server without markup shows the body as it is, entities included,
+    // so it gets the text unchanged. Until a server has said which it is, the body is escaped.
     static QString escapeMarkup(const QString &text);
 
 private Q_SLOTS:
@@ -34,6 +37,7 @@ private:
 
     QDBusConnection bus_;
     QString applicationName_;
+    std::optional<bool> bodyMarkup_; // whether the server reads markup in the body; none until known
     QHash<QString, uint> serverIds_; // our identifier -> server id
     QHash<uint, Posted> posted_;     // server id -> what we posted
     QList<uint> postedOrder_;        // oldest first, to keep the maps bounded

@@ -26,8 +26,12 @@ QuotaSnapshot reading(int remaining, Date cycleStart) {
 class MemoryStateStore final : public QuotaResetStateStore {
 public:
     std::optional<QuotaResetNotificationState> load() const override { return state; }
-    void save(const QuotaResetNotificationState &s) override { state = s; }
+    void save(const QuotaResetNotificationState &s) override {
+        state = s;
+        ++saves;
+    }
     std::optional<QuotaResetNotificationState> state;
+    int saves = 0;
 };
 
 class QuotaResetNotifierTests : public ::testing::Test {
@@ -56,6 +60,21 @@ TEST_F(QuotaResetNotifierTests, ANewCycleAfterAUsedOneIsAnnouncedOnce) {
                                 "Codex Quota Has Reset", "Your new quota cycle is now active.", std::nullopt, ""}));
     EXPECT_EQ(codexState.state, (QuotaResetNotificationState{next.addingSeconds(30), true}));
     EXPECT_FALSE(claudeState.load()) << "each provider keeps its own state";
+}
+
+TEST_F(QuotaResetNotifierTests, AStateThatDoesNotChangeIsNotWrittenAgain) {
+    // Every reading of a live source comes through here, every 15 s for the whole run.
+    for (int i = 0; i < 3; ++i)
+        notifier.handleQuotaResetNotification(reading(80, start));
+    EXPECT_EQ(codexState.saves, 1);
+    notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
+    EXPECT_EQ(codexState.saves, 2);
+    EXPECT_EQ(center.posted.size(), 1);
+
+    // A stored value that does not read is replaced, even by the state it would have held.
+    defaults.setValue(ClaudeQuotaResetStateStore::key, QByteArray("{}"));
+    notifier.handleClaudeResetNotification(reading(80, start));
+    EXPECT_EQ(claudeState.load(), (QuotaResetNotificationState{start, true}));
 }
 
 TEST_F(QuotaResetNotifierTests, IdentifiersCarryWholeSecondsAndTextsFollowTheLanguage) {

@@ -271,7 +271,8 @@ TEST_F(ResetCalendarAnnouncerTests, OverTheNotificationServiceAClickOpensOnlyAnA
     QTRY_COMPARE_WITH_TIMEOUT(bus.service.calls.size(), 1, 5000);
     const auto call = bus.service.calls[0];
     EXPECT_EQ(call.summary, "Global reset · Announced");
-    EXPECT_TRUE(call.body.contains("Reset &lt;soon&gt; &amp; more")) << call.body.toStdString();
+    // The fake server reads no markup, so the text reaches it as it is.
+    EXPECT_TRUE(call.body.contains("Reset <soon> & more")) << call.body.toStdString();
     EXPECT_EQ(call.actions, (QStringList{"default", "View Post", "open-link", "View Post"}));
     QTRY_VERIFY_WITH_TIMEOUT(store.stored && store.stored->seenNoticeKeys.contains("direct_reset|announced|101"), 5000);
 

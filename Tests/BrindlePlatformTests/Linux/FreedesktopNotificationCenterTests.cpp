@@ -20,6 +20,14 @@ protected:
     std::unique_ptr<FreedesktopNotificationCenter> center;
 };
 
+// A server that, unlike the plain fake, renders markup in the body.
+class MarkupNotificationService final : public FakeNotificationService {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public Q_SLOTS:
+    QStringList GetCapabilities() { return {"actions", "body", "body-markup"}; }
+};
+
 UserNotification withLink(const QString &identifier, const QString &link) {
     return UserNotification{identifier, "Codex 额度重置公告", "a <b> & c", QUrl(link), "打开"};
 }
@@ -73,3 +81,30 @@ TEST_F(FreedesktopNotificationCenterTests, OnlyClicksOnOurNotificationsWithALink
     EXPECT_EQ(activated[0][0].toString(), "reset-calendar-a");
     EXPECT_EQ(activated[0][1].toUrl(), QUrl("https://x.com/acct/status/1"));
 }
+
+TEST_F(FreedesktopNotificationCenterTests, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const UserNotification task{"task-completion-a", "Codex 任务完成", "Fix <T> & more · 03-07 14:05", std::nullopt,
+                                ""};
+
+    // The plain fake has no "body-markup": it would show entities as they are.
+    std::optional<NotificationAuthorization> status;
+    center->authorizationStatus([&](NotificationAuthorization s) { status = s; });
+    QTRY_VERIFY_WITH_TIMEOUT(status.has_value(), 5000);
+    center->add(task);
+    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, 5000);
+    EXPECT_EQ(service.calls[0].body, "Fix <T> & more · 03-07 14:05");
+
+    PrivateSessionBus markupBus;
+    if (!markupBus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
+    MarkupNotificationService markup;
+    ASSERT_TRUE(markup.registerOn(markupBus.connect("markup-service")));
+    FreedesktopNotificationCenter markupCenter(markupBus.connect("markup-client"), "Brindle");
+    status.reset();
+    markupCenter.authorizationStatus([&](NotificationAuthorization s) { status = s; });
+    QTRY_VERIFY_WITH_TIMEOUT(status.has_value(), 5000);
+    markupCenter.add(task);
+    QTRY_COMPARE_WITH_TIMEOUT(markup.calls.size(), 1, 5000);
+    EXPECT_EQ(markup.calls[0].body, "Fix &lt;T&gt; &amp; more · 03-07 14:05");
+}
+
+#include "FreedesktopNotificationCenterTests.moc"
