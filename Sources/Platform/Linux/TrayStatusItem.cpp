@@ -13,8 +13,8 @@ TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent) {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT clicked(StatusItemClick::left, QCursor::pos());
-        else if (reason == QSystemTrayIcon::Context)
-            Q_EMIT clicked(StatusItemClick::right, QCursor::pos());
+        else if (reason == QSystemTrayIcon::Context && !hostShowsMenu_)
+            Q_EMIT clicked(StatusItemClick::right, QCursor::pos()); // else the menu is already up
     });
 }
 
