@@ -17,7 +17,7 @@ constexpr double fiveHours = 5 * 3600;
 QuotaSnapshot reading(int remaining, Date cycleStart) {
     QuotaSnapshot snapshot;
     snapshot.remainingPercent = remaining;
-    snapshot.observedAt = start;
+    snapshot.observedAt = cycleStart.addingSeconds(3600); // read an hour into the cycle
     snapshot.resetsAt = cycleStart.addingSeconds(fiveHours);
     snapshot.windowDuration = fiveHours;
     return snapshot;
