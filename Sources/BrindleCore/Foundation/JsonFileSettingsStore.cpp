@@ -88,6 +88,10 @@ std::optional<SettingsValue> JsonFileSettingsStore::value(const QString &key) co
 }
 
 void JsonFileSettingsStore::setValue(const QString &key, const SettingsValue &value) {
+    // Writing the same value again would rewrite and sync the whole file for nothing, and many
+    // callers store their state after every reading.
+    const auto it = values_.constFind(key);
+    if (it != values_.constEnd() && *it == value && lastWriteSucceeded_) return;
     values_.insert(key, value);
     write();
 }

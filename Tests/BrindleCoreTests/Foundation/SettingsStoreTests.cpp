@@ -89,6 +89,18 @@ TEST(SettingsStoreTests, AnInterruptedWriteLeavesThePreviousFileIntact) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"suite.json"});
 }
 
+TEST(SettingsStoreTests, StoringAnUnchangedValueDoesNotRewriteTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.json");
+    JsonFileSettingsStore store(path);
+    store.setValue("kept", QStringLiteral("same"));
+    QFile::remove(path); // a rewrite would bring it back
+    store.setValue("kept", QStringLiteral("same"));
+    EXPECT_FALSE(QFile::exists(path));
+    store.setValue("kept", QStringLiteral("other"));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST(SettingsStoreTests, AnUnreadableFileIsKeptAsideNotLost) {
     QTemporaryDir dir;
     const QString path = dir.filePath("suite.json");
