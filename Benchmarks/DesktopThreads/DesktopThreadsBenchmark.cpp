@@ -2,9 +2,9 @@
 // This measures it over a generated ~/.codex/sessions of 2,000 session files of 10 KB to 50 MB,
 // made once under $BRINDLE_BENCH_DIR (default /tmp/brindle-desktop-threads-bench) and reused.
 
-#include "DesktopThreads/CodexDesktopSessionScanner.h"
-#include "DesktopThreads/CodexSessionFiles.h"
-#include "DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
+#include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
 
 #include <QDir>
 #include <QFile>

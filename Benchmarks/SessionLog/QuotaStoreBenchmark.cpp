@@ -4,9 +4,9 @@
 // The tree is generated under $TMPDIR (else /tmp) and removed at exit; the large logs are sparse,
 // so only their real tails take disk space.
 
-#include "Foundation/Date.h"
-#include "SessionLog/PlainLogFileReader.h"
-#include "SessionLog/QuotaStore.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/SessionLog/PlainLogFileReader.h"
+#include "BrindleCore/SessionLog/QuotaStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Shell/AppIdentity.h"
-#include "Shell/StartMode.h"
-#include "Shell/TrayApplication.h"
+#include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Shell/TrayApplication.h"
 
 #include <QApplication>
 #include <QStringList>

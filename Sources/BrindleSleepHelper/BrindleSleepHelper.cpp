@@ -1,4 +1,4 @@
-#include "BrindleSleepHelper.h"
+#include "BrindleSleepHelper/BrindleSleepHelper.h"
 
 std::optional<std::uint32_t> BrindleSleepHelper::parseUserId(const QString &text) {
     QStringView digits(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HelperError.h"
+#include "BrindleSleepHelper/HelperError.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "FileSafety.h"
+#include "BrindleSleepHelper/FileSafety.h"
 
 #include <QRandomGenerator>
 #include <cerrno>

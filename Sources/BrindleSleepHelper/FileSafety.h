@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Result.h"
-#include "HelperError.h"
-#include "UniqueFd.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleSleepHelper/HelperError.h"
+#include "BrindleSleepHelper/UniqueFd.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "HelperError.h"
+#include "BrindleSleepHelper/HelperError.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "Installer.h"
+#include "BrindleSleepHelper/Installer.h"
 
-#include "FileSafety.h"
-#include "RunFixed.h"
-#include "SleepHelperPaths.h"
+#include "BrindleSleepHelper/FileSafety.h"
+#include "BrindleSleepHelper/RunFixed.h"
+#include "BrindleSleepHelper/SleepHelperPaths.h"
 
 #include <cerrno>
 #include <fcntl.h>

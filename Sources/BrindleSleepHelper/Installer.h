@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HelperError.h"
-#include "RootOwner.h"
+#include "BrindleSleepHelper/HelperError.h"
+#include "BrindleSleepHelper/RootOwner.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Journal.h"
+#include "BrindleSleepHelper/Journal.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "LogindSleepOverride.h"
+#include "BrindleSleepHelper/LogindSleepOverride.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>

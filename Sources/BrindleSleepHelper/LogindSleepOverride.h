@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SleepOverride.h"
-#include "UniqueFd.h"
+#include "BrindleSleepHelper/SleepOverride.h"
+#include "BrindleSleepHelper/UniqueFd.h"
 
 #include <QDBusConnection>
 

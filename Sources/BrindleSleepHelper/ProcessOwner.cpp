@@ -1,6 +1,6 @@
-#include "ProcessOwner.h"
+#include "BrindleSleepHelper/ProcessOwner.h"
 
-#include "UniqueFd.h"
+#include "BrindleSleepHelper/UniqueFd.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "RunFixed.h"
+#include "BrindleSleepHelper/RunFixed.h"
 
 #include <cerrno>
 #include <spawn.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Result.h"
-#include "HelperError.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleSleepHelper/HelperError.h"
 
 #include <QStringList>
 

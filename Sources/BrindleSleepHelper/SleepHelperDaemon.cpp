@@ -1,4 +1,4 @@
-#include "SleepHelperDaemon.h"
+#include "BrindleSleepHelper/SleepHelperDaemon.h"
 
 SleepHelperDaemon::SleepHelperDaemon(Scheduler &scheduler, SleepLeaseService &service)
     : scheduler_(scheduler), service_(service) {}

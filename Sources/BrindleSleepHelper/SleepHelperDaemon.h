@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Scheduler.h"
-#include "SleepLeaseService.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleSleepHelper/SleepLeaseService.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "SleepLeaseService.h"
+#include "BrindleSleepHelper/SleepLeaseService.h"
 
-#include "FileSafety.h"
-#include "Journal.h"
-#include "ProcessOwner.h"
-#include "SleepHelperPaths.h"
-#include "SleepLease/TaskSleepLeasePolicy.h"
-#include "StandardError.h"
+#include "BrindleCore/SleepLease/TaskSleepLeasePolicy.h"
+#include "BrindleSleepHelper/FileSafety.h"
+#include "BrindleSleepHelper/Journal.h"
+#include "BrindleSleepHelper/ProcessOwner.h"
+#include "BrindleSleepHelper/SleepHelperPaths.h"
+#include "BrindleSleepHelper/StandardError.h"
 
 #include <cerrno>
 #include <cmath>

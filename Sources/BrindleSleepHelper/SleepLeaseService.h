@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Foundation/Clock.h"
-#include "Foundation/Result.h"
-#include "HelperError.h"
-#include "RootOwner.h"
-#include "SleepLease/TaskSleepLease.h"
-#include "SleepOverride.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/SleepLease/TaskSleepLease.h"
+#include "BrindleSleepHelper/HelperError.h"
+#include "BrindleSleepHelper/RootOwner.h"
+#include "BrindleSleepHelper/SleepOverride.h"
 
 #include <QByteArray>
 #include <QList>

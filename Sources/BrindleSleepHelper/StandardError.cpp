@@ -1,4 +1,4 @@
-#include "StandardError.h"
+#include "BrindleSleepHelper/StandardError.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,12 +1,12 @@
-#include "BrindleSleepHelper.h"
-#include "Foundation/Clock.h"
-#include "Foundation/QtScheduler.h"
-#include "Installer.h"
-#include "LogindSleepOverride.h"
-#include "SleepHelperDaemon.h"
-#include "SleepHelperPaths.h"
-#include "SleepLeaseService.h"
-#include "StandardError.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleSleepHelper/BrindleSleepHelper.h"
+#include "BrindleSleepHelper/Installer.h"
+#include "BrindleSleepHelper/LogindSleepOverride.h"
+#include "BrindleSleepHelper/SleepHelperDaemon.h"
+#include "BrindleSleepHelper/SleepHelperPaths.h"
+#include "BrindleSleepHelper/SleepLeaseService.h"
+#include "BrindleSleepHelper/StandardError.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

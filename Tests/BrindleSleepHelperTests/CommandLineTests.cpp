@@ -1,4 +1,4 @@
-#include "BrindleSleepHelper.h"
+#include "BrindleSleepHelper/BrindleSleepHelper.h"
 #include "SleepHelperTestSupport.h"
 
 #include <QHash>

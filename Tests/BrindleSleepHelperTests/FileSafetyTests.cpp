@@ -1,4 +1,4 @@
-#include "FileSafety.h"
+#include "BrindleSleepHelper/FileSafety.h"
 #include "SleepHelperTestSupport.h"
 
 #include <QDir>

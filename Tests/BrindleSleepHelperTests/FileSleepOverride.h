@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SleepOverride.h"
+#include "BrindleSleepHelper/SleepOverride.h"
 
 #include <QString>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "Installer.h"
-#include "SleepHelperPaths.h"
+#include "BrindleSleepHelper/Installer.h"
+#include "BrindleSleepHelper/SleepHelperPaths.h"
 #include "SleepHelperTestSupport.h"
 
 #include <QDir>

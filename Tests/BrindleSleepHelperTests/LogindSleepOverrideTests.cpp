@@ -1,9 +1,9 @@
+#include "BrindleSleepHelper/LogindSleepOverride.h"
+#include "BrindleSleepHelper/SleepLeaseService.h"
 #include "FakeLogindManager.h"
-#include "Fakes/ManualScheduler.h"
-#include "LogindSleepOverride.h"
+#include "Platform/Fakes/ManualScheduler.h"
 #include "PrivateSessionBus.h"
 #include "SleepHelperTestSupport.h"
-#include "SleepLeaseService.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RootOwner.h"
+#include "BrindleSleepHelper/RootOwner.h"
 
 #include <QByteArray>
 #include <QProcess>

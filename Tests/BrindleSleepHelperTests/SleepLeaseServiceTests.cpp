@@ -1,9 +1,9 @@
-#include "Fakes/ManualScheduler.h"
+#include "BrindleSleepHelper/Journal.h"
+#include "BrindleSleepHelper/SleepHelperDaemon.h"
+#include "BrindleSleepHelper/SleepLeaseService.h"
 #include "FileSleepOverride.h"
-#include "Journal.h"
-#include "SleepHelperDaemon.h"
+#include "Platform/Fakes/ManualScheduler.h"
 #include "SleepHelperTestSupport.h"
-#include "SleepLeaseService.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Environment.h"
+#include "BrindleCore/Foundation/Environment.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "Claude/ClaudeCLIUsageClient.h"
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
 
-#include "Claude/ClaudeUsageParser.h"
-#include "Linux/ExecutableCheck.h"
-#include "Versions/SemanticVersion.h"
+#include "BrindleCore/Claude/ClaudeUsageParser.h"
+#include "BrindleCore/Versions/SemanticVersion.h"
+#include "Platform/Linux/ExecutableCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

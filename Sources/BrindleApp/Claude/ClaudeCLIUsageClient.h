@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Claude/ClaudeUsageFailure.h"
-#include "Foundation/Clock.h"
-#include "Foundation/Environment.h"
-#include "Foundation/ProcessRunner.h"
-#include "Foundation/Result.h"
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleApp/Claude/ClaudeUsageFailure.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

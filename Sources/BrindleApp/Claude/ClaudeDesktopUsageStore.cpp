@@ -1,6 +1,6 @@
-#include "Claude/ClaudeDesktopUsageStore.h"
+#include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
 
-#include "Claude/ClaudeUsageParser.h"
+#include "BrindleCore/Claude/ClaudeUsageParser.h"
 
 #include <QFile>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "Claude/ClaudeUsageController.h"
+#include "BrindleApp/Claude/ClaudeUsageController.h"
 
-#include "Foundation/MainThread.h"
+#include "BrindleCore/Foundation/MainThread.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Claude/ClaudeCLIUsageClient.h"
-#include "Claude/ClaudeDesktopUsageStore.h"
-#include "Claude/ClaudeUsageFailure.h"
-#include "Foundation/Clock.h"
-#include "Foundation/SerialQueue.h"
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
+#include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
+#include "BrindleApp/Claude/ClaudeUsageFailure.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/SerialQueue.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Claude/ClaudeUsageFailure.h"
+#include "BrindleApp/Claude/ClaudeUsageFailure.h"
 
 namespace ClaudeUsageFailures {
 

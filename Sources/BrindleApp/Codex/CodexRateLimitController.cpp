@@ -1,9 +1,9 @@
-#include "Codex/CodexRateLimitController.h"
+#include "BrindleApp/Codex/CodexRateLimitController.h"
 
-#include "Foundation/LooseJson.h"
-#include "Linux/ExecutableCheck.h"
-#include "Quota/AccountRateLimitsParser.h"
-#include "Shell/AppIdentity.h"
+#include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleCore/Foundation/LooseJson.h"
+#include "BrindleCore/Quota/AccountRateLimitsParser.h"
+#include "Platform/Linux/ExecutableCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Codex/CodexRateLimitFailure.h"
-#include "Foundation/Environment.h"
-#include "Foundation/Result.h"
-#include "Foundation/Scheduler.h"
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleApp/Codex/CodexRateLimitFailure.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "Codex/CodexRateLimitFailure.h"
+#include "BrindleApp/Codex/CodexRateLimitFailure.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
 
 std::optional<QuotaResetNotificationState> ClaudeQuotaResetStateStore::load() const {
     const auto data = defaults_.data(key);

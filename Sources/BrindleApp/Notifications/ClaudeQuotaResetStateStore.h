@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/SettingsStore.h"
-#include "Notifications/QuotaResetStateStore.h"
+#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Display/DisplayPreferences.h"
-#include "Notifications/QuotaResetStateStore.h"
+#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
 
 // Codex's reset-detector state, kept by the display settings.
 class CodexQuotaResetStateStore final : public QuotaResetStateStore {

@@ -1,4 +1,4 @@
-#include "Notifications/LinkOpener.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,6 +1,6 @@
-#include "Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Notifications/QuotaResetNotifier.h"
 
-#include "SessionLog/QuotaResetDetector.h"
+#include "BrindleCore/SessionLog/QuotaResetDetector.h"
 
 #include <QPointer>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Foundation/Clock.h"
-#include "Notifications/NotificationCenter.h"
-#include "Notifications/QuotaResetStateStore.h"
-#include "Quota/QuotaSnapshot.h"
-#include "Text/AppText.h"
+#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
+#include "BrindleCore/Text/AppText.h"
+#include "Platform/Notifications/NotificationCenter.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionLog/QuotaResetNotificationState.h"
+#include "BrindleCore/SessionLog/QuotaResetNotificationState.h"
 
 #include <optional>
 

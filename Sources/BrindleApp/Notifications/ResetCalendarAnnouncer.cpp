@@ -1,6 +1,6 @@
-#include "Notifications/ResetCalendarAnnouncer.h"
+#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 
-#include "Foundation/MainThread.h"
+#include "BrindleCore/Foundation/MainThread.h"
 
 #include <QPointer>
 

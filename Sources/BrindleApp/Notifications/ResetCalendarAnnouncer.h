@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Foundation/Scheduler.h"
-#include "Notifications/LinkOpener.h"
-#include "Notifications/NotificationCenter.h"
-#include "Notifications/ResetCalendarCacheStore.h"
-#include "ResetCalendar/CodexResetCache.h"
-#include "ResetCalendar/ResetCalendarSettings.h"
-#include "Shell/CodexResetMonitorSource.h"
-#include "Text/AppText.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleApp/Notifications/ResetCalendarCacheStore.h"
+#include "BrindleApp/Shell/CodexResetMonitorSource.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/Text/AppText.h"
+#include "Platform/Notifications/NotificationCenter.h"
 
 #include <QObject>
 #include <QSet>

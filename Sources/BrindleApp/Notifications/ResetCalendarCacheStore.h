@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
 
 #include <optional>
 

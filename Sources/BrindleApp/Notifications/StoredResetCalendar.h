@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Display/DisplayPreferences.h"
-#include "Notifications/ResetCalendarCacheStore.h"
+#include "BrindleApp/Notifications/ResetCalendarCacheStore.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
 
 // The reset calendar as the display settings keep it.
 class StoredResetCalendar final : public ResetCalendarCacheStore {

@@ -1,4 +1,4 @@
-#include "Notifications/TaskCompletionNotifier.h"
+#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
 
 #include <QLocale>
 #include <QPointer>

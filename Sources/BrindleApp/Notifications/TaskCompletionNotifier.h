@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Notifications/NotificationCenter.h"
-#include "Tasks/TaskStatusSnapshot.h"
-#include "Text/AppText.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Text/AppText.h"
+#include "Platform/Notifications/NotificationCenter.h"
 
 #include <QObject>
 #include <QTimeZone>

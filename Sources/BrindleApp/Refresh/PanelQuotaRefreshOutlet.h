@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Display/DisplayPreferences.h"
-#include "Notifications/QuotaResetNotifier.h"
-#include "Panel/StatusPanelModel.h"
-#include "Refresh/QuotaRefreshOutlet.h"
+#include "BrindleApp/Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Refresh/QuotaRefreshOutlet.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <functional>
 

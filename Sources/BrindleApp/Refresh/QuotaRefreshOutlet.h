@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Quota/QuotaProvider.h"
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <QString>
 #include <optional>

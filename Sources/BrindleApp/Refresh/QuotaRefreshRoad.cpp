@@ -1,7 +1,7 @@
-#include "Refresh/QuotaRefreshRoad.h"
+#include "BrindleApp/Refresh/QuotaRefreshRoad.h"
 
-#include "Foundation/MainThread.h"
-#include "Refresh/QuotaRefreshTexts.h"
+#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
+#include "BrindleCore/Foundation/MainThread.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Foundation/Clock.h"
-#include "Foundation/SerialQueue.h"
-#include "Refresh/CodexSessionLogSource.h"
-#include "Refresh/QuotaRefreshOutlet.h"
-#include "Shell/ClaudeUsageSource.h"
-#include "Shell/CodexRateLimitSource.h"
+#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/Refresh/QuotaRefreshOutlet.h"
+#include "BrindleApp/Shell/ClaudeUsageSource.h"
+#include "BrindleApp/Shell/CodexRateLimitSource.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/SerialQueue.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Refresh/QuotaRefreshTexts.h"
+#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Claude/ClaudeUsageController.h"
-#include "Codex/CodexRateLimitFailure.h"
-#include "Foundation/Date.h"
+#include "BrindleApp/Claude/ClaudeUsageController.h"
+#include "BrindleApp/Codex/CodexRateLimitFailure.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Environment.h"
-#include "Refresh/CodexSessionLogSource.h"
-#include "SessionLog/QuotaStore.h"
+#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/SessionLog/QuotaStore.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ResetCalendar/CodexResetMonitorController.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 
-#include "ResetCalendar/BoundedBodyReader.h"
+#include "BrindleApp/ResetCalendar/BoundedBodyReader.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

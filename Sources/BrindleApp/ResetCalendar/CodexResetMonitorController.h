@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Foundation/Result.h"
-#include "Foundation/Scheduler.h"
-#include "ResetCalendar/CodexResetCache.h"
-#include "ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Shell/AppIdentity.h"
+#include "BrindleApp/Shell/AppIdentity.h"
 
 #include "BuildSettings.h"
 

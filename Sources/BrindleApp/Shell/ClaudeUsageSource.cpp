@@ -1,10 +1,10 @@
-#include "Shell/ClaudeUsageSource.h"
+#include "BrindleApp/Shell/ClaudeUsageSource.h"
 
-#include "Claude/ClaudeCLIUsageClient.h"
-#include "Claude/ClaudeDesktopUsageStore.h"
-#include "Foundation/Clock.h"
-#include "Foundation/Environment.h"
-#include "Foundation/ProcessRunner.h"
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
+#include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
 
 namespace {
 class LiveClaudeUsageSource final : public ClaudeUsageSource {

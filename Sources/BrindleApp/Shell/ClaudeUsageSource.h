@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Claude/ClaudeUsageController.h"
+#include "BrindleApp/Claude/ClaudeUsageController.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "Shell/CodexRateLimitSource.h"
+#include "BrindleApp/Shell/CodexRateLimitSource.h"
 
-#include "Foundation/Environment.h"
-#include "Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 
 namespace {
 class LiveCodexRateLimitSource final : public CodexRateLimitSource {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Codex/CodexRateLimitController.h"
+#include "BrindleApp/Codex/CodexRateLimitController.h"
 
 #include <QObject>
 #include <memory>

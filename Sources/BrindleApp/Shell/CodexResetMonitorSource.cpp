@@ -1,6 +1,6 @@
-#include "Shell/CodexResetMonitorSource.h"
+#include "BrindleApp/Shell/CodexResetMonitorSource.h"
 
-#include "Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 
 namespace {
 class LiveCodexResetMonitorSource final : public CodexResetMonitorSource {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResetCalendar/CodexResetMonitorController.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 
 #include <memory>
 #include <optional>

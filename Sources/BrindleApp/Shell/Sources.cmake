@@ -7,8 +7,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodexThreadOpenActionResult.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelPlaceholderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskResumeActionResult.h
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayApplication.cpp

@@ -1,4 +1,4 @@
-#include "Shell/StartMode.h"
+#include "BrindleApp/Shell/StartMode.h"
 
 namespace CommandLine {
 

@@ -1,13 +1,13 @@
-#include "Shell/TrayApplication.h"
+#include "BrindleApp/Shell/TrayApplication.h"
 
-#include "Foundation/Environment.h"
-#include "Foundation/JsonFileSettingsStore.h"
-#include "Foundation/QtScheduler.h"
-#include "Linux/TrayStatusItem.h"
-#include "Linux/WindowStatusItem.h"
-#include "Shell/AppDelegate.h"
-#include "Shell/TerminationSignals.h"
-#include "Text/AppLanguage.h"
+#include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleApp/Shell/TerminationSignals.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleCore/Text/AppLanguage.h"
+#include "Platform/Linux/TrayStatusItem.h"
+#include "Platform/Linux/WindowStatusItem.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

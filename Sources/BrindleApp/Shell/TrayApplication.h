@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusItem/StatusItem.h"
+#include "Platform/StatusItem/StatusItem.h"
 
 #include <QStringList>
 #include <memory>

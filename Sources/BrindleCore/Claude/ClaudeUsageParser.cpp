@@ -1,7 +1,7 @@
-#include "Claude/ClaudeUsageParser.h"
+#include "BrindleCore/Claude/ClaudeUsageParser.h"
 
-#include "Claude/TimeZoneNames.h"
-#include "Foundation/LooseJson.h"
+#include "BrindleCore/Claude/TimeZoneNames.h"
+#include "BrindleCore/Foundation/LooseJson.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <QByteArray>
 #include <QString>

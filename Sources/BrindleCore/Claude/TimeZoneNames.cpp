@@ -1,4 +1,4 @@
-#include "Claude/TimeZoneNames.h"
+#include "BrindleCore/Claude/TimeZoneNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

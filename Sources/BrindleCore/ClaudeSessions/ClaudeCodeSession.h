@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CLIProcesses/CodexCLIProcess.h"
-#include "Foundation/Date.h"
+#include "BrindleCore/CLIProcesses/CodexCLIProcess.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 
 #include <QList>
 #include <QSet>

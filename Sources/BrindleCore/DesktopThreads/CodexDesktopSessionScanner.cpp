@@ -1,7 +1,7 @@
-#include "DesktopThreads/CodexDesktopSessionScanner.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
 
-#include "DesktopThreads/ThreadIDOrder.h"
-#include "Foundation/Environment.h"
+#include "BrindleCore/DesktopThreads/ThreadIDOrder.h"
+#include "BrindleCore/Foundation/Environment.h"
 
 #include <QCryptographicHash>
 #include <QDir>

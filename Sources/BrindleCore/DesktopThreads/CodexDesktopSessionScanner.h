@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
-#include "DesktopThreads/CodexSessionActivityCursor.h"
-#include "DesktopThreads/CodexSessionFiles.h"
-#include "DesktopThreads/DesktopSessionFileReader.h"
-#include "Foundation/Date.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/CodexSessionActivityCursor.h"
+#include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopThreadGroup.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 
 #include <algorithm>
 

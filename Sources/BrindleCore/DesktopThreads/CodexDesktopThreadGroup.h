@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadNode.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadNode.h"
 
 #include <QString>
 #include <QStringList>

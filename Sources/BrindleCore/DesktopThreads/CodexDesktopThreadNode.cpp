@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopThreadNode.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadNode.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 
 CodexDesktopThreadSnapshot CodexDesktopThreadSnapshot::reconcilingOwner(bool isOwned) const {
     CodexDesktopThreadSnapshot copy = *this;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadSource.h"
-#include "DesktopThreads/CodexDesktopThreadStatus.h"
-#include "Foundation/Date.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSource.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadStatus.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "DesktopThreads/CodexDesktopThreadTree.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 
-#include "DesktopThreads/CodexDesktopSessionScanner.h"
-#include "DesktopThreads/ThreadIDOrder.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
+#include "BrindleCore/DesktopThreads/ThreadIDOrder.h"
 
 #include <algorithm>
 #include <climits>

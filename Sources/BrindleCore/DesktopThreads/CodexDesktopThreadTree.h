@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadGroup.h"
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexSessionActivityCursor.h"
+#include "BrindleCore/DesktopThreads/CodexSessionActivityCursor.h"
 
 #include <algorithm>
 

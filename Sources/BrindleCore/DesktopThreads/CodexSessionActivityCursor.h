@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopThreads/CodexSessionFiles.h"
-#include "DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexSessionFiles.h"
+#include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
 
 #include <QDate>
 #include <QDateTime>

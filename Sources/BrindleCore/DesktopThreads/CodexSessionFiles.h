@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
-#include "DesktopThreads/DesktopSessionFileReader.h"
-#include "Foundation/Date.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "DesktopThreads/ThreadIDOrder.h"
+#include "BrindleCore/DesktopThreads/ThreadIDOrder.h"
 
 #include <algorithm>
 

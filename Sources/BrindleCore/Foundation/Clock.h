@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Date.h"
+#include "BrindleCore/Foundation/Date.h"
 
 // "Now", injected so that tests move time by hand.
 class Clock {

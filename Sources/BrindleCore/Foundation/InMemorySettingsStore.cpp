@@ -1,4 +1,4 @@
-#include "Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
 
 std::optional<SettingsValue> InMemorySettingsStore::value(const QString &key) const {
     const auto it = values_.constFind(key);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/SettingsStore.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
 
 #include <QHash>
 

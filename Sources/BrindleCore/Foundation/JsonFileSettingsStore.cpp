@@ -1,4 +1,4 @@
-#include "Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Foundation/LooseJson.h"
+#include "BrindleCore/Foundation/LooseJson.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,4 +1,4 @@
-#include "Foundation/MainThread.h"
+#include "BrindleCore/Foundation/MainThread.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Foundation/QtScheduler.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
 
 #include <QTimer>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 
 // Wall-clock time and QTimer-backed timers on the calling thread's event loop.
 class QtScheduler final : public Scheduler {

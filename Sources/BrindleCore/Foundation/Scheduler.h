@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Clock.h"
+#include "BrindleCore/Foundation/Clock.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Foundation/SerialQueue.h"
+#include "BrindleCore/Foundation/SerialQueue.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "Foundation/SettingsStore.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
 
 namespace {
 template <typename T> std::optional<T> typed(const std::optional<SettingsValue> &value) {

@@ -1,7 +1,7 @@
-#include "Quota/AccountRateLimitsParser.h"
+#include "BrindleCore/Quota/AccountRateLimitsParser.h"
 
-#include "Foundation/LooseJson.h"
-#include "Quota/CodexSnapshotAssembler.h"
+#include "BrindleCore/Foundation/LooseJson.h"
+#include "BrindleCore/Quota/CodexSnapshotAssembler.h"
 
 namespace AccountRateLimitsParser {
 

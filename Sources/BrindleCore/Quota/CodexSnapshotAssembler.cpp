@@ -1,7 +1,7 @@
-#include "Quota/CodexSnapshotAssembler.h"
+#include "BrindleCore/Quota/CodexSnapshotAssembler.h"
 
-#include "Foundation/LooseJson.h"
-#include "Quota/PlanInfo.h"
+#include "BrindleCore/Foundation/LooseJson.h"
+#include "BrindleCore/Quota/PlanInfo.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Quota/PlanInfo.h"
+#include "BrindleCore/Quota/PlanInfo.h"
 
 namespace PlanInfo {
 

@@ -1,4 +1,4 @@
-#include "Quota/QuotaProvider.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
 
 namespace QuotaProviders {
 

@@ -1,4 +1,4 @@
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Quota/QuotaWindow.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Quota/QuotaWindow.h"
 
 #include <QString>
 #include <optional>

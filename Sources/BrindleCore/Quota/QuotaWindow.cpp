@@ -1,4 +1,4 @@
-#include "Quota/QuotaWindow.h"
+#include "BrindleCore/Quota/QuotaWindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
 
-#include "ResetCalendar/CodexResetJson.h"
+#include "BrindleCore/ResetCalendar/CodexResetJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

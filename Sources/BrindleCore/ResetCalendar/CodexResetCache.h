@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "ResetCalendar/CodexResetFeed.h"
-#include "ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "ResetCalendar/CodexResetEvent.h"
+#include "BrindleCore/ResetCalendar/CodexResetEvent.h"
 
 #include <algorithm>
 

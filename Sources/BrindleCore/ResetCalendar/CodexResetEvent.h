@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "ResetCalendar/CodexResetPost.h"
-#include "ResetCalendar/CodexResetSchedule.h"
-#include "Text/AppLanguage.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/ResetCalendar/CodexResetPost.h"
+#include "BrindleCore/ResetCalendar/CodexResetSchedule.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QList>
 #include <QString>

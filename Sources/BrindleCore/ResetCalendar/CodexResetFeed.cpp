@@ -1,6 +1,6 @@
-#include "ResetCalendar/CodexResetFeed.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 
-#include "ResetCalendar/CodexResetJson.h"
+#include "BrindleCore/ResetCalendar/CodexResetJson.h"
 
 #include <QJsonDocument>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Foundation/Result.h"
-#include "ResetCalendar/CodexResetEvent.h"
-#include "ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/ResetCalendar/CodexResetEvent.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 
 #include <QByteArray>
 #include <QList>

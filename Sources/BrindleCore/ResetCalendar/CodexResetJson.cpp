@@ -1,4 +1,4 @@
-#include "ResetCalendar/CodexResetJson.h"
+#include "BrindleCore/ResetCalendar/CodexResetJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

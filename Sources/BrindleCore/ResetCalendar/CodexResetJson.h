@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResetCalendar/CodexResetFeed.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 
 #include <QJsonObject>
 

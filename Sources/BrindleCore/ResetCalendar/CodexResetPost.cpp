@@ -1,4 +1,4 @@
-#include "ResetCalendar/CodexResetPost.h"
+#include "BrindleCore/ResetCalendar/CodexResetPost.h"
 
 #include <QChar>
 

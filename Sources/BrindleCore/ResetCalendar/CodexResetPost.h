@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "ResetCalendar/CodexResetSchedule.h"
+#include "BrindleCore/ResetCalendar/CodexResetSchedule.h"
 
-#include "ResetCalendar/CodexResetEvent.h"
+#include "BrindleCore/ResetCalendar/CodexResetEvent.h"
 
 namespace CodexResetSchedulePrecisions {
 

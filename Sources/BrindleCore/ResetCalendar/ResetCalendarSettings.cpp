@@ -1,4 +1,4 @@
-#include "ResetCalendar/ResetCalendarSettings.h"
+#include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 
 #include "BuildSettings.h"
 

@@ -1,4 +1,4 @@
-#include "SessionLog/PlainLogFileReader.h"
+#include "BrindleCore/SessionLog/PlainLogFileReader.h"
 
 #include <cerrno>
 #include <fcntl.h>

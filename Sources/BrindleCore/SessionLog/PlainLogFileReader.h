@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionLog/LogFileReader.h"
+#include "BrindleCore/SessionLog/LogFileReader.h"
 
 // Plain positioned reads: no memory mapping, since a mapped file that its writer truncates
 // faults the reader.

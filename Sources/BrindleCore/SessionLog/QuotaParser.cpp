@@ -1,7 +1,7 @@
-#include "SessionLog/QuotaParser.h"
+#include "BrindleCore/SessionLog/QuotaParser.h"
 
-#include "Foundation/LooseJson.h"
-#include "Quota/CodexSnapshotAssembler.h"
+#include "BrindleCore/Foundation/LooseJson.h"
+#include "BrindleCore/Quota/CodexSnapshotAssembler.h"
 
 namespace QuotaParser {
 

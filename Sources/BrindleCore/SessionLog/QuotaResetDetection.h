@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionLog/QuotaResetNotificationState.h"
+#include "BrindleCore/SessionLog/QuotaResetNotificationState.h"
 
 // The reset detector's answer for one reading.
 struct QuotaResetDetection {

@@ -1,4 +1,4 @@
-#include "SessionLog/QuotaResetDetector.h"
+#include "BrindleCore/SessionLog/QuotaResetDetector.h"
 
 namespace QuotaResetDetector {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quota/QuotaSnapshot.h"
-#include "SessionLog/QuotaResetDetection.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
+#include "BrindleCore/SessionLog/QuotaResetDetection.h"
 
 // Tells from successive readings of one provider that its main window has been reset: the cycle
 // start moved forward by more than a minute after the old cycle had been seen used. Pure; reads

@@ -1,4 +1,4 @@
-#include "SessionLog/QuotaResetNotificationState.h"
+#include "BrindleCore/SessionLog/QuotaResetNotificationState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "SessionLog/QuotaStore.h"
+#include "BrindleCore/SessionLog/QuotaStore.h"
 
-#include "SessionLog/PlainLogFileReader.h"
-#include "SessionLog/QuotaParser.h"
+#include "BrindleCore/SessionLog/PlainLogFileReader.h"
+#include "BrindleCore/SessionLog/QuotaParser.h"
 
 #include <QDir>
 #include <QFile>

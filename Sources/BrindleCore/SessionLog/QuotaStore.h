@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Environment.h"
-#include "Quota/QuotaSnapshot.h"
-#include "SessionLog/LogFileReader.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
+#include "BrindleCore/SessionLog/LogFileReader.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SleepLease/TaskSleepLease.h"
+#include "BrindleCore/SleepLease/TaskSleepLease.h"
 
 #include <QByteArrayView>
 #include <QList>

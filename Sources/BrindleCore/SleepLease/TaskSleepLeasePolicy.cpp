@@ -1,4 +1,4 @@
-#include "SleepLease/TaskSleepLeasePolicy.h"
+#include "BrindleCore/SleepLease/TaskSleepLeasePolicy.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SleepLease/TaskSleepLease.h"
-#include "SleepLease/TaskSleepLeaseDecision.h"
+#include "BrindleCore/SleepLease/TaskSleepLease.h"
+#include "BrindleCore/SleepLease/TaskSleepLeaseDecision.h"
 
 #include <QList>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Tasks/StrictLocalDate.h"
+#include "BrindleCore/Tasks/StrictLocalDate.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Tasks/TaskNotificationState.h"
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Tasks/TaskNotificationState.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <QList>
 

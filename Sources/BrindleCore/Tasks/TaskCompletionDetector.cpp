@@ -1,4 +1,4 @@
-#include "Tasks/TaskCompletionDetector.h"
+#include "BrindleCore/Tasks/TaskCompletionDetector.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Tasks/TaskCompletionDetection.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Tasks/TaskCompletionDetection.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Tasks/TaskDispatchMode.h"
+#include "BrindleCore/Tasks/TaskDispatchMode.h"
 
 namespace TaskDispatchModes {
 

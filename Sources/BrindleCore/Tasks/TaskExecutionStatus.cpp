@@ -1,4 +1,4 @@
-#include "Tasks/TaskExecutionStatus.h"
+#include "BrindleCore/Tasks/TaskExecutionStatus.h"
 
 namespace TaskExecutionStatuses {
 

@@ -1,4 +1,4 @@
-#include "Tasks/TaskFileAccess.h"
+#include "BrindleCore/Tasks/TaskFileAccess.h"
 
 #include <QFile>
 #include <algorithm>

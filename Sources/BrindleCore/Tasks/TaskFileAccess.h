@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Date.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Tasks/TaskNotificationState.h"
+#include "BrindleCore/Tasks/TaskNotificationState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

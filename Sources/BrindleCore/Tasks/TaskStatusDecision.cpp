@@ -1,7 +1,7 @@
 // How one task-dispatch folder becomes its task list: records tied to sessions, their status
 // decided, and the log lines that no record explains added on their own.
-#include "Tasks/TaskFileAccess.h"
-#include "Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFileAccess.h"
+#include "BrindleCore/Tasks/TaskStatusParser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskStatusParser.h"
 
-#include "Tasks/StrictLocalDate.h"
-#include "Tasks/TaskFileAccess.h"
-#include "Tasks/TmuxSessionProbe.h"
+#include "BrindleCore/Tasks/StrictLocalDate.h"
+#include "BrindleCore/Tasks/TaskFileAccess.h"
+#include "BrindleCore/Tasks/TmuxSessionProbe.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Tasks/TaskSessionEntry.h"
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Tasks/TaskSessionEntry.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Tasks/TaskDispatchMode.h"
-#include "Tasks/TaskExecutionStatus.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Tasks/TaskDispatchMode.h"
+#include "BrindleCore/Tasks/TaskExecutionStatus.h"
 
 #include <QString>
 #include <optional>

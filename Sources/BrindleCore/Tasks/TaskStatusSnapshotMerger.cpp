@@ -1,4 +1,4 @@
-#include "Tasks/TaskStatusSnapshotMerger.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshotMerger.h"
 
 #include <QHash>
 #include <algorithm>

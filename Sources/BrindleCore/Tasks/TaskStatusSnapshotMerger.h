@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "Tasks/TaskStatusStore.h"
+#include "BrindleCore/Tasks/TaskStatusStore.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/SettingsStore.h"
-#include "Tasks/TaskNotificationState.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Tasks/TaskNotificationState.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Tasks/TmuxSessionProbe.h"
+#include "BrindleCore/Tasks/TmuxSessionProbe.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/ProcessRunner.h"
-#include "Tasks/TaskStatusParser.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Tasks/TaskStatusParser.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Text/AppLanguage.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "Text/AppText.h"
+#include "BrindleCore/Text/AppText.h"
 
 #include <algorithm>
 #include <vector>

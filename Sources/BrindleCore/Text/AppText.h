@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Text/AppLanguage.h"
-#include "Text/TaskStatusPresentationText.h"
+#include "BrindleCore/Text/AppLanguage.h"
+#include "BrindleCore/Text/TaskStatusPresentationText.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Display/BatteryStyle.h"
+#include "BrindleUI/Display/BatteryStyle.h"
 
 namespace BatteryStyles {
 

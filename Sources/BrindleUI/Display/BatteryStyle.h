@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Text/AppLanguage.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Display/DefaultsReading.h"
+#include "BrindleUI/Display/DefaultsReading.h"
 
 namespace DefaultsReading {
 

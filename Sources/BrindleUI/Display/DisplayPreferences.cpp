@@ -1,6 +1,6 @@
-#include "Display/DisplayPreferences.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
 
-#include "Display/DefaultsReading.h"
+#include "BrindleUI/Display/DefaultsReading.h"
 
 #include <QRegularExpression>
 #include <QUuid>

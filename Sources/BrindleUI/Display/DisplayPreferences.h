@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Display/BatteryStyle.h"
-#include "Display/PanelDisplayMode.h"
-#include "Display/StatusIdentityMode.h"
-#include "Foundation/Date.h"
-#include "Foundation/SettingsStore.h"
-#include "ResetCalendar/CodexResetCache.h"
-#include "SessionLog/QuotaResetNotificationState.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/SessionLog/QuotaResetNotificationState.h"
+#include "BrindleUI/Display/BatteryStyle.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Display/StatusIdentityMode.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Display/PanelDisplayMode.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
 
 namespace PanelDisplayModes {
 

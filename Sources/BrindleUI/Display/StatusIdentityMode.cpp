@@ -1,4 +1,4 @@
-#include "Display/StatusIdentityMode.h"
+#include "BrindleUI/Display/StatusIdentityMode.h"
 
 namespace StatusIdentityModes {
 

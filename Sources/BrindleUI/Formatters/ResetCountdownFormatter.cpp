@@ -1,6 +1,6 @@
-#include "Formatters/ResetCountdownFormatter.h"
+#include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 
-#include "Formatters/ZonedDateText.h"
+#include "BrindleUI/Formatters/ZonedDateText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Text/AppLanguage.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
 #include <QTimeZone>

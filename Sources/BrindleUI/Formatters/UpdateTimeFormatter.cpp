@@ -1,6 +1,6 @@
-#include "Formatters/UpdateTimeFormatter.h"
+#include "BrindleUI/Formatters/UpdateTimeFormatter.h"
 
-#include "Formatters/ZonedDateText.h"
+#include "BrindleUI/Formatters/ZonedDateText.h"
 
 namespace UpdateTimeFormatter {
 

@@ -1,4 +1,4 @@
-#include "Formatters/ZonedDateText.h"
+#include "BrindleUI/Formatters/ZonedDateText.h"
 
 #include <array>
 #include <cmath>

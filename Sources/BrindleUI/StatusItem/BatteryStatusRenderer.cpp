@@ -1,7 +1,7 @@
-#include "StatusItem/BatteryStatusRenderer.h"
+#include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 
-#include "StatusItem/ClaudeLogoRenderer.h"
-#include "StatusItem/OpenAILogoRenderer.h"
+#include "BrindleUI/StatusItem/ClaudeLogoRenderer.h"
+#include "BrindleUI/StatusItem/OpenAILogoRenderer.h"
 
 #include <QColor>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Display/BatteryStyle.h"
-#include "Display/StatusIdentityMode.h"
-#include "Quota/QuotaProvider.h"
-#include "StatusItem/StatusPresentation.h"
-#include "Text/AppLanguage.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
+#include "BrindleCore/Text/AppLanguage.h"
+#include "BrindleUI/Display/BatteryStyle.h"
+#include "BrindleUI/Display/StatusIdentityMode.h"
+#include "BrindleUI/StatusItem/StatusPresentation.h"
 
 #include <QFont>
 #include <QString>

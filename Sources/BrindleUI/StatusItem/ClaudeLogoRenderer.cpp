@@ -1,6 +1,6 @@
-#include "StatusItem/ClaudeLogoRenderer.h"
+#include "BrindleUI/StatusItem/ClaudeLogoRenderer.h"
 
-#include "StatusItem/LogoArtwork.h"
+#include "BrindleUI/StatusItem/LogoArtwork.h"
 
 #include <QPainterPath>
 #include <QTransform>

@@ -1,6 +1,6 @@
-#include "StatusItem/LogoArtwork.h"
+#include "BrindleUI/StatusItem/LogoArtwork.h"
 
-#include "StatusItem/BatteryStatusRenderer.h"
+#include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 
 namespace LogoArtwork {
 

@@ -1,6 +1,6 @@
-#include "StatusItem/OpenAILogoRenderer.h"
+#include "BrindleUI/StatusItem/OpenAILogoRenderer.h"
 
-#include "StatusItem/LogoArtwork.h"
+#include "BrindleUI/StatusItem/LogoArtwork.h"
 
 #include <QPainterPath>
 #include <QPen>

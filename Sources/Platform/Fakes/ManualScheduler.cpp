@@ -1,4 +1,4 @@
-#include "Fakes/ManualScheduler.h"
+#include "Platform/Fakes/ManualScheduler.h"
 
 class ManualTimer final : public Timer {
 public:

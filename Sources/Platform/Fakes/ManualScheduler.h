@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 
 #include <map>
 #include <memory>

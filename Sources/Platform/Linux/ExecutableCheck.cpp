@@ -1,4 +1,4 @@
-#include "Linux/ExecutableCheck.h"
+#include "Platform/Linux/ExecutableCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

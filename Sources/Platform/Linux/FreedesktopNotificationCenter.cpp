@@ -1,4 +1,4 @@
-#include "Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/FreedesktopNotificationCenter.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

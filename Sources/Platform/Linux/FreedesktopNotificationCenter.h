@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifications/NotificationCenter.h"
+#include "Platform/Notifications/NotificationCenter.h"
 
 #include <QDBusConnection>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "Linux/TrayStatusItem.h"
+#include "Platform/Linux/TrayStatusItem.h"
 
-#include "StatusItem/TemplateImage.h"
+#include "Platform/StatusItem/TemplateImage.h"
 
 #include <QCursor>
 #include <QGuiApplication>

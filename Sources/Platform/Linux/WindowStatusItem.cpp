@@ -1,6 +1,6 @@
-#include "Linux/WindowStatusItem.h"
+#include "Platform/Linux/WindowStatusItem.h"
 
-#include "StatusItem/TemplateImage.h"
+#include "Platform/StatusItem/TemplateImage.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifications/UserNotification.h"
+#include "Platform/Notifications/UserNotification.h"
 
 #include <QObject>
 #include <functional>

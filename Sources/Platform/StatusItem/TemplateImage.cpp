@@ -1,4 +1,4 @@
-#include "StatusItem/TemplateImage.h"
+#include "Platform/StatusItem/TemplateImage.h"
 
 namespace TemplateImage {
 

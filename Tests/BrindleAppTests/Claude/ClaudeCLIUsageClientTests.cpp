@@ -1,4 +1,4 @@
-#include "Claude/ClaudeCLIUsageClient.h"
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
 
 #include "ClaudeToolHome.h"
 

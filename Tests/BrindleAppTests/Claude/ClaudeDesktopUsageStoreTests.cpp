@@ -1,4 +1,4 @@
-#include "Claude/ClaudeDesktopUsageStore.h"
+#include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
 
 #include "ClaudeToolHome.h"
 

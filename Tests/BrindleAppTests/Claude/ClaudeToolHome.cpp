@@ -1,6 +1,6 @@
 #include "ClaudeToolHome.h"
 
-#include "Foundation/ProcessRunner.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
 #include "SafeScratchFolder.h"
 
 #include <QDir>

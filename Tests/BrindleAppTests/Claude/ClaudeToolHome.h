@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Claude/ClaudeCLIUsageClient.h"
-#include "Foundation/Clock.h"
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
+#include "BrindleCore/Foundation/Clock.h"
 
 #include <QTemporaryDir>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "Claude/ClaudeUsageController.h"
+#include "BrindleApp/Claude/ClaudeUsageController.h"
 
+#include "BrindleCore/Foundation/MainThread.h"
 #include "ClaudeToolHome.h"
-#include "Foundation/MainThread.h"
 
 #include <QElapsedTimer>
 #include <QTest>

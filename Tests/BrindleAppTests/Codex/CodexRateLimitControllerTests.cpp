@@ -1,6 +1,6 @@
-#include "Codex/CodexRateLimitController.h"
-#include "Fakes/ManualScheduler.h"
-#include "Shell/AppIdentity.h"
+#include "BrindleApp/Codex/CodexRateLimitController.h"
+#include "BrindleApp/Shell/AppIdentity.h"
+#include "Platform/Fakes/ManualScheduler.h"
 #include "TemporaryHome.h"
 
 #include <QCoreApplication>

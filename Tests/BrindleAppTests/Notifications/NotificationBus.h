@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeNotificationService.h"
-#include "Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "PrivateSessionBus.h"
 
 #include <gtest/gtest.h>

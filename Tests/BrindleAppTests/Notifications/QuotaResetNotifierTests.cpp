@@ -1,10 +1,10 @@
-#include "Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Notifications/QuotaResetNotifier.h"
 
-#include "Fakes/ManualScheduler.h"
-#include "Fakes/RecordingNotificationCenter.h"
-#include "Foundation/InMemorySettingsStore.h"
+#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "NotificationBus.h"
-#include "Notifications/ClaudeQuotaResetStateStore.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "Platform/Fakes/RecordingNotificationCenter.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

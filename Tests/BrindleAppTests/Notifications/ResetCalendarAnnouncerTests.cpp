@@ -1,9 +1,9 @@
-#include "Notifications/ResetCalendarAnnouncer.h"
+#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 
 #include "BrindleCoreTests/ResetCalendar/ResetCalendarFixtures.h"
-#include "Fakes/ManualScheduler.h"
-#include "Fakes/RecordingNotificationCenter.h"
 #include "NotificationBus.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "Platform/Fakes/RecordingNotificationCenter.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Notifications/TaskCompletionNotifier.h"
+#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
 
-#include "Fakes/RecordingNotificationCenter.h"
+#include "Platform/Fakes/RecordingNotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Refresh/QuotaRefreshRoad.h"
+#include "BrindleApp/Refresh/QuotaRefreshRoad.h"
 
-#include "Fakes/ManualScheduler.h"
-#include "Fakes/RecordingNotificationCenter.h"
-#include "Foundation/InMemorySettingsStore.h"
-#include "Notifications/ClaudeQuotaResetStateStore.h"
-#include "Notifications/CodexQuotaResetStateStore.h"
-#include "Refresh/PanelQuotaRefreshOutlet.h"
-#include "Refresh/QuotaRefreshTexts.h"
-#include "Refresh/SessionLogQuotaSource.h"
+#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Notifications/CodexQuotaResetStateStore.h"
+#include "BrindleApp/Refresh/PanelQuotaRefreshOutlet.h"
+#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
+#include "BrindleApp/Refresh/SessionLogQuotaSource.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "TemporaryHome.h"
 
 #include <QTest>

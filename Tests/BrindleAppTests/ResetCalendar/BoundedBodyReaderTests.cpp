@@ -1,4 +1,4 @@
-#include "ResetCalendar/BoundedBodyReader.h"
+#include "BrindleApp/ResetCalendar/BoundedBodyReader.h"
 
 #include "GzipForTests.h"
 

@@ -1,9 +1,9 @@
-#include "ResetCalendar/CodexResetMonitorController.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 
 #include "BrindleCoreTests/ResetCalendar/ResetCalendarFixtures.h"
-#include "Fakes/ManualScheduler.h"
 #include "GzipForTests.h"
 #include "LoopbackHttpServer.h"
+#include "Platform/Fakes/ManualScheduler.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

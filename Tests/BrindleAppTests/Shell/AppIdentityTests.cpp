@@ -1,5 +1,5 @@
-#include "Shell/AppIdentity.h"
-#include "Versions/SemanticVersion.h"
+#include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleCore/Versions/SemanticVersion.h"
 
 #include <gtest/gtest.h>
 

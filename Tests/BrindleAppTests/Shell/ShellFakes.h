@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Fakes/ManualScheduler.h"
-#include "Notifications/LinkOpener.h"
-#include "Shell/ClaudeUsageSource.h"
-#include "Shell/CodexRateLimitSource.h"
-#include "Shell/CodexResetMonitorSource.h"
-#include "StatusItem/StatusItem.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleApp/Shell/ClaudeUsageSource.h"
+#include "BrindleApp/Shell/CodexRateLimitSource.h"
+#include "BrindleApp/Shell/CodexResetMonitorSource.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "Platform/StatusItem/StatusItem.h"
 
 #include <QString>
 #include <QStringList>

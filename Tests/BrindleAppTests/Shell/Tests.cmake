@@ -4,7 +4,6 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.h
   ${CMAKE_CURRENT_LIST_DIR}/StartModeTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelControllerTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayApplicationProcessTests.cpp
 )
 # The process test starts the real application.

@@ -1,4 +1,4 @@
-#include "Claude/ClaudeUsageParser.h"
+#include "BrindleCore/Claude/ClaudeUsageParser.h"
 
 #include <gtest/gtest.h>
 

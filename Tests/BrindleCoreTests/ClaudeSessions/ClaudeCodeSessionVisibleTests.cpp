@@ -1,4 +1,4 @@
-#include "ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DesktopThreads/CodexDesktopSessionScanner.h"
-#include "DesktopThreads/CodexSessionActivityCursor.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
+#include "BrindleCore/DesktopThreads/CodexSessionActivityCursor.h"
 #include "SessionFixtures.h"
 #include "TemporaryHome.h"
 

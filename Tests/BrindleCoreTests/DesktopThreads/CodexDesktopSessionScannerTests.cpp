@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopSessionScanner.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
 #include "SessionFixtures.h"
 #include "TemporaryHome.h"
 

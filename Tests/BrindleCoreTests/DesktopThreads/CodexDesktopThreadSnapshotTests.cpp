@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 
 #include <gtest/gtest.h>
 

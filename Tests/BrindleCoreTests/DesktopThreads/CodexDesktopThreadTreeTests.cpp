@@ -1,4 +1,4 @@
-#include "DesktopThreads/CodexDesktopThreadTree.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 
 #include <gtest/gtest.h>
 

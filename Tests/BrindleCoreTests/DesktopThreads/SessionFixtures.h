@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopThreads/DesktopSessionFileReader.h"
-#include "Foundation/Date.h"
+#include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "Foundation/Date.h"
+#include "BrindleCore/Foundation/Date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Foundation/Environment.h"
+#include "BrindleCore/Foundation/Environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Foundation/ProcessRunner.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

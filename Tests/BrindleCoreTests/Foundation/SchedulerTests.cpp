@@ -1,5 +1,5 @@
-#include "Fakes/ManualScheduler.h"
-#include "Foundation/QtScheduler.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
+#include "Platform/Fakes/ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

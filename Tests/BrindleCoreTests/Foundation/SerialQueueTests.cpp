@@ -1,5 +1,5 @@
-#include "Foundation/MainThread.h"
-#include "Foundation/SerialQueue.h"
+#include "BrindleCore/Foundation/MainThread.h"
+#include "BrindleCore/Foundation/SerialQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

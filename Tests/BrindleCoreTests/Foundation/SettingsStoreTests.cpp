@@ -1,5 +1,5 @@
-#include "Foundation/InMemorySettingsStore.h"
-#include "Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

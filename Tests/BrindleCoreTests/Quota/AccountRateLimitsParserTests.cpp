@@ -1,4 +1,4 @@
-#include "Quota/AccountRateLimitsParser.h"
+#include "BrindleCore/Quota/AccountRateLimitsParser.h"
 
 #include <gtest/gtest.h>
 

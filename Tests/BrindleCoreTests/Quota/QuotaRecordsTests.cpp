@@ -1,7 +1,7 @@
-#include "Quota/CodexSnapshotAssembler.h"
-#include "Quota/PlanInfo.h"
-#include "Quota/QuotaProvider.h"
-#include "Quota/QuotaSnapshot.h"
+#include "BrindleCore/Quota/CodexSnapshotAssembler.h"
+#include "BrindleCore/Quota/PlanInfo.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
 
 #include <gtest/gtest.h>
 #include <limits>

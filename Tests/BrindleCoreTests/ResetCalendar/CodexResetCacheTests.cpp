@@ -1,4 +1,4 @@
-#include "ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "ResetCalendarFixtures.h"
 
 #include <gtest/gtest.h>

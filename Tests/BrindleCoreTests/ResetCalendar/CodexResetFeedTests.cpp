@@ -1,4 +1,4 @@
-#include "ResetCalendar/CodexResetFeed.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "ResetCalendarFixtures.h"
 
 #include "BuildSettings.h"

@@ -1,4 +1,4 @@
-#include "SessionLog/QuotaParser.h"
+#include "BrindleCore/SessionLog/QuotaParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SessionLog/QuotaStore.h"
+#include "BrindleCore/SessionLog/QuotaStore.h"
 
-#include "SessionLog/PlainLogFileReader.h"
+#include "BrindleCore/SessionLog/PlainLogFileReader.h"
 #include "TemporaryHome.h"
 
 #include <QDir>

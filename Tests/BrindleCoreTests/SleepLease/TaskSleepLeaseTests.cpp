@@ -1,5 +1,5 @@
-#include "SleepLease/TaskSleepLease.h"
-#include "SleepLease/TaskSleepLeasePolicy.h"
+#include "BrindleCore/SleepLease/TaskSleepLease.h"
+#include "BrindleCore/SleepLease/TaskSleepLeasePolicy.h"
 
 #include <gtest/gtest.h>
 #include <limits>

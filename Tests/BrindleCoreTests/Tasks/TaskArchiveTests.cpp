@@ -1,6 +1,6 @@
 #include "TaskFolderFixture.h"
 
-#include "Tasks/TaskArchive.h"
+#include "BrindleCore/Tasks/TaskArchive.h"
 
 #include <QDir>
 #include <QFile>

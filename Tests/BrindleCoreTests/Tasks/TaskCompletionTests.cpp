@@ -1,6 +1,6 @@
-#include "Foundation/InMemorySettingsStore.h"
-#include "Tasks/TaskCompletionDetector.h"
-#include "Tasks/TaskStatusStore.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Tasks/TaskCompletionDetector.h"
+#include "BrindleCore/Tasks/TaskStatusStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "TaskFolderFixture.h"
 
-#include "Tasks/StrictLocalDate.h"
+#include "BrindleCore/Tasks/StrictLocalDate.h"
 
 #include <QDateTime>
 #include <QDir>

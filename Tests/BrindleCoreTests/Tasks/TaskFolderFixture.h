@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Tasks/TaskStatusParser.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Tasks/TaskStatusParser.h"
 
 #include <QByteArray>
 #include <QString>

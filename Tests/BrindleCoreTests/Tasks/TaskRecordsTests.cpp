@@ -1,6 +1,6 @@
-#include "Tasks/TaskDispatchMode.h"
-#include "Tasks/TaskExecutionStatus.h"
-#include "Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Tasks/TaskDispatchMode.h"
+#include "BrindleCore/Tasks/TaskExecutionStatus.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
 #include <gtest/gtest.h>
 

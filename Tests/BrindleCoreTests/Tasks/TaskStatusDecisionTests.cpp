@@ -1,6 +1,6 @@
 #include "TaskFolderFixture.h"
 
-#include "Tasks/TaskStatusSnapshotMerger.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshotMerger.h"
 
 #include <gtest/gtest.h>
 

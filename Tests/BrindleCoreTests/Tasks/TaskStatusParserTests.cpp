@@ -1,7 +1,7 @@
 #include "TaskFolderFixture.h"
 
-#include "Tasks/TaskFileAccess.h"
-#include "Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFileAccess.h"
+#include "BrindleCore/Tasks/TaskStatusParser.h"
 
 #include <QDir>
 #include <QFile>

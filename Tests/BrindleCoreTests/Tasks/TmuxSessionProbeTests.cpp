@@ -1,6 +1,6 @@
 #include "TaskFolderFixture.h"
 
-#include "Tasks/TmuxSessionProbe.h"
+#include "BrindleCore/Tasks/TmuxSessionProbe.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

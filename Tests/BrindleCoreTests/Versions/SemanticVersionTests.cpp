@@ -1,4 +1,4 @@
-#include "Versions/SemanticVersion.h"
+#include "BrindleCore/Versions/SemanticVersion.h"
 
 #include <gtest/gtest.h>
 

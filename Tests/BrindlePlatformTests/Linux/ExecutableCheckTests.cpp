@@ -1,4 +1,4 @@
-#include "Linux/ExecutableCheck.h"
+#include "Platform/Linux/ExecutableCheck.h"
 #include "SafeScratchFolder.h"
 
 #include <QFile>

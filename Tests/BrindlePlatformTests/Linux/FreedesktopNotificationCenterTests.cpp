@@ -1,5 +1,5 @@
 #include "FakeNotificationService.h"
-#include "Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "PrivateSessionBus.h"
 
 #include <QSignalSpy>

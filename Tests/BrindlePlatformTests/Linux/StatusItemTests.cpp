@@ -1,5 +1,5 @@
-#include "Linux/WindowStatusItem.h"
-#include "StatusItem/TemplateImage.h"
+#include "Platform/Linux/WindowStatusItem.h"
+#include "Platform/StatusItem/TemplateImage.h"
 
 #include <QSignalSpy>
 #include <QTest>

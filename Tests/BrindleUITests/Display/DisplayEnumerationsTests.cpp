@@ -1,6 +1,6 @@
-#include "Display/BatteryStyle.h"
-#include "Display/PanelDisplayMode.h"
-#include "Display/StatusIdentityMode.h"
+#include "BrindleUI/Display/BatteryStyle.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Display/StatusIdentityMode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Display/DisplayPreferences.h"
-#include "Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
 
 #include <gtest/gtest.h>
 #include <limits>

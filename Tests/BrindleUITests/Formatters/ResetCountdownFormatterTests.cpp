@@ -1,4 +1,4 @@
-#include "Formatters/ResetCountdownFormatter.h"
+#include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Formatters/UpdateTimeFormatter.h"
+#include "BrindleUI/Formatters/UpdateTimeFormatter.h"
 
 #include <gtest/gtest.h>
 #include <limits>

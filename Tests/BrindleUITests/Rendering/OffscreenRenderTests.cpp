@@ -1,4 +1,4 @@
-#include "Rendering/OffscreenRender.h"
+#include "BrindleUI/Rendering/OffscreenRender.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

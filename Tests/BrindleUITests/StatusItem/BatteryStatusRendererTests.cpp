@@ -1,6 +1,6 @@
-#include "StatusItem/BatteryStatusRenderer.h"
-#include "StatusItem/ClaudeLogoRenderer.h"
-#include "StatusItem/OpenAILogoRenderer.h"
+#include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
+#include "BrindleUI/StatusItem/ClaudeLogoRenderer.h"
+#include "BrindleUI/StatusItem/OpenAILogoRenderer.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
-#include "Shell/StatusPanelPlaceholderView.h"
+#include "BrindleApp/Panel/StatusPanelPlaceholderView.h"
 
-#include "Panel/StatusPanelModel.h"
-#include "Quota/QuotaProvider.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

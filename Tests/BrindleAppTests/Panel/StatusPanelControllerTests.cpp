@@ -1,7 +1,7 @@
-#include "Fakes/ManualScheduler.h"
-#include "Foundation/InMemorySettingsStore.h"
-#include "Panel/StatusPanelModel.h"
-#include "Shell/StatusPanelController.h"
+#include "BrindleApp/Panel/StatusPanelController.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Fakes/ManualScheduler.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "CLIProcesses/CodexCLIProcess.h"
-#include "ClaudeSessions/ClaudeCodeSession.h"
-#include "DesktopThreads/CodexDesktopThreadGroup.h"
-#include "DesktopThreads/CodexDesktopThreadSnapshot.h"
-#include "Display/PanelDisplayMode.h"
-#include "Foundation/Clock.h"
-#include "Foundation/SettingsStore.h"
-#include "KeepAwake/ManualSleepState.h"
-#include "Quota/QuotaProvider.h"
-#include "Quota/QuotaSnapshot.h"
-#include "ResetCalendar/CodexResetCache.h"
-#include "Tasks/TaskStatusSnapshot.h"
-#include "Tasks/TaskStatusStore.h"
+#include "BrindleCore/CLIProcesses/CodexCLIProcess.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/KeepAwake/ManualSleepState.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
+#include "BrindleCore/Quota/QuotaSnapshot.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Tasks/TaskStatusStore.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
-#include "ClaudeSessions/ClaudeCodeSessionParser.h"
-#include "Display/DefaultsReading.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "BrindleUI/Display/DefaultsReading.h"
 
 #include <QMetaObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Date.h"
-#include "Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,5 +1,5 @@
-#include "Foundation/InMemorySettingsStore.h"
-#include "Panel/StatusPanelModel.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

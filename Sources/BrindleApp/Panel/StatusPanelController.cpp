@@ -1,6 +1,6 @@
-#include "Shell/StatusPanelController.h"
+#include "BrindleApp/Panel/StatusPanelController.h"
 
-#include "Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
