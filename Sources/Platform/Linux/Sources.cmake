@@ -1,8 +1,11 @@
 target_sources(BrindlePlatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopSystemActionRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DetachedCommandLauncher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Notifications/NotificationCenter.h
   ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/StatusItem.h
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemActions/SystemActionRunner.h
   ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/TemplateImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRule.h"
+
+#include <QList>
+#include <QUuid>
+#include <functional>
+
+// The key-mapping rules under "globalKeyMappingRules", and their one-time migration from the older
+// double-Command-tap settings.
+namespace KeyMappingRuleStore {
+
+inline constexpr const char *rulesKey = "globalKeyMappingRules";
+
+// The stored list; an unreadable one gives no rules (and stays stored, see `save`). With no data
+// under the key, the older settings become one rule (note "Codex"), which is saved at once.
+// `makeId` gives the new rule's id (random in the program, fixed in tests).
+QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId = &QUuid::createUuid);
+// Stores the list as JSON data, first setting aside an unreadable stored value.
+void save(const QList<KeyMappingRule> &rules, SettingsStore &settings);
+
+} // namespace KeyMappingRuleStore

@@ -1,0 +1,26 @@
+#include "BrindleCore/InputTools/KeyMappingShortcut.h"
+
+#include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/SystemGestureAction.h"
+
+const std::set<std::uint16_t> &KeyMappingShortcut::modifierKeyCodes() {
+    static const std::set<std::uint16_t> codes{54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+    return codes;
+}
+
+KeyMappingShortcut KeyMappingShortcut::make(std::uint16_t keyCode, std::uint64_t flags) {
+    return KeyMappingShortcut{keyCode, flags & modifierMask};
+}
+
+bool KeyMappingShortcut::isValid() const {
+    if (keyCode == functionKeyCode) return flags == 0;
+    if (keyCode > 126) return false;
+    if (modifierKeyCodes().contains(keyCode)) return false;
+    return (flags & ~modifierMask) == 0;
+}
+
+bool KeyMappingShortcut::isValidTarget() const {
+    return isValid() || SystemGestureAction::action(keyCode, flags).has_value();
+}
+
+QString KeyMappingShortcut::displayString() const { return KeyboardShortcut::displayString(keyCode, flags); }

@@ -1,0 +1,65 @@
+#include "BrindleCore/InputTools/ModifierTapGesture.h"
+
+#include "BrindleCore/InputTools/KeyboardShortcut.h"
+
+#include <algorithm>
+
+const std::set<std::uint16_t> &ModifierTapGesture::supportedKeyCodes() {
+    static const std::set<std::uint16_t> codes{54, 55, 56, 58, 59, 60, 61, 62, 63};
+    return codes;
+}
+
+const std::set<std::uint16_t> &ModifierTapGesture::defaultKeyCodes() {
+    static const std::set<std::uint16_t> codes{54, 55};
+    return codes;
+}
+
+bool ModifierTapGesture::isSupported(std::uint16_t keyCode) { return supportedKeyCodes().contains(keyCode); }
+
+std::optional<std::uint64_t> ModifierTapGesture::modifierFlag(std::uint16_t keyCode) {
+    switch (keyCode) {
+    case 54:
+    case 55:
+        return KeyboardShortcut::commandFlag;
+    case 56:
+    case 60:
+        return KeyboardShortcut::shiftFlag;
+    case 57:
+        return 0x10000; // Caps Lock
+    case 58:
+    case 61:
+        return KeyboardShortcut::optionFlag;
+    case 59:
+    case 62:
+        return KeyboardShortcut::controlFlag;
+    case 63:
+        return 0x800000; // fn
+    default:
+        return std::nullopt;
+    }
+}
+
+ModifierTapGesture ModifierTapGesture::fromLegacySettings(const SettingsStore &settings) {
+    const ModifierTapGesture fallback{defaultKeyCodes(), 2};
+    const auto stored = settings.stringArray(QStringLiteral("modifierTapGestureKeyCodes"));
+    if (!stored) return fallback;
+    int integersRead = 0;
+    std::set<std::uint16_t> keys;
+    bool outOfRange = false;
+    for (const QString &element : *stored) {
+        bool ok = false;
+        const qint64 value = element.toLongLong(&ok);
+        if (!ok) continue;
+        ++integersRead;
+        if (value < 0 || value > 0xFFFF)
+            outOfRange = true;
+        else
+            keys.insert(static_cast<std::uint16_t>(value));
+    }
+    const auto tapCount = settings.integer(QStringLiteral("modifierTapGestureTapCount"));
+    const bool usable = integersRead > 0 && !outOfRange && static_cast<int>(keys.size()) == integersRead &&
+                        std::ranges::includes(supportedKeyCodes(), keys) && tapCount &&
+                        (*tapCount == 1 || *tapCount == 2);
+    if (!usable) return fallback;
+    return ModifierTapGesture{keys, static_cast<int>(*tapCount)};
+}

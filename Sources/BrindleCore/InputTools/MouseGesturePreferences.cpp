@@ -1,0 +1,96 @@
+#include "BrindleCore/InputTools/MouseGesturePreferences.h"
+
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
+#include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+
+#include <QCollator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+std::optional<QList<MouseGestureExcludedApplication>> decodeExclusions(const QByteArray &data) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+    QList<MouseGestureExcludedApplication> list;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue id = object.value(QStringLiteral("bundleIdentifier"));
+        const QJsonValue name = object.value(QStringLiteral("name"));
+        if (!value.isObject() || !id.isString() || !name.isString()) return std::nullopt;
+        list.append(MouseGestureExcludedApplication{id.toString(), name.toString()});
+    }
+    return list;
+}
+
+QByteArray encodeExclusions(const QList<MouseGestureExcludedApplication> &list) {
+    QJsonArray array;
+    for (const auto &application : list)
+        array.append(QJsonObject{{QStringLiteral("bundleIdentifier"), application.bundleIdentifier},
+                                 {QStringLiteral("name"), application.name}});
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+const QList<MouseGestureExcludedApplication> &MouseGesturePreferences::defaultExclusions() {
+    static const QList<MouseGestureExcludedApplication> defaults{
+        {QStringLiteral("org.blender.Blender"), QStringLiteral("Blender")},
+        {QStringLiteral("blender"), QStringLiteral("Blender")},
+    };
+    return defaults;
+}
+
+MouseGesturePreferences MouseGesturePreferences::load(SettingsStore &settings) {
+    const QString enabledKey = QString::fromLatin1(enabledDefaultsKey);
+    MouseGesturePreferences preferences;
+    if (const auto stored = settings.boolean(enabledKey))
+        preferences.isEnabled = *stored;
+    else
+        preferences.isEnabled = settings.contains(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey));
+    if (!settings.contains(enabledKey)) settings.setValue(enabledKey, preferences.isEnabled);
+
+    const auto data = settings.data(QString::fromLatin1(exclusionsDefaultsKey));
+    const auto decoded = data ? decodeExclusions(*data) : std::nullopt;
+    preferences.excludedApplications = decoded.value_or(defaultExclusions());
+    return preferences;
+}
+
+void MouseGesturePreferences::save(SettingsStore &settings) const {
+    const QString exclusionsKey = QString::fromLatin1(exclusionsDefaultsKey);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, exclusionsKey, [](const SettingsValue &value) {
+        const QByteArray *data = std::get_if<QByteArray>(&value);
+        return data && decodeExclusions(*data).has_value();
+    });
+    settings.setValue(QString::fromLatin1(enabledDefaultsKey), isEnabled);
+    settings.setValue(exclusionsKey, encodeExclusions(excludedApplications));
+}
+
+void MouseGesturePreferences::exclude(const MouseGestureExcludedApplication &application) {
+    if (application.bundleIdentifier.isEmpty()) return;
+    removeExclusion(application.bundleIdentifier);
+    excludedApplications.append(application);
+    // The C locale compares code points and ignores numeric mode; file browsers there sort as English.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::ranges::stable_sort(excludedApplications,
+                             [&](const auto &a, const auto &b) { return collator.compare(a.name, b.name) < 0; });
+}
+
+void MouseGesturePreferences::removeExclusion(const QString &bundleIdentifier) {
+    excludedApplications.removeIf([&](const MouseGestureExcludedApplication &entry) {
+        return entry.bundleIdentifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool MouseGesturePreferences::allows(const std::optional<QString> &bundleIdentifier) const {
+    if (!isEnabled) return false;
+    if (!bundleIdentifier) return true;
+    return std::ranges::none_of(excludedApplications, [&](const MouseGestureExcludedApplication &entry) {
+        return entry.bundleIdentifier.compare(*bundleIdentifier, Qt::CaseInsensitive) == 0;
+    });
+}

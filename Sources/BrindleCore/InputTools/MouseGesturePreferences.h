@@ -1,0 +1,35 @@
+#pragma once
+
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/InputTools/MouseGestureExcludedApplication.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Whether mouse gestures are on, and the applications where they never act.
+struct MouseGesturePreferences {
+    bool isEnabled = false;
+    QList<MouseGestureExcludedApplication> excludedApplications;
+
+    static constexpr const char *enabledDefaultsKey = "mouseGesturesEnabled";
+    static constexpr const char *exclusionsDefaultsKey = "mouseGestureExcludedApplications";
+    // Blender draws with the right button; its Flatpak id and its plain desktop-file id.
+    static const QList<MouseGestureExcludedApplication> &defaultExclusions();
+
+    // Someone with rules from an earlier version keeps gestures on, a new user starts with them off;
+    // that first answer is written when no switch is stored. Unreadable or absent exclusions give
+    // the default ones, which are not written.
+    static MouseGesturePreferences load(SettingsStore &settings);
+    // Writes both settings, first setting aside unreadable stored exclusions.
+    void save(SettingsStore &settings) const;
+
+    // Adds or replaces (by id, ignoring case) and keeps the list sorted by name as a file browser
+    // would (case-insensitive, digit runs by value). An empty id changes nothing.
+    void exclude(const MouseGestureExcludedApplication &application);
+    void removeExclusion(const QString &bundleIdentifier);
+    // Gestures act for this application; an unknown application is allowed while gestures are on.
+    bool allows(const std::optional<QString> &bundleIdentifier) const;
+
+    bool operator==(const MouseGesturePreferences &) const = default;
+};

@@ -1,0 +1,86 @@
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
+
+#include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace MouseGestureRuleDefaults {
+namespace {
+using Direction = MouseGestureDirection;
+
+MouseGestureRule defaultRule(const char *id, QList<Direction> gesture, std::uint16_t keyCode, std::uint64_t flags,
+                             const QString &note, bool firesImmediately) {
+    return MouseGestureRule{QUuid::fromString(QLatin1String(id)),
+                            std::move(gesture),
+                            QStringLiteral("*"),
+                            keyCode,
+                            flags,
+                            note,
+                            firesImmediately,
+                            true};
+}
+} // namespace
+
+const QList<MouseGestureRule> &rules() {
+    using namespace KeyboardShortcut;
+    static const QList<MouseGestureRule> defaults{
+        defaultRule("12D84F2D-05B9-40EB-8F02-9050337011BD", {Direction::up}, 0xFFFF, 0, QStringLiteral("控制台"), true),
+        defaultRule("E2C4ADEB-5147-420B-B265-2981CE94384F", {Direction::down}, 17, commandFlag,
+                    QStringLiteral("浏览器：新建tab"), false),
+        defaultRule("FCA63327-60D8-41FC-B3D6-2FFF8C8DC58E", {Direction::down, Direction::right}, 13, commandFlag,
+                    QStringLiteral("关闭"), true),
+        defaultRule("8F161668-5884-4D6B-94E4-7D98013960F2", {Direction::right}, 48, controlFlag,
+                    QStringLiteral("浏览器：下一个标签"), true),
+        defaultRule("7C1221E8-BF64-437F-A7E8-4AD42A150302", {Direction::left}, 48, controlFlag | shiftFlag,
+                    QStringLiteral("浏览器：上一个标签"), true),
+        defaultRule("811A5345-16AF-4E34-99C1-E12482D889CA", {Direction::downLeft}, 46, commandFlag,
+                    QStringLiteral("最小化"), false),
+        defaultRule("F127EAE2-71AB-4397-BBF4-277B41401FAD", {Direction::upRight}, 51, commandFlag,
+                    QStringLiteral("删除"), false),
+    };
+    return defaults;
+}
+
+QByteArray encode(const QList<MouseGestureRule> &list) {
+    QJsonArray array;
+    for (const MouseGestureRule &rule : list)
+        array.append(rule.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+Result<QList<MouseGestureRule>, StoredJson::Error> decode(const QByteArray &data) {
+    using Decoded = Result<QList<MouseGestureRule>, StoredJson::Error>;
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError) return Decoded::failure({parseError.errorString()});
+    if (!document.isArray()) return Decoded::failure({QStringLiteral("expected an array of rules")});
+    QList<MouseGestureRule> list;
+    for (const QJsonValue &value : document.array()) {
+        auto rule = MouseGestureRule::fromJson(value);
+        if (!rule) return Decoded::failure(rule.error());
+        list.append(std::move(rule).value());
+    }
+    return Decoded::success(list);
+}
+
+QList<MouseGestureRule> load(const SettingsStore &settings) {
+    const QString key = QString::fromLatin1(rulesKey);
+    if (!settings.contains(key)) return rules();
+    const auto data = settings.data(key);
+    if (!data) return {};
+    auto decoded = decode(*data);
+    return decoded ? std::move(decoded).value() : QList<MouseGestureRule>{};
+}
+
+void save(const QList<MouseGestureRule> &list, SettingsStore &settings) {
+    const QString key = QString::fromLatin1(rulesKey);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, [](const SettingsValue &value) {
+        const QByteArray *data = std::get_if<QByteArray>(&value);
+        return data && decode(*data).isSuccess();
+    });
+    settings.setValue(key, encode(list));
+}
+
+} // namespace MouseGestureRuleDefaults

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/InputTools/MouseGestureRule.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The seven rules a new user starts with, and the stored rule list under "mouseGestureRules".
+namespace MouseGestureRuleDefaults {
+
+inline constexpr const char *rulesKey = "mouseGestureRules";
+
+// Fixed ids, the same on every machine.
+const QList<MouseGestureRule> &rules();
+
+QByteArray encode(const QList<MouseGestureRule> &rules);
+// All or nothing: one unreadable rule fails the whole list.
+Result<QList<MouseGestureRule>, StoredJson::Error> decode(const QByteArray &data);
+
+// The defaults when nothing is stored (not written back); the stored list as it is, unusable rules
+// included; the empty list when the stored value is not data or does not decode.
+QList<MouseGestureRule> load(const SettingsStore &settings);
+// Stores the list as JSON data, first setting aside an unreadable stored value.
+void save(const QList<MouseGestureRule> &rules, SettingsStore &settings);
+
+} // namespace MouseGestureRuleDefaults

@@ -1,0 +1,23 @@
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DoubleCommandTapShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleCoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingTrigger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModifierTapGesture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModifierTapSequence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureDirection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePoint.h
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureExcludedApplication.h
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePreferences.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRecognizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRuleDefaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRuleMatcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StoredJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemGestureAction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnreadableSettingBackup.cpp
+)

@@ -1,0 +1,36 @@
+#include "BrindleCore/InputTools/SystemGestureAction.h"
+
+namespace SystemGestureAction {
+
+QString Definition::localizedName(AppLanguage language) const {
+    return language == AppLanguage::english ? englishName : chineseName;
+}
+
+const QList<Definition> &all() {
+    static const QList<Definition> table{
+        {QStringLiteral("captureSelection"), 0xFFFC, QStringLiteral("选区截图并复制"),
+         QStringLiteral("Copy Selected Screenshot")},
+        {QStringLiteral("captureScreen"), 0xFFFB, QStringLiteral("全屏截图并复制"),
+         QStringLiteral("Copy Full Screenshot")},
+        {QStringLiteral("recordScreen"), 0xFFFA, QStringLiteral("录屏"), QStringLiteral("Screen Recording")},
+        {QStringLiteral("missionControl"), 0xFFFF, QStringLiteral("调度中心"), QStringLiteral("Mission Control")},
+        {QStringLiteral("screenSaver"), 0xFFFE, QStringLiteral("屏幕保护程序"), QStringLiteral("Screen Saver")},
+        {QStringLiteral("sleepDisplay"), 0xFFFD, QStringLiteral("关闭显示器"), QStringLiteral("Sleep Display")},
+    };
+    return table;
+}
+
+std::optional<Definition> action(std::uint16_t keyCode, std::uint64_t modifierFlags) {
+    if (modifierFlags != 0) return std::nullopt;
+    for (const Definition &definition : all())
+        if (definition.keyCode == keyCode) return definition;
+    return std::nullopt;
+}
+
+bool isSystemActionKeyCode(std::uint16_t keyCode) {
+    for (const Definition &definition : all())
+        if (definition.keyCode == keyCode) return true;
+    return false;
+}
+
+} // namespace SystemGestureAction

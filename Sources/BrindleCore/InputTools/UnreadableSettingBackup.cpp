@@ -1,0 +1,14 @@
+#include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+
+namespace UnreadableSettingBackup {
+
+QString backupKey(const QString &key) { return key + QStringLiteral(".unreadable"); }
+
+void setAsideIfUnreadable(SettingsStore &settings, const QString &key,
+                          const std::function<bool(const SettingsValue &)> &isReadable) {
+    const auto stored = settings.value(key);
+    if (!stored || isReadable(*stored)) return;
+    settings.setValue(backupKey(key), *stored);
+}
+
+} // namespace UnreadableSettingBackup

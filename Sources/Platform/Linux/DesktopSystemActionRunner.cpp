@@ -1,0 +1,90 @@
+#include "Platform/Linux/DesktopSystemActionRunner.h"
+
+#include <QDBusVariant>
+
+DesktopKind desktopKind(const Environment &environment) {
+    const QStringList desktops =
+        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).value_or(QString()).split(u':', Qt::SkipEmptyParts);
+    for (const QString &desktop : desktops) {
+        if (desktop.compare(u"KDE", Qt::CaseInsensitive) == 0) return DesktopKind::kde;
+        if (desktop.compare(u"GNOME", Qt::CaseInsensitive) == 0) return DesktopKind::gnome;
+    }
+    return DesktopKind::other;
+}
+
+namespace {
+SystemActionCommand program(const char *name, QStringList arguments = {}) {
+    return ProgramCall{QString::fromLatin1(name), std::move(arguments)};
+}
+
+// Both GNOME and KDE serve the freedesktop screen-saver interface on this path.
+SystemActionCommand activateScreenSaver() {
+    return SessionBusCall{QStringLiteral("org.freedesktop.ScreenSaver"),
+                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                          QStringLiteral("org.freedesktop.ScreenSaver"),
+                          QStringLiteral("SetActive"),
+                          {true}};
+}
+
+// The same way as display sleep: DPMS off.
+SystemActionCommand displayOff() { return program("xset", {"dpms", "force", "off"}); }
+
+std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
+    if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
+    if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
+    if (id == u"recordScreen") return program("gnome-screenshot", {"--interactive"});
+    if (id == u"missionControl")
+        return SessionBusCall{QStringLiteral("org.gnome.Shell"),
+                              QStringLiteral("/org/gnome/Shell"),
+                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                              QStringLiteral("Set"),
+                              {QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
+                               QVariant::fromValue(QDBusVariant(true))}};
+    if (id == u"screenSaver") return activateScreenSaver();
+    if (id == u"sleepDisplay") return displayOff();
+    return std::nullopt;
+}
+
+std::optional<SystemActionCommand> kdeCommand(const QString &id) {
+    if (id == u"captureSelection")
+        return program("spectacle", {"--background", "--nonotify", "--region", "--clipboard"});
+    if (id == u"captureScreen")
+        return program("spectacle", {"--background", "--nonotify", "--fullscreen", "--clipboard"});
+    if (id == u"recordScreen") return program("spectacle");
+    if (id == u"missionControl")
+        return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
+                              QStringLiteral("/component/kwin"),
+                              QStringLiteral("org.kde.kglobalaccel.Component"),
+                              QStringLiteral("invokeShortcut"),
+                              {QStringLiteral("Expose")}};
+    if (id == u"screenSaver") return activateScreenSaver();
+    if (id == u"sleepDisplay") return displayOff();
+    return std::nullopt;
+}
+
+// No common window overview exists outside GNOME and KDE.
+std::optional<SystemActionCommand> otherCommand(const QString &id) {
+    if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
+    if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
+    if (id == u"recordScreen") return program("gnome-screenshot", {"--interactive"});
+    if (id == u"screenSaver") return program("xdg-screensaver", {"activate"});
+    if (id == u"sleepDisplay") return displayOff();
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<SystemActionCommand> systemActionCommand(DesktopKind desktop, const QString &actionId) {
+    switch (desktop) {
+    case DesktopKind::gnome:
+        return gnomeCommand(actionId);
+    case DesktopKind::kde:
+        return kdeCommand(actionId);
+    case DesktopKind::other:
+        break;
+    }
+    return otherCommand(actionId);
+}
+
+void DesktopSystemActionRunner::run(const SystemGestureAction::Definition &action) {
+    if (const auto command = systemActionCommand(desktop_, action.id)) launcher_.launch(*command);
+}

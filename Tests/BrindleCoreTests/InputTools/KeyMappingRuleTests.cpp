@@ -1,0 +1,253 @@
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRule.h"
+#include "BrindleCore/InputTools/KeyMappingRuleCoding.h"
+#include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+const QUuid firstId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid secondId = QUuid::fromString(QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"));
+
+KeyMappingRule chordRule(QUuid id, std::uint16_t key, std::uint64_t flags, bool enabled = true) {
+    return KeyMappingRule{id, KeyMappingTrigger::shortcut({key, flags}), KeyMappingShortcut{8, 0x140000}, "", enabled};
+}
+
+KeyMappingRule tapRule(QUuid id, std::set<std::uint16_t> keys, int count, bool enabled = true) {
+    return KeyMappingRule{id, KeyMappingTrigger::modifierTap(std::move(keys), count), KeyMappingShortcut{8, 0x140000},
+                          "", enabled};
+}
+} // namespace
+
+TEST(KeyMappingRuleTests, ShortcutTriggerAndTargetValidity) {
+    struct Case {
+        const char *name;
+        KeyMappingShortcut shortcut;
+        bool validTrigger;
+        bool validTarget;
+    };
+    const Case cases[] = {
+        {"plain A", {0, 0}, true, true},
+        {"Command-A", {0, 0x100000}, true, true},
+        {"A with Caps Lock bit", {0, 0x10000}, false, false},
+        {"fn alone", {63, 0}, false, true},
+        {"fn with Command", {63, 0x100000}, false, false},
+        {"key 126", {126, 0}, true, true},
+        {"key 127", {127, 0}, false, false},
+        {"right Command", {54, 0}, false, false},
+        {"Control key with Shift", {59, 0x20000}, false, false},
+        {"Caps Lock", {57, 0}, false, false},
+        {"Mission Control action", {0xFFFF, 0}, false, true},
+        {"action with Command", {0xFFFF, 0x100000}, false, false},
+        {"0xFFF9", {0xFFF9, 0}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyMappingTrigger::shortcut(c.shortcut).isValid(), c.validTrigger);
+        EXPECT_EQ(c.shortcut.isValidTarget(), c.validTarget);
+    }
+    EXPECT_EQ(KeyMappingShortcut::make(8, 0x1F0000 | 0x800000), (KeyMappingShortcut{8, 0x1E0000}));
+    EXPECT_EQ((KeyMappingShortcut{8, 0x140000}).displayString(), "⌃⌘C");
+}
+
+TEST(KeyMappingRuleTests, ModifierTapTriggerValidity) {
+    struct Case {
+        const char *name;
+        std::set<std::uint16_t> keys;
+        int count;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"both Command keys twice", {54, 55}, 2, true},
+        {"fn once", {63}, 1, true},
+        {"tap count 0", {55}, 0, false},
+        {"tap count 3", {55}, 3, false},
+        {"no keys", {}, 2, false},
+        {"with Caps Lock", {55, 57}, 2, false},
+        {"a letter", {0}, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyMappingTrigger::modifierTap(c.keys, c.count).isValid(), c.valid);
+    }
+    KeyMappingRule incomplete{firstId, std::nullopt, KeyMappingShortcut{8, 0x140000}, "", true};
+    EXPECT_FALSE(incomplete.isComplete());
+    EXPECT_TRUE(tapRule(firstId, {55}, 2, false).isComplete()); // enabled or not
+}
+
+TEST(KeyMappingRuleTests, ConflictsFollowTriggerKindsAndSkipDisabledRules) {
+    const QUuid third = QUuid::createUuid();
+    // Taps on shared keys conflict whatever their counts.
+    EXPECT_TRUE(KeyMappingTrigger::modifierTap({54, 55}, 1).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::modifierTap({54}, 2).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::shortcut({55, 0}).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::shortcut({0, 0x100000}).conflicts(KeyMappingTrigger::shortcut({0, 0x140000})));
+
+    const KeyMappingRule rule = chordRule(firstId, 0, 0x100000);
+    const QList<KeyMappingRule> list{rule, chordRule(secondId, 0, 0x100000, false), chordRule(third, 0, 0x100000)};
+    EXPECT_EQ(KeyMappingRule::conflictingRule(rule, list)->id, third); // itself and the disabled one skipped
+    EXPECT_FALSE(KeyMappingRule::conflictingRule(chordRule(firstId, 0, 0x100000, false), list));
+    KeyMappingRule untriggered = rule;
+    untriggered.trigger.reset();
+    EXPECT_FALSE(KeyMappingRule::conflictingRule(untriggered, list));
+    // Validity is not looked at: two invalid equal chords still conflict.
+    EXPECT_TRUE(KeyMappingRule::conflictingRule(chordRule(firstId, 200, 0), {chordRule(secondId, 200, 0)}));
+}
+
+TEST(KeyMappingRuleTests, EncodesTheStoredShapeAndDecodesItBack) {
+    const QList<KeyMappingRule> rules{
+        KeyMappingRule{firstId, KeyMappingTrigger::modifierTap({54, 55}, 2), KeyMappingShortcut{8, 0x140000}, "Codex",
+                       true},
+        KeyMappingRule{secondId, KeyMappingTrigger::shortcut({0, 0x100000}), KeyMappingShortcut{0xFFFF, 0}, "", false},
+        KeyMappingRule{QUuid::createUuid(), std::nullopt, std::nullopt, "空", true},
+    };
+    const QByteArray data = KeyMappingRuleCoding::encode(rules);
+    EXPECT_FALSE(data.contains('\n'));
+    const QJsonArray array = QJsonDocument::fromJson(data).array();
+    ASSERT_EQ(array.size(), 3);
+    const QJsonObject first = array[0].toObject();
+    EXPECT_EQ(first["id"].toString(), "11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(first["target"].toObject()["flags"].toInteger(), 1310720);
+    EXPECT_EQ(first["trigger"].toObject()["modifierTap"].toObject()["tapCount"].toInt(), 2);
+    EXPECT_EQ(array[1].toObject()["trigger"].toObject()["shortcut"].toObject()["_0"].toObject()["keyCode"].toInt(), 0);
+    EXPECT_EQ(array[2].toObject().keys(), QStringList({"id", "isEnabled", "note"}));
+
+    const auto decoded = KeyMappingRuleCoding::decode(data);
+    ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
+    EXPECT_EQ(decoded.value(), rules);
+}
+
+TEST(KeyMappingRuleTests, OneBadMemberFailsTheWholeList) {
+    const QByteArray good = R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true})";
+    struct Case {
+        const char *name;
+        QByteArray rule;
+    };
+    const Case cases[] = {
+        {"missing note", R"({"id":"11111111-2222-3333-4444-555555555555","isEnabled":true})"},
+        {"missing id", R"({"note":"","isEnabled":true})"},
+        {"bad id", R"({"id":"1111","note":"","isEnabled":true})"},
+        {"boolean as a number", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":1})"},
+        {"two trigger kinds", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,
+            "trigger":{"shortcut":{"_0":{"keyCode":0,"flags":0}},"modifierTap":{"keyCodes":[55],"tapCount":2}}})"},
+        {"empty trigger", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,"trigger":{}})"},
+        {"key code too large", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,
+            "target":{"keyCode":65536,"flags":0}})"},
+        {"negative flags", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,
+            "target":{"keyCode":8,"flags":-1}})"},
+        {"key code true", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,
+            "target":{"keyCode":true,"flags":0}})"},
+        {"tap count text", R"({"id":"11111111-2222-3333-4444-555555555555","note":"","isEnabled":true,
+            "trigger":{"modifierTap":{"keyCodes":[55],"tapCount":"2"}}})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(KeyMappingRuleCoding::decode("[" + good + "," + c.rule + "]"));
+    }
+    const auto twoKinds = KeyMappingRuleCoding::decode("[" + QByteArray(cases[4].rule) + "]");
+    EXPECT_EQ(twoKinds.error().message, "Invalid number of keys found, expected one.");
+    EXPECT_FALSE(KeyMappingRuleCoding::decode(good));
+    EXPECT_FALSE(KeyMappingRuleCoding::decode("not json"));
+}
+
+TEST(KeyMappingRuleTests, ReadsNullsAsAbsentAndKeepsStoredBitsOutsideTheMask) {
+    const QByteArray data = R"([{"isEnabled":true,"trigger":null,"target":{"flags":1376256,"keyCode":8},
+        "note":"n","id":"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"},
+        {"id":"AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEF","note":"","isEnabled":true,"target":null,
+         "trigger":{"modifierTap":{"keyCodes":[55,54,55],"tapCount":1}}}])";
+    const auto decoded = KeyMappingRuleCoding::decode(data);
+    ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
+    const auto &rules = decoded.value();
+    EXPECT_EQ(rules[0].id, secondId);
+    EXPECT_FALSE(rules[0].trigger);
+    EXPECT_EQ(rules[0].target, (KeyMappingShortcut{8, 0x150000})); // Caps Lock bit kept, so invalid
+    EXPECT_FALSE(rules[0].target->isValidTarget());
+    EXPECT_FALSE(rules[1].target);
+    EXPECT_EQ(rules[1].trigger, KeyMappingTrigger::modifierTap({54, 55}, 1));
+}
+
+TEST(KeyMappingRuleStoreTests, MigratesTheOlderSettingsOnceIntoOneSavedRule) {
+    struct Case {
+        const char *name;
+        QHash<QString, SettingsValue> legacy;
+        std::set<std::uint16_t> keys;
+        int tapCount;
+        KeyMappingShortcut target;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, {54, 55}, 2, {8, 0x140000}},
+        {"left Command once",
+         {{"modifierTapGestureKeyCodes", QStringList{"55"}}, {"modifierTapGestureTapCount", qint64(1)}},
+         {55},
+         1,
+         {8, 0x140000}},
+        {"duplicate key",
+         {{"modifierTapGestureKeyCodes", QStringList{"55", "55"}}, {"modifierTapGestureTapCount", qint64(1)}},
+         {54, 55},
+         2,
+         {8, 0x140000}},
+        {"Caps Lock",
+         {{"modifierTapGestureKeyCodes", QStringList{"57"}}, {"modifierTapGestureTapCount", qint64(1)}},
+         {54, 55},
+         2,
+         {8, 0x140000}},
+        {"no tap count", {{"modifierTapGestureKeyCodes", QStringList{"54", "55"}}}, {54, 55}, 2, {8, 0x140000}},
+        {"non-integers skipped",
+         {{"modifierTapGestureKeyCodes", QStringList{"x", "58"}}, {"modifierTapGestureTapCount", qint64(2)}},
+         {58},
+         2,
+         {8, 0x140000}},
+        {"chord without modifier falls back as a pair",
+         {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0)}},
+         {54, 55},
+         2,
+         {8, 0x140000}},
+        {"only flags stored", {{"doubleCommandTapTargetFlags", qint64(0x100000)}}, {54, 55}, 2, {8, 0x100000}},
+        {"extra bits masked in the rule",
+         {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0x910000)}},
+         {54, 55},
+         2,
+         {9, 0x100000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InMemorySettingsStore settings;
+        for (auto it = c.legacy.cbegin(); it != c.legacy.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        const auto rules = KeyMappingRuleStore::load(settings, [] { return firstId; });
+        const QList<KeyMappingRule> expected{
+            KeyMappingRule{firstId, KeyMappingTrigger::modifierTap(c.keys, c.tapCount), c.target, "Codex", true}};
+        EXPECT_EQ(rules, expected);
+        EXPECT_EQ(KeyMappingRuleStore::load(settings, [] { return secondId; }), expected); // saved, not redone
+        for (auto it = c.legacy.cbegin(); it != c.legacy.cend(); ++it)
+            EXPECT_EQ(settings.value(it.key()), it.value());
+    }
+}
+
+TEST(KeyMappingRuleStoreTests, SetsAnUnreadableListAsideBeforeSavingOverIt) {
+    InMemorySettingsStore settings;
+    const QByteArray unreadable = R"([{"id":"not a uuid","note":"","isEnabled":true}])";
+    settings.setValue(KeyMappingRuleStore::rulesKey, unreadable);
+    EXPECT_TRUE(KeyMappingRuleStore::load(settings).isEmpty());
+    EXPECT_EQ(settings.data(KeyMappingRuleStore::rulesKey), unreadable); // reading changes nothing
+    EXPECT_FALSE(settings.contains("globalKeyMappingRules.unreadable"));
+
+    const QList<KeyMappingRule> edited{chordRule(firstId, 0, 0x100000)};
+    KeyMappingRuleStore::save(edited, settings);
+    EXPECT_EQ(settings.data("globalKeyMappingRules.unreadable"), unreadable);
+    EXPECT_EQ(KeyMappingRuleStore::load(settings), edited);
+
+    // A readable list is simply replaced; the earlier backup stays.
+    KeyMappingRuleStore::save({}, settings);
+    EXPECT_EQ(settings.data("globalKeyMappingRules.unreadable"), unreadable);
+
+    // A value of another type is migrated over, so it is set aside too.
+    InMemorySettingsStore typed;
+    typed.setValue(KeyMappingRuleStore::rulesKey, QStringLiteral("text"));
+    EXPECT_EQ(KeyMappingRuleStore::load(typed).size(), 1);
+    EXPECT_EQ(typed.string(UnreadableSettingBackup::backupKey(KeyMappingRuleStore::rulesKey)), "text");
+}
