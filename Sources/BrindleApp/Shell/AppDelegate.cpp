@@ -212,7 +212,7 @@ void AppDelegate::updateStatusPresentation() {
     const StatusPresentation presentation =
         renderer_.presentation(style, percent, preferences_.identityMode(), countdown, provider, language_);
     statusItemLabel_ = presentation.accessibilityLabel + text_.accessibilityStyle(BatteryStyles::menuTitle(style));
-    statusItem_->setImage(presentation.image);
+    statusItem_->setImage(presentation.image, presentation.trayImages);
     statusItem_->setToolTip(statusItemLabel_, statusItemHelp_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BrindleUI/StatusItem/ClaudeLogoRenderer.h"
 #include "BrindleUI/StatusItem/OpenAILogoRenderer.h"
+#include "BrindleUI/StatusItem/TrayIconRenderer.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -251,7 +252,7 @@ StatusPresentation BatteryStatusRenderer::presentation(BatteryStyle style, std::
     if (compactReset)
         label += (english ? QStringLiteral(", next reset ") : QStringLiteral("，下次重置 ")) + *compactReset;
     label += identityClause(identityMode, name, provider, english);
-    return StatusPresentation{image, battery, label};
+    return StatusPresentation{image, battery, label, TrayIconRenderer::images(style, percent)};
 }
 
 StatusPresentation BatteryStatusRenderer::presentation(BatteryStyle style, std::optional<int> remainingPercent,

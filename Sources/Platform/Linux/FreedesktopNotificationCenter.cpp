@@ -5,6 +5,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
@@ -26,15 +27,23 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus
 void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> completion) {
     // Asking for the capabilities both proves that a server answers and tells whether it reads
     // markup in the body, which decides how the body is sent.
+    queryCapabilities([completion = std::move(completion)](bool answered) {
+        completion(answered ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+    });
+}
+
+void FreedesktopNotificationCenter::queryCapabilities(std::function<void(bool)> done) {
+    capabilityWaiters_.append(std::move(done));
+    if (capabilityWaiters_.size() > 1) return; // the query is already out
     const auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, completion = std::move(completion)](QDBusPendingCallWatcher *w) {
-                w->deleteLater();
-                const QDBusPendingReply<QStringList> reply = *w;
-                if (!reply.isError()) bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
-                completion(reply.isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *w;
+        if (!reply.isError()) bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+        for (auto &waiter : std::exchange(capabilityWaiters_, {}))
+            waiter(!reply.isError());
+    });
 }
 
 void FreedesktopNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
@@ -62,6 +71,27 @@ QString FreedesktopNotificationCenter::escapeMarkup(const QString &text) {
 
 void FreedesktopNotificationCenter::add(const UserNotification &notification,
                                         std::function<void(bool posted)> completion) {
+    Post post{notification, std::move(completion)};
+    if (bodyMarkup_) {
+        send(std::move(post));
+        return;
+    }
+    queryCapabilities([this, post = std::move(post)](bool) mutable { send(std::move(post)); });
+}
+
+void FreedesktopNotificationCenter::send(Post post) {
+    const QString identifier = post.notification.identifier;
+    if (const auto queue = waiting_.find(identifier); queue != waiting_.end()) {
+        queue->append(std::move(post));
+        return;
+    }
+    waiting_.insert(identifier, {});
+    notify(std::move(post));
+}
+
+void FreedesktopNotificationCenter::notify(Post post) {
+    const QString identifier = post.notification.identifier;
+    const UserNotification &notification = post.notification;
     QStringList actions;
     if (notification.link) {
         // "default" is a click on the body; some servers ignore it, so the link is a button too.
@@ -73,18 +103,29 @@ void FreedesktopNotificationCenter::add(const UserNotification &notification,
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("local.tessmark.brindle"));
 
     auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    message << applicationName_ << serverIds_.value(notification.identifier, 0u) << QString() << notification.title
+    message << applicationName_ << serverIds_.value(identifier, 0u) << QString() << notification.title
             << (bodyMarkup_ == false ? notification.body : escapeMarkup(notification.body)) << actions << hints
             << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, identifier = notification.identifier, link = notification.link,
-             completion = std::move(completion)](QDBusPendingCallWatcher *w) {
+            [this, identifier, link = notification.link,
+             completion = std::move(post.completion)](QDBusPendingCallWatcher *w) {
                 w->deleteLater();
                 const QDBusPendingReply<uint> reply = *w;
                 if (!reply.isError()) remember(reply.value(), identifier, link);
                 if (completion) completion(!reply.isError());
+                sent(identifier);
             });
+}
+
+void FreedesktopNotificationCenter::sent(const QString &identifier) {
+    const auto queue = waiting_.find(identifier);
+    if (queue == waiting_.end()) return;
+    if (queue->isEmpty()) {
+        waiting_.erase(queue);
+        return;
+    }
+    notify(queue->takeFirst()); // the entry stays: this one is now in flight
 }
 
 void FreedesktopNotificationCenter::remember(uint serverId, const QString &identifier,

@@ -21,7 +21,8 @@ public:
 
     // Servers that read markup render a subset of HTML in the body; our texts are plain, so they
     // are escaped for those. A server without markup shows the body as it is, entities included,
-    // so it gets the text unchanged. Until a server has said which it is, the body is escaped.
+    // so it gets the text unchanged. A post waits until the server has said which it is; one that
+    // never says (its capabilities fail) gets the escaped body.
     static QString escapeMarkup(const QString &text);
 
 private Q_SLOTS:
@@ -33,12 +34,28 @@ private:
         QString identifier;
         std::optional<QUrl> link;
     };
+    struct Post {
+        UserNotification notification;
+        std::function<void(bool posted)> completion;
+    };
+    // Asks for the capabilities once however many wait for them; `done` learns whether the
+    // server answered.
+    void queryCapabilities(std::function<void(bool answered)> done);
+    // Sends `post`, or queues it behind a post of the same identifier whose reply has not come,
+    // since only that reply tells which server id the new one replaces.
+    void send(Post post);
+    void notify(Post post);
+    // The reply to the post in flight for `identifier` came: the next one queued behind it goes.
+    void sent(const QString &identifier);
     void remember(uint serverId, const QString &identifier, const std::optional<QUrl> &link);
 
     QDBusConnection bus_;
     QString applicationName_;
     std::optional<bool> bodyMarkup_; // whether the server reads markup in the body; none until known
-    QHash<QString, uint> serverIds_; // our identifier -> server id
-    QHash<uint, Posted> posted_;     // server id -> what we posted
-    QList<uint> postedOrder_;        // oldest first, to keep the maps bounded
+    QList<std::function<void(bool)>> capabilityWaiters_; // non-empty while the query is out
+    QHash<QString, QList<Post>> waiting_;                // identifier -> posts behind the one in flight (key present
+                                                         // while one is in flight)
+    QHash<QString, uint> serverIds_;                     // our identifier -> server id
+    QHash<uint, Posted> posted_;                         // server id -> what we posted
+    QList<uint> postedOrder_;                            // oldest first, to keep the maps bounded
 };

@@ -2,7 +2,9 @@
 
 #include "Platform/StatusItem/TemplateImage.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -16,13 +18,29 @@ TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent) {
         else if (reason == QSystemTrayIcon::Context && !hostShowsMenu_)
             Q_EMIT clicked(StatusItemClick::right, QCursor::pos()); // else the menu is already up
     });
+    // A theme switched between light and dark recolours the icon.
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
-void TrayStatusItem::setImage(const QImage &templateImage) {
-    if (templateImage == lastImage_) return;
-    lastImage_ = templateImage;
-    const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
-    icon_.setIcon(QIcon(QPixmap::fromImage(TemplateImage::tinted(templateImage, tint))));
+void TrayStatusItem::setImage(const QImage &, const QList<QImage> &squareTemplates) {
+    if (squareTemplates == squareTemplates_) return;
+    squareTemplates_ = squareTemplates;
+    applyIcon();
+}
+
+void TrayStatusItem::applyIcon() {
+    const QColor panel = QGuiApplication::palette().color(QPalette::Window);
+    QIcon icon;
+    for (const QImage &square : squareTemplates_)
+        icon.addPixmap(QPixmap::fromImage(TemplateImage::onPanel(square, panel)));
+    icon_.setIcon(icon);
+}
+
+bool TrayStatusItem::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange &&
+        !squareTemplates_.isEmpty())
+        applyIcon();
+    return StatusItem::eventFilter(watched, event);
 }
 
 void TrayStatusItem::setToolTip(const QString &accessibilityLabel, const QString &help) {

@@ -43,7 +43,8 @@ WindowStatusItem::WindowStatusItem(QObject *parent) : StatusItem(parent), window
 
 WindowStatusItem::~WindowStatusItem() { delete window_; }
 
-void WindowStatusItem::setImage(const QImage &templateImage) {
+void WindowStatusItem::setImage(const QImage &templateImage, const QList<QImage> &) {
+    // The window has room for the wide picture, which says more than the square ones.
     if (templateImage == lastImage_) return;
     lastImage_ = templateImage;
     static_cast<StatusItemWindow *>(window_)->image = templateImage;

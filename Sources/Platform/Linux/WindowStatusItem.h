@@ -12,7 +12,7 @@ public:
     explicit WindowStatusItem(QObject *parent = nullptr);
     ~WindowStatusItem() override;
 
-    void setImage(const QImage &templateImage) override;
+    void setImage(const QImage &wideTemplate, const QList<QImage> &squareTemplates) override;
     void setToolTip(const QString &accessibilityLabel, const QString &help) override;
     void setVisible(bool visible) override;
     bool isVisible() const override;

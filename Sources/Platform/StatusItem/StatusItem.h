@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -10,15 +11,16 @@ class QMenu;
 
 enum class StatusItemClick { left, right };
 
-// The application's item in the desktop's tray. The picture is a template: black with partial
-// alpha, which the backend tints to suit the tray.
+// The application's item in the desktop's tray. The pictures are templates: black with partial
+// alpha, which the backend tints to suit the tray. A tray slot is square and small, so a tray
+// shows the square pictures (one per size); a backend with room for it shows the wide one.
 class StatusItem : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~StatusItem() override = default;
 
-    virtual void setImage(const QImage &templateImage) = 0;
+    virtual void setImage(const QImage &wideTemplate, const QList<QImage> &squareTemplates) = 0;
     // Trays show a tool tip, not an accessibility label: the label on the first line, the
     // hover help on the second.
     virtual void setToolTip(const QString &accessibilityLabel, const QString &help) = 0;

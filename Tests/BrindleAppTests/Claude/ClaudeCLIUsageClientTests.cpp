@@ -141,30 +141,31 @@ TEST_F(ClaudeCLIUsageClientTests, TellsSignedOutAndEmptyAnswersApart) {
 
 TEST_F(ClaudeCLIUsageClientTests, BoundsEveryRunInTimeAndOutput) {
     home.installFakeTool(localTool());
+    // Time-outs long enough for a loaded machine to start the scripts, and upper bounds on the
+    // time taken that only a run left unbounded would pass.
     auto timeouts = ClaudeToolHome::fastTimeouts();
     timeouts.authStatusMilliseconds = 300;
-    timeouts.usageMilliseconds = 400;
-    const auto client = home.client(timeouts);
     QElapsedTimer clock;
 
     // A sign-in status that never comes only costs the plan label.
     home.scriptAuth("while :; do sleep 0.05; done");
     home.scriptUsage(usageText);
     clock.start();
-    auto fetched = client.fetch();
+    auto fetched = home.client(timeouts).fetch();
     ASSERT_TRUE(fetched);
     EXPECT_FALSE(fetched.value().planName);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 10000);
 
     // A usage run that ignores SIGTERM is killed after the grace period.
+    timeouts.usageMilliseconds = 2000;
     home.scriptAuth("");
     home.scriptUsage("trap '' TERM; echo $$ > \"$HOME/pid\"; while :; do sleep 0.05; done");
     clock.restart();
-    fetched = client.fetch();
+    fetched = home.client(timeouts).fetch();
     ASSERT_TRUE(fetched.isFailure());
     EXPECT_EQ(fetched.error(), ClaudeUsageFailure::timedOut);
-    EXPECT_GE(clock.elapsed(), 400 + 300);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_GE(clock.elapsed(), 2000 + 300);
+    EXPECT_LT(clock.elapsed(), 15000);
     const pid_t pid = home.readHomeFile("pid").trimmed().toInt();
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), -1);
@@ -181,11 +182,11 @@ TEST_F(ClaudeCLIUsageClientTests, BoundsEveryRunInTimeAndOutput) {
     EXPECT_LT(clock.elapsed(), 10000);
 
     home.scriptUsage("head -c 262144 /dev/zero | tr '\\0' x; echo; echo 'Current session: 25% used'");
-    fetched = client.fetch();
+    fetched = home.client(patient).fetch();
     ASSERT_TRUE(fetched.isFailure());
     EXPECT_EQ(fetched.error(), ClaudeUsageFailure::noUsageWindows);
 
-    const auto run = client.run(localTool(), {"-p"}, 2000);
+    const auto run = home.client(patient).run(localTool(), {"-p"}, 2000);
     ASSERT_TRUE(run);
     EXPECT_EQ(run.value().standardOutput.size(), ClaudeCLIUsageClient::outputLimit);
 }

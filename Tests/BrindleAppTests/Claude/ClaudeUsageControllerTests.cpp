@@ -122,15 +122,16 @@ TEST_F(ClaudeUsageControllerTests, FallsBackToTheLastLiveReadingUntilAResetPasse
 }
 
 TEST_F(ClaudeUsageControllerTests, KeepsAReadingWithoutResetTimesForHalfAnHour) {
+    // Long enough for a loaded machine to run the first, answering, script.
     auto timeouts = ClaudeToolHome::fastTimeouts();
-    timeouts.usageMilliseconds = 200;
+    timeouts.usageMilliseconds = 2000;
     timeouts.terminateGraceMilliseconds = 100;
     Controller controller(home.client(timeouts), ClaudeDesktopUsageStore(home.home()), home.clock());
     home.scriptUsage("echo 'Current session: 30% used'");
     const auto live = snapshotOf(check(controller, start)).snapshot;
 
     // The tool now hangs past its time-out.
-    home.scriptUsage("exec sleep 5");
+    home.scriptUsage("exec sleep 30");
     EXPECT_EQ(snapshotOf(check(controller, start.addingSeconds(1800))),
               (Controller::Snapshot{live, Controller::Source::lastLive, false, ClaudeUsageFailure::timedOut}));
     EXPECT_EQ(unavailableFailure(check(controller, start.addingSeconds(1801))), ClaudeUsageFailure::timedOut);

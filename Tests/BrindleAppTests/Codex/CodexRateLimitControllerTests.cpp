@@ -20,7 +20,7 @@ namespace {
 using Kind = CodexRateLimitFailure::Kind;
 using Result = CodexRateLimitController::Result;
 
-constexpr int ioDeadlineMs = 15000; // the fake is a real process; under sanitizers it starts slowly
+constexpr int ioDeadlineMs = 60000; // the fake is a real process; sanitized and under load it is slow
 
 const QByteArray initReply = R"(send {"id":$ID,"result":{"userAgent":"codex_cli_rs/0.0.0"}})";
 const QByteArray rateLimitReply =

@@ -12,7 +12,10 @@
 //   await NAME    wait (at most 20 s) until the test has made the file NAME in the folder
 //   closein       close standard input, so that the client's next write fails
 //   exit CODE     exit at once
-// After the script it goes on reading (and recording) until its input ends, then exits with 0.
+// After the script it goes on reading (and recording) until its input ends. Its input ending,
+// during the script or after it, does not end it: the client closes the input just before its
+// SIGTERM, and a fake that left at once would race that signal. It then waits (at most 20 s)
+// for the signal and exits with 0 if none comes.
 
 #include <QByteArray>
 #include <QFile>
@@ -104,6 +107,13 @@ int takeLaunchNumber(const QByteArray &folder) {
     }
 }
 
+// Waits for SIGTERM, whose handler ends the process; gives up after 20 s.
+int awaitTermination() {
+    for (int i = 0; i < 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -140,7 +150,7 @@ int main(int argc, char **argv) {
         QByteArray argument = space < 0 ? QByteArray() : command.mid(space + 1);
         argument.replace("$ID", lastID);
         if (verb == "read") {
-            if (!readLine(line)) return 0;
+            if (!readLine(line)) return awaitTermination();
             received.record(line);
             lastID = idOf(line);
         } else if (verb == "send") {
@@ -166,5 +176,5 @@ int main(int argc, char **argv) {
     }
     while (readLine(line))
         received.record(line);
-    return 0;
+    return awaitTermination();
 }

@@ -4,6 +4,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/StatusItem/TrayIconRenderer.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "ShellFakes.h"
 #include "TemporaryHome.h"
@@ -109,6 +110,9 @@ TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAg
     ASSERT_TRUE(delegate->panelModel().snapshot().has_value());
     EXPECT_EQ(delegate->panelModel().snapshot()->remainingPercent, 42);
     EXPECT_EQ(statusItem->accessibilityLabel, "Codex 剩余额度 42%，显示 Codex 文字，原生电池");
+    // A tray gets the square pictures of the same reading.
+    ASSERT_FALSE(statusItem->squareImages.isEmpty());
+    EXPECT_EQ(statusItem->squareImages.first(), TrayIconRenderer::image(BatteryStyle::native, 42, 16));
 
     scheduler.manual.advance(14.9);
     EXPECT_EQ(log.starting("codex check").size(), 1);

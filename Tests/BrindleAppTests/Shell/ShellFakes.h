@@ -42,8 +42,9 @@ private:
 class FakeStatusItem final : public StatusItem {
 public:
     explicit FakeStatusItem(CallLog &log) : log_(log) {}
-    void setImage(const QImage &image) override {
+    void setImage(const QImage &image, const QList<QImage> &squareImages) override {
         this->image = image;
+        this->squareImages = squareImages;
         ++imageCount;
     }
     void setToolTip(const QString &label, const QString &help) override {
@@ -58,6 +59,7 @@ public:
     std::optional<QRect> screenGeometry() const override { return geometry; }
 
     QImage image;
+    QList<QImage> squareImages;
     int imageCount = 0;
     QString accessibilityLabel;
     QString help;

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 TEST(AppLanguageTests, RawValuesAndLocales) {
     EXPECT_EQ(AppLanguages::toRawValue(AppLanguage::simplifiedChinese), u"zh-Hans");
@@ -63,6 +66,10 @@ TEST(AppLanguageTests, CurrentFollowsTheSystemLocaleVariables) {
         {{{u"LANG"_qs, u"fr_FR.UTF-8"_qs}}, "en"},
         {{}, "en"},
     };
+    // The children start together: one after another, eight starts of this sanitized program
+    // outlast the test's time limit on a loaded machine.
+    std::vector<std::unique_ptr<QProcess>> children;
+    std::vector<std::string> traces;
     for (const Case &c : cases) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
@@ -72,15 +79,20 @@ TEST(AppLanguageTests, CurrentFollowsTheSystemLocaleVariables) {
             environment.insert(name, value);
             trace += name + u'=' + value + u' ';
         }
-        SCOPED_TRACE(trace.toStdString());
         environment.insert(expectedVariable, QString::fromLatin1(c.expected));
 
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=AppLanguageTests.CurrentFollowsTheSystemLocaleVariables")});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=AppLanguageTests.CurrentFollowsTheSystemLocaleVariables")});
+        children.push_back(std::move(child));
+        traces.push_back(trace.toStdString());
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(traces[i]);
+        QProcess &child = *children[i];
+        ASSERT_TRUE(child.waitForFinished(100000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class FreedesktopNotificationCenterTests : public ::testing::Test {
@@ -47,32 +48,44 @@ TEST_F(FreedesktopNotificationCenterTests, ARunningServiceMeansAuthorised) {
     EXPECT_EQ(*none, NotificationAuthorization::denied);
 }
 
-TEST_F(FreedesktopNotificationCenterTests, PostsEscapedTextAndReplacesByIdentifier) {
-    center->add(UserNotification{"quota-reset-1700000000", "Codex 额度已重置", "a < b && c > d", std::nullopt, ""});
-    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, 5000);
-    const auto first = service.calls[0];
+TEST_F(FreedesktopNotificationCenterTests, PostsReplaceEarlierOnesOfTheSameIdentifierEvenBeforeTheirReply) {
+    // All three go out at once: the second must wait for the first's reply to learn its id.
+    std::vector<bool> completions;
+    const auto record = [&](bool posted) { completions.push_back(posted); };
+    center->add(UserNotification{"quota-reset-1700000000", "Codex 额度已重置", "first", std::nullopt, ""}, record);
+    center->add(UserNotification{"quota-reset-1700000000", "again", "second", std::nullopt, ""}, record);
+    center->add(UserNotification{"quota-reset-1800000000", "other", "x", std::nullopt, ""}, record);
+    center->add(UserNotification{"quota-reset-1700000000", "third", "third", std::nullopt, ""}, record);
+    QTRY_COMPARE_WITH_TIMEOUT(completions.size(), size_t(4), 5000);
+    EXPECT_EQ(completions, std::vector<bool>(4, true));
+    ASSERT_EQ(service.calls.size(), 4);
+
+    const auto callFor = [&](const QString &body) {
+        for (const auto &call : service.calls)
+            if (call.body == body) return call;
+        ADD_FAILURE() << "no call with body " << body.toStdString();
+        return FakeNotificationService::Call{};
+    };
+    const auto first = callFor("first");
     EXPECT_EQ(first.applicationName, "Brindle");
     EXPECT_EQ(first.replacesId, 0u);
     EXPECT_EQ(first.summary, "Codex 额度已重置");
-    EXPECT_EQ(first.body, "a &lt; b &amp;&amp; c &gt; d");
     EXPECT_TRUE(first.actions.isEmpty());
-
-    center->add(UserNotification{"quota-reset-1700000000", "again", "x", std::nullopt, ""});
-    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 2, 5000);
-    EXPECT_EQ(service.calls[1].replacesId, first.returnedId);
-
-    center->add(UserNotification{"quota-reset-1800000000", "other", "x", std::nullopt, ""});
-    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 3, 5000);
-    EXPECT_EQ(service.calls[2].replacesId, 0u);
+    const auto second = callFor("second");
+    EXPECT_EQ(second.replacesId, first.returnedId);
+    EXPECT_EQ(callFor("third").replacesId, second.returnedId);
+    EXPECT_EQ(callFor("x").replacesId, 0u);
 }
 
 TEST_F(FreedesktopNotificationCenterTests, OnlyClicksOnOurNotificationsWithALinkAreReported) {
     QSignalSpy activated(center.get(), &NotificationCenter::linkActivated);
-    center->add(withLink("reset-calendar-a", "https://x.com/acct/status/1"));
-    center->add(UserNotification{"plain", "t", "b", std::nullopt, ""});
-    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 2, 5000);
+    int replies = 0;
+    center->add(withLink("reset-calendar-a", "https://x.com/acct/status/1"), [&](bool) { ++replies; });
+    center->add(UserNotification{"plain", "t", "b", std::nullopt, ""}, [&](bool) { ++replies; });
+    // Clicks count once the client has the server ids, which come with the replies.
+    QTRY_COMPARE_WITH_TIMEOUT(replies, 2, 5000);
+    ASSERT_EQ(service.calls.size(), 2);
     EXPECT_EQ(service.calls[0].actions, (QStringList{"default", "打开", "open-link", "打开"}));
-    QTest::qWait(50); // let the client record the server ids of both replies
 
     service.invokeAction(service.calls[1].returnedId, "default"); // no link
     service.invokeAction(999, "default");                         // not ours
@@ -83,13 +96,11 @@ TEST_F(FreedesktopNotificationCenterTests, OnlyClicksOnOurNotificationsWithALink
 }
 
 TEST_F(FreedesktopNotificationCenterTests, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    // Posted at once, before anything asked for the capabilities: the post waits for them.
     const UserNotification task{"task-completion-a", "Codex 任务完成", "Fix <T> & more · 03-07 14:05", std::nullopt,
                                 ""};
 
     // The plain fake has no "body-markup": it would show entities as they are.
-    std::optional<NotificationAuthorization> status;
-    center->authorizationStatus([&](NotificationAuthorization s) { status = s; });
-    QTRY_VERIFY_WITH_TIMEOUT(status.has_value(), 5000);
     center->add(task);
     QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, 5000);
     EXPECT_EQ(service.calls[0].body, "Fix <T> & more · 03-07 14:05");
@@ -99,12 +110,12 @@ TEST_F(FreedesktopNotificationCenterTests, TheBodyIsEscapedOnlyForAServerThatRea
     MarkupNotificationService markup;
     ASSERT_TRUE(markup.registerOn(markupBus.connect("markup-service")));
     FreedesktopNotificationCenter markupCenter(markupBus.connect("markup-client"), "Brindle");
-    status.reset();
+    std::optional<NotificationAuthorization> status;
     markupCenter.authorizationStatus([&](NotificationAuthorization s) { status = s; });
-    QTRY_VERIFY_WITH_TIMEOUT(status.has_value(), 5000);
-    markupCenter.add(task);
+    markupCenter.add(task); // while the query of the line above is still out
     QTRY_COMPARE_WITH_TIMEOUT(markup.calls.size(), 1, 5000);
     EXPECT_EQ(markup.calls[0].body, "Fix &lt;T&gt; &amp; more · 03-07 14:05");
+    EXPECT_EQ(status, NotificationAuthorization::authorized);
 }
 
 #include "FreedesktopNotificationCenterTests.moc"

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 TEST(StatusItemTests, TintingKeepsAlphaAndReplacesColour) {
@@ -14,11 +15,37 @@ TEST(StatusItemTests, TintingKeepsAlphaAndReplacesColour) {
     EXPECT_EQ(qAlpha(tinted.pixel(1, 0)), 0);
 }
 
+TEST(StatusItemTests, OnAPanelTheInkContrastsWithThePanelAndHasARimOfTheOtherColour) {
+    // A 5 x 5 template with one inked pixel in the middle and a faint one in a corner.
+    QImage image(5, 5, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(2, 2, qRgba(0, 0, 0, 255));
+    const struct {
+        QColor panel;
+        bool lightInk;
+    } cases[] = {
+        {QColor(30, 30, 35), true}, {QColor(60, 90, 140), true}, {QColor(239, 240, 241), false}, {Qt::white, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.panel.name().toStdString());
+        const QImage shown = TemplateImage::onPanel(image, c.panel);
+        const QColor ink = QColor::fromRgba(shown.pixel(2, 2));
+        EXPECT_EQ(ink.alpha(), 255);
+        EXPECT_EQ(ink.lightness() > 128, c.lightInk);
+        for (const QPoint rim : {QPoint(1, 1), QPoint(2, 1), QPoint(3, 3)}) {
+            const QColor edge = QColor::fromRgba(shown.pixel(rim));
+            EXPECT_EQ(edge.alpha(), 255);
+            EXPECT_GT(std::abs(edge.lightness() - ink.lightness()), 150) << "the rim contrasts with the ink";
+        }
+        EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "nothing beyond the rim";
+        EXPECT_EQ(qAlpha(shown.pixel(4, 2)), 0);
+    }
+}
+
 TEST(StatusItemTests, FallbackWindowShowsThePictureAndReportsBothButtons) {
     WindowStatusItem item;
     QImage picture(40, 18, QImage::Format_ARGB32);
     picture.fill(qRgba(0, 0, 0, 230));
-    item.setImage(picture);
+    item.setImage(picture, {QImage(22, 22, QImage::Format_ARGB32)});
     item.setToolTip("Codex quota remaining 42%", "View quotas and Codex tasks");
     item.setVisible(true);
     ASSERT_TRUE(item.isVisible());
