@@ -4,6 +4,8 @@
 #include "BrindleSleepHelper/RunFixed.h"
 #include "BrindleSleepHelper/SleepHelperPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +29,36 @@ std::optional<HelperFailure> makeParents(const QString &path, const RootOwner &r
         const UniqueFd made(::open(prefix.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!made.isValid() || ::fchown(made.get(), root.uid, root.gid) != 0 || ::fchmod(made.get(), 0755) != 0)
             return HelperFailure::of(HelperError::unsafePath);
+    }
+    return std::nullopt;
+}
+
+// Whether every folder from `top` down to `folder`, both included, is a real directory (no link)
+// owned by root and not writable by group or others: anyone else who could write to one of them
+// could put another program or unit in place of ours. With `missingIsFine`, the walk stops without
+// complaint at the first folder that does not exist yet.
+std::optional<HelperFailure> checkFolderChain(const QString &top, const QString &folder, const RootOwner &root,
+                                              bool missingIsFine) {
+    const QByteArray topPath = QDir::cleanPath(top).toLocal8Bit();
+    const QByteArray path = QDir::cleanPath(folder).toLocal8Bit();
+    const QByteArray prefix = topPath.endsWith('/') ? topPath : topPath + '/';
+    if (path != topPath && !path.startsWith(prefix)) return HelperFailure::of(HelperError::unsafePath);
+
+    const auto isSafe = [&](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == root.uid && (info.st_mode & 022) == 0;
+    };
+    UniqueFd current(::open(topPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!current.isValid() || !isSafe(current.get())) return HelperFailure::of(HelperError::unsafePath);
+    if (path == topPath) return std::nullopt;
+    for (const QByteArray &name : path.mid(prefix.size()).split('/')) {
+        UniqueFd next(::openat(current.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isValid()) {
+            if (errno == ENOENT && missingIsFine) return std::nullopt;
+            return HelperFailure::of(HelperError::unsafePath);
+        }
+        if (!isSafe(next.get())) return HelperFailure::of(HelperError::unsafePath);
+        current = std::move(next);
     }
     return std::nullopt;
 }
@@ -67,6 +99,10 @@ QByteArray Installer::unitFile(const QString &programPath) {
 
 std::optional<HelperFailure> Installer::install(std::uint32_t uid) const {
     const RootOwner &root = layout_.root;
+    // The unit names the program by its path and is read by systemd: both must lie where only root
+    // can change them, from the root folder down.
+    if (auto failure = checkFolderChain(layout_.systemRoot, layout_.unitFolder, root, false)) return failure;
+    if (auto failure = checkFolderChain(layout_.systemRoot, layout_.programFolder, root, true)) return failure;
     auto base = FileSafety::makeDirectory(AT_FDCWD, layout_.baseFolder.toLocal8Bit(), root.uid, root.gid, 0755,
                                           ExistingFolder::refuseOtherOwner);
     if (!base) return base.error();
@@ -86,6 +122,8 @@ std::optional<HelperFailure> Installer::install(std::uint32_t uid) const {
     if (info.st_uid != root.uid || (info.st_mode & 022) != 0) return HelperFailure::of(HelperError::unsafePath);
 
     if (auto failure = makeParents(layout_.programFolder, root)) return failure;
+    if (auto failure = checkFolderChain(layout_.systemRoot, QFileInfo(layout_.programFolder).path(), root, false))
+        return failure;
     auto programFolder = FileSafety::makeDirectory(AT_FDCWD, layout_.programFolder.toLocal8Bit(), root.uid, root.gid,
                                                    0755, ExistingFolder::refuseOtherOwner);
     if (!programFolder) return programFolder.error();

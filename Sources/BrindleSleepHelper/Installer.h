@@ -15,6 +15,8 @@ struct InstallerLayout {
     QString sourceProgram; // copied into the program folder
     QString systemctl;
     RootOwner root;
+    // Where the folders above the program and the unit are checked from: "/" on a real system.
+    QString systemRoot = QStringLiteral("/");
 
     static InstallerLayout system();
 };

@@ -1,5 +1,6 @@
 #include "BrindleSleepHelper/SleepLeaseService.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/SleepLease/TaskSleepLeasePolicy.h"
 #include "BrindleSleepHelper/FileSafety.h"
 #include "BrindleSleepHelper/Journal.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,23 @@ std::optional<std::uint32_t> userOfEntry(const QByteArray &name) {
     }
     if (name != prefix + QByteArray::number(uid)) return std::nullopt;
     return static_cast<std::uint32_t>(uid);
+}
+
+// Whether the entry lies on `device` itself rather than being a mount point of another file system.
+// A user may mount a FUSE file system over their own folder, whose server can stall every call on
+// it; the entry is looked at without asking the file system to refresh what the kernel knows, and
+// nothing on another device is opened at all.
+bool isOnDevice(int folderFd, const QByteArray &name, dev_t device) {
+    struct statx info {};
+    if (::statx(folderFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE,
+                &info) != 0)
+        return false;
+    return ::makedev(info.stx_dev_major, info.stx_dev_minor) == device;
+}
+
+bool isOnDevice(int fd, dev_t device) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == device;
 }
 } // namespace
 
@@ -65,7 +85,10 @@ std::optional<HelperFailure> SleepLeaseService::applyRound(int baseFd) {
     if (decision.kind == TaskSleepLeaseDecision::Kind::noChange) return std::nullopt;
 
     if (valid.isEmpty()) {
-        auto restored = setSleepDisabled(journal->restoreSleepDisabled);
+        // The override is this helper's own inhibitor lock and nothing else: there is no earlier
+        // setting to put back, so restoring means letting go. A journal that says "restore on" must
+        // not leave the machine kept awake without a lease.
+        auto restored = setSleepDisabled(false);
         if (!restored) return restored.error();
         if (::unlinkat(baseFd, journalName.constData(), 0) != 0) return HelperFailure::fromErrno(errno);
         return std::nullopt;
@@ -110,16 +133,19 @@ Result<QList<TaskSleepLease>, HelperFailure> SleepLeaseService::liveLeases(int b
         if (error != 0) return R::failure(HelperFailure::fromErrno(error));
     }
 
-    const auto now = static_cast<std::int64_t>(std::trunc(clock_.now().secondsSince1970));
+    struct stat baseInfo {};
+    if (::fstat(baseFd, &baseInfo) != 0) return R::failure(HelperFailure::fromErrno(errno));
+    const auto now = checkedInteger<std::int64_t>(clock_.now().secondsSince1970).value_or(0);
     const QByteArray leaseName = SleepHelperPaths::leaseName.toLatin1();
     QList<TaskSleepLease> kept;
     for (const QByteArray &name : names) {
         const auto uid = userOfEntry(name);
-        if (!uid) continue;
+        if (!uid || !isOnDevice(baseFd, name, baseInfo.st_dev)) continue;
         // The lease is opened through the checked folder's own descriptor: the user owns that
         // folder and could swap anything in it, but not the folder we already hold.
         const UniqueFd userFolder = FileSafety::openSafeDirectory(baseFd, name, *uid, 0700);
-        if (!userFolder.isValid()) continue;
+        // Checked again on what was opened, in case a mount appeared in between.
+        if (!userFolder.isValid() || !isOnDevice(userFolder.get(), baseInfo.st_dev)) continue;
         const auto bytes =
             FileSafety::secureRegularFile(userFolder.get(), leaseName, *uid, TaskSleepLease::maximumFileSize);
         if (!bytes) continue;

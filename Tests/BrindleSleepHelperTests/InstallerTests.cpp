@@ -20,6 +20,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + "/etc/systemd/system"));
         ASSERT_TRUE(QDir().mkpath(root + "/bin"));
         ASSERT_TRUE(QDir().mkpath(dir.path() + "/source"));
+        // Only root may change the folders above the program and the unit, whatever the umask.
+        for (const char *folder : {"", "/var", "/var/lib", "/etc", "/etc/systemd", "/etc/systemd/system", "/bin"})
+            ASSERT_EQ(::chmod(QFile::encodeName(root + folder).constData(), 0755), 0);
         writeFile(root + "/bin/systemctl",
                   "#!/bin/sh\n"
                   "echo \"$*\" >> '" +
@@ -36,7 +39,7 @@ protected:
     }
 
     InstallerLayout layout() const {
-        return InstallerLayout{base, programFolder, unitFolder, source, root + "/bin/systemctl", owners};
+        return InstallerLayout{base, programFolder, unitFolder, source, root + "/bin/systemctl", owners, root};
     }
     std::optional<HelperFailure> install(std::uint32_t uid) const { return Installer(layout()).install(uid); }
     void failStep(const char *verb, const char *status) const {
@@ -201,6 +204,64 @@ TEST_F(InstallerTests, TakesOverItsOwnFoldersButRefusesAnythingElseAtTheirPaths)
         EXPECT_EQ(install(user), c.outcome);
         c.check();
     }
+}
+
+TEST_F(InstallerTests, RefusesFoldersAboveTheProgramOrTheUnitThatAnyoneButRootCouldChange) {
+    struct Case {
+        const char *name;
+        bool rootOnly;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"the root folder group-writable", false,
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0775), 0); }},
+        {"a folder above the program world-writable", false,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(root + "/usr/local"));
+             ASSERT_EQ(::chmod(QFile::encodeName(root + "/usr/local").constData(), 01777), 0);
+         }},
+        {"the program folder's parent group-writable", false,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(root + "/usr/local/libexec"));
+             ASSERT_EQ(::chmod(QFile::encodeName(root + "/usr/local/libexec").constData(), 0775), 0);
+         }},
+        {"a folder above the program of another owner", true,
+         [&] { makeFolder(root + "/usr", TestIds::otherUser(), 0755); }},
+        {"a folder above the program is a link", false,
+         [&] {
+             makeFolder(dir.path() + "/usr", owners.uid, 0755);
+             ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + "/usr").constData(),
+                                 QFile::encodeName(root + "/usr").constData()),
+                       0);
+         }},
+        {"the unit folder group-writable", false,
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(unitFolder).constData(), 0775), 0); }},
+        {"a folder above the unit of another owner", true,
+         [&] {
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/etc").constData(), TestIds::otherUser(), owners.gid), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && !TestIds::isRoot()) continue;
+        QDir(root + "/usr").removeRecursively();
+        QFile::remove(root + "/usr");
+        ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(unitFolder).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(root + "/etc").constData(), owners.uid, owners.gid), 0);
+        c.prepare();
+        EXPECT_EQ(install(user), HelperFailure::of(HelperError::unsafePath));
+        EXPECT_FALSE(factsOf(program()).exists);
+        EXPECT_FALSE(factsOf(unit()).exists);
+        EXPECT_TRUE(systemctlCalls().isEmpty());
+    }
+    // And with every folder back in root's hands it installs.
+    QDir(root + "/usr").removeRecursively();
+    QFile::remove(root + "/usr");
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(unitFolder).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(root + "/etc").constData(), owners.uid, owners.gid), 0);
+    EXPECT_EQ(install(user), std::nullopt);
 }
 
 TEST_F(InstallerTests, RefusesASourceAnyoneButRootCouldHaveChanged) {

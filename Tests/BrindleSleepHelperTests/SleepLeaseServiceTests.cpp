@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -368,6 +371,62 @@ TEST_F(SleepLeaseServiceTests, ARestartedHelperCarriesOnFromItsJournal) {
     EXPECT_TRUE(holding.sleepOverride.state());
     EXPECT_EQ(readFile(holding.journalPath()), "7\n0\n");
     EXPECT_EQ(readFile(holding.statusPath(user)), statusText(pid, 1000, true));
+}
+
+TEST_F(SleepLeaseServiceTests, WithoutALeaseAJournalNeverLeavesTheOverrideOn) {
+    // The override is the helper's own lock: whatever the journal says to restore, no lease means off.
+    const struct {
+        const char *name;
+        QByteArray journal;
+        bool overrideBefore;
+    } cases[] = {
+        {"restore off, override on", "501\n0\n", true},
+        {"restore on, override on", "501\n1\n", true},
+        {"restore on, override off", "501\n1\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        writeFile(scene.journalPath(), c.journal, scene.root.uid, 0600);
+        scene.sleepOverride.setState(c.overrideBefore);
+        scene.service.evaluate();
+        EXPECT_FALSE(scene.sleepOverride.state());
+        EXPECT_FALSE(factsOf(scene.journalPath()).exists);
+        EXPECT_EQ(scene.errors, "");
+        scene.service.evaluate();
+        EXPECT_FALSE(scene.sleepOverride.state());
+    }
+}
+
+TEST_F(SleepLeaseServiceTests, AUserFolderOnAnotherDeviceIsNeverOpened) {
+    if (!TestIds::isRoot()) GTEST_SKIP() << "mounting needs root";
+    // In a child with a mount namespace of its own, so that nothing stays mounted: a file system
+    // mounted over the user's folder (as a FUSE mount by the user would be) holds a valid lease.
+    auto roundWithMount = [&](bool mount) {
+        Scene scene;
+        makeFolder(scene.userFolder(user), user, 0700);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(3);
+            if (mount) {
+                const QByteArray options = "mode=0700,uid=" + QByteArray::number(user);
+                if (::mount("tmpfs", QFile::encodeName(scene.userFolder(user)).constData(), "tmpfs", 0,
+                            options.constData()) != 0)
+                    ::_exit(3);
+            }
+            scene.addLease(leaseOf(user, pid));
+            scene.service.evaluate();
+            ::_exit(scene.sleepOverride.state() ? 1 : 0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int plain = roundWithMount(false);
+    if (plain == 3) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(plain, 1) << "the same lease in the plain folder keeps the machine awake";
+    EXPECT_EQ(roundWithMount(true), 0);
 }
 
 TEST_F(SleepLeaseServiceTests, AnOverrideThatDoesNotStickIsReportedAndTriedAgain) {

@@ -1,13 +1,15 @@
 #include "BrindleApp/Notifications/QuotaResetNotifier.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/SessionLog/QuotaResetDetector.h"
 
 #include <QPointer>
 #include <cmath>
 
 namespace {
-// Whole seconds since 1970, the fraction cut toward zero, no grouping.
-QString wholeSeconds(Date date) { return QString::number(static_cast<qint64>(std::trunc(date.secondsSince1970))); }
+// Whole seconds since 1970, the fraction cut toward zero, no grouping. Readings bound reset times
+// and window lengths, so every cycle start fits; anything else would still name no other reset.
+QString wholeSeconds(Date date) { return QString::number(checkedInteger<qint64>(date.secondsSince1970).value_or(0)); }
 } // namespace
 
 QuotaResetNotifier::QuotaResetNotifier(NotificationCenter &center, QuotaResetStateStore &codexState,
@@ -32,9 +34,11 @@ UserNotification QuotaResetNotifier::claudeResetNotification(Date cycleStart) {
 std::optional<Date> QuotaResetNotifier::evaluate(const QuotaSnapshot &snapshot, QuotaResetStateStore &store) const {
     const std::optional<QuotaResetNotificationState> stored = store.load();
     std::optional<QuotaResetNotificationState> state = stored;
-    // A cycle start stored ahead of now was written while the clock was wrong; trusted, it would
-    // hold back every announcement until real time caught up with it.
-    if (state && state->lastObservedCycleStart && *state->lastObservedCycleStart > clock_.now())
+    // A cycle start stored far ahead of now was written while the clock was wrong; trusted, it would
+    // hold back every announcement until real time caught up with it. The detector's own allowance
+    // applies, so that a kept reading and a fresh one judge the stored start alike.
+    if (state && state->lastObservedCycleStart &&
+        QuotaResetDetector::isImplausiblyAhead(*state->lastObservedCycleStart, clock_.now()))
         state->lastObservedCycleStart.reset();
     const QuotaResetDetection detection = QuotaResetDetector::evaluate(snapshot, state);
     // Before posting: the reset is never announced twice. Most readings leave the state as it

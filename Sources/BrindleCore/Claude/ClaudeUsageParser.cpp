@@ -1,6 +1,7 @@
 #include "BrindleCore/Claude/ClaudeUsageParser.h"
 
 #include "BrindleCore/Claude/TimeZoneNames.h"
+#include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/Foundation/LooseJson.h"
 
 #include <QDateTime>
@@ -58,7 +59,10 @@ std::optional<int> monthNumber(const QString &name) {
     return std::nullopt;
 }
 
-qint64 milliseconds(Date date) { return std::llround(date.secondsSince1970 * 1000.0); }
+// Out of range (never for a clock's own time) reads as the epoch rather than as undefined behaviour.
+qint64 milliseconds(Date date) {
+    return checkedInteger<qint64>(std::round(date.secondsSince1970 * 1000.0)).value_or(0);
+}
 
 // The moment a wall-clock time names in `zone`. A time that occurs twice (clocks set back) is
 // its first occurrence; a time that is skipped (clocks set forward) moves forward by the shift.

@@ -3,7 +3,6 @@
 #include "BrindleCore/DesktopThreads/ThreadIDOrder.h"
 #include "BrindleCore/Foundation/Environment.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -13,11 +12,12 @@ using namespace CodexSessionFiles;
 
 namespace {
 
-std::optional<QByteArray> lineDigest(const std::optional<QString> &line) {
+// A cache key, always compared together with the file's identity and size: a fast 64-bit hash is
+// enough, and a cryptographic one cost a third of a cold scan.
+std::optional<quint64> lineDigest(const std::optional<QString> &line) {
+    static_assert(sizeof(size_t) == sizeof(quint64));
     if (!line) return std::nullopt;
-    return QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char *>(line->utf16()), line->size() * qsizetype(sizeof(char16_t))),
-        QCryptographicHash::Sha256);
+    return qHashBits(line->utf16(), static_cast<size_t>(line->size()) * sizeof(char16_t), 0);
 }
 
 QString fileNameOf(const QString &path) { return path.sliced(path.lastIndexOf(u'/') + 1); }
@@ -36,7 +36,7 @@ public:
         }
         return text_;
     }
-    const std::optional<QByteArray> &digest() {
+    const std::optional<quint64> &digest() {
         text();
         return digest_;
     }
@@ -45,7 +45,7 @@ private:
     DesktopSessionFile &file_;
     bool read_ = false;
     std::optional<QString> text_;
-    std::optional<QByteArray> digest_;
+    std::optional<quint64> digest_;
 };
 
 CodexDesktopSessionScanner::CodexDesktopSessionScanner(QString sessionsDirectory, QTimeZone timeZone,

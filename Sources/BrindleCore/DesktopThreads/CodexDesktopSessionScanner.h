@@ -75,9 +75,9 @@ private:
     struct CachedSession {
         DesktopSessionFile::FileStamp stamp;
         Date modified;
-        // A digest of the first line: first lines carry the tools' instructions and run to tens of
+        // A hash of the first line: first lines carry the tools' instructions and run to tens of
         // kilobytes, too much to keep for every file when only equality matters.
-        std::optional<QByteArray> metaLine;
+        std::optional<quint64> metaLine;
         // The supported session the first line opens; absent in a negative entry.
         std::optional<CodexSessionFiles::SessionMetaEnvelope::Payload> meta;
         std::optional<CodexSessionFiles::ActivityCursor> cursor;

@@ -289,14 +289,19 @@ std::optional<QString> firstLine(DesktopSessionFile &file) {
     return text.sliced(begin, end - begin);
 }
 
+bool isFromTerminal(const SessionMetaEnvelope::Payload &payload) {
+    // The terminal interface's sessions are written by its own background app-server, which names
+    // its source "vscode"; older versions wrote "cli".
+    return payload.originator == QLatin1String("codex-tui") &&
+           (payload.source == QLatin1String("cli") || payload.source == QLatin1String("vscode"));
+}
+
 std::optional<SessionMetaEnvelope::Payload> supportedSessionMeta(const QString &line) {
     const auto envelope = decodeSessionMeta(line.toUtf8());
     if (!envelope || envelope->type != QLatin1String("session_meta") || !envelope->payload) return std::nullopt;
     const SessionMetaEnvelope::Payload &payload = *envelope->payload;
     const bool fromDesktop = payload.originator == QLatin1String("codex_work_desktop");
-    const bool fromTerminal =
-        payload.originator == QLatin1String("codex-tui") && payload.source == QLatin1String("cli");
-    if (!fromDesktop && !fromTerminal) return std::nullopt;
+    if (!fromDesktop && !isFromTerminal(payload)) return std::nullopt;
     if (!normalized(payload.id)) return std::nullopt;
     return payload;
 }
@@ -369,7 +374,7 @@ CodexDesktopThreadSnapshot makeSnapshot(const SessionMetaEnvelope::Payload &payl
         snapshot.status = CodexDesktopThreadStatus::ended;
     else
         snapshot.status = CodexDesktopThreadStatus::unknown;
-    snapshot.createdByCLI = payload.originator == QLatin1String("codex-tui") && payload.source == QLatin1String("cli");
+    snapshot.createdByCLI = isFromTerminal(payload);
     return snapshot;
 }
 

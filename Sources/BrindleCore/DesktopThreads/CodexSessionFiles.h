@@ -85,8 +85,11 @@ inline constexpr qint64 firstLinePieceSize = 4096;
 inline constexpr qint64 firstLineLimit = 65536;
 
 // The payload of a first line that opens a session the tracker shows: a "session_meta" from the
-// desktop app, or from the command-line tool's terminal interface ("codex-tui" with source "cli").
+// desktop app, or from the command-line tool's terminal interface ("codex-tui" with source "cli"
+// or "vscode").
 std::optional<SessionMetaEnvelope::Payload> supportedSessionMeta(const QString &line);
+// Written by the command-line tool's terminal interface.
+bool isFromTerminal(const SessionMetaEnvelope::Payload &payload);
 
 // The local start time written in a "rollout-yyyy-MM-ddTHH-mm-ss..." file name.
 std::optional<Date> rolloutFilenameDate(const QString &fileName, const QTimeZone &timeZone);

@@ -1,5 +1,7 @@
 #include "BrindleCore/Foundation/Date.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
@@ -9,8 +11,10 @@ Date Date::fromQDateTime(const QDateTime &dateTime) {
 }
 
 QDateTime Date::toQDateTime() const {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(secondsSince1970 * 1000.0 + 0.5)),
-                                          QTimeZone::utc());
+    // A date beyond what milliseconds in 64 bits can hold gives an invalid QDateTime.
+    const auto milliseconds = checkedInteger<qint64>(std::floor(secondsSince1970 * 1000.0 + 0.5));
+    if (!milliseconds) return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, QTimeZone::utc());
 }
 
 namespace Iso8601 {
@@ -61,7 +65,9 @@ std::optional<Date> parse(QStringView text) {
     }
     const double seconds = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600 + minute * 60 +
                            second + fraction - offset;
-    return Date::fromSecondsSince1970(seconds);
+    const Date date = Date::fromSecondsSince1970(seconds);
+    if (!date.isWithinCalendarYears()) return std::nullopt;
+    return date;
 }
 
 QString format(Date date, bool withFractionalSeconds) {

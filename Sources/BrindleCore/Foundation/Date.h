@@ -14,6 +14,10 @@ struct Date {
     static constexpr double secondsFrom1970To2001 = 978307200.0;
     // 9999-12-31 23:59:59 UTC, the last moment outside input may name.
     static constexpr double latestEpochSeconds = 253402300799.0;
+    // Dates from 0001-01-01 00:00:00 UTC up to, not including, 10000-01-01 00:00:00 UTC: what the
+    // four-digit years of stored and downloaded dates can name.
+    static constexpr double firstCalendarSecond = -62135596800.0;
+    static constexpr double endOfCalendarSeconds = 253402300800.0;
 
     static constexpr Date fromSecondsSince1970(double seconds) { return Date{seconds}; }
     static constexpr Date fromSecondsSince2001(double seconds) { return Date{seconds + secondsFrom1970To2001}; }
@@ -25,6 +29,9 @@ struct Date {
     constexpr double secondsSince(Date earlier) const { return secondsSince1970 - earlier.secondsSince1970; }
     // Millisecond precision: what QDateTime can hold.
     QDateTime toQDateTime() const;
+    constexpr bool isWithinCalendarYears() const {
+        return secondsSince1970 >= firstCalendarSecond && secondsSince1970 < endOfCalendarSeconds;
+    }
 
     constexpr auto operator<=>(const Date &) const = default;
     constexpr bool operator==(const Date &) const = default;
@@ -32,7 +39,9 @@ struct Date {
 
 namespace Iso8601 {
 // RFC 3339 / ISO 8601 date-time with a "Z" or numeric offset, with or without fractional
-// seconds ("2026-01-02T03:04:05Z", "2026-01-02T03:04:05.123+08:00"). Anything else gives none.
+// seconds ("2026-01-02T03:04:05Z", "2026-01-02T03:04:05.123+08:00"). Anything else gives none, and
+// so does a date whose UTC value lies outside the years 1 to 9999 ("9999-12-31T23:59:59-01:00"):
+// it could not be written back in this form.
 std::optional<Date> parse(QStringView text);
 // UTC with "Z"; with fractional seconds, exactly three digits.
 QString format(Date date, bool withFractionalSeconds = false);

@@ -30,6 +30,12 @@ std::optional<Date> epochSeconds(const QJsonValue &value) {
     return Date::fromSecondsSince1970(*d);
 }
 
+std::optional<double> minutesAsSeconds(const QJsonValue &value) {
+    const auto minutes = numberInRange(value, 0, Date::latestEpochSeconds / 60);
+    if (!minutes || *minutes <= 0) return std::nullopt;
+    return *minutes * 60.0;
+}
+
 std::optional<QString> string(const QJsonValue &value) {
     if (!value.isString()) return std::nullopt;
     return value.toString();

@@ -24,6 +24,10 @@ std::optional<double> percent(const QJsonValue &value);
 // Epoch seconds 0...253402300799 (fractions kept) as a date.
 std::optional<Date> epochSeconds(const QJsonValue &value);
 
+// A length of time given in minutes, greater than 0 and no longer than the span of epoch seconds
+// above, as seconds: a date minus such a length still converts to whole seconds.
+std::optional<double> minutesAsSeconds(const QJsonValue &value);
+
 std::optional<QString> string(const QJsonValue &value);
 std::optional<QString> string(const QJsonObject &object, QStringView key);
 std::optional<bool> boolean(const QJsonValue &value);

@@ -1,7 +1,10 @@
 #include "BrindleCore/Foundation/QtScheduler.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
+
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 namespace {
 class QtTimer final : public Timer {
@@ -13,7 +16,9 @@ public:
         interval_ = intervalSeconds;
         timer_.setSingleShot(!repeating);
         timer_.setTimerType(toleranceSeconds > 0 ? Qt::CoarseTimer : Qt::PreciseTimer);
-        timer_.start(static_cast<int>(std::llround(std::max(0.0, intervalSeconds) * 1000.0)));
+        // QTimer counts whole milliseconds in an int; a longer wait is cut to the longest it can.
+        const double milliseconds = std::round(std::max(0.0, intervalSeconds) * 1000.0);
+        timer_.start(checkedInteger<int>(milliseconds).value_or(std::numeric_limits<int>::max()));
     }
     void stop() override { timer_.stop(); }
     bool isActive() const override { return timer_.isActive(); }

@@ -45,8 +45,7 @@ std::optional<QuotaWindow> readWindow(const QJsonObject &record, QStringView key
     QuotaWindow result;
     result.usedPercent = *used;
     result.resetsAt = LooseJson::epochSeconds(window->value(keys.resetsAt));
-    const auto minutes = LooseJson::number(*window, keys.windowMinutes);
-    if (minutes && *minutes > 0) result.windowDuration = *minutes * 60.0;
+    result.windowDuration = LooseJson::minutesAsSeconds(window->value(keys.windowMinutes));
     return result;
 }
 

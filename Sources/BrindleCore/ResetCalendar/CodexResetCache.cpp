@@ -60,7 +60,9 @@ std::optional<CodexResetCache> CodexResetCache::decode(const QByteArray &bytes) 
     if (sourceURL.isString()) {
         const QUrl url(sourceURL.toString(), QUrl::StrictMode);
         if (sourceURL.toString().isEmpty() || !url.isValid()) return std::nullopt;
-        cache.sourceURL = url;
+        // Kept in the form that encoding writes: QUrl holds a "#" inside a fragment as given but
+        // writes it as "%23", so "…recent##" would otherwise come back as another value.
+        cache.sourceURL = QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
     } else if (!sourceURL.isUndefined() && !sourceURL.isNull()) {
         return std::nullopt;
     }
@@ -68,6 +70,7 @@ std::optional<CodexResetCache> CodexResetCache::decode(const QByteArray &bytes) 
     const QJsonValue receivedAt = object.value(u"receivedAt"_s);
     if (!receivedAt.isDouble()) return std::nullopt;
     cache.receivedAt = Date::fromSecondsSince2001(receivedAt.toDouble());
+    if (!cache.receivedAt.isWithinCalendarYears()) return std::nullopt;
 
     const QJsonValue keys = object.value(u"seenNoticeKeys"_s);
     if (!keys.isArray()) return std::nullopt;

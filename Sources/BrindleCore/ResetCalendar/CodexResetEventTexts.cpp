@@ -1,5 +1,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetEvent.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
+
 #include <QTimeZone>
 #include <cmath>
 
@@ -20,8 +22,9 @@ QString CodexResetEvent::beijingTime(Date date) {
         return shanghai.isValid() ? shanghai : QTimeZone(8 * 3600);
     }();
     // Whole seconds, truncated: 01:59:59.9 is still 01:59.
-    const auto seconds = static_cast<qint64>(std::floor(date.secondsSince1970));
-    return QDateTime::fromSecsSinceEpoch(seconds, zone).toString(QStringLiteral("M/d HH:mm"));
+    const auto seconds = checkedInteger<qint64>(std::floor(date.secondsSince1970));
+    if (!seconds) return QString();
+    return QDateTime::fromSecsSinceEpoch(*seconds, zone).toString(QStringLiteral("M/d HH:mm"));
 }
 
 QString CodexResetEvent::kindText(AppLanguage language) const {

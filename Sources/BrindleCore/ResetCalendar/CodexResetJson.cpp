@@ -1,5 +1,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetJson.h"
 
+#include "BrindleCore/Foundation/CheckedConversion.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -48,16 +50,21 @@ public:
     std::optional<qint64> integer(const QString &key, const std::optional<QJsonValue> &value) {
         if (!value) return std::nullopt;
         const double number = value->isDouble() ? value->toDouble() : NAN;
-        if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
+        const auto whole = checkedInteger<qint64>(number);
+        if (!whole || static_cast<double>(*whole) != number)
             return fail(key, QStringLiteral("Expected to decode Int")), std::nullopt;
-        return static_cast<qint64>(number);
+        return whole;
     }
     std::optional<Date> date(const QString &key, const std::optional<QJsonValue> &value) {
         if (!value) return std::nullopt;
         if (form_ == DateForm::secondsSince2001) {
             if (!value->isDouble() || !std::isfinite(value->toDouble()))
                 return fail(key, QStringLiteral("Expected to decode Double")), std::nullopt;
-            return Date::fromSecondsSince2001(value->toDouble());
+            // The same years as the downloaded form: every date read can be shown and written back.
+            const Date date = Date::fromSecondsSince2001(value->toDouble());
+            if (!date.isWithinCalendarYears())
+                return fail(key, QStringLiteral("Date outside the years 1 to 9999")), std::nullopt;
+            return date;
         }
         const auto text = string(key, value);
         if (!text) return std::nullopt;

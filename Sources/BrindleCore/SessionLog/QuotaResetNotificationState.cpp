@@ -7,11 +7,23 @@
 namespace {
 const QString armedKey = QStringLiteral("isArmed");
 const QString cycleStartKey = QStringLiteral("lastObservedCycleStart");
+const QString windowLengthKey = QStringLiteral("lastObservedWindowLength");
+
+// A missing or null member is none; a member of another type makes the whole value unreadable.
+bool readNumber(const QJsonObject &object, const QString &key, std::optional<double> &number) {
+    const QJsonValue value = object.value(key);
+    if (value.isDouble()) {
+        number = value.toDouble();
+        return true;
+    }
+    return value.isUndefined() || value.isNull();
+}
 } // namespace
 
 QByteArray QuotaResetNotificationState::encode() const {
     QJsonObject object{{armedKey, isArmed}};
     if (lastObservedCycleStart) object.insert(cycleStartKey, lastObservedCycleStart->secondsSince2001());
+    if (lastObservedWindowLength) object.insert(windowLengthKey, *lastObservedWindowLength);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -26,10 +38,10 @@ std::optional<QuotaResetNotificationState> QuotaResetNotificationState::decode(c
     QuotaResetNotificationState state;
     state.isArmed = armed.toBool();
 
-    const QJsonValue cycleStart = object.value(cycleStartKey);
-    if (cycleStart.isDouble())
-        state.lastObservedCycleStart = Date::fromSecondsSince2001(cycleStart.toDouble());
-    else if (!cycleStart.isUndefined() && !cycleStart.isNull())
-        return std::nullopt;
+    std::optional<double> cycleStart;
+    if (!readNumber(object, cycleStartKey, cycleStart)) return std::nullopt;
+    if (cycleStart) state.lastObservedCycleStart = Date::fromSecondsSince2001(*cycleStart);
+    if (!readNumber(object, windowLengthKey, state.lastObservedWindowLength)) return std::nullopt;
+    if (state.lastObservedWindowLength && *state.lastObservedWindowLength <= 0) return std::nullopt;
     return state;
 }

@@ -153,35 +153,68 @@ std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
     return std::nullopt;
 }
 
-enum class TailOutcome { text, nothing, failed };
-
-// The last `length` bytes of a file of `size` bytes, from the first line that starts within
-// them, when they are valid UTF-8. The byte before the tail tells whether its first line is
-// whole; it is read together with the tail, so each attempt costs one read.
-TailOutcome readTail(LogFileReader::File &file, qint64 size, qint64 length, QByteArray &buffer, QByteArrayView &text) {
-    const qint64 start = size - length;
-    const qint64 offset = start > 0 ? start - 1 : 0;
-    const qint64 wanted = start > 0 ? length + 1 : length;
-    buffer.resize(wanted);
-    const auto got = file.read(offset, buffer.data(), wanted);
-    if (!got) return TailOutcome::failed;
-    // Shorter than asked: the writer truncated the log since its size was taken.
-    if (*got != wanted) return TailOutcome::nothing;
-
-    QByteArrayView bytes(buffer.constData(), wanted);
-    if (start > 0) {
-        const bool startsOnLine = bytes.front() == '\n';
-        bytes = bytes.sliced(1);
-        if (!startsOnLine) {
-            const qsizetype lineFeed = bytes.indexOf('\n');
-            if (lineFeed < 0) return TailOutcome::nothing;
-            bytes = bytes.sliced(lineFeed + 1);
-        }
+// The growing tail of one log. Each wider tail reads only the bytes in front of the last one (and
+// the one byte before them that tells whether its first line is whole), and looks only at the lines
+// that were not whole in the last one: the bytes after a line feed do not change as the tail grows.
+class Tail {
+public:
+    Tail(LogFileReader::File &file, qint64 size, QByteArray &buffer) : file_(file), size_(size), buffer_(buffer) {
+        const qint64 limit = std::min(size, QuotaStore::maximumTailLength);
+        capacity_ = limit < size ? limit + 1 : limit;
+        buffer_.resize(capacity_);
     }
-    if (!bytes.isValidUtf8()) return TailOutcome::nothing;
-    text = bytes;
-    return TailOutcome::text;
-}
+
+    enum class Outcome { record, nothing, failed, exhausted };
+
+    // Looks at the last `length` bytes; `record` is set with Outcome::record.
+    Outcome look(qint64 length, std::optional<QuotaSnapshot> &record) {
+        if (invalid_) return Outcome::exhausted;
+        const qint64 start = size_ - length;
+        const qint64 wanted = start > 0 ? length + 1 : length;
+        if (wanted > held_) {
+            char *const into = buffer_.data() + (capacity_ - wanted);
+            const qint64 count = wanted - held_;
+            const auto got = file_.read(size_ - wanted, into, count);
+            if (!got) return Outcome::failed;
+            // Shorter than asked: the writer truncated the log since its size was taken, and every
+            // wider tail would come back short too.
+            if (*got != count) return Outcome::exhausted;
+            held_ = wanted;
+        }
+
+        QByteArrayView bytes(buffer_.constData() + (capacity_ - wanted), wanted);
+        if (start > 0) {
+            const bool startsOnLine = bytes.front() == '\n';
+            bytes = bytes.sliced(1);
+            if (!startsOnLine) {
+                const qsizetype lineFeed = bytes.indexOf('\n');
+                // Only the part before the text already looked at is new.
+                if (lineFeed < 0 || (lookedFrom_ && start + lineFeed + 1 >= *lookedFrom_)) return Outcome::nothing;
+                bytes = bytes.sliced(lineFeed + 1);
+            }
+        }
+        const qint64 textStart = size_ - bytes.size();
+        if (lookedFrom_) bytes = bytes.first(*lookedFrom_ - textStart);
+        // The new part ends just after a line feed, where no UTF-8 sequence can be cut, so the whole
+        // text is valid exactly when the new part and the text before are.
+        if (!bytes.isValidUtf8()) {
+            invalid_ = true;
+            return Outcome::exhausted;
+        }
+        lookedFrom_ = textStart;
+        record = newestRecord(bytes);
+        return record ? Outcome::record : Outcome::nothing;
+    }
+
+private:
+    LogFileReader::File &file_;
+    const qint64 size_;
+    QByteArray &buffer_;
+    qint64 capacity_ = 0;
+    qint64 held_ = 0;                  // bytes at the buffer's end that hold the file's last ones
+    std::optional<qint64> lookedFrom_; // the file offset of the text looked at so far
+    bool invalid_ = false;             // that text was not valid UTF-8, nor is any wider one
+};
 
 std::optional<QuotaSnapshot> recordInFile(const LogFileReader &reader, const QByteArray &path, QByteArray &buffer) {
     const auto file = reader.open(path);
@@ -190,14 +223,20 @@ std::optional<QuotaSnapshot> recordInFile(const LogFileReader &reader, const QBy
     const auto size = file->size();
     if (!size || *size <= 0) return std::nullopt;
 
+    Tail tail(*file, *size, buffer);
     const qint64 limit = std::min(*size, QuotaStore::maximumTailLength);
     qint64 length = std::min(*size, QuotaStore::firstTailLength);
     while (true) {
-        QByteArrayView text;
-        const TailOutcome outcome = readTail(*file, *size, length, buffer, text);
-        if (outcome == TailOutcome::failed) return std::nullopt;
-        if (outcome == TailOutcome::text)
-            if (auto record = newestRecord(text)) return record;
+        std::optional<QuotaSnapshot> record;
+        switch (tail.look(length, record)) {
+        case Tail::Outcome::record:
+            return record;
+        case Tail::Outcome::failed:
+        case Tail::Outcome::exhausted:
+            return std::nullopt;
+        case Tail::Outcome::nothing:
+            break;
+        }
         if (length >= limit) return std::nullopt;
         length = std::min(limit, 2 * length);
     }

@@ -1,5 +1,6 @@
 // How one task-dispatch folder becomes its task list: records tied to sessions, their status
 // decided, and the log lines that no record explains added on their own.
+#include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TaskStatusParser.h"
 
@@ -184,7 +185,7 @@ QList<TaskStatusSnapshot> TaskStatusParser::snapshots(Date now) const {
         if (!unmatched[static_cast<size_t>(index)] || entry.mode == TaskDispatchMode::status) continue;
         TaskStatusSnapshot snapshot;
         snapshot.id = QStringLiteral("session-%1-%2")
-                          .arg(static_cast<qint64>(std::trunc(entry.startedAt.secondsSince1970)))
+                          .arg(checkedInteger<qint64>(entry.startedAt.secondsSince1970).value_or(0))
                           .arg(index);
         snapshot.startedAt = entry.startedAt;
         snapshot.sessionUUID = entry.sessionUUID;

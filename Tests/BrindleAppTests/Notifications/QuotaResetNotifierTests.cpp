@@ -48,7 +48,7 @@ protected:
 TEST_F(QuotaResetNotifierTests, ANewCycleAfterAUsedOneIsAnnouncedOnce) {
     notifier.handleQuotaResetNotification(reading(80, start));
     EXPECT_TRUE(center.posted.isEmpty()) << "the first reading only arms the detector";
-    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start, true}));
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start, true, fiveHours}));
 
     const Date next = start.addingSeconds(fiveHours);
     notifier.handleQuotaResetNotification(reading(100, next));
@@ -58,7 +58,7 @@ TEST_F(QuotaResetNotifierTests, ANewCycleAfterAUsedOneIsAnnouncedOnce) {
     EXPECT_EQ(center.posted[0],
               (UserNotification{"quota-reset-" + QString::number(qint64(next.secondsSince1970)),
                                 "Codex Quota Has Reset", "Your new quota cycle is now active.", std::nullopt, ""}));
-    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{next.addingSeconds(30), true}));
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{next.addingSeconds(30), true, fiveHours}));
     EXPECT_FALSE(claudeState.load()) << "each provider keeps its own state";
 }
 
@@ -74,7 +74,7 @@ TEST_F(QuotaResetNotifierTests, AStateThatDoesNotChangeIsNotWrittenAgain) {
     // A stored value that does not read is replaced, even by the state it would have held.
     defaults.setValue(ClaudeQuotaResetStateStore::key, QByteArray("{}"));
     notifier.handleClaudeResetNotification(reading(80, start));
-    EXPECT_EQ(claudeState.load(), (QuotaResetNotificationState{start, true}));
+    EXPECT_EQ(claudeState.load(), (QuotaResetNotificationState{start, true, fiveHours}));
 }
 
 TEST_F(QuotaResetNotifierTests, IdentifiersCarryWholeSecondsAndTextsFollowTheLanguage) {
@@ -92,7 +92,8 @@ TEST_F(QuotaResetNotifierTests, IdentifiersCarryWholeSecondsAndTextsFollowTheLan
 TEST_F(QuotaResetNotifierTests, ClaudeKeepsItsStateAsJsonAndIsAnnouncedInChineseInEveryLanguage) {
     defaults.setValue(ClaudeQuotaResetStateStore::key, QByteArray("not json")); // reads as no state
     notifier.handleClaudeResetNotification(reading(60, start));
-    EXPECT_EQ(defaults.data(ClaudeQuotaResetStateStore::key), (QuotaResetNotificationState{start, true}.encode()));
+    EXPECT_EQ(defaults.data(ClaudeQuotaResetStateStore::key),
+              (QuotaResetNotificationState{start, true, fiveHours}.encode()));
 
     notifier.handleClaudeResetNotification(reading(100, start.addingSeconds(fiveHours)));
     ASSERT_EQ(center.posted.size(), 1);
@@ -106,26 +107,38 @@ TEST_F(QuotaResetNotifierTests, WithNotificationsDeniedTheStateStillMovesOn) {
     notifier.handleQuotaResetNotification(reading(50, start));
     notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
     EXPECT_TRUE(center.posted.isEmpty());
-    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start.addingSeconds(fiveHours), false}));
+    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{start.addingSeconds(fiveHours), false, fiveHours}));
 
     center.status = NotificationAuthorization::authorized;
     notifier.handleQuotaResetNotification(reading(100, start.addingSeconds(fiveHours)));
     EXPECT_TRUE(center.posted.isEmpty()) << "a reset missed while denied is not announced later";
 }
 
-TEST_F(QuotaResetNotifierTests, ACycleStartStoredAheadOfTheClockDoesNotHoldBackAnnouncements) {
-    // Written while the clock ran ten hours ahead; within the detector's own allowance.
-    const Date now = clock.now();
-    codexState.state = QuotaResetNotificationState{now.addingSeconds(10 * 3600), true};
-    notifier.handleQuotaResetNotification(reading(70, now.addingSeconds(-3600)));
-    EXPECT_TRUE(center.posted.isEmpty());
-    EXPECT_EQ(codexState.state, (QuotaResetNotificationState{now.addingSeconds(-3600), true}));
+TEST_F(QuotaResetNotifierTests, ACycleStartStoredMoreThanADayAheadOfTheClockIsForgotten) {
+    // The clock's own allowance is the detector's: a day ahead is kept, more is forgotten.
+    struct Case {
+        const char *name;
+        double storedAhead;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"ten hours ahead: held back", 10 * 3600, false},
+        {"exactly a day ahead: held back", 86400, false},
+        {"a day and a second ahead: forgotten", 86401, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Date now = start.addingSeconds(3 * 86400);
+        clock.setNow(now);
+        center.posted.clear();
+        codexState.state = QuotaResetNotificationState{now.addingSeconds(c.storedAhead), true, fiveHours};
+        notifier.handleQuotaResetNotification(reading(70, now.addingSeconds(-3600)));
+        EXPECT_TRUE(center.posted.isEmpty());
 
-    clock.setNow(now.addingSeconds(fiveHours));
-    notifier.handleQuotaResetNotification(reading(100, now.addingSeconds(-3600 + fiveHours)));
-    ASSERT_EQ(center.posted.size(), 1);
-    EXPECT_EQ(center.posted[0].identifier,
-              "quota-reset-" + QString::number(qint64(now.addingSeconds(-3600 + fiveHours).secondsSince1970)));
+        clock.setNow(now.addingSeconds(fiveHours));
+        notifier.handleQuotaResetNotification(reading(100, now.addingSeconds(-3600 + fiveHours)));
+        EXPECT_EQ(center.posted.size(), c.announced ? 1 : 0);
+    }
 }
 
 TEST_F(QuotaResetNotifierTests, PostsTheResetOverTheNotificationService) {

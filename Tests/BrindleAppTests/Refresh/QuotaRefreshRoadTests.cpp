@@ -518,7 +518,7 @@ TEST_F(QuotaRefreshRoadTests, ThePanelModelShowsTheRoadsResultsAndTheResetsAreWa
     EXPECT_EQ(model.now(), start);
     EXPECT_EQ(presentations, 1);
     EXPECT_EQ(preferences.quotaResetNotificationState(),
-              (QuotaResetNotificationState{start.addingSeconds(3600 - 5 * 3600), true}));
+              (QuotaResetNotificationState{start.addingSeconds(3600 - 5 * 3600), true, 5 * 3600.0}));
 
     claude.answer(
         ClaudeUsageController::Snapshot{reading(55, start), ClaudeUsageController::Source::live, false, std::nullopt});

@@ -32,7 +32,9 @@ TEST(CodexSessionFilesTests, OnlyDesktopAndTerminalSessionsWithAnIdAreSupported)
     } cases[] = {
         {"desktop", metaLine(), true, false},
         {"terminal", metaLine({{"originator", "codex-tui"}, {"source", "cli"}}), true, true},
-        {"terminal from elsewhere", metaLine({{"originator", "codex-tui"}, {"source", "vscode"}}), false, false},
+        // Written by the terminal interface's own background app-server.
+        {"terminal through its app-server", metaLine({{"originator", "codex-tui"}, {"source", "vscode"}}), true, true},
+        {"terminal from elsewhere", metaLine({{"originator", "codex-tui"}, {"source", "exec"}}), false, false},
         {"terminal without source", metaLine({{"originator", "codex-tui"}}), false, false},
         {"desktop with any source", metaLine({{"source", "exec"}}), true, false},
         {"other originator", metaLine({{"originator", "codex_cli_rs"}}), false, false},

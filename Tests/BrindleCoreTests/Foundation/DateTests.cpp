@@ -1,6 +1,8 @@
+#include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/Foundation/Date.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateTests, ConvertsBetweenEpochs) {
     const Date reference = Date::fromSecondsSince2001(0);
@@ -46,4 +48,31 @@ TEST(DateTests, FormatsInUtc) {
     EXPECT_EQ(Iso8601::format(date), QStringLiteral("2026-12-14T13:55:24Z"));
     EXPECT_EQ(Iso8601::format(date, true), QStringLiteral("2026-12-14T13:55:24.250Z"));
     EXPECT_EQ(Iso8601::parse(Iso8601::format(date, true)), date);
+}
+
+TEST(CheckedConversionTests, WholePartsThatFitConvertAndEverythingElseGivesNone) {
+    const struct {
+        double value;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {1.9, 1},
+        {-1.9, -1},
+        {9223372036854774784.0, 9223372036854774784}, // the largest double below 2^63
+        {9223372036854775808.0, std::nullopt},        // 2^63
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+        {-9223372036854777856.0, std::nullopt},
+        {1e300, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(checkedInteger<qint64>(c.value), c.expected);
+    }
+    EXPECT_EQ(checkedInteger<int>(2147483647.9), 2147483647);
+    EXPECT_EQ(checkedInteger<int>(2147483648.0), std::nullopt);
+    EXPECT_EQ(checkedInteger<quint64>(-0.5), 0u);
+    EXPECT_EQ(checkedInteger<quint64>(-1.0), std::nullopt);
+    // A date beyond what milliseconds in 64 bits hold has no QDateTime and no text.
+    EXPECT_FALSE(Date::fromSecondsSince1970(1e300).toQDateTime().isValid());
 }

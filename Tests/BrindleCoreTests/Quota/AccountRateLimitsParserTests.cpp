@@ -60,6 +60,7 @@ TEST(AccountRateLimitsParserTests, ChecksEveryWindowField) {
         {R"({"usedPercent":1,"windowDurationMins":0})", 99, std::nullopt, std::nullopt},
         {R"({"usedPercent":1,"windowDurationMins":-5})", 99, std::nullopt, std::nullopt},
         {R"({"usedPercent":1,"windowDurationMins":false})", 99, std::nullopt, std::nullopt},
+        {R"({"usedPercent":1,"windowDurationMins":1e300})", 99, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);

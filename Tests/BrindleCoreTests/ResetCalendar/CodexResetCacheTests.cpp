@@ -86,6 +86,37 @@ TEST(CodexResetCacheTests, TheStoredFormRoundTripsWithDatesAsSecondsSince2001) {
     EXPECT_EQ(decoded->feed.timezone, u"UTC");
 }
 
+TEST(CodexResetCacheTests, WhatTheDecoderAcceptsEncodesBackToTheSameValue) {
+    const QJsonObject good =
+        QJsonDocument::fromJson(
+            CodexResetCache::make(recentAndOldFeed(), std::nullopt, t0, std::nullopt, settings()).encode())
+            .object();
+    const char *links[] = {
+        "https://calendar.example/api/v1/codex-resets/recent##",
+        "https://calendar.example/api/v1/codex-resets/recent#",
+        "https://calendar.example/recent#a#b",
+        "https://calendar.example/recent#%23",
+        "https://calendar.example/recent?q=%23#",
+    };
+    for (const char *link : links) {
+        SCOPED_TRACE(link);
+        QJsonObject object = good;
+        object[u"sourceURL"_s] = QString::fromLatin1(link);
+        const auto decoded = CodexResetCache::decode(QJsonDocument(object).toJson());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(CodexResetCache::decode(decoded->encode()), decoded);
+    }
+    // The edges of the years that dates may lie in.
+    QJsonObject edges = good;
+    edges[u"receivedAt"_s] = Date::fromSecondsSince1970(Date::endOfCalendarSeconds - 0.5).secondsSince2001();
+    QJsonObject feed = edges[u"feed"_s].toObject();
+    feed[u"historyFrom"_s] = Date::fromSecondsSince1970(Date::firstCalendarSecond).secondsSince2001();
+    edges[u"feed"_s] = feed;
+    const auto decoded = CodexResetCache::decode(QJsonDocument(edges).toJson());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(CodexResetCache::decode(decoded->encode()), decoded);
+}
+
 TEST(CodexResetCacheTests, WhatIsNotACacheReadsAsNone) {
     const QJsonObject good =
         QJsonDocument::fromJson(
@@ -114,6 +145,25 @@ TEST(CodexResetCacheTests, WhatIsNotACacheReadsAsNone) {
         {"a seen key that is a number", changed([](QJsonObject &o) { o[u"seenNoticeKeys"_s] = QJsonArray{1}; })},
         {"etag as a number", changed([](QJsonObject &o) { o[u"etag"_s] = 5; })},
         {"an invalid source link", changed([](QJsonObject &o) { o[u"sourceURL"_s] = u"https://exa mple"_s; })},
+        // Dates that could not be shown or written back: whole seconds of them overflow.
+        {"a schedule end far beyond year 9999", changed([](QJsonObject &o) {
+             QJsonObject feed = o[u"feed"_s].toObject();
+             QJsonArray events = feed[u"events"_s].toArray();
+             QJsonObject event = events[0].toObject();
+             event[u"schedule"_s] = QJsonObject{{u"precision"_s, u"window"_s},
+                                                {u"from"_s, 780000000},
+                                                {u"through"_s, 74444444444444444400.0},
+                                                {u"label"_s, u"x"_s}};
+             events[0] = event;
+             feed[u"events"_s] = events;
+             o[u"feed"_s] = feed;
+         })},
+        {"a feed date before year 1", changed([](QJsonObject &o) {
+             QJsonObject feed = o[u"feed"_s].toObject();
+             feed[u"historyFrom"_s] = -63113904001.0;
+             o[u"feed"_s] = feed;
+         })},
+        {"receivedAt at 1e300", changed([](QJsonObject &o) { o[u"receivedAt"_s] = 1e300; })},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,6 +66,12 @@ TEST(CodexResetFeedTests, DatesParseWithAndWithoutFractionsAndNothingElse) {
         {"2026-09-22", std::nullopt},
         {"13:00:00Z", std::nullopt},
         {"yesterday", std::nullopt},
+        // Only dates whose UTC value lies within the years 1 to 9999 can be written back.
+        {"0001-01-01T00:00:00Z", -62135596800},
+        {"9999-12-31T23:59:59.999Z", 253402300799.999},
+        {"9999-12-31T23:59:59-01:00", std::nullopt},
+        {"0001-01-01T00:59:59+01:00", std::nullopt},
+        {"0000-06-01T00:00:00Z", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

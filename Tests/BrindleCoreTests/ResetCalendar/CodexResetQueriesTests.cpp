@@ -151,6 +151,9 @@ TEST(CodexResetQueriesTests, BeijingTimeIsMonthDayAndTwentyFourHourClock) {
     EXPECT_EQ(CodexResetEvent::beijingTime(at("2026-09-22T18:00:00Z")), u"9/23 02:00");
     EXPECT_EQ(CodexResetEvent::beijingTime(at("2026-12-31T15:59:59.999Z")), u"12/31 23:59");
     EXPECT_EQ(CodexResetEvent::beijingTime(at("2026-01-05T01:07:00+08:00")), u"1/5 01:07");
+    // Beyond whole seconds in 64 bits: no time rather than undefined behaviour.
+    EXPECT_EQ(CodexResetEvent::beijingTime(Date::fromSecondsSince2001(74444444444444444400.0)), u"");
+    EXPECT_EQ(CodexResetEvent::beijingTime(Date::fromSecondsSince1970(-1e300)), u"");
 }
 
 TEST(CodexResetQueriesTests, TheWorkedExampleBeforeAndAfterItsEstimate) {

@@ -87,6 +87,10 @@ TEST(QuotaParserTests, ChecksEveryWindowField) {
         {R"({"used_percent":1,"window_minutes":10080})", 99, std::nullopt, 604800},
         {R"({"used_percent":1,"window_minutes":0})", 99, std::nullopt, std::nullopt},
         {R"({"used_percent":1,"window_minutes":true})", 99, std::nullopt, std::nullopt},
+        // Longer than the span of epoch seconds: the cycle start would not fit whole seconds.
+        {R"({"used_percent":1,"window_minutes":1e300,"resets_at":1772370000})", 99, 1772370000, std::nullopt},
+        {R"({"used_percent":1,"window_minutes":4223371680})", 99, std::nullopt, std::nullopt},
+        {R"({"used_percent":1,"window_minutes":4223371679})", 99, std::nullopt, 253402300740},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -117,5 +121,45 @@ TEST(QuotaParserTests, ReadsTimestampsWithAndWithoutFractionsInAnyOffset) {
         const auto snapshot = parse(line(timestamp, codexLimits(R"({"used_percent":1})")));
         ASSERT_TRUE(snapshot);
         EXPECT_EQ(snapshot->observedAt, moment);
+    }
+}
+
+TEST(QuotaParserTests, LinesWhoseBytesRuleOutTheCodexLimitAreRefusedBeforeParsing) {
+    const struct {
+        const char *name;
+        QByteArray line;
+        bool mayHold;
+        bool parses;
+    } cases[] = {
+        {"plain record", line(R"("2026-03-01T10:00:00Z")", codexLimits(R"({"used_percent":1})")), true, true},
+        {"another limit", line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"other","primary":{"used_percent":1}})"),
+         false, false},
+        {"another limit amid terminal escapes",
+         line(R"("2026-03-01T10:00:00Z")",
+              R"({"limit_id":"other","note":"\u001b[31m\u4e2d","primary":{"used_percent":1}})"),
+         false, false},
+        {"no marker at all", R"({"type":"response_item","payload":{"text":"codex"}})", false, false},
+        // Every letter of the id may be escaped, in either case of hex digit.
+        {"escaped c", line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"\u0063odex","primary":{"used_percent":1}})"),
+         true, true},
+        {"escaped O in capitals",
+         line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"c\u006Fdex","primary":{"used_percent":1}})"), true, true},
+        {"escaped d", line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"co\u0064ex","primary":{"used_percent":1}})"),
+         true, true},
+        {"escaped e", line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"cod\u0065x","primary":{"used_percent":1}})"),
+         true, true},
+        {"escaped x", line(R"("2026-03-01T10:00:00Z")", R"({"limit_id":"code\u0078","primary":{"used_percent":1}})"),
+         true, true},
+        {"escaped event type",
+         R"({"timestamp":"2026-03-01T10:00:00Z","type":"event_msg","payload":{"type":"token\u005fcount",)"
+         R"("rate_limits":{"limit_id":"codex","primary":{"used_percent":1}}}})",
+         true, true},
+        {"an escape cut off at the end", R"({"token_count":"\u006)", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuotaParser::mayHoldRecord(std::string_view(c.line.constData(), std::size_t(c.line.size()))),
+                  c.mayHold);
+        EXPECT_EQ(parse(c.line).has_value(), c.parses);
     }
 }

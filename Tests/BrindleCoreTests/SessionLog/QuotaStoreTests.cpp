@@ -277,12 +277,52 @@ TEST_F(QuotaStoreTests, ReadsAreBoundedPerLogAndTheFiftyFirstLogIsNeverOpened) {
             EXPECT_LE(read.length, 4 * MiB + 1);
         }
     }
+    // Each wider tail reads only the part in front of the last one: 4 MiB and one byte in all,
+    // in seven reads that meet end to end.
     std::vector<qint64> lengths;
-    for (const auto &read : reader.logs.at(large).reads)
-        lengths.push_back(read.length);
-    const std::vector<qint64> doubling = {64 * KiB + 1, 128 * KiB + 1, 256 * KiB + 1, 512 * KiB + 1,
-                                          1 * MiB + 1,  2 * MiB + 1,   4 * MiB + 1};
-    EXPECT_EQ(lengths, doubling);
+    const CountingReader::Log &log = reader.logs.at(large);
+    qint64 next = log.size;
+    for (auto read = log.reads.begin(); read != log.reads.end(); ++read) {
+        lengths.push_back(read->length);
+        EXPECT_EQ(read->offset + read->length, next);
+        next = read->offset;
+    }
+    const std::vector<qint64> growing = {64 * KiB + 1, 64 * KiB, 128 * KiB, 256 * KiB, 512 * KiB, 1 * MiB, 2 * MiB};
+    EXPECT_EQ(lengths, growing);
+    EXPECT_EQ(next, log.size - 4 * MiB - 1);
+}
+
+TEST_F(QuotaStoreTests, AWiderTailLooksOnlyAtLinesThatWereNotWholeBefore) {
+    struct Case {
+        const char *name;
+        QByteArray log;
+        std::optional<int> remaining;
+        std::size_t reads;
+    };
+    const QByteArray older = recordLine(baseTime, 10) + '\n';
+    const QByteArray newer = recordLine(baseTime + 60, 20) + '\n';
+    const Case cases[] = {
+        // The record is cut by the first tail and whole in the second.
+        {"a record across the first tail's start", filler(300) + older + filler(64 * KiB - older.size() / 2), 90, 2},
+        // The newer record is found by the first tail, although the older one lies later in the file.
+        {"the last record in the file wins", filler(300) + older + filler(200 * KiB) + newer + filler(1000), 80, 1},
+        // Lines that were whole in the first tail are not looked at again, and decide nothing.
+        {"only an older record before the first tail", filler(300) + older + filler(100 * KiB), 90, 2},
+        // A tail that is not valid UTF-8 makes every wider one invalid too: no further reads.
+        {"invalid UTF-8 near the end", filler(300) + older + filler(100 * KiB) + "\xFF\n" + filler(100), std::nullopt,
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("a.jsonl"), c.log);
+        const CountingReader reader;
+        const auto snapshot = latest(reader);
+        ASSERT_EQ(snapshot.has_value(), c.remaining.has_value());
+        if (snapshot) {
+            EXPECT_EQ(snapshot->remainingPercent, *c.remaining);
+        }
+        EXPECT_EQ(reader.logs.at(path).reads.size(), c.reads);
+    }
 }
 
 TEST_F(QuotaStoreTests, ALogSmallerThanTheFirstTailIsReadWholeOnce) {

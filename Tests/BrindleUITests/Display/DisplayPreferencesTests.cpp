@@ -292,7 +292,7 @@ TEST(DisplayPreferencesTests, IslandDisplayNameIsTrimmedAndBlanksRemoveIt) {
 
 TEST(DisplayPreferencesTests, ResetNotifierStateIsStoredAsItsJsonDocument) {
     Fixture f;
-    const QuotaResetNotificationState state{Date::fromSecondsSince2001(790'000'000.25), true};
+    const QuotaResetNotificationState state{Date::fromSecondsSince2001(790'000'000.25), true, 18000};
     f.preferences.setQuotaResetNotificationState(state);
     const std::optional<QByteArray> data = f.store.data(Key::quotaResetNotificationStateKey);
     ASSERT_TRUE(data);
@@ -317,8 +317,9 @@ TEST(DisplayPreferencesTests, UnreadableRecordsReadAsNoneAndStayUntilTheNextWrit
         EXPECT_EQ(f.store.value(Key::quotaResetNotificationStateKey), Stored(stored));
         EXPECT_EQ(f.store.value(Key::resetCalendarCacheKey), Stored(stored));
 
-        f.preferences.setQuotaResetNotificationState(QuotaResetNotificationState{std::nullopt, false});
-        EXPECT_EQ(f.preferences.quotaResetNotificationState(), (QuotaResetNotificationState{std::nullopt, false}));
+        f.preferences.setQuotaResetNotificationState(QuotaResetNotificationState{std::nullopt, false, std::nullopt});
+        EXPECT_EQ(f.preferences.quotaResetNotificationState(),
+                  (QuotaResetNotificationState{std::nullopt, false, std::nullopt}));
     }
 }
 
