@@ -18,3 +18,17 @@ string(TOLOWER "${BRINDLE_SOCIAL_ACCOUNT}" BRINDLE_SOCIAL_ACCOUNT_LOWER)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+
+# The services the node-score run measures against (scheme and host; the paths are fixed in code).
+set(BRINDLE_NODE_TRACE_BASE "https://www.cloudflare.com" CACHE STRING "Node score: Cloudflare's edge trace")
+set(BRINDLE_NODE_SPEED_BASE "https://speed.cloudflare.com" CACHE STRING "Node score: Cloudflare's speed-test download")
+set(BRINDLE_NODE_OPENAI_BASE "https://api.openai.com" CACHE STRING "Node score: the OpenAI API")
+set(BRINDLE_NODE_ANTHROPIC_BASE "https://api.anthropic.com" CACHE STRING "Node score: the Anthropic API")
+set(BRINDLE_NODE_REGISTRY_BASE "https://registry.npmjs.org" CACHE STRING "Node score: the package registry")
+set(BRINDLE_NODE_IP_INFO_BASE "https://api.ipapi.is" CACHE STRING "Node score: the first IP-information service")
+set(BRINDLE_NODE_IPQUERY_BASE "https://api.ipquery.io" CACHE STRING "Node score: IPQuery's API")
+foreach(_brindle_base TRACE SPEED OPENAI ANTHROPIC REGISTRY IP_INFO IPQUERY)
+  if(NOT BRINDLE_NODE_${_brindle_base}_BASE MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?$")
+    message(FATAL_ERROR "BRINDLE_NODE_${_brindle_base}_BASE must be a scheme and host, not '${BRINDLE_NODE_${_brindle_base}_BASE}'")
+  endif()
+endforeach()

@@ -34,14 +34,15 @@ void LoopbackHttpServer::serve(QTcpSocket *socket) {
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     requests_.append(request);
-    if (!response_.answers) return;
+    const Response response = responder_ ? responder_(request) : response_;
+    if (!response.answers) return;
 
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response_.status) + " Answer\r\n";
-    for (const auto &[name, value] : response_.headers)
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Answer\r\n";
+    for (const auto &[name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
-    if (response_.status != 304) answer += "Content-Length: " + QByteArray::number(response_.body.size()) + "\r\n";
+    if (response.status != 304) answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
-    if (response_.status != 304) answer += response_.body;
+    if (response.status != 304) answer += response.body;
     socket->write(answer);
     socket->disconnectFromHost();
 }

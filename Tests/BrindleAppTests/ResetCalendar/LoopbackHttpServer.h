@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QTcpServer>
 #include <QUrl>
+#include <functional>
 
 class QTcpSocket;
 
@@ -31,6 +32,8 @@ public:
 
     QUrl baseURL() const;
     void setResponse(Response response) { response_ = std::move(response); }
+    // Answers each request by what it asks for; replaces the one configured answer.
+    void setResponder(std::function<Response(const Request &)> responder) { responder_ = std::move(responder); }
     const QList<Request> &requests() const { return requests_; }
     void close() { server_.close(); }
 
@@ -39,5 +42,6 @@ private:
 
     QTcpServer server_;
     Response response_;
+    std::function<Response(const Request &)> responder_;
     QList<Request> requests_;
 };

@@ -1,0 +1,282 @@
+#include "BrindleApp/NodeScore/NodeScoreMeasurementRun.h"
+
+#include "BrindleApp/NodeScore/NodeExitAddress.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringDecoder>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using Response = NodeScoreRequester::Response;
+using Failure = NodeScoreRequester::Failure;
+using Outcome = NodeScoreRequester::Outcome;
+
+namespace {
+
+const QString badServerResponse = u"bad server response"_s;
+
+// The body as text, or the empty text when it is not valid UTF-8.
+QString utf8OrEmpty(const QByteArray &bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+std::optional<QJsonDocument> parseJson(const QByteArray &bytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return document;
+}
+
+std::optional<bool> flag(const QJsonObject &object, QStringView key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isBool()) return std::nullopt;
+    return value.toBool();
+}
+
+QString codeList(const QList<int> &codes) {
+    QStringList parts;
+    for (int code : codes)
+        parts.append(QString::number(code));
+    return u"["_s + parts.join(u", "_s) + u"]"_s;
+}
+
+} // namespace
+
+NodeScoreMeasurementRun::NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints,
+                                                 Scheduler &scheduler, ProbeFactory probeFactory)
+    : model_(model), endpoints_(std::move(endpoints)), probeFactory_(std::move(probeFactory)),
+      requester_(scheduler, this) {
+    targets_ = {
+        ApiTarget{0, endpoints_.openAIURL(), "GET", {200, 401}},
+        ApiTarget{1, endpoints_.anthropicURL(), "POST", {400, 401}},
+    };
+    QMetaObject::invokeMethod(
+        this, [this] { traceFirst(); }, Qt::QueuedConnection);
+}
+
+void NodeScoreMeasurementRun::cancel() {
+    if (cancelled_ || ended_) return;
+    cancelled_ = true;
+    // Whatever is in flight ends at once and its step runs the stop.
+    requester_.cancel();
+    if (probe_) probe_->cancel();
+}
+
+void NodeScoreMeasurementRun::appendEvidence(const QString &line) {
+    model_.updateCurrent([&line](NodeScore &record) { record.evidence += line + u'\n'; });
+}
+
+void NodeScoreMeasurementRun::setMetric(int index, const NodeMetric &metric) {
+    model_.updateCurrent([&](NodeScore &record) {
+        if (index < record.metrics.size()) record.metrics[index] = metric;
+    });
+}
+
+void NodeScoreMeasurementRun::traceFirst() {
+    requester_.send(endpoints_.traceURL(), "GET", answerKeepBytes, [this](Outcome outcome) {
+        QString body;
+        if (const auto *response = std::get_if<Response>(&outcome); response && response->status == 200) {
+            body = utf8OrEmpty(response->body);
+            model_.updateCurrent([&body](NodeScore &record) { record.evidence += body + u'\n'; });
+        } else {
+            if (cancelled_) return stopNow();
+            const auto *failure = std::get_if<Failure>(&outcome);
+            appendEvidence(u"出口查询失败："_s + (failure ? failure->description : badServerResponse));
+        }
+        firstAddress_ = NodeExitAddress::fromTrace(body);
+        appendEvidence(u"评分规则v1.1：已移除ChatGPT网页探测；六项按45:10:15:10:5:5归一化。"_s);
+        apiAttempt(0, 1);
+    });
+}
+
+void NodeScoreMeasurementRun::apiAttempt(int target, int attempt) {
+    if (attempt == 1) {
+        codes_.clear();
+        times_.clear();
+        successes_ = 0;
+    }
+    const ApiTarget &api = targets_[target];
+    model_.setStatus(NodeScore::labels()[api.metric] + u" · "_s + QString::number(attempt) + u"/3"_s);
+    requester_.send(api.url, api.method, 0, [this, target, attempt](Outcome outcome) {
+        const ApiTarget &api = targets_[target];
+        if (const auto *response = std::get_if<Response>(&outcome)) {
+            codes_.append(response->status);
+            times_.append(response->seconds);
+            if (api.accepted.contains(response->status)) ++successes_;
+        } else {
+            if (cancelled_) return stopNow();
+            codes_.append(0);
+            times_.append(NodeScoreRequester::resourceTimeoutSeconds);
+            appendEvidence(api.url + u"："_s + std::get<Failure>(outcome).description);
+        }
+        if (attempt < 3) return apiAttempt(target, attempt + 1);
+        finishApiTarget(target);
+    });
+}
+
+void NodeScoreMeasurementRun::finishApiTarget(int target) {
+    const ApiTarget &api = targets_[target];
+    double sum = 0;
+    for (double seconds : times_)
+        sum += seconds;
+    const double mean = sum / 3;
+    const QString detail = QString::asprintf("%d/3 · %.2fs", successes_, mean);
+    setMetric(api.metric, NodeMetric(NodeScore::connectionScore(successes_, 3, mean), detail));
+    appendEvidence(NodeScore::labels()[api.metric] + u" HTTP "_s + codeList(codes_) + u"；仅基础网络，未验证推理"_s);
+    model_.setProgress((api.metric + 1) / 6.0);
+    if (target + 1 < targets_.size()) return apiAttempt(target + 1, 1);
+    download(3);
+}
+
+void NodeScoreMeasurementRun::download(int which) {
+    const QString url = which == 3 ? endpoints_.speedTestURL() : endpoints_.registryURL();
+    model_.setStatus(NodeScore::labels()[which] + u" · 下载中"_s);
+    requester_.send(url, "GET", 0, [this, which, url](Outcome outcome) {
+        const auto *response = std::get_if<Response>(&outcome);
+        if (response && response->status == 200 && response->bodyBytes > shortestDownloadBytes) {
+            const double megabytesPerSecond =
+                static_cast<double>(response->bodyBytes) / std::max(response->seconds, 0.001) / 1'000'000;
+            const double score = std::max(std::min(2 * megabytesPerSecond, 10.0), 0.0);
+            setMetric(which, NodeMetric(score, QString::asprintf("%.2f MB/s", megabytesPerSecond)));
+            if (which == 3)
+                model_.updateCurrent(
+                    [megabytesPerSecond](NodeScore &record) { record.downloadMB = megabytesPerSecond; });
+            appendEvidence(url + u"："_s + QString::number(response->bodyBytes) + u"字节 / "_s +
+                           QString::number(response->seconds, 'g', QLocale::FloatingPointShortest) +
+                           u"秒；单次完整下载"_s);
+        } else {
+            if (cancelled_) return stopNow();
+            const auto *failure = std::get_if<Failure>(&outcome);
+            setMetric(which, NodeMetric(std::nullopt, u"失败 / 未评分"_s));
+            appendEvidence(u"下载失败："_s + (failure ? failure->description : badServerResponse));
+        }
+        model_.setProgress(which / 6.0);
+        if (which == 3) return download(4);
+        video();
+    });
+}
+
+void NodeScoreMeasurementRun::video() {
+    model_.setStatus(u"YouTube · 实际播放采样"_s);
+    NodeVideoProbe *probe = probeFactory_ ? probeFactory_() : nullptr;
+    if (probe) probe->setParent(this);
+    probe_ = probe;
+    model_.setVideo(probe);
+
+    auto afterVideo = [this](std::optional<QString> unavailable) {
+        const auto record = model_.current();
+        const QString detail = record && record->metrics.size() > 5 ? record->metrics[5].detail : u"未测"_s;
+        appendEvidence(u"YouTube IFrame官方示例视频M7lc1UVf-VE："_s + detail +
+                       u"；15秒播放进度/墙钟时间计流畅度，清晰度为本次自动档，不代表最高支持档。"_s);
+        if (unavailable) appendEvidence(u"视频探测不可用："_s + *unavailable);
+        model_.setVideo(nullptr);
+        if (probe_) probe_->deleteLater();
+        probe_ = nullptr;
+        model_.setProgress(5 / 6.0);
+        if (cancelled_) return stopNow();
+        reputationFirst();
+    };
+
+    if (!model_.current() || !probe) return afterVideo(probe ? std::nullopt : std::optional(u"未能创建探测"_s));
+    if (cancelled_) probe->cancel();
+    probe->run([this, afterVideo](NodeMetric metric) {
+        setMetric(5, metric);
+        afterVideo(probe_ ? probe_->unavailableReason() : std::nullopt);
+    });
+}
+
+void NodeScoreMeasurementRun::reputationFirst() {
+    model_.setStatus(u"查询 IP 信誉…"_s);
+    if (!firstAddress_) return traceSecond();
+    encodedAddress_ = QString::fromLatin1(QUrl::toPercentEncoding(*firstAddress_, ":"));
+    requester_.send(endpoints_.ipInfoURL(encodedAddress_), "GET", answerKeepBytes, [this](Outcome outcome) {
+        const auto *response = std::get_if<Response>(&outcome);
+        const auto document = response ? parseJson(response->body) : std::nullopt;
+        if (!document) {
+            if (cancelled_) return stopNow();
+            setMetric(6, NodeMetric(std::nullopt, u"查询失败"_s));
+            return reputationSecond();
+        }
+        const QJsonObject object = document->object();
+        const auto vpn = flag(object, u"is_vpn");
+        const auto proxy = flag(object, u"is_proxy");
+        const auto datacenter = flag(object, u"is_datacenter");
+        const auto abuser = flag(object, u"is_abuser");
+        if (response->status != 200 || !document->isObject() || !vpn || !proxy || !datacenter || !abuser) {
+            setMetric(6, NodeMetric(std::nullopt, u"来源不可用"_s));
+            return reputationSecond();
+        }
+        const double score = *abuser ? 2 : (*proxy || *vpn) ? 4 : *datacenter ? 6 : 8;
+        setMetric(6, NodeMetric(score, u"单来源 · "_s + (*datacenter ? u"机房"_s : u"非机房"_s)));
+        appendEvidence(QString::fromUtf8(ipInfoLabel) + u"："_s + utf8OrEmpty(response->body) + u'\n' +
+                       u"信誉为单来源启发式，不代表封号概率或VPN服务商安全。"_s);
+        reputationSecond();
+    });
+}
+
+void NodeScoreMeasurementRun::reputationSecond() {
+    requester_.send(endpoints_.ipQueryURL(encodedAddress_), "GET", answerKeepBytes, [this](Outcome outcome) {
+        const auto *response = std::get_if<Response>(&outcome);
+        const auto document = response ? parseJson(response->body) : std::nullopt;
+        if (!document) {
+            if (cancelled_) return stopNow();
+            appendEvidence(u"IPQuery未取得有效结果"_s);
+            return traceSecond();
+        }
+        const QJsonObject risk = document->object().value(u"risk").toObject();
+        const auto vpn = flag(risk, u"is_vpn");
+        const auto proxy = flag(risk, u"is_proxy");
+        const auto datacenter = flag(risk, u"is_datacenter");
+        if (response->status != 200 || !document->isObject() || !document->object().value(u"risk").isObject() || !vpn ||
+            !proxy || !datacenter)
+            return traceSecond();
+        const double own = (*proxy || *vpn) ? 4 : *datacenter ? 6 : 8;
+        const auto record = model_.current();
+        const std::optional<double> previous =
+            record && record->metrics.size() > 6 ? record->metrics[6].score : std::nullopt;
+        const double score = previous ? std::min(own, *previous) : own;
+        const QString detail = !previous          ? u"单来源 · IPQuery"_s
+                               : *previous == own ? u"双来源一致"_s
+                                                  : u"来源分歧 · 保守分"_s;
+        setMetric(6, NodeMetric(score, detail));
+        appendEvidence(u"IPQuery："_s + utf8OrEmpty(response->body));
+        traceSecond();
+    });
+}
+
+void NodeScoreMeasurementRun::traceSecond() {
+    requester_.send(endpoints_.traceURL(), "GET", answerKeepBytes, [this](Outcome outcome) {
+        const auto *response = std::get_if<Response>(&outcome);
+        if (response && response->status == 200) {
+            const auto address = NodeExitAddress::fromTrace(utf8OrEmpty(response->body));
+            if (address != firstAddress_) {
+                appendEvidence(u"警告：测试前后出口变化，本次不参与综合排行。"_s);
+                model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
+            }
+        }
+        finish();
+    });
+}
+
+void NodeScoreMeasurementRun::finish() {
+    if (cancelled_) {
+        model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
+        model_.setStatus(u"已停止 · 部分结果已保存"_s);
+    } else {
+        model_.setProgress(1.0);
+        model_.setStatus(u"测试完成 · 已保存本地"_s);
+    }
+    ended_ = true;
+    model_.finishRun();
+}
+
+void NodeScoreMeasurementRun::stopNow() {
+    ended_ = true;
+    model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
+    model_.setStatus(u"已停止 · 部分结果已保存"_s);
+    model_.finishRun();
+}

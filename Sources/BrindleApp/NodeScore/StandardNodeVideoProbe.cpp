@@ -1,0 +1,45 @@
+#include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
+
+#include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
+#include "BrindleCore/NodeScore/NodeVideoScoring.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+StandardNodeVideoProbe::StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent)
+    : NodeVideoProbe(parent), page_(page), scheduler_(scheduler) {
+    page_->setParent(this);
+    connect(page_, &NodeVideoPage::posted, this, &StandardNodeVideoProbe::receive);
+    timeout_ = scheduler_.makeTimer([this] { finish(NodeMetric(std::nullopt, u"播放超时 / 未评分"_s)); });
+}
+
+void StandardNodeVideoProbe::run(Completion completion) {
+    if (used_) return; // one run per probe
+    used_ = true;
+    completion_ = std::move(completion);
+    if (cancelled_) return finish(NodeMetric(std::nullopt, u"已停止"_s));
+    if (page_->unavailableReason()) return finish(NodeMetric(std::nullopt, u"未评分"_s));
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    page_->load(NodeVideoPageDocument::html(token), NodeVideoPageDocument::origin(), token);
+    timeout_->start(timeoutSeconds);
+}
+
+void StandardNodeVideoProbe::cancel() {
+    cancelled_ = true;
+    finish(NodeMetric(std::nullopt, u"已停止"_s));
+}
+
+void StandardNodeVideoProbe::receive(const QJsonObject &message) {
+    if (!completion_) return;
+    if (const auto metric = NodeVideoScoring::evaluate(message)) finish(*metric);
+}
+
+void StandardNodeVideoProbe::finish(const NodeMetric &metric) {
+    if (!completion_) return;
+    Completion completion = std::move(completion_);
+    completion_ = nullptr;
+    timeout_->stop();
+    page_->clear();
+    completion(metric);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "BrindleApp/NodeScore/NodeVideoPage.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/NodeScore/NodeVideoProbe.h"
+
+#include <memory>
+
+// The video probe over a page: it ends on the first of a usable sample, a player error, the 35-s
+// time-out or cancellation, delivers exactly one metric and empties the page.
+class StandardNodeVideoProbe : public NodeVideoProbe {
+    Q_OBJECT
+public:
+    static constexpr double timeoutSeconds = 35;
+
+    // Takes ownership of `page`.
+    StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent = nullptr);
+
+    void run(Completion completion) override;
+    void cancel() override;
+    std::optional<QString> unavailableReason() const override { return page_->unavailableReason(); }
+
+    NodeVideoPage *page() const { return page_; }
+    bool waiting() const { return static_cast<bool>(completion_); }
+
+private:
+    void receive(const QJsonObject &message);
+    void finish(const NodeMetric &metric);
+
+    NodeVideoPage *page_;
+    Scheduler &scheduler_;
+    std::unique_ptr<Timer> timeout_;
+    Completion completion_;
+    bool cancelled_ = false;
+    bool used_ = false;
+};

@@ -1,0 +1,6 @@
+target_sources(BrindleAppTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FakeNodeVideoPage.h
+  ${CMAKE_CURRENT_LIST_DIR}/StandardNodeVideoProbeTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreMeasurementRunTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeExitAddressTests.cpp
+)
