@@ -1,9 +1,7 @@
-target_sources(BrindlePlatform PRIVATE
+target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Notifications/NotificationCenter.h
-  ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/StatusItem.h
-  ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/TemplateImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp
 )
