@@ -38,10 +38,10 @@ void ResetCalendarAnnouncer::stop() {
 void ResetCalendarAnnouncer::checkResetCalendar() {
     if (isResetMonitorInFlight_) return;
     isResetMonitorInFlight_ = true;
-    source_.check(currentResetCalendar_, [announcer = QPointer<ResetCalendarAnnouncer>(this)](
-                                             CodexResetMonitorSource::CheckResult result) {
-        if (announcer) announcer->completeCheck(std::move(result));
-    });
+    source_.check(currentResetCalendar_,
+                  [announcer = QPointer<ResetCalendarAnnouncer>(this)](CodexResetMonitorSource::CheckResult result) {
+                      if (announcer) announcer->completeCheck(std::move(result));
+                  });
 }
 
 void ResetCalendarAnnouncer::completeCheck(CodexResetMonitorSource::CheckResult result) {

@@ -7,8 +7,7 @@ QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &mode
                                          QObject *parent)
     : QObject(parent), scheduler_(scheduler), preferences_(defaults), codexResetState_(preferences_),
       claudeResetState_(defaults), notifier_(center, codexResetState_, claudeResetState_, text, scheduler),
-      writer_(model, preferences_),
-      refresher_(sources.codex, sources.sessionLogs, sources.claude, writer_, scheduler) {
+      writer_(model, preferences_), refresher_(sources.codex, sources.sessionLogs, sources.claude, writer_, scheduler) {
     connect(&refresher_, &QuotaRefresher::codexReadingWillShow, &notifier_,
             &QuotaResetNotifier::handleQuotaResetNotification);
     connect(&refresher_, &QuotaRefresher::claudeLiveReadingArrived, &notifier_,

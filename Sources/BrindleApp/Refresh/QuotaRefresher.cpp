@@ -6,8 +6,8 @@
 #include <QPointer>
 
 QuotaRefresher::QuotaRefresher(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs,
-                                   ClaudeUsageSource &claude, QuotaRefreshModelWriter &writer, const Clock &clock,
-                                   TimeText timeText, QObject *parent)
+                               ClaudeUsageSource &claude, QuotaRefreshModelWriter &writer, const Clock &clock,
+                               TimeText timeText, QObject *parent)
     : QObject(parent), codex_(codex), sessionLogs_(sessionLogs), claude_(claude), writer_(writer), clock_(clock),
       timeText_(timeText ? std::move(timeText) : TimeText(&QuotaRefreshTexts::shortTime)),
       refreshQueue_(QStringLiteral("Brindle.refresh")) {}
@@ -86,7 +86,7 @@ void QuotaRefresher::refreshCodexFallback(const CodexRateLimitFailure &failure) 
 }
 
 void QuotaRefresher::applyCodexLiveFailure(const CodexRateLimitFailure &failure,
-                                             const std::optional<QuotaSnapshot> &fallback) {
+                                           const std::optional<QuotaSnapshot> &fallback) {
     const Date now = clock_.now();
     if (!codexLiveFailingSince_) codexLiveFailingSince_ = now;
     if (isWithinGrace(now)) return; // the last live reading stays on show, silently
@@ -129,8 +129,7 @@ void QuotaRefresher::handleClaudeResult(const ClaudeUsageSource::Result &result)
     isRefreshingClaude_ = false;
     const QuotaStatusTexts texts = QuotaRefreshTexts::claude(result);
     if (const auto *reading = std::get_if<ClaudeUsageSource::Snapshot>(&result)) {
-        if (reading->source == ClaudeUsageSource::Source::live)
-            Q_EMIT claudeLiveReadingArrived(reading->snapshot);
+        if (reading->source == ClaudeUsageSource::Source::live) Q_EMIT claudeLiveReadingArrived(reading->snapshot);
         writer_.updateClaude(reading->snapshot, texts.status, texts.detail, reading->stale);
     } else {
         writer_.updateClaude(std::nullopt, texts.status, texts.detail, false);

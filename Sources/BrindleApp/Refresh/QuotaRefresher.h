@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
-#include "BrindleApp/Refresh/QuotaRefreshModelWriter.h"
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
+#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/Refresh/QuotaRefreshModelWriter.h"
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
 

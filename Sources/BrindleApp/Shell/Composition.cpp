@@ -26,8 +26,8 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
         ClaudeCLIUsageClient(std::make_shared<QProcessRunner>(), environment, clock),
         ClaudeDesktopUsageStore(ClaudeCLIUsageClient::homeFolder(environment)), clock);
     peers.resetMonitor = std::make_unique<CodexResetMonitorController>(scheduler);
-    peers.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(),
-                                                                               AppIdentity::applicationName());
+    peers.notificationCenter =
+        std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), AppIdentity::applicationName());
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
     return peers;
 }
@@ -40,9 +40,9 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     SettingsStore &defaults = shared.defaults;
     Scheduler &scheduler = shared.scheduler;
     model_ = std::make_unique<StatusPanelModel>(defaults, scheduler);
-    delegate_ = std::make_unique<AppDelegate>(AppDelegate::Collaborators{
-        defaults, scheduler, *model_, std::move(peers_.statusItem), std::move(shared.arguments), shared.language,
-        std::move(shared.terminate)});
+    delegate_ = std::make_unique<AppDelegate>(
+        AppDelegate::Collaborators{defaults, scheduler, *model_, std::move(peers_.statusItem),
+                                   std::move(shared.arguments), shared.language, std::move(shared.terminate)});
     AppDelegate &delegate = *delegate_;
     const AppText &text = delegate.text();
 

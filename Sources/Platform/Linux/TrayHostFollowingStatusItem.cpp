@@ -9,7 +9,8 @@
 TrayHostFollowingStatusItem::TrayHostFollowingStatusItem(QDBusConnection bus, Backends backends,
                                                          std::function<bool()> trayAvailable, QObject *parent)
     : StatusItem(parent), backends_(std::move(backends)), trayAvailable_(std::move(trayAvailable)),
-      watcher_(watcherService, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
+      watcher_(watcherService, bus,
+               QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
     if (!backends_)
         backends_ = [](bool inTray) -> std::unique_ptr<StatusItem> {
             if (inTray) return std::make_unique<TrayStatusItem>();

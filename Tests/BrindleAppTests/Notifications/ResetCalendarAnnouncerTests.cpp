@@ -16,8 +16,7 @@ const Date now0 = at("2026-09-22T13:00:00Z");
 class FakeCalendarSource final : public CodexResetMonitorSource {
 public:
     using CheckResult = CodexResetMonitorSource::CheckResult;
-    void check(const std::optional<CodexResetCache> &cache,
-               CodexResetMonitorSource::Completion completion) override {
+    void check(const std::optional<CodexResetCache> &cache, CodexResetMonitorSource::Completion completion) override {
         given.push_back(cache);
         pending.push_back(std::move(completion));
     }

@@ -104,11 +104,10 @@ public:
             resetChecked.push_back(snapshot);
         });
         QObject::connect(&refresher, &QuotaRefresher::codexReadingShown, [this] { log.push_back("presentation"); });
-        QObject::connect(&refresher, &QuotaRefresher::claudeLiveReadingArrived,
-                         [this](const QuotaSnapshot &snapshot) {
-                             log.push_back("claudeReset");
-                             claudeResetChecked.push_back(snapshot);
-                         });
+        QObject::connect(&refresher, &QuotaRefresher::claudeLiveReadingArrived, [this](const QuotaSnapshot &snapshot) {
+            log.push_back("claudeReset");
+            claudeResetChecked.push_back(snapshot);
+        });
         QObject::connect(&refresher, &QuotaRefresher::claudeReadingShown, [this] { log.push_back("claudeShown"); });
     }
 

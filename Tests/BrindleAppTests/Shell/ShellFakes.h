@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -118,9 +118,7 @@ private:
 class FakeClaudeUsageSource final : public ClaudeUsageSource {
 public:
     explicit FakeClaudeUsageSource(CallLog &log) : log_(log) {}
-    void check(std::function<void(ClaudeUsageSource::Result)>) override {
-        log_.add(QStringLiteral("claude check"));
-    }
+    void check(std::function<void(ClaudeUsageSource::Result)>) override { log_.add(QStringLiteral("claude check")); }
 
 private:
     CallLog &log_;

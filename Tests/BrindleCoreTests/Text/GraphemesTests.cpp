@@ -4,7 +4,7 @@
 
 TEST(GraphemesTests, CutsAfterTheGivenNumberOfUserPerceivedCharacters) {
     const QString family = QStringLiteral("👨‍👩‍👧"); // one character of five code points
-    const QString accented = QStringLiteral("e\u0301");  // e and a combining acute
+    const QString accented = QStringLiteral("e\u0301");          // e and a combining acute
     struct Case {
         QString text;
         qsizetype count;
