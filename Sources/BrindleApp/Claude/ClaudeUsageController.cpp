@@ -21,7 +21,7 @@ void ClaudeUsageController::check(std::function<void(Result)> completion) {
     // is gone by then.
     queue_.async([this, client = client_, completion = std::move(completion)]() mutable {
         auto fetched = client.fetch();
-        runOnMainThread(this, [this, fetched = std::move(fetched), completion = std::move(completion)] {
+        runOnContextThread(this, [this, fetched = std::move(fetched), completion = std::move(completion)] {
             if (fetched) {
                 lastLive_ = fetched.value();
                 completion(Snapshot{fetched.value(), Source::live, false, std::nullopt});
@@ -41,7 +41,7 @@ void ClaudeUsageController::fallBack(Failure failure, const std::function<void(R
     }
     queue_.async([this, store = store_, failure, completion, now] {
         auto desktop = store.latestSnapshot();
-        runOnMainThread(this, [desktop = std::move(desktop), failure, completion, now] {
+        runOnContextThread(this, [desktop = std::move(desktop), failure, completion, now] {
             if (desktop)
                 completion(Snapshot{*desktop, Source::desktopCache, isStale(*desktop, now), failure});
             else

@@ -2,7 +2,7 @@
 
 #include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
 #include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
-#include "BrindleApp/Claude/ClaudeUsageFailure.h"
+#include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
 #include "BrindleCore/Quota/QuotaSnapshot.h"
@@ -17,31 +17,10 @@
 // it is current, else the desktop app's history. The tool and the file are read on the
 // controller's own worker; its state is the main thread's. The caller keeps checks from
 // overlapping.
-class ClaudeUsageController final : public QObject {
+class ClaudeUsageController final : public QObject, public ClaudeUsageSource {
     Q_OBJECT
 
 public:
-    using Failure = ClaudeUsageFailure;
-
-    enum class Source { live, lastLive, desktopCache };
-
-    // A reading to show. `liveFailure` is none exactly for a live reading, which is never stale.
-    struct Snapshot {
-        QuotaSnapshot snapshot;
-        Source source = Source::live;
-        bool stale = false;
-        std::optional<Failure> liveFailure;
-
-        bool operator==(const Snapshot &) const = default;
-    };
-    // No reading at all.
-    struct Unavailable {
-        Failure failure = Failure::cliMissing;
-
-        bool operator==(const Unavailable &) const = default;
-    };
-    using Result = std::variant<Snapshot, Unavailable>;
-
     // A reading older than this, or dated after now, is stale; one without reset times is
     // current only while no older than this.
     static constexpr double freshSeconds = 1800;
@@ -50,8 +29,7 @@ public:
                           std::shared_ptr<const Clock> clock, QObject *parent = nullptr);
     ~ClaudeUsageController() override;
 
-    // Returns at once; `completion` is called once, on the main thread, when the check is over.
-    void check(std::function<void(Result)> completion);
+    void check(std::function<void(Result)> completion) override;
 
     const std::optional<QuotaSnapshot> &lastLive() const { return lastLive_; }
 

@@ -3,6 +3,7 @@
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleCore/Foundation/LooseJson.h"
 #include "BrindleCore/Quota/AccountRateLimitsParser.h"
+#include "BrindleCore/Text/Graphemes.h"
 #include "Platform/Linux/ExecutableCheck.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
-#include <QTextBoundaryFinder>
 #include <utility>
 
 namespace {
@@ -31,16 +31,6 @@ QJsonObject initializeRequest() {
         {QStringLiteral("params"),
          QJsonObject{{QStringLiteral("clientInfo"), clientInfo}, {QStringLiteral("capabilities"), capabilities}}},
     };
-}
-
-QString leadingCharacters(const QString &text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int taken = 0; taken < count; ++taken) {
-        end = finder.toNextBoundary();
-        if (end < 0) return text;
-    }
-    return text.left(end);
 }
 
 template <typename T> T take(T &slot) { return std::exchange(slot, T{}); }
@@ -285,6 +275,6 @@ CodexRateLimitController::Failure CodexRateLimitController::failureIn(const QJso
     const auto error = LooseJson::object(reply, u"error");
     if (!error) return Failure::of(Failure::Kind::unreadable);
     const QString text =
-        leadingCharacters(LooseJson::string(*error, u"message").value_or(QString()).trimmed(), serverTextLimit);
+        Graphemes::leading(LooseJson::string(*error, u"message").value_or(QString()).trimmed(), serverTextLimit);
     return Failure::serverError(text.isEmpty() ? QStringLiteral("未知错误") : text);
 }

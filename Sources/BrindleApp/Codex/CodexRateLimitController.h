@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Codex/CodexRateLimitFailure.h"
+#include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/Result.h"
 #include "BrindleCore/Foundation/Scheduler.h"
@@ -20,13 +20,9 @@ class QProcess;
 // one JSON object per line over its standard input and output. The child is initialised once and
 // reused by every check; after any failure it is stopped, and the next check starts a fresh one.
 // Main thread only.
-class CodexRateLimitController final : public QObject {
+class CodexRateLimitController final : public QObject, public CodexRateLimitSource {
     Q_OBJECT
 public:
-    using Failure = CodexRateLimitFailure;
-    using Result = ::Result<QuotaSnapshot, Failure>;
-    using Completion = std::function<void(const Result &)>;
-
     // Each wait for the child (initialising, then every rate-limit request) gives up after this.
     static constexpr double replyTimeoutSeconds = 8;
     // Standard output held without a line feed beyond this is not a reply we could ever read.
@@ -38,9 +34,9 @@ public:
 
     // Asks for the rate limits once. `completion` runs exactly once on the main thread, unless
     // invalidate() is called while the check is in flight: then it never runs.
-    void check(Completion completion);
+    void check(Completion completion) override;
     // Ends the controller for good: drops what is in flight uncalled and terminates the child.
-    void invalidate();
+    void invalidate() override;
 
 private:
     struct PendingRequest {

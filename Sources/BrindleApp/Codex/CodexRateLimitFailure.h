@@ -12,7 +12,7 @@ struct CodexRateLimitFailure {
     static CodexRateLimitFailure serverError(QString text) { return {Kind::serverError, std::move(text)}; }
     static CodexRateLimitFailure of(Kind kind) { return {kind, {}}; }
 
-    // The text shown after the refresh road's prefix.
+    // The text shown after the quota refresher's prefix.
     QString message() const;
 
     bool operator==(const CodexRateLimitFailure &) const = default;

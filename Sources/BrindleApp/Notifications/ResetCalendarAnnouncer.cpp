@@ -38,13 +38,13 @@ void ResetCalendarAnnouncer::stop() {
 void ResetCalendarAnnouncer::checkResetCalendar() {
     if (isResetMonitorInFlight_) return;
     isResetMonitorInFlight_ = true;
-    source_.check(currentResetCalendar_, [announcer = QPointer<ResetCalendarAnnouncer>(this)](
-                                             CodexResetMonitorController::CheckResult result) {
-        if (announcer) announcer->completeCheck(std::move(result));
-    });
+    source_.check(currentResetCalendar_,
+                  [announcer = QPointer<ResetCalendarAnnouncer>(this)](CodexResetMonitorSource::CheckResult result) {
+                      if (announcer) announcer->completeCheck(std::move(result));
+                  });
 }
 
-void ResetCalendarAnnouncer::completeCheck(CodexResetMonitorController::CheckResult result) {
+void ResetCalendarAnnouncer::completeCheck(CodexResetMonitorSource::CheckResult result) {
     isResetMonitorInFlight_ = false;
     if (result.isFailure()) {
         if (onCalendarChange) onCalendarChange(currentResetCalendar_, true);
@@ -77,7 +77,7 @@ void ResetCalendarAnnouncer::sendResetNotification(const CodexResetEvent &event)
 
     resetNotificationsInFlight_.insert(key);
     // Later, so that a second candidate with the same key in this check finds this one in flight.
-    runOnMainThread(this, [this, event, key, url = *sourceURL] { postResetNotification(event, key, url); });
+    runOnContextThread(this, [this, event, key, url = *sourceURL] { postResetNotification(event, key, url); });
 }
 
 void ResetCalendarAnnouncer::postResetNotification(const CodexResetEvent &event, const QString &key,

@@ -2,7 +2,7 @@
 
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Notifications/ResetCalendarCacheStore.h"
-#include "BrindleApp/Shell/CodexResetMonitorSource.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
@@ -69,7 +69,7 @@ public:
     const QSet<QString> &resetNotificationsInFlight() const { return resetNotificationsInFlight_; }
 
 private:
-    void completeCheck(CodexResetMonitorController::CheckResult result);
+    void completeCheck(CodexResetMonitorSource::CheckResult result);
     void postResetNotification(const CodexResetEvent &event, const QString &key, const QUrl &sourceURL);
 
     CodexResetMonitorSource &source_;

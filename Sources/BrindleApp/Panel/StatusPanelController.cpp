@@ -44,15 +44,13 @@ StatusPanelController::StatusPanelController(StatusPanelModel &model, Scheduler 
                                              QObject *parent)
     : QObject(parent), model_(model), scheduler_(scheduler), popup_(std::make_unique<Popup>(*this)) {
     if (content) popup_->layout()->addWidget(content);
-    const QPointer<StatusPanelController> self(this);
-    model_.onContentChange = [self] {
-        if (self && self->isShown()) self->resizeToFit();
-    };
+    connect(&model_, &StatusPanelModel::contentChanged, this, [this] {
+        if (isShown()) resizeToFit();
+    });
     resizeToFit();
 }
 
 StatusPanelController::~StatusPanelController() {
-    model_.onContentChange = nullptr;
     popup_->hide();
     clockTimer_.reset();
 }

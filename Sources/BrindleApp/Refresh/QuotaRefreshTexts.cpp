@@ -22,20 +22,20 @@ QuotaStatusTexts codexNothingToShow(const CodexRateLimitFailure &failure) {
     return {QStringLiteral("暂未读取到 Codex 额度"), codexFailurePrefix(failure)};
 }
 
-QuotaStatusTexts claude(const ClaudeUsageController::Result &result) {
-    if (const auto *unavailable = std::get_if<ClaudeUsageController::Unavailable>(&result))
+QuotaStatusTexts claude(const ClaudeUsageSource::Result &result) {
+    if (const auto *unavailable = std::get_if<ClaudeUsageSource::Unavailable>(&result))
         return {ClaudeUsageFailures::message(unavailable->failure), QString()};
 
-    const auto &reading = std::get<ClaudeUsageController::Snapshot>(result);
+    const auto &reading = std::get<ClaudeUsageSource::Snapshot>(result);
     const QString failureText =
         reading.liveFailure ? QStringLiteral(" ") + ClaudeUsageFailures::message(*reading.liveFailure) : QString();
     switch (reading.source) {
-    case ClaudeUsageController::Source::live:
+    case ClaudeUsageSource::Source::live:
         return {};
-    case ClaudeUsageController::Source::lastLive:
+    case ClaudeUsageSource::Source::lastLive:
         return {QStringLiteral("实时更新失败，显示上次读取的数据"),
                 QStringLiteral("实时更新失败，显示上次读取的数据。") + failureText};
-    case ClaudeUsageController::Source::desktopCache:
+    case ClaudeUsageSource::Source::desktopCache:
         break;
     }
     const QString origin = QStringLiteral("数据来自 Claude 桌面记录");

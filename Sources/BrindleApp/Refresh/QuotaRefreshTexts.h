@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Claude/ClaudeUsageController.h"
+#include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitFailure.h"
 #include "BrindleCore/Foundation/Date.h"
 
@@ -14,7 +14,7 @@ struct QuotaStatusTexts {
     bool operator==(const QuotaStatusTexts &) const = default;
 };
 
-// The refresh road's status texts. They exist in Chinese only and are shown whatever the
+// The quota refresher's status texts. They exist in Chinese only and are shown whatever the
 // interface language.
 namespace QuotaRefreshTexts {
 // "实时读取失败：" + the failure's text + "。"
@@ -24,7 +24,7 @@ QuotaStatusTexts codexLocalRecordShown(const CodexRateLimitFailure &failure);
 QuotaStatusTexts codexLastLiveShown(const CodexRateLimitFailure &failure, const QString &observedAt);
 QuotaStatusTexts codexNothingToShow(const CodexRateLimitFailure &failure);
 // Every Claude result, live ones included (empty texts).
-QuotaStatusTexts claude(const ClaudeUsageController::Result &result);
+QuotaStatusTexts claude(const ClaudeUsageSource::Result &result);
 
 // The time of day in the user's own short format, no date.
 QString shortTime(Date date);

@@ -21,7 +21,7 @@ struct CodexResetMonitorController::Transfer {
 };
 
 namespace {
-using CheckResult = CodexResetMonitorController::CheckResult;
+using CheckResult = CodexResetMonitorSource::CheckResult;
 
 CheckResult failure() { return CheckResult::failure(CodexResetMonitorFailure::failed); }
 
@@ -157,7 +157,7 @@ void CodexResetMonitorController::finishTransfer(Transfer *transfer) {
     complete(transfer, outcome(*transfer));
 }
 
-CodexResetMonitorController::CheckResult CodexResetMonitorController::outcome(Transfer &transfer) {
+CodexResetMonitorSource::CheckResult CodexResetMonitorController::outcome(Transfer &transfer) {
     QNetworkReply *reply = transfer.reply;
     if (!reply || transfer.abandoned) return failure();
     if (reply->error() != QNetworkReply::NoError && !isHttpStatusError(reply->error())) return failure();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleCore/Foundation/Result.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
@@ -14,19 +14,13 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// A check of the reset calendar failed; the caller keeps its calendar. No detail on purpose.
-enum class CodexResetMonitorFailure { failed };
-
 // Fetches the reset-calendar feed and turns each answer into a cache or a failure. It limits its
 // own traffic whatever the caller does: one request per 600 s at most (booked before it is
 // sent), the service's longer pause on 429/503, conditional requests with the cached entity tag,
 // and none while the cached feed is fresh. Main thread only.
-class CodexResetMonitorController : public QObject {
+class CodexResetMonitorController : public QObject, public CodexResetMonitorSource {
     Q_OBJECT
 public:
-    using CheckResult = Result<CodexResetCache, CodexResetMonitorFailure>;
-    using Completion = std::function<void(CheckResult)>;
-
     static constexpr qsizetype maximumBodyBytes = 1'000'000;
     static constexpr double idleTimeoutSeconds = 15;
     static constexpr double resourceTimeoutSeconds = 20;
@@ -39,9 +33,9 @@ public:
 
     // The completion runs exactly once on the main thread: before check returns when no request
     // is needed, else when the request has ended.
-    void check(const std::optional<CodexResetCache> &cache, Completion completion);
+    void check(const std::optional<CodexResetCache> &cache, Completion completion) override;
     // Cancels every transfer in flight (each ends in failure) and refuses further checks.
-    void invalidate();
+    void invalidate() override;
 
     QNetworkAccessManager *session() const { return session_; }
     std::optional<Date> retryAfter() const { return retryAfter_; }

@@ -3,4 +3,6 @@ target_link_libraries(BrindleAppLib PRIVATE ZLIB::ZLIB)
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BoundedBodyReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/ResetCalendarFeature.cpp
 )

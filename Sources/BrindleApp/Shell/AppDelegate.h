@@ -1,24 +1,12 @@
 #pragma once
 
-#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
-#include "BrindleApp/Notifications/CodexQuotaResetStateStore.h"
-#include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Notifications/StoredResetCalendar.h"
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
-#include "BrindleApp/Refresh/PanelQuotaRefreshOutlet.h"
-#include "BrindleApp/Shell/ClaudeUsageSource.h"
-#include "BrindleApp/Shell/CodexRateLimitSource.h"
-#include "BrindleApp/Shell/CodexResetMonitorSource.h"
-#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleApp/Shell/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
-#include "BrindleCore/Quota/QuotaSnapshot.h"
-#include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "BrindleCore/Text/AppLanguage.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusItem/StatusItem.h"
 
 #include <QObject>
@@ -27,57 +15,42 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QAction;
 class SettingsStore;
 class StatusPanelController;
 class StatusPanelModel;
-class QuotaRefreshRoad;
-class QuotaResetNotifier;
-class ResetCalendarAnnouncer;
-class TaskCompletionNotifier;
-struct TaskStatusSnapshot;
 
-// The spine of the tray application: made once by the entry point, it owns the status item, the
-// settings menu, the panel model, the timers and every controller, runs the launch sequence and
-// the shut-down, and carries out what the surfaces ask for. Main thread only.
-//
-// Its collaborators come in from outside, so that its decisions can be followed without a
-// running application: the settings store, the scheduler that makes its timers, the environment,
-// the status item and the quota readers.
+// The tray application's shell: it owns the status item, its settings menu, the drop-down panel
+// and the ordered list of features, runs the launch and the shut-down, and carries out what the
+// status item asks for. The composition root builds it and everything it is given. Main thread
+// only.
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        SettingsStore *defaults = nullptr;
-        Scheduler *scheduler = nullptr;
-        Environment environment;
+        SettingsStore &defaults;
+        Scheduler &scheduler;
+        StatusPanelModel &model;
+        std::unique_ptr<StatusItem> statusItem;
         QStringList arguments; // the whole command line, the program path included
         AppLanguage language = AppLanguage::english;
-        std::unique_ptr<StatusItem> statusItem;
-        std::unique_ptr<CodexResetMonitorSource> resetMonitorController;
-        std::unique_ptr<CodexRateLimitSource> rateLimitController;
-        std::unique_ptr<ClaudeUsageSource> claudeUsageController;
-        // The Codex tool's session logs, read when the live source keeps failing.
-        std::unique_ptr<CodexSessionLogSource> sessionLogs;
-        std::unique_ptr<NotificationCenter> notificationCenter;
-        std::unique_ptr<LinkOpener> linkOpener;
         // Asks the application to end; the shut-down then runs through applicationWillTerminate().
         std::function<void()> terminate;
     };
 
-    // The repeating timers: the refresh, the permission poll, the update check, the reset calendar.
-    static constexpr double refreshIntervalSeconds = 15;
-    static constexpr double refreshToleranceSeconds = 1.5;
-    static constexpr double permissionPollIntervalSeconds = 2;
-    static constexpr double updateCheckIntervalSeconds = 3600;
     // "--show-panel" waits this long between looks for a placed status item, at most 13 looks.
     static constexpr double statusItemPlacementRetrySeconds = 0.25;
     static constexpr int lastStatusItemPlacementAttempt = 12;
 
+    // `defaults`, `scheduler` and `model` must outlive the delegate.
     explicit AppDelegate(Collaborators collaborators, QObject *parent = nullptr);
     ~AppDelegate() override;
+
+    // Appends to the list: features start at launch and stop at shut-down in the order added.
+    void addFeature(std::unique_ptr<Feature> feature);
 
     const AppText &text() const { return text_; }
     AppLanguage language() const { return language_; }
@@ -92,9 +65,10 @@ public:
     // The status item and its settings menu.
     void handleStatusItemClick(StatusItemClick click, QPoint globalPosition);
     void configureSettingsMenu();
-    void syncMenuState();
     void updateStatusPresentation();
     void openUnifiedSettings();
+    // The menu and the drop-down panel close, so that a window opened elsewhere is not covered.
+    void closeTransientSurfaces();
     QMenu *settingsMenu() const { return settingsMenu_.get(); }
     QAction *settingsAction() const { return settingsAction_; }
     QAction *quitAction() const { return quitAction_; }
@@ -104,74 +78,38 @@ public:
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
-    // Reads the quota once; the timer calls it every 15 s.
-    void refresh();
-    // The user's refresh (the island's quota card, the settings window).
-    void refreshQuotaManually();
-    // A Claude reading, paced unless `manual`.
-    void refreshClaudeQuota(bool manual);
-    // Asks the reset monitor for the calendar; the announcer's timer does so every 600 s.
-    void checkResetCalendar();
-    // The announcement actions of the panels and the settings window.
-    void openCurrentResetAnnouncement();
-    void openResetCalendar();
-    // One finished task from the task refresh.
-    void sendTaskCompletionNotification(const TaskStatusSnapshot &task);
-
-    StatusPanelModel &panelModel() { return *panelModel_; }
+    StatusPanelModel &panelModel() { return model_; }
     StatusItem &statusItem() { return *statusItem_; }
     const DisplayPreferences &preferences() const { return preferences_; }
 
 private:
-    // Timer actions.
-    void refreshFromTimer();
-    void refreshAccessibilityPermissionFromTimer();
-    void checkForUpdatesFromTimer();
-
-    std::unique_ptr<Timer> startRepeatingTimer(double intervalSeconds, double toleranceSeconds,
-                                               void (AppDelegate::*action)());
     std::optional<QRect> statusItemAnchor() const;
     bool hasArgument(const char *name) const;
+    void setStatusItemToolTip(const QString &label, const QString &help);
 
-    // Collaborators.
     SettingsStore &defaults_;
     Scheduler &scheduler_;
-    Environment environment_;
+    StatusPanelModel &model_;
     QStringList arguments_;
     std::function<void()> terminate_;
 
-    // Fields, in the order the application keeps them.
     AppLanguage language_;
     AppText text_;
     std::unique_ptr<StatusItem> statusItem_;
     DisplayPreferences preferences_;
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
-    std::unique_ptr<StatusPanelModel> panelModel_;
-    std::unique_ptr<Timer> refreshTimer_;
-    std::unique_ptr<Timer> updatePolicyTimer_;
-    std::unique_ptr<Timer> accessibilityPermissionTimer_;
-    std::unique_ptr<CodexResetMonitorSource> resetMonitorController_;
-    std::unique_ptr<CodexRateLimitSource> rateLimitController_;
-    std::unique_ptr<ClaudeUsageSource> claudeUsageController_;
-    std::unique_ptr<CodexSessionLogSource> sessionLogs_;
-    std::unique_ptr<NotificationCenter> notificationCenter_;
-    std::unique_ptr<LinkOpener> linkOpener_;
-    CodexQuotaResetStateStore codexResetState_;
-    ClaudeQuotaResetStateStore claudeResetState_;
-    std::unique_ptr<QuotaResetNotifier> quotaResetNotifier_;
-    std::unique_ptr<TaskCompletionNotifier> taskCompletionNotifier_;
-    StoredResetCalendar storedResetCalendar_;
-    std::unique_ptr<ResetCalendarAnnouncer> resetCalendarAnnouncer_;
-    std::unique_ptr<PanelQuotaRefreshOutlet> refreshOutlet_;
-    std::unique_ptr<QuotaRefreshRoad> refreshRoad_; // after its collaborators: it goes first
     std::unique_ptr<StatusPanelController> panelController_;
 
     QAction *settingsAction_ = nullptr;
     QAction *quitAction_ = nullptr;
     QString statusItemHelp_;
     QString statusItemLabel_;
+    // What the status item was last given, so that an unchanged tool tip is not sent again.
+    std::optional<std::pair<QString, QString>> shownToolTip_;
     std::unique_ptr<Timer> placementRetry_;
     bool launched_ = false;
     bool terminated_ = false;
+    // Last, so that the features go first, while all they were given still exists.
+    std::vector<std::unique_ptr<Feature>> features_;
 };

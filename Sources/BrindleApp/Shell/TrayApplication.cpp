@@ -1,24 +1,16 @@
 #include "BrindleApp/Shell/TrayApplication.h"
 
-#include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
-#include "Platform/Linux/TrayStatusItem.h"
-#include "Platform/Linux/WindowStatusItem.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace TrayApplication {
-
-std::unique_ptr<StatusItem> makeStatusItem() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<TrayStatusItem>();
-    return std::make_unique<WindowStatusItem>();
-}
 
 int run(const QStringList &arguments) {
     // The panel and the settings window come and go; the application stays until it is quit.
@@ -28,23 +20,14 @@ int run(const QStringList &arguments) {
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
     QtScheduler scheduler;
 
-    AppDelegate::Collaborators collaborators;
-    collaborators.defaults = &defaults;
-    collaborators.scheduler = &scheduler;
-    collaborators.environment = environment;
-    collaborators.arguments = arguments;
-    collaborators.language = AppLanguages::current();
-    collaborators.statusItem = makeStatusItem();
-    collaborators.resetMonitorController = makeCodexResetMonitorSource(scheduler);
-    collaborators.rateLimitController = makeCodexRateLimitSource(environment, scheduler);
-    collaborators.claudeUsageController = makeClaudeUsageSource(environment);
-    collaborators.terminate = [] { QCoreApplication::quit(); };
-
     // Made first and gone last: a second signal while the shut-down waits for children is taken
     // as the same request, not as the default sudden end.
     TerminationSignals terminationSignals;
     {
-        AppDelegate delegate(std::move(collaborators));
+        Composition composition(Composition::Shared{defaults, scheduler, arguments, AppLanguages::current(),
+                                                    [] { QCoreApplication::quit(); }},
+                                Peers::ofSystem(environment, scheduler));
+        AppDelegate &delegate = composition.delegate();
         // Whatever ends the application (the menu, a signal, the session) runs the one shut-down.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
         QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::quit);

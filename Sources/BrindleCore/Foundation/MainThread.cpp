@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QThread>
 
-void runOnMainThread(QObject *context, std::function<void()> work) {
+void runOnContextThread(QObject *context, std::function<void()> work) {
     QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 

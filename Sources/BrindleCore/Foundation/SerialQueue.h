@@ -8,7 +8,7 @@ class QThread;
 class QObject;
 
 // A named serial queue: one worker thread that runs its jobs one after another, in the order
-// given. Jobs hand their results back with runOnMainThread before touching any state.
+// given. Jobs hand their results back with runOnContextThread before touching any state.
 class SerialQueue {
 public:
     explicit SerialQueue(const QString &name);

@@ -3,6 +3,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LooseJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Scheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RawValueTable.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InMemorySettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFileSettingsStore.cpp

@@ -1,23 +1,19 @@
 #include "BrindleCore/Tasks/TaskDispatchMode.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
+namespace {
+constexpr RawValueTable<TaskDispatchMode, 3> rawValues({{
+    {TaskDispatchMode::sync, u"sync"},
+    {TaskDispatchMode::resume, u"resume"},
+    {TaskDispatchMode::status, u"status"},
+}});
+} // namespace
+
 namespace TaskDispatchModes {
 
-QString toRawValue(TaskDispatchMode mode) {
-    switch (mode) {
-    case TaskDispatchMode::sync:
-        return QStringLiteral("sync");
-    case TaskDispatchMode::resume:
-        return QStringLiteral("resume");
-    case TaskDispatchMode::status:
-        return QStringLiteral("status");
-    }
-    return {};
-}
+QString toRawValue(TaskDispatchMode mode) { return rawValues.toRawValue(mode); }
 
-std::optional<TaskDispatchMode> fromRawValue(QStringView rawValue) {
-    for (const auto mode : allCases)
-        if (rawValue == toRawValue(mode)) return mode;
-    return std::nullopt;
-}
+std::optional<TaskDispatchMode> fromRawValue(QStringView rawValue) { return rawValues.fromRawValue(rawValue); }
 
 } // namespace TaskDispatchModes

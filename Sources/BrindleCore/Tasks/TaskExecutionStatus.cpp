@@ -1,25 +1,20 @@
 #include "BrindleCore/Tasks/TaskExecutionStatus.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
+namespace {
+constexpr RawValueTable<TaskExecutionStatus, 4> rawValues({{
+    {TaskExecutionStatus::running, u"running"},
+    {TaskExecutionStatus::done, u"done"},
+    {TaskExecutionStatus::failed, u"failed"},
+    {TaskExecutionStatus::interrupted, u"interrupted"},
+}});
+} // namespace
+
 namespace TaskExecutionStatuses {
 
-QString toRawValue(TaskExecutionStatus status) {
-    switch (status) {
-    case TaskExecutionStatus::running:
-        return QStringLiteral("running");
-    case TaskExecutionStatus::done:
-        return QStringLiteral("done");
-    case TaskExecutionStatus::failed:
-        return QStringLiteral("failed");
-    case TaskExecutionStatus::interrupted:
-        return QStringLiteral("interrupted");
-    }
-    return {};
-}
+QString toRawValue(TaskExecutionStatus status) { return rawValues.toRawValue(status); }
 
-std::optional<TaskExecutionStatus> fromRawValue(const QString &rawValue) {
-    for (const auto status : allCases)
-        if (rawValue == toRawValue(status)) return status;
-    return std::nullopt;
-}
+std::optional<TaskExecutionStatus> fromRawValue(const QString &rawValue) { return rawValues.fromRawValue(rawValue); }
 
 } // namespace TaskExecutionStatuses

@@ -3,12 +3,12 @@
 #include "BrindleCore/Tasks/StrictLocalDate.h"
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TmuxSessionProbe.h"
+#include "BrindleCore/Text/Graphemes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <dirent.h>
 
 namespace {
@@ -69,13 +69,6 @@ QString pathExtension(const QString &component) {
 }
 
 // At most `count` user-perceived characters.
-QString firstGraphemes(const QString &text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (int seen = 0; finder.toNextBoundary() != -1;)
-        if (++seen == count) return text.left(finder.position());
-    return text;
-}
-
 void walkVisibleFiles(const QString &folder, int depth, const std::function<void(const QString &)> &visit) {
     if (depth > 64) return; // deeper than any real sessions tree; keeps a bind-mount loop finite
     DIR *directory = ::opendir(QFile::encodeName(folder).constData());
@@ -234,7 +227,7 @@ std::optional<QString> TaskStatusParser::taskNameForRunLogContents(QStringView c
         if (line.startsWith(u"续派：") || line.startsWith(u"续派:"))
             line = trimmedOf(line.mid(3), [](QChar c) { return isBlankOrTab(c) || c == u'：' || c == u':'; });
         if (line.isEmpty()) continue;
-        return firstGraphemes(line.toString(), 60);
+        return Graphemes::leading(line.toString(), 60);
     }
     return std::nullopt;
 }

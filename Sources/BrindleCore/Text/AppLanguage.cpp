@@ -1,18 +1,21 @@
 #include "BrindleCore/Text/AppLanguage.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
 #include <QLocale>
+
+namespace {
+constexpr RawValueTable<AppLanguage, 2> rawValues({{
+    {AppLanguage::simplifiedChinese, u"zh-Hans"},
+    {AppLanguage::english, u"en"},
+}});
+} // namespace
 
 namespace AppLanguages {
 
-QString toRawValue(AppLanguage language) {
-    return language == AppLanguage::english ? QStringLiteral("en") : QStringLiteral("zh-Hans");
-}
+QString toRawValue(AppLanguage language) { return rawValues.toRawValue(language); }
 
-std::optional<AppLanguage> fromRawValue(const QString &raw) {
-    if (raw == u"zh-Hans") return AppLanguage::simplifiedChinese;
-    if (raw == u"en") return AppLanguage::english;
-    return std::nullopt;
-}
+std::optional<AppLanguage> fromRawValue(const QString &raw) { return rawValues.fromRawValue(raw); }
 
 QString locale(AppLanguage language) {
     return language == AppLanguage::english ? QStringLiteral("en_US_POSIX") : QStringLiteral("zh_Hans_CN");

@@ -1,4 +1,5 @@
 target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppLanguage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Graphemes.cpp
 )

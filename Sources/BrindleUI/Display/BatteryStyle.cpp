@@ -1,27 +1,21 @@
 #include "BrindleUI/Display/BatteryStyle.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
+namespace {
+constexpr RawValueTable<BatteryStyle, 4> rawValues({{
+    {BatteryStyle::native, u"native"},
+    {BatteryStyle::embedded, u"embedded"},
+    {BatteryStyle::segmented, u"segmented"},
+    {BatteryStyle::digits, u"digits"},
+}});
+} // namespace
+
 namespace BatteryStyles {
 
-QString toRawValue(BatteryStyle style) {
-    switch (style) {
-    case BatteryStyle::native:
-        return QStringLiteral("native");
-    case BatteryStyle::embedded:
-        return QStringLiteral("embedded");
-    case BatteryStyle::segmented:
-        return QStringLiteral("segmented");
-    case BatteryStyle::digits:
-        return QStringLiteral("digits");
-    }
-    return QString();
-}
+QString toRawValue(BatteryStyle style) { return rawValues.toRawValue(style); }
 
-std::optional<BatteryStyle> fromRawValue(const QString &rawValue) {
-    for (BatteryStyle style : allCases) {
-        if (toRawValue(style) == rawValue) return style;
-    }
-    return std::nullopt;
-}
+std::optional<BatteryStyle> fromRawValue(const QString &rawValue) { return rawValues.fromRawValue(rawValue); }
 
 QString menuTitle(BatteryStyle style) { return menuTitle(style, AppLanguage::simplifiedChinese); }
 

@@ -1,15 +1,18 @@
 #include "BrindleUI/Display/PanelDisplayMode.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
+namespace {
+constexpr RawValueTable<PanelDisplayMode, 2> rawValues({{
+    {PanelDisplayMode::menuBar, u"menuBar"},
+    {PanelDisplayMode::island, u"island"},
+}});
+} // namespace
+
 namespace PanelDisplayModes {
 
-QString toRawValue(PanelDisplayMode mode) {
-    return mode == PanelDisplayMode::island ? QStringLiteral("island") : QStringLiteral("menuBar");
-}
+QString toRawValue(PanelDisplayMode mode) { return rawValues.toRawValue(mode); }
 
-std::optional<PanelDisplayMode> fromRawValue(const QString &rawValue) {
-    if (rawValue == u"menuBar") return PanelDisplayMode::menuBar;
-    if (rawValue == u"island") return PanelDisplayMode::island;
-    return std::nullopt;
-}
+std::optional<PanelDisplayMode> fromRawValue(const QString &rawValue) { return rawValues.fromRawValue(rawValue); }
 
 } // namespace PanelDisplayModes

@@ -1,25 +1,20 @@
 #include "BrindleUI/Display/StatusIdentityMode.h"
 
+#include "BrindleCore/Foundation/RawValueTable.h"
+
+namespace {
+constexpr RawValueTable<StatusIdentityMode, 3> rawValues({{
+    {StatusIdentityMode::text, u"text"},
+    {StatusIdentityMode::logo, u"logo"},
+    {StatusIdentityMode::hidden, u"hidden"},
+}});
+} // namespace
+
 namespace StatusIdentityModes {
 
-QString toRawValue(StatusIdentityMode mode) {
-    switch (mode) {
-    case StatusIdentityMode::text:
-        return QStringLiteral("text");
-    case StatusIdentityMode::logo:
-        return QStringLiteral("logo");
-    case StatusIdentityMode::hidden:
-        return QStringLiteral("hidden");
-    }
-    return QString();
-}
+QString toRawValue(StatusIdentityMode mode) { return rawValues.toRawValue(mode); }
 
-std::optional<StatusIdentityMode> fromRawValue(const QString &rawValue) {
-    for (StatusIdentityMode mode : allCases) {
-        if (toRawValue(mode) == rawValue) return mode;
-    }
-    return std::nullopt;
-}
+std::optional<StatusIdentityMode> fromRawValue(const QString &rawValue) { return rawValues.fromRawValue(rawValue); }
 
 QString menuTitle(StatusIdentityMode mode) { return menuTitle(mode, AppLanguage::simplifiedChinese); }
 

@@ -61,14 +61,14 @@ void StatusPanelModel::selectQuotaProvider(QuotaProvider provider) {
     snapshot_ = quotaSnapshot(provider);
     Q_EMIT changed();
     notifyContentChange();
-    if (const auto callback = onQuotaProviderChange) callback();
+    Q_EMIT quotaProviderChanged();
 }
 
 void StatusPanelModel::setIslandDualLeft(QuotaProvider provider) {
     islandDualLeft_ = provider;
     defaults_.setValue(islandDualLeftProviderKey, QuotaProviders::toRawValue(provider));
     Q_EMIT changed();
-    if (const auto callback = onIslandLayoutChange) callback();
+    Q_EMIT islandLayoutChanged();
 }
 
 void StatusPanelModel::swapIslandDualSides() { setIslandDualLeft(otherProvider(islandDualLeft_)); }
@@ -77,7 +77,7 @@ void StatusPanelModel::setIslandDual(bool dual) {
     islandDual_ = dual;
     defaults_.setValue(islandDualProvidersKey, dual);
     Q_EMIT changed();
-    if (const auto callback = onIslandLayoutChange) callback();
+    Q_EMIT islandLayoutChanged();
 }
 
 void StatusPanelModel::toggleDesktopThreadGroup(const QString &id) {
@@ -96,7 +96,7 @@ void StatusPanelModel::hideCompletedClaudeSessions() {
     recomputeVisibleClaudeSessions();
 }
 
-void StatusPanelModel::update(const std::optional<QuotaSnapshot> &codexSnapshot) {
+void StatusPanelModel::updateCodexSnapshot(const std::optional<QuotaSnapshot> &codexSnapshot) {
     codexSnapshot_ = codexSnapshot;
     if (selectedQuotaProvider_ == QuotaProvider::codex) snapshot_ = codexSnapshot;
     Q_EMIT changed();
@@ -121,7 +121,7 @@ void StatusPanelModel::updateClaude(const std::optional<QuotaSnapshot> &snapshot
     notifyContentChange();
 }
 
-void StatusPanelModel::update(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed) {
+void StatusPanelModel::updateResetCalendar(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed) {
     if (resetCalendar == resetCalendar_ && syncFailed == resetSyncFailed_) return;
     resetCalendar_ = resetCalendar;
     resetSyncFailed_ = syncFailed;
@@ -137,10 +137,10 @@ void StatusPanelModel::updateSleep(ManualSleepState state, const QString &detail
     notifyContentChange();
 }
 
-void StatusPanelModel::update(const QList<TaskStatusSnapshot> &tasks,
-                              const QList<CodexDesktopThreadSnapshot> &desktopThreads,
-                              const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
-                              const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks) {
+void StatusPanelModel::updateTasks(const QList<TaskStatusSnapshot> &tasks,
+                                   const QList<CodexDesktopThreadSnapshot> &desktopThreads,
+                                   const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
+                                   const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks) {
     if (tasks == tasks_ && desktopThreads == desktopThreads_ && desktopThreadGroups == desktopThreadGroups_ &&
         cliProcesses == cliProcesses_ && hasCompletedTasks == hasCompletedTasks_)
         return;
@@ -203,8 +203,8 @@ void StatusPanelModel::notifyContentChange() {
         this,
         [this] {
             contentChangePending_ = false;
-            if (const auto panel = onContentChange) panel();
-            if (const auto island = onIslandContentChange) island();
+            Q_EMIT contentChanged();
+            Q_EMIT islandContentChanged();
         },
         Qt::QueuedConnection);
 }

@@ -19,7 +19,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // The one model behind the drop-down panel, the island and the tray picture. The application
@@ -96,16 +95,16 @@ public:
 
     // Writer operations of the application.
     // None when there is no Codex reading to show.
-    void update(const std::optional<QuotaSnapshot> &codexSnapshot);
-    // No notification: callers follow it with update(snapshot).
+    void updateCodexSnapshot(const std::optional<QuotaSnapshot> &codexSnapshot);
+    // No notification: callers follow it with updateCodexSnapshot().
     void updateCodexStatus(const QString &status, const QString &detail);
     void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,
                       bool stale);
-    void update(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed);
+    void updateResetCalendar(const std::optional<CodexResetCache> &resetCalendar, bool syncFailed);
     void updateSleep(ManualSleepState state, const QString &detail);
-    void update(const QList<TaskStatusSnapshot> &tasks, const QList<CodexDesktopThreadSnapshot> &desktopThreads,
-                const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
-                const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks);
+    void updateTasks(const QList<TaskStatusSnapshot> &tasks, const QList<CodexDesktopThreadSnapshot> &desktopThreads,
+                     const QList<CodexDesktopThreadGroup> &desktopThreadGroups,
+                     const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks);
     // A full scan: forgets hidden ids that no longer occur in it, then recomputes the list shown.
     void updateClaudeSessions(const QList<ClaudeCodeSession> &sessions);
     void setShowsResetForecast(bool shows);
@@ -114,17 +113,21 @@ public:
     // A mirror of the settings; requests no content-change notification.
     void setDisplayMode(PanelDisplayMode mode);
 
-    // Installed by others. The two content receivers run once per turn of the event loop in which
-    // content changed, the panel's first; the others right after their operation.
-    std::function<void()> onContentChange;
-    std::function<void()> onIslandContentChange;
-    std::function<void()> onIslandLayoutChange;
-    std::function<void()> onQuotaProviderChange;
-    std::function<void()> onRefreshQuota;
+    // The island's quota card asks for the user's refresh.
+    void requestQuotaRefresh() { Q_EMIT quotaRefreshRequested(); }
 
 Q_SIGNALS:
     // A published value was written; views re-read what they show.
     void changed();
+    // Content changed during this turn of the event loop: emitted once, on the next turn, for
+    // the panel's views; islandContentChanged() follows at once, so the island re-measures after
+    // the panel.
+    void contentChanged();
+    void islandContentChanged();
+    // Right after their operation.
+    void islandLayoutChanged();
+    void quotaProviderChanged();
+    void quotaRefreshRequested();
 
 private:
     void notifyContentChange();

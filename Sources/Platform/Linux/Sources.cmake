@@ -7,6 +7,10 @@ target_sources(BrindlePlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/StatusItem.h
   ${CMAKE_CURRENT_LIST_DIR}/../SystemActions/SystemActionRunner.h
   ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/TemplateImage.cpp
+target_sources(BrindlePlatformLinux PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp
 )

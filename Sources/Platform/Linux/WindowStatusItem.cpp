@@ -16,6 +16,8 @@ public:
           owner_(owner) {
         setObjectName(QStringLiteral("statusItemWindow"));
         setAttribute(Qt::WA_ShowWithoutActivating);
+        // The window never takes focus, and Qt shows tips only over active windows otherwise.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
     }
     QImage image;
 

@@ -15,9 +15,8 @@ const Date now0 = at("2026-09-22T13:00:00Z");
 
 class FakeCalendarSource final : public CodexResetMonitorSource {
 public:
-    using CheckResult = CodexResetMonitorController::CheckResult;
-    void check(const std::optional<CodexResetCache> &cache,
-               CodexResetMonitorController::Completion completion) override {
+    using CheckResult = CodexResetMonitorSource::CheckResult;
+    void check(const std::optional<CodexResetCache> &cache, CodexResetMonitorSource::Completion completion) override {
         given.push_back(cache);
         pending.push_back(std::move(completion));
     }
@@ -31,7 +30,7 @@ public:
                          : CheckResult::failure(CodexResetMonitorFailure::failed));
     }
     std::vector<std::optional<CodexResetCache>> given;
-    std::vector<CodexResetMonitorController::Completion> pending;
+    std::vector<CodexResetMonitorSource::Completion> pending;
 };
 
 class MemoryCacheStore final : public ResetCalendarCacheStore {

@@ -1,5 +1,7 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
+#include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-using Result = CodexRateLimitController::Result;
+using Result = CodexRateLimitSource::Result;
 
 QuotaSnapshot codexSnapshot(int remaining, Date observedAt, std::optional<Date> resetsAt) {
     QuotaSnapshot snapshot;
@@ -32,30 +34,32 @@ QuotaSnapshot codexSnapshot(int remaining, Date observedAt, std::optional<Date> 
 class AppDelegateTests : public ::testing::Test {
 protected:
     void make(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
-        AppDelegate::Collaborators collaborators;
-        collaborators.defaults = &defaults;
-        collaborators.scheduler = &scheduler;
-        collaborators.environment = home.environment();
-        collaborators.arguments = QStringList{QStringLiteral("BrindleApp")} + switches;
-        collaborators.language = language;
+        if (composition) composition->delegate().applicationWillTerminate();
+        composition.reset();
+        Peers peers;
         auto item = std::make_unique<FakeStatusItem>(log);
         statusItem = item.get();
-        collaborators.statusItem = std::move(item);
+        peers.statusItem = std::move(item);
         auto codexSource = std::make_unique<FakeCodexRateLimitSource>(log);
         codex = codexSource.get();
-        collaborators.rateLimitController = std::move(codexSource);
-        collaborators.resetMonitorController = std::make_unique<FakeCodexResetMonitorSource>(log);
-        collaborators.claudeUsageController = std::make_unique<FakeClaudeUsageSource>(log);
+        peers.codexRateLimits = std::move(codexSource);
+        peers.codexSessionLogs = std::make_unique<SessionLogQuotaSource>(home.environment());
+        peers.claudeUsage = std::make_unique<FakeClaudeUsageSource>(log);
+        peers.resetMonitor = std::make_unique<FakeCodexResetMonitorSource>(log);
         auto center = std::make_unique<RecordingNotificationCenter>();
         notifications = center.get();
-        collaborators.notificationCenter = std::move(center);
-        collaborators.linkOpener = std::make_unique<FakeLinkOpener>(log);
+        peers.notificationCenter = std::move(center);
+        peers.linkOpener = std::make_unique<FakeLinkOpener>(log);
         // As the application does: ending it runs the delegate's shut-down.
-        collaborators.terminate = [this] {
+        auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
             delegate->applicationWillTerminate();
         };
-        delegate = std::make_unique<AppDelegate>(std::move(collaborators));
+        composition = std::make_unique<Composition>(
+            Composition::Shared{defaults, scheduler, QStringList{QStringLiteral("BrindleApp")} + switches, language,
+                                terminate},
+            std::move(peers));
+        delegate = &composition->delegate();
     }
 
     void launch(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
@@ -77,18 +81,17 @@ protected:
     FakeStatusItem *statusItem = nullptr;
     FakeCodexRateLimitSource *codex = nullptr;
     RecordingNotificationCenter *notifications = nullptr;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<Composition> composition;
+    AppDelegate *delegate = nullptr;
 };
 
-TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheFourTimers) {
+TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheTimersOfTheFeaturesInOrder) {
     launch();
     EXPECT_EQ(log.calls, (QStringList{
                              "statusItem visible true",
                              "claude check",
                              "codex check",
                              "timer 15 start repeating tolerance 1.5",
-                             "timer 2 start repeating",
-                             "timer 3600 start repeating",
                              "resetMonitor check",
                              "timer 600 start repeating",
                          }));
@@ -99,7 +102,8 @@ TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheFourTimers) {
     EXPECT_EQ(defaults.boolean(DisplayPreferences::hasShownAutoRefreshNoticeKey), true);
 
     delegate->applicationDidFinishLaunching();
-    EXPECT_EQ(log.calls.size(), 8) << "a second launch must not start anything again";
+    EXPECT_EQ(log.calls.size(), 6) << "a second launch must not start anything again";
+    EXPECT_EQ(scheduler.manual.activeTimerCount(), 2) << "no timer runs for a feature that does not exist";
 }
 
 TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAgain) {
@@ -132,6 +136,22 @@ TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAg
     EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 100%"));
 }
 
+TEST_F(AppDelegateTests, TheToolTipIsSentToTheItemOnlyWhenItChanges) {
+    launch();
+    const int atLaunch = statusItem->toolTipCount;
+    delegate->updateStatusPresentation();
+    EXPECT_EQ(statusItem->toolTipCount, atLaunch);
+
+    const Date now = scheduler.now();
+    codex->answer(Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
+    EXPECT_EQ(statusItem->toolTipCount, atLaunch + 1);
+    const int imagesBefore = statusItem->imageCount;
+    scheduler.manual.advance(15);
+    codex->answer(Result::success(codexSnapshot(42, scheduler.now(), now.addingSeconds(3600))));
+    EXPECT_GT(statusItem->imageCount, imagesBefore) << "the picture is drawn again";
+    EXPECT_EQ(statusItem->toolTipCount, atLaunch + 1) << "but the same tip is not sent again";
+}
+
 TEST_F(AppDelegateTests, ACodexSourceFailingFromTheStartFallsBackToTheSessionLogsUnderHome) {
     launch({}, AppLanguage::english);
     codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::cliMissing)));
@@ -143,7 +163,7 @@ TEST_F(AppDelegateTests, ACodexSourceFailingFromTheStartFallsBackToTheSessionLog
                    R"({"timestamp":"2026-01-01T00:00:00Z","type":"event_msg","payload":{"type":"token_count",)"
                    R"("rate_limits":{"limit_id":"codex","primary":{"used_percent":40}}}})"
                    "\n");
-    delegate->refreshQuotaManually();
+    delegate->panelModel().requestQuotaRefresh();
     codex->answer(Result::failure(CodexRateLimitFailure::of(CodexRateLimitFailure::Kind::cliMissing)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->panelModel().codexSnapshot().has_value(); }, 5000));
     EXPECT_EQ(delegate->panelModel().codexSnapshot()->remainingPercent, 60);
@@ -157,22 +177,22 @@ TEST_F(AppDelegateTests, ShutDownStopsTheTimersTheResetMonitorAndTheCodexChildOn
     delegate->applicationWillTerminate();
     EXPECT_EQ(log.calls, (QStringList{
                              "timer 15 stop",
-                             "timer 3600 stop",
                              "timer 600 stop",
-                             "timer 2 stop",
                              "resetMonitor invalidate",
                              "codex invalidate",
                          }));
     delegate->applicationWillTerminate();
     scheduler.manual.advance(3600);
-    EXPECT_EQ(log.calls.size(), 6) << "nothing runs after the shut-down";
+    EXPECT_EQ(log.calls.size(), 4) << "nothing runs after the shut-down";
+    delegate->panelModel().requestQuotaRefresh();
+    EXPECT_EQ(log.calls.size(), 4) << "nor does the user's refresh";
 }
 
 TEST_F(AppDelegateTests, SigtermQuitsThroughTheShutDown) {
     launch();
     TerminationSignals signals;
     ASSERT_TRUE(signals.isInstalled());
-    QObject::connect(&signals, &TerminationSignals::received, delegate.get(), &AppDelegate::quit);
+    QObject::connect(&signals, &TerminationSignals::received, delegate, &AppDelegate::quit);
     log.calls.clear();
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.calls.contains("codex invalidate"); }, 5000));
@@ -240,7 +260,8 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
     const Case cases[] = {
         {{}, true, false, PanelDisplayMode::menuBar},
         {{"--show-panel"}, true, true, PanelDisplayMode::menuBar},
-        {{"--show-island"}, false, false, PanelDisplayMode::island},
+        // No island exists yet: the item stays, so that the application never becomes invisible.
+        {{"--show-island"}, true, false, PanelDisplayMode::island},
         {{"--show-island", "--show-panel"}, true, true, PanelDisplayMode::menuBar},
     };
     for (const Case &c : cases) {

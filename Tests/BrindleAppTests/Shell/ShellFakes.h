@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BrindleApp/Claude/ClaudeUsageSource.h"
+#include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Shell/ClaudeUsageSource.h"
-#include "BrindleApp/Shell/CodexRateLimitSource.h"
-#include "BrindleApp/Shell/CodexResetMonitorSource.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/StatusItem/StatusItem.h"
 
@@ -50,6 +50,7 @@ public:
     void setToolTip(const QString &label, const QString &help) override {
         accessibilityLabel = label;
         this->help = help;
+        ++toolTipCount;
     }
     void setVisible(bool visible) override {
         log_.add(QStringLiteral("statusItem visible %1").arg(visible ? u"true" : u"false"));
@@ -61,6 +62,7 @@ public:
     QImage image;
     QList<QImage> squareImages;
     int imageCount = 0;
+    int toolTipCount = 0;
     QString accessibilityLabel;
     QString help;
     std::optional<QRect> geometry;
@@ -73,7 +75,7 @@ private:
 class FakeCodexRateLimitSource final : public CodexRateLimitSource {
 public:
     explicit FakeCodexRateLimitSource(CallLog &log) : log_(log) {}
-    void check(CodexRateLimitController::Completion completion) override {
+    void check(CodexRateLimitSource::Completion completion) override {
         log_.add(QStringLiteral("codex check"));
         pending.push_back(std::move(completion));
     }
@@ -82,13 +84,13 @@ public:
         pending.clear();
     }
     // Answers the oldest check.
-    void answer(const CodexRateLimitController::Result &result) {
+    void answer(const CodexRateLimitSource::Result &result) {
         auto completion = std::move(pending.front());
         pending.pop_front();
         completion(result);
     }
 
-    std::deque<CodexRateLimitController::Completion> pending;
+    std::deque<CodexRateLimitSource::Completion> pending;
 
 private:
     CallLog &log_;
@@ -97,7 +99,7 @@ private:
 class FakeCodexResetMonitorSource final : public CodexResetMonitorSource {
 public:
     explicit FakeCodexResetMonitorSource(CallLog &log) : log_(log) {}
-    void check(const std::optional<CodexResetCache> &, CodexResetMonitorController::Completion) override {
+    void check(const std::optional<CodexResetCache> &, CodexResetMonitorSource::Completion) override {
         log_.add(QStringLiteral("resetMonitor check"));
     }
     void invalidate() override { log_.add(QStringLiteral("resetMonitor invalidate")); }
@@ -118,9 +120,7 @@ private:
 class FakeClaudeUsageSource final : public ClaudeUsageSource {
 public:
     explicit FakeClaudeUsageSource(CallLog &log) : log_(log) {}
-    void check(std::function<void(ClaudeUsageController::Result)>) override {
-        log_.add(QStringLiteral("claude check"));
-    }
+    void check(std::function<void(ClaudeUsageSource::Result)>) override { log_.add(QStringLiteral("claude check")); }
 
 private:
     CallLog &log_;

@@ -17,7 +17,7 @@ TEST(SerialQueueTests, RunsJobsInOrderOffTheMainThreadAndHopsBack) {
         queue.async([&, i] {
             ranOffMain = ranOffMain && !isMainThread();
             order.push_back(i);
-            if (i == 4) runOnMainThread(&context, [&] { hoppedToMain = isMainThread(); });
+            if (i == 4) runOnContextThread(&context, [&] { hoppedToMain = isMainThread(); });
         });
     QElapsedTimer clock;
     clock.start();

@@ -50,6 +50,7 @@ TEST(StatusItemTests, FallbackWindowShowsThePictureAndReportsBothButtons) {
     item.setVisible(true);
     ASSERT_TRUE(item.isVisible());
     EXPECT_EQ(item.window()->toolTip(), "Codex quota remaining 42%\nView quotas and Codex tasks");
+    EXPECT_TRUE(item.window()->testAttribute(Qt::WA_AlwaysShowToolTips)) << "it is never the active window";
     EXPECT_GE(item.window()->width(), 40);
     ASSERT_TRUE(item.screenGeometry().has_value());
 

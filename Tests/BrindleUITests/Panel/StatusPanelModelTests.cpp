@@ -42,8 +42,8 @@ void finishTurn() { QCoreApplication::processEvents(); }
 struct Receivers {
     QStringList calls;
     void install(Model &model) {
-        model.onContentChange = [this] { calls.append(QStringLiteral("panel")); };
-        model.onIslandContentChange = [this] { calls.append(QStringLiteral("island")); };
+        QObject::connect(&model, &Model::contentChanged, [this] { calls.append(QStringLiteral("panel")); });
+        QObject::connect(&model, &Model::islandContentChanged, [this] { calls.append(QStringLiteral("island")); });
     }
 };
 
@@ -131,7 +131,7 @@ TEST(StatusPanelModelTests, ChangesInOneTurnGiveOneCallOfEachReceiverInOrder) {
     Model &model = f.make();
     QSignalSpy changed(&model, &Model::changed);
 
-    model.update(reading(40));
+    model.updateCodexSnapshot(reading(40));
     model.updateClaude(reading(70), QString(), QString(), false);
     model.updateSleep(ManualSleepState::on, QStringLiteral("awake"));
     model.selectQuotaProvider(QuotaProvider::claude);
@@ -151,10 +151,27 @@ TEST(StatusPanelModelTests, ChangesInOneTurnGiveOneCallOfEachReceiverInOrder) {
     EXPECT_EQ(f.receivers.calls.size(), 4);
 }
 
+TEST(StatusPanelModelTests, EveryListenerOfTheContentChangeRunsOncePerTurnAndThePanelsBeforeTheIslands) {
+    Fixture f;
+    Model &model = f.make();
+    QStringList calls;
+    QObject::connect(&model, &Model::islandContentChanged, [&] { calls.append(QStringLiteral("island 2")); });
+    QObject::connect(&model, &Model::contentChanged, [&] { calls.append(QStringLiteral("panel 2")); });
+
+    for (int turn = 0; turn < 2; ++turn) {
+        model.updateNow(created.addingSeconds(turn));
+        model.updateSleep(turn == 0 ? ManualSleepState::on : ManualSleepState::off, QString());
+        finishTurn();
+    }
+    EXPECT_EQ(f.receivers.calls, (QStringList{"panel", "island", "panel", "island"}));
+    EXPECT_EQ(calls, (QStringList{"panel 2", "island 2", "panel 2", "island 2"}))
+        << "a listener connected later to the island's signal still hears after every panel listener";
+}
+
 TEST(StatusPanelModelTests, ADeliveryQueuedForAModelThatIsGoneDoesNothing) {
     Fixture f;
     int calls = 0;
-    f.make().onContentChange = [&calls] { ++calls; };
+    QObject::connect(&f.make(), &Model::contentChanged, [&calls] { ++calls; });
     f.model->updateNow(created);
     f.model.reset();
     finishTurn();
@@ -169,10 +186,10 @@ TEST(StatusPanelModelTests, UnchangedValuesAndQuietOperationsRequestNoNotificati
     };
     const std::vector<Case> cases = {
         {"same sleep state", [](Model &m) { m.updateSleep(ManualSleepState::off, QString()); }, false},
-        {"same reset calendar", [](Model &m) { m.update(std::nullopt, false); }, false},
+        {"same reset calendar", [](Model &m) { m.updateResetCalendar(std::nullopt, false); }, false},
         {"same forecast switch", [](Model &m) { m.setShowsResetForecast(false); }, false},
         {"same input tools", [](Model &m) { m.updateInputTools(false, false, 0, false); }, false},
-        {"same tasks", [](Model &m) { m.update({}, {}, {}, {}, false); }, false},
+        {"same tasks", [](Model &m) { m.updateTasks({}, {}, {}, {}, false); }, false},
         {"same Codex status", [](Model &m) { m.updateCodexStatus(QStringLiteral("正在读取额度…"), QString()); }, false},
         {"an empty scan", [](Model &m) { m.updateClaudeSessions({}); }, false},
         // These publish but leave the re-measuring to their callers.
@@ -197,13 +214,13 @@ TEST(StatusPanelModelTests, UnchangedValuesAndQuietOperationsRequestNoNotificati
 TEST(StatusPanelModelTests, ChangedValuesRequestANotification) {
     const std::vector<std::pair<const char *, std::function<void(Model &)>>> cases = {
         {"sleep detail", [](Model &m) { m.updateSleep(ManualSleepState::off, QStringLiteral("detail")); }},
-        {"sync failure", [](Model &m) { m.update(std::nullopt, true); }},
+        {"sync failure", [](Model &m) { m.updateResetCalendar(std::nullopt, true); }},
         {"forecast switch", [](Model &m) { m.setShowsResetForecast(true); }},
         {"key-mapping count", [](Model &m) { m.updateInputTools(false, false, 2, false); }},
-        {"completed tasks", [](Model &m) { m.update({}, {}, {}, {}, true); }},
+        {"completed tasks", [](Model &m) { m.updateTasks({}, {}, {}, {}, true); }},
         {"CLI processes",
          [](Model &m) {
-             m.update({}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{7, QStringLiteral("pts/2")}}}, false);
+             m.updateTasks({}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{7, QStringLiteral("pts/2")}}}, false);
          }},
         {"unchanged now", [](Model &m) { m.updateNow(created); }},
         {"same provider", [](Model &m) { m.selectQuotaProvider(QuotaProvider::codex); }},
@@ -223,12 +240,12 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
     Fixture f;
     Model &model = f.make();
     int providerChanges = 0;
-    model.onQuotaProviderChange = [&] {
+    const QMetaObject::Connection providerListener = QObject::connect(&model, &Model::quotaProviderChanged, [&] {
         ++providerChanges;
         EXPECT_EQ(model.selectedQuotaProvider(), QuotaProvider::claude); // called after the change
-    };
+    });
 
-    model.update(reading(40));
+    model.updateCodexSnapshot(reading(40));
     EXPECT_EQ(model.snapshot(), reading(40));
 
     // No Claude reading yet: none, even though Codex has one.
@@ -240,12 +257,12 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
     model.updateClaude(reading(70), QStringLiteral("stale"), QString(), true);
     EXPECT_EQ(model.snapshot(), reading(70));
 
-    model.update(reading(35));
+    model.updateCodexSnapshot(reading(35));
     EXPECT_EQ(model.codexSnapshot(), reading(35));
     EXPECT_EQ(model.snapshot(), reading(70));
     EXPECT_TRUE(model.contentChangePending());
 
-    model.onQuotaProviderChange = nullptr;
+    QObject::disconnect(providerListener);
     model.selectQuotaProvider(QuotaProvider::codex);
     EXPECT_EQ(model.snapshot(), reading(35));
     EXPECT_EQ(f.store.string(Model::selectedQuotaProviderKey), QStringLiteral("codex"));
@@ -255,7 +272,7 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
 
     // With nothing to show for Codex the old reading goes too.
     model.selectQuotaProvider(QuotaProvider::codex);
-    model.update(std::nullopt);
+    model.updateCodexSnapshot(std::nullopt);
     EXPECT_EQ(model.codexSnapshot(), std::nullopt);
     EXPECT_EQ(model.snapshot(), std::nullopt);
 }
@@ -283,7 +300,7 @@ TEST(StatusPanelModelTests, IslandOperationsStoreTheirKeysAndCallTheLayoutReceiv
     Fixture f;
     Model &model = f.make();
     int layoutChanges = 0;
-    model.onIslandLayoutChange = [&] { ++layoutChanges; };
+    QObject::connect(&model, &Model::islandLayoutChanged, [&] { ++layoutChanges; });
 
     model.swapIslandDualSides();
     EXPECT_EQ(model.islandDualLeft(), QuotaProvider::claude);
@@ -412,7 +429,7 @@ TEST(StatusPanelModelTests, TaskListsAreReplacedTogetherOnlyWhenOneOfThemDiffers
     Fixture f;
     Model &model = f.make();
     QSignalSpy changed(&model, &Model::changed);
-    model.update({task}, {thread}, groups, cli, true);
+    model.updateTasks({task}, {thread}, groups, cli, true);
     EXPECT_EQ(model.tasks(), QList<TaskStatusSnapshot>{task});
     EXPECT_EQ(model.desktopThreads(), QList<CodexDesktopThreadSnapshot>{thread});
     EXPECT_EQ(model.desktopThreadGroups(), groups);
@@ -421,12 +438,12 @@ TEST(StatusPanelModelTests, TaskListsAreReplacedTogetherOnlyWhenOneOfThemDiffers
     finishTurn();
     EXPECT_EQ(f.receivers.calls.size(), 2);
 
-    model.update({task}, {thread}, groups, cli, true);
+    model.updateTasks({task}, {thread}, groups, cli, true);
     EXPECT_FALSE(model.contentChangePending());
     EXPECT_EQ(changed.count(), 1);
 
     // One entry of the map differing is enough.
-    model.update({task}, {thread}, groups, {{thread.id, CodexCLIProcess{4242, std::nullopt}}}, true);
+    model.updateTasks({task}, {thread}, groups, {{thread.id, CodexCLIProcess{4242, std::nullopt}}}, true);
     EXPECT_TRUE(model.contentChangePending());
     EXPECT_EQ(model.cliProcesses().value(thread.id).tty, std::nullopt);
 }

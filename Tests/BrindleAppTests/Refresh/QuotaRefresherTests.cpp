@@ -1,11 +1,11 @@
-#include "BrindleApp/Refresh/QuotaRefreshRoad.h"
+#include "BrindleApp/Refresh/QuotaRefresher.h"
 
 #include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
-#include "BrindleApp/Notifications/CodexQuotaResetStateStore.h"
-#include "BrindleApp/Refresh/PanelQuotaRefreshOutlet.h"
+#include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshTexts.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "TemporaryHome.h"
@@ -16,8 +16,8 @@
 #include <mutex>
 
 namespace {
-using CodexResult = CodexRateLimitController::Result;
-using ClaudeResult = ClaudeUsageController::Result;
+using CodexResult = CodexRateLimitSource::Result;
+using ClaudeResult = ClaudeUsageSource::Result;
 using Failure = CodexRateLimitFailure;
 
 const Date start = *Iso8601::parse(u"2026-12-10T10:00:00Z");
@@ -31,7 +31,7 @@ QuotaSnapshot reading(int remaining, Date observedAt) {
 
 class FakeCodex final : public CodexRateLimitSource {
 public:
-    void check(CodexRateLimitController::Completion completion) override { pending.push_back(std::move(completion)); }
+    void check(CodexRateLimitSource::Completion completion) override { pending.push_back(std::move(completion)); }
     void invalidate() override { pending.clear(); }
     void answer(const CodexResult &result) {
         ASSERT_FALSE(pending.empty()) << "no Codex check is waiting";
@@ -39,7 +39,7 @@ public:
         pending.erase(pending.begin());
         completion(result);
     }
-    std::vector<CodexRateLimitController::Completion> pending;
+    std::vector<CodexRateLimitSource::Completion> pending;
 };
 
 class FakeClaude final : public ClaudeUsageSource {
@@ -71,7 +71,7 @@ public:
     std::optional<QuotaSnapshot> snapshot;
 };
 
-class RecordingOutlet final : public QuotaRefreshOutlet {
+class RecordingWriter final : public QuotaRefreshModelWriter {
 public:
     QuotaProvider selectedQuotaProvider() const override { return selected; }
     bool islandShowsBothProviders() const override { return islandBoth; }
@@ -79,23 +79,14 @@ public:
         log.push_back("now");
         clock = now;
     }
-    void refreshTasksAndSessions() override { log.push_back("tasks"); }
     void updateCodexStatus(const QString &status, const QString &detail) override {
         log.push_back("codexStatus");
         codexTexts = {status, detail};
-    }
-    void codexSnapshotWillShow(const QuotaSnapshot &snapshot) override {
-        log.push_back("codexReset");
-        resetChecked.push_back(snapshot);
     }
     void updateCodexSnapshot(const std::optional<QuotaSnapshot> &snapshot) override {
         log.push_back("codexSnapshot");
         codexShown = snapshot;
         ++codexUpdates;
-    }
-    void claudeLiveSnapshotArrived(const QuotaSnapshot &snapshot) override {
-        log.push_back("claudeReset");
-        claudeResetChecked.push_back(snapshot);
     }
     void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,
                       bool stale) override {
@@ -104,8 +95,21 @@ public:
         claudeTexts = {status, detail};
         claudeStale = stale;
     }
-    void claudeQuotaUpdated() override { log.push_back("settingsPage"); }
-    void updateStatusPresentation() override { log.push_back("presentation"); }
+
+    // The refresher's signals, in the same log.
+    void listenTo(QuotaRefresher &refresher) {
+        QObject::connect(&refresher, &QuotaRefresher::tasksAndSessionsDue, [this] { log.push_back("tasks"); });
+        QObject::connect(&refresher, &QuotaRefresher::codexReadingWillShow, [this](const QuotaSnapshot &snapshot) {
+            log.push_back("codexReset");
+            resetChecked.push_back(snapshot);
+        });
+        QObject::connect(&refresher, &QuotaRefresher::codexReadingShown, [this] { log.push_back("presentation"); });
+        QObject::connect(&refresher, &QuotaRefresher::claudeLiveReadingArrived, [this](const QuotaSnapshot &snapshot) {
+            log.push_back("claudeReset");
+            claudeResetChecked.push_back(snapshot);
+        });
+        QObject::connect(&refresher, &QuotaRefresher::claudeReadingShown, [this] { log.push_back("claudeShown"); });
+    }
 
     QuotaProvider selected = QuotaProvider::codex;
     bool islandBoth = false;
@@ -121,11 +125,13 @@ public:
     bool claudeStale = false;
 };
 
-class QuotaRefreshRoadTests : public ::testing::Test {
+class QuotaRefresherTests : public ::testing::Test {
 protected:
-    QuotaRefreshRoadTests()
+    QuotaRefresherTests()
         : road(codex, logs, claude, outlet, scheduler,
-               [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }) {}
+               [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }) {
+        outlet.listenTo(road);
+    }
 
     // One pass whose Codex check fails; waits for the session-log read when one starts.
     void failingPass(const Failure &failure = Failure::of(Failure::Kind::timedOut)) {
@@ -142,14 +148,14 @@ protected:
     FakeCodex codex;
     FakeClaude claude;
     FakeSessionLogs logs;
-    RecordingOutlet outlet;
-    QuotaRefreshRoad road;
+    RecordingWriter outlet;
+    QuotaRefresher road;
 };
 
 const QString timedOutPrefix = QStringLiteral("实时读取失败：Codex 在 8 秒内没有返回额度。");
 } // namespace
 
-TEST_F(QuotaRefreshRoadTests, APassRunsItsStepsInOrderAndShowsALiveReading) {
+TEST_F(QuotaRefresherTests, APassRunsItsStepsInOrderAndShowsALiveReading) {
     livePass(reading(80, start));
     EXPECT_EQ(outlet.log,
               (std::vector<std::string>{"now", "tasks", "codexStatus", "codexReset", "codexSnapshot", "presentation"}));
@@ -161,7 +167,7 @@ TEST_F(QuotaRefreshRoadTests, APassRunsItsStepsInOrderAndShowsALiveReading) {
     EXPECT_EQ(claude.pending.size(), 1u) << "the first pass also starts the Claude reading";
 }
 
-TEST_F(QuotaRefreshRoadTests, OnlyOneCodexReadingIsInFlight) {
+TEST_F(QuotaRefresherTests, OnlyOneCodexReadingIsInFlight) {
     road.refresh();
     road.refresh();
     EXPECT_EQ(codex.pending.size(), 1u);
@@ -171,7 +177,7 @@ TEST_F(QuotaRefreshRoadTests, OnlyOneCodexReadingIsInFlight) {
     EXPECT_EQ(codex.pending.size(), 1u);
 }
 
-TEST_F(QuotaRefreshRoadTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsAtOnce) {
+TEST_F(QuotaRefresherTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsAtOnce) {
     struct Case {
         std::optional<QuotaSnapshot> logs;
         QuotaStatusTexts texts;
@@ -185,8 +191,9 @@ TEST_F(QuotaRefreshRoadTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsA
         SCOPED_TRACE(c.logs.has_value());
         FakeCodex codex;
         FakeSessionLogs logs;
-        RecordingOutlet outlet;
-        QuotaRefreshRoad road(codex, logs, claude, outlet, scheduler);
+        RecordingWriter outlet;
+        QuotaRefresher road(codex, logs, claude, outlet, scheduler);
+        outlet.listenTo(road);
         logs.set(c.logs);
 
         road.refresh();
@@ -202,7 +209,7 @@ TEST_F(QuotaRefreshRoadTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsA
     }
 }
 
-TEST_F(QuotaRefreshRoadTests, AFailingSourceKeepsTheLastLiveReadingSilentlyForTheGrace) {
+TEST_F(QuotaRefresherTests, AFailingSourceKeepsTheLastLiveReadingSilentlyForTheGrace) {
     livePass(reading(80, start));
     const auto before = outlet.log.size();
     logs.set(reading(30, start.addingSeconds(60)));
@@ -228,7 +235,7 @@ TEST_F(QuotaRefreshRoadTests, AFailingSourceKeepsTheLastLiveReadingSilentlyForTh
     EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示本地记录");
 }
 
-TEST_F(QuotaRefreshRoadTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheLiveOne) {
+TEST_F(QuotaRefresherTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheLiveOne) {
     struct Case {
         const char *name;
         std::optional<double> logsObservedOffset;
@@ -244,10 +251,11 @@ TEST_F(QuotaRefreshRoadTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheL
         SCOPED_TRACE(c.name);
         FakeCodex codex;
         FakeSessionLogs logs;
-        RecordingOutlet outlet;
+        RecordingWriter outlet;
         ManualScheduler clock{start};
-        QuotaRefreshRoad road(codex, logs, claude, outlet, clock,
-                              [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); });
+        QuotaRefresher road(codex, logs, claude, outlet, clock,
+                            [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); });
+        outlet.listenTo(road);
         const QuotaSnapshot live = reading(80, start);
         road.refresh();
         codex.answer(CodexResult::success(live));
@@ -276,7 +284,7 @@ TEST_F(QuotaRefreshRoadTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheL
     }
 }
 
-TEST_F(QuotaRefreshRoadTests, SessionLogsAreReadAtMostOncePerMinuteUnlessTheUserAsks) {
+TEST_F(QuotaRefresherTests, SessionLogsAreReadAtMostOncePerMinuteUnlessTheUserAsks) {
     logs.set(reading(40, start.addingSeconds(-100)));
     failingPass();
     EXPECT_EQ(logs.reads, 1);
@@ -305,7 +313,7 @@ TEST_F(QuotaRefreshRoadTests, SessionLogsAreReadAtMostOncePerMinuteUnlessTheUser
     EXPECT_EQ(logs.reads, 4);
 }
 
-TEST_F(QuotaRefreshRoadTests, ALiveSuccessEndsTheFailureRunAndItsTexts) {
+TEST_F(QuotaRefresherTests, ALiveSuccessEndsTheFailureRunAndItsTexts) {
     livePass(reading(80, start));
     scheduler.setNow(start.addingSeconds(15));
     failingPass();
@@ -329,7 +337,7 @@ TEST_F(QuotaRefreshRoadTests, ALiveSuccessEndsTheFailureRunAndItsTexts) {
     EXPECT_EQ(outlet.codexTexts, (QuotaStatusTexts{"", ""}));
 }
 
-TEST_F(QuotaRefreshRoadTests, ClaudeIsRenewedByWhetherItIsOnShow) {
+TEST_F(QuotaRefresherTests, ClaudeIsRenewedByWhetherItIsOnShow) {
     struct Case {
         const char *name;
         QuotaProvider selected;
@@ -344,9 +352,10 @@ TEST_F(QuotaRefreshRoadTests, ClaudeIsRenewedByWhetherItIsOnShow) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeClaude claude;
-        RecordingOutlet outlet;
+        RecordingWriter outlet;
         ManualScheduler clock{start};
-        QuotaRefreshRoad road(codex, logs, claude, outlet, clock);
+        QuotaRefresher road(codex, logs, claude, outlet, clock);
+        outlet.listenTo(road);
         outlet.selected = c.selected;
         outlet.islandBoth = c.islandBoth;
 
@@ -354,7 +363,7 @@ TEST_F(QuotaRefreshRoadTests, ClaudeIsRenewedByWhetherItIsOnShow) {
         ASSERT_EQ(claude.pending.size(), 1u);
         EXPECT_EQ(road.lastClaudeCheck(), start) << "the start of the reading counts";
         clock.setNow(start.addingSeconds(30));
-        claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+        claude.answer(ClaudeUsageSource::Unavailable{ClaudeUsageFailure::timedOut});
 
         clock.setNow(start.addingSeconds(c.interval - 1));
         road.refreshClaudeQuota(false);
@@ -365,19 +374,19 @@ TEST_F(QuotaRefreshRoadTests, ClaudeIsRenewedByWhetherItIsOnShow) {
     }
 }
 
-TEST_F(QuotaRefreshRoadTests, AManualClaudeRefreshSkipsThePacingButNotAReadingInFlight) {
+TEST_F(QuotaRefresherTests, AManualClaudeRefreshSkipsThePacingButNotAReadingInFlight) {
     outlet.selected = QuotaProvider::claude;
     road.refreshQuotaManually();
     ASSERT_EQ(claude.pending.size(), 1u);
     EXPECT_TRUE(codex.pending.empty()) << "with Claude selected the user's refresh is Claude's only";
     road.refreshQuotaManually();
     EXPECT_EQ(claude.pending.size(), 1u);
-    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+    claude.answer(ClaudeUsageSource::Unavailable{ClaudeUsageFailure::timedOut});
 
     scheduler.setNow(start.addingSeconds(5));
     road.refreshQuotaManually();
     EXPECT_EQ(claude.pending.size(), 1u);
-    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+    claude.answer(ClaudeUsageSource::Unavailable{ClaudeUsageFailure::timedOut});
 
     // A check dated after now counts as recent.
     scheduler.setNow(start.addingSeconds(-10000));
@@ -385,10 +394,10 @@ TEST_F(QuotaRefreshRoadTests, AManualClaudeRefreshSkipsThePacingButNotAReadingIn
     EXPECT_TRUE(claude.pending.empty());
 }
 
-TEST_F(QuotaRefreshRoadTests, EveryClaudeResultGivesItsTexts) {
+TEST_F(QuotaRefresherTests, EveryClaudeResultGivesItsTexts) {
     const QuotaSnapshot s = reading(64, start);
     const QString timeout = QStringLiteral(" Claude Code 响应超时，稍后自动重试。");
-    using Source = ClaudeUsageController::Source;
+    using Source = ClaudeUsageSource::Source;
     struct Case {
         const char *name;
         ClaudeResult result;
@@ -398,34 +407,34 @@ TEST_F(QuotaRefreshRoadTests, EveryClaudeResultGivesItsTexts) {
         bool resetChecked;
     };
     const Case cases[] = {
-        {"live", ClaudeUsageController::Snapshot{s, Source::live, false, std::nullopt}, s, {"", ""}, false, true},
+        {"live", ClaudeUsageSource::Snapshot{s, Source::live, false, std::nullopt}, s, {"", ""}, false, true},
         {"last live",
-         ClaudeUsageController::Snapshot{s, Source::lastLive, false, ClaudeUsageFailure::timedOut},
+         ClaudeUsageSource::Snapshot{s, Source::lastLive, false, ClaudeUsageFailure::timedOut},
          s,
          {"实时更新失败，显示上次读取的数据", "实时更新失败，显示上次读取的数据。" + timeout},
          false,
          false},
         {"last live, no failure",
-         ClaudeUsageController::Snapshot{s, Source::lastLive, true, std::nullopt},
+         ClaudeUsageSource::Snapshot{s, Source::lastLive, true, std::nullopt},
          s,
          {"实时更新失败，显示上次读取的数据", "实时更新失败，显示上次读取的数据。"},
          true,
          false},
         {"desktop",
-         ClaudeUsageController::Snapshot{s, Source::desktopCache, false, std::nullopt},
+         ClaudeUsageSource::Snapshot{s, Source::desktopCache, false, std::nullopt},
          s,
          {"数据来自 Claude 桌面记录", "数据来自 Claude 桌面记录，尚未获取重置时间。"},
          false,
          false},
         {"desktop, stale",
-         ClaudeUsageController::Snapshot{s, Source::desktopCache, true, ClaudeUsageFailure::timedOut},
+         ClaudeUsageSource::Snapshot{s, Source::desktopCache, true, ClaudeUsageFailure::timedOut},
          s,
          {"数据来自 Claude 桌面记录（较旧）",
           "数据来自 Claude 桌面记录，已超过 30 分钟未更新，尚未获取重置时间。" + timeout},
          true,
          false},
         {"unavailable",
-         ClaudeUsageController::Unavailable{ClaudeUsageFailure::notLoggedIn},
+         ClaudeUsageSource::Unavailable{ClaudeUsageFailure::notLoggedIn},
          std::nullopt,
          {"Claude Code 未登录，请在 Claude Code 中登录后刷新。", ""},
          false,
@@ -434,8 +443,9 @@ TEST_F(QuotaRefreshRoadTests, EveryClaudeResultGivesItsTexts) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeClaude claude;
-        RecordingOutlet outlet;
-        QuotaRefreshRoad road(codex, logs, claude, outlet, scheduler);
+        RecordingWriter outlet;
+        QuotaRefresher road(codex, logs, claude, outlet, scheduler);
+        outlet.listenTo(road);
         outlet.claudeShown = reading(1, start);
         road.refreshClaudeQuota(true);
         EXPECT_TRUE(road.isRefreshingClaude());
@@ -445,14 +455,15 @@ TEST_F(QuotaRefreshRoadTests, EveryClaudeResultGivesItsTexts) {
         EXPECT_EQ(outlet.claudeTexts, c.texts);
         EXPECT_EQ(outlet.claudeStale, c.stale);
         EXPECT_EQ(outlet.claudeResetChecked.size(), c.resetChecked ? 1u : 0u);
-        std::vector<std::string> expected = {"claude", "presentation", "settingsPage"};
+        std::vector<std::string> expected = {"claude", "claudeShown"};
         if (c.resetChecked) expected.insert(expected.begin(), "claudeReset");
         EXPECT_EQ(outlet.log, expected);
     }
 }
 
-TEST_F(QuotaRefreshRoadTests, AReadThatEndsAfterTheRoadIsGoneIsDropped) {
-    auto road = std::make_unique<QuotaRefreshRoad>(codex, logs, claude, outlet, scheduler);
+TEST_F(QuotaRefresherTests, AReadThatEndsAfterTheRefresherIsGoneIsDropped) {
+    auto road = std::make_unique<QuotaRefresher>(codex, logs, claude, outlet, scheduler);
+    outlet.listenTo(*road);
     road->refresh();
     codex.answer(CodexResult::failure(Failure::of(Failure::Kind::cliMissing)));
     road.reset(); // waits for the running read
@@ -460,11 +471,11 @@ TEST_F(QuotaRefreshRoadTests, AReadThatEndsAfterTheRoadIsGoneIsDropped) {
     EXPECT_EQ(outlet.codexUpdates, 0);
 
     // A completion that comes after the road is gone does nothing either.
-    auto second = std::make_unique<QuotaRefreshRoad>(codex, logs, claude, outlet, scheduler);
+    auto second = std::make_unique<QuotaRefresher>(codex, logs, claude, outlet, scheduler);
     second->refresh();
     second.reset();
     codex.answer(CodexResult::success(reading(1, start)));
-    claude.answer(ClaudeUsageController::Unavailable{ClaudeUsageFailure::timedOut});
+    claude.answer(ClaudeUsageSource::Unavailable{ClaudeUsageFailure::timedOut});
     EXPECT_EQ(outlet.codexUpdates, 0);
 }
 
@@ -475,7 +486,7 @@ TEST(QuotaRefreshTextsTests, TheLastLiveTimeIsTheLocalTimeOfDayWithoutADate) {
     EXPECT_FALSE(text.contains("2026")) << text.toStdString();
 }
 
-TEST_F(QuotaRefreshRoadTests, ReadsTheCodexSessionLogsUnderHome) {
+TEST_F(QuotaRefresherTests, ReadsTheCodexSessionLogsUnderHome) {
     TemporaryHome home;
     home.writeFile(".codex/sessions/2026/12/10/rollout-1.jsonl",
                    R"({"timestamp":"2026-12-10T09:59:00Z","type":"event_msg","payload":{"type":"token_count",)"
@@ -484,7 +495,8 @@ TEST_F(QuotaRefreshRoadTests, ReadsTheCodexSessionLogsUnderHome) {
                    "\n");
     SessionLogQuotaSource sessionLogs(home.environment());
     EXPECT_EQ(sessionLogs.sessionsRoot(), home.path() + "/.codex/sessions");
-    QuotaRefreshRoad road(codex, sessionLogs, claude, outlet, scheduler);
+    QuotaRefresher road(codex, sessionLogs, claude, outlet, scheduler);
+    outlet.listenTo(road);
 
     road.refresh();
     codex.answer(CodexResult::failure(Failure::of(Failure::Kind::cliMissing)));
@@ -495,17 +507,16 @@ TEST_F(QuotaRefreshRoadTests, ReadsTheCodexSessionLogsUnderHome) {
     EXPECT_EQ(outlet.codexTexts.status, "实时读取失败，显示本地记录");
 }
 
-TEST_F(QuotaRefreshRoadTests, ThePanelModelShowsTheRoadsResultsAndTheResetsAreWatched) {
+TEST_F(QuotaRefresherTests, TheFeatureShowsTheResultsInThePanelModelAndWatchesTheResets) {
     InMemorySettingsStore defaults;
     DisplayPreferences preferences(defaults);
     StatusPanelModel model(defaults, scheduler);
     RecordingNotificationCenter center;
-    CodexQuotaResetStateStore codexState(preferences);
     ClaudeQuotaResetStateStore claudeState(defaults);
-    QuotaResetNotifier notifier(center, codexState, claudeState, AppText{}, scheduler);
+    QuotaRefreshFeature feature({codex, logs, claude}, model, defaults, center, AppText{}, scheduler);
+    QuotaRefresher &road = feature.refresher();
     int presentations = 0;
-    PanelQuotaRefreshOutlet panel(model, preferences, notifier, {nullptr, [&] { ++presentations; }, nullptr});
-    QuotaRefreshRoad road(codex, logs, claude, panel, scheduler);
+    QObject::connect(&feature, &QuotaRefreshFeature::readingShown, [&] { ++presentations; });
 
     QuotaSnapshot live = reading(80, start);
     live.resetsAt = start.addingSeconds(3600);
@@ -521,9 +532,16 @@ TEST_F(QuotaRefreshRoadTests, ThePanelModelShowsTheRoadsResultsAndTheResetsAreWa
               (QuotaResetNotificationState{start.addingSeconds(3600 - 5 * 3600), true, 5 * 3600.0}));
 
     claude.answer(
-        ClaudeUsageController::Snapshot{reading(55, start), ClaudeUsageController::Source::live, false, std::nullopt});
+        ClaudeUsageSource::Snapshot{reading(55, start), ClaudeUsageSource::Source::live, false, std::nullopt});
     EXPECT_EQ(model.claudeSnapshot(), reading(55, start));
     EXPECT_TRUE(claudeState.load()) << "a live Claude reading goes through the detector";
+    EXPECT_EQ(presentations, 2);
+
+    // The island's quota card asks through the model.
+    scheduler.setNow(start.addingSeconds(20));
+    model.requestQuotaRefresh();
+    EXPECT_EQ(codex.pending.size(), 1u);
+    codex.answer(CodexResult::success(live));
 
     // The island showing both providers puts Claude on show; the menu-bar mode does not.
     model.setIslandDual(true);

@@ -1,33 +1,33 @@
-#include "BrindleApp/Refresh/QuotaRefreshRoad.h"
+#include "BrindleApp/Refresh/QuotaRefresher.h"
 
 #include "BrindleApp/Refresh/QuotaRefreshTexts.h"
 #include "BrindleCore/Foundation/MainThread.h"
 
 #include <QPointer>
 
-QuotaRefreshRoad::QuotaRefreshRoad(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs,
-                                   ClaudeUsageSource &claude, QuotaRefreshOutlet &outlet, const Clock &clock,
-                                   TimeText timeText, QObject *parent)
-    : QObject(parent), codex_(codex), sessionLogs_(sessionLogs), claude_(claude), outlet_(outlet), clock_(clock),
+QuotaRefresher::QuotaRefresher(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs,
+                               ClaudeUsageSource &claude, QuotaRefreshModelWriter &writer, const Clock &clock,
+                               TimeText timeText, QObject *parent)
+    : QObject(parent), codex_(codex), sessionLogs_(sessionLogs), claude_(claude), writer_(writer), clock_(clock),
       timeText_(timeText ? std::move(timeText) : TimeText(&QuotaRefreshTexts::shortTime)),
       refreshQueue_(QStringLiteral("Brindle.refresh")) {}
 
-QuotaRefreshRoad::~QuotaRefreshRoad() = default;
+QuotaRefresher::~QuotaRefresher() = default;
 
-void QuotaRefreshRoad::refresh() {
+void QuotaRefresher::refresh() {
     refreshClaudeQuota(false);
-    outlet_.updateNow(clock_.now());
-    outlet_.refreshTasksAndSessions();
+    writer_.updateNow(clock_.now());
+    Q_EMIT tasksAndSessionsDue();
 
     if (isRefreshing_) return; // the reading in flight goes on
     isRefreshing_ = true;
-    codex_.check([road = QPointer<QuotaRefreshRoad>(this)](const CodexRateLimitController::Result &result) {
-        if (road) road->handleCodexResult(result);
+    codex_.check([self = QPointer<QuotaRefresher>(this)](const CodexRateLimitSource::Result &result) {
+        if (self) self->handleCodexResult(result);
     });
 }
 
-void QuotaRefreshRoad::refreshQuotaManually() {
-    if (outlet_.selectedQuotaProvider() == QuotaProvider::claude) {
+void QuotaRefresher::refreshQuotaManually() {
+    if (writer_.selectedQuotaProvider() == QuotaProvider::claude) {
         refreshClaudeQuota(true);
         return;
     }
@@ -35,7 +35,7 @@ void QuotaRefreshRoad::refreshQuotaManually() {
     refresh();
 }
 
-void QuotaRefreshRoad::handleCodexResult(const CodexRateLimitController::Result &result) {
+void QuotaRefresher::handleCodexResult(const CodexRateLimitSource::Result &result) {
     if (result.isFailure()) {
         refreshCodexFallback(result.error()); // still in flight until the fall-back is applied
         return;
@@ -44,18 +44,18 @@ void QuotaRefreshRoad::handleCodexResult(const CodexRateLimitController::Result 
     isRefreshing_ = false;
     lastLiveCodexSnapshot_ = snapshot;
     codexLiveFailingSince_.reset();
-    outlet_.updateCodexStatus(QString(), QString());
-    outlet_.codexSnapshotWillShow(snapshot);
-    outlet_.updateCodexSnapshot(snapshot);
-    outlet_.updateStatusPresentation();
+    writer_.updateCodexStatus(QString(), QString());
+    Q_EMIT codexReadingWillShow(snapshot);
+    writer_.updateCodexSnapshot(snapshot);
+    Q_EMIT codexReadingShown();
 }
 
-bool QuotaRefreshRoad::isWithinGrace(Date now) const {
+bool QuotaRefresher::isWithinGrace(Date now) const {
     return lastLiveCodexSnapshot_ && codexLiveFailingSince_ &&
            now.secondsSince(*codexLiveFailingSince_) < liveFailureGraceSeconds;
 }
 
-void QuotaRefreshRoad::refreshCodexFallback(const CodexRateLimitFailure &failure) {
+void QuotaRefresher::refreshCodexFallback(const CodexRateLimitFailure &failure) {
     const Date now = clock_.now();
     if (!codexLiveFailingSince_) codexLiveFailingSince_ = now;
 
@@ -72,11 +72,11 @@ void QuotaRefreshRoad::refreshCodexFallback(const CodexRateLimitFailure &failure
         return;
     }
 
-    // The queue is the road's last member, so it is joined before the road stops being a valid
-    // context; a result that arrives after that is dropped with the road's pending events.
+    // The queue is the refresher's last member, so it is joined before the refresher stops being a
+    // valid context; a result that arrives after that is dropped with its pending events.
     refreshQueue_.async([this, failure] {
         std::optional<QuotaSnapshot> found = sessionLogs_.latestSnapshot();
-        runOnMainThread(this, [this, failure, found = std::move(found)] {
+        runOnContextThread(this, [this, failure, found = std::move(found)] {
             cachedCodexFallback_ = found;
             lastCodexFallbackRead_ = clock_.now();
             isRefreshing_ = false;
@@ -85,8 +85,8 @@ void QuotaRefreshRoad::refreshCodexFallback(const CodexRateLimitFailure &failure
     });
 }
 
-void QuotaRefreshRoad::applyCodexLiveFailure(const CodexRateLimitFailure &failure,
-                                             const std::optional<QuotaSnapshot> &fallback) {
+void QuotaRefresher::applyCodexLiveFailure(const CodexRateLimitFailure &failure,
+                                           const std::optional<QuotaSnapshot> &fallback) {
     const Date now = clock_.now();
     if (!codexLiveFailingSince_) codexLiveFailingSince_ = now;
     if (isWithinGrace(now)) return; // the last live reading stays on show, silently
@@ -103,16 +103,16 @@ void QuotaRefreshRoad::applyCodexLiveFailure(const CodexRateLimitFailure &failur
         texts = QuotaRefreshTexts::codexNothingToShow(failure);
     }
 
-    outlet_.updateCodexStatus(texts.status, texts.detail);
-    if (shown) outlet_.codexSnapshotWillShow(*shown);
-    outlet_.updateCodexSnapshot(shown);
-    outlet_.updateStatusPresentation();
+    writer_.updateCodexStatus(texts.status, texts.detail);
+    if (shown) Q_EMIT codexReadingWillShow(*shown);
+    writer_.updateCodexSnapshot(shown);
+    Q_EMIT codexReadingShown();
 }
 
-void QuotaRefreshRoad::refreshClaudeQuota(bool manual) {
+void QuotaRefresher::refreshClaudeQuota(bool manual) {
     if (isRefreshingClaude_) return;
 
-    const bool onShow = outlet_.selectedQuotaProvider() == QuotaProvider::claude || outlet_.islandShowsBothProviders();
+    const bool onShow = writer_.selectedQuotaProvider() == QuotaProvider::claude || writer_.islandShowsBothProviders();
     const double interval = onShow ? claudeOnShowIntervalSeconds : claudeOffShowIntervalSeconds;
     const Date now = clock_.now();
     // A check dated after now counts as recent.
@@ -120,21 +120,19 @@ void QuotaRefreshRoad::refreshClaudeQuota(bool manual) {
 
     isRefreshingClaude_ = true;
     lastClaudeCheck_ = now;
-    claude_.check([road = QPointer<QuotaRefreshRoad>(this)](ClaudeUsageController::Result result) {
-        if (road) road->handleClaudeResult(result);
+    claude_.check([self = QPointer<QuotaRefresher>(this)](ClaudeUsageSource::Result result) {
+        if (self) self->handleClaudeResult(result);
     });
 }
 
-void QuotaRefreshRoad::handleClaudeResult(const ClaudeUsageController::Result &result) {
+void QuotaRefresher::handleClaudeResult(const ClaudeUsageSource::Result &result) {
     isRefreshingClaude_ = false;
     const QuotaStatusTexts texts = QuotaRefreshTexts::claude(result);
-    if (const auto *reading = std::get_if<ClaudeUsageController::Snapshot>(&result)) {
-        if (reading->source == ClaudeUsageController::Source::live)
-            outlet_.claudeLiveSnapshotArrived(reading->snapshot);
-        outlet_.updateClaude(reading->snapshot, texts.status, texts.detail, reading->stale);
+    if (const auto *reading = std::get_if<ClaudeUsageSource::Snapshot>(&result)) {
+        if (reading->source == ClaudeUsageSource::Source::live) Q_EMIT claudeLiveReadingArrived(reading->snapshot);
+        writer_.updateClaude(reading->snapshot, texts.status, texts.detail, reading->stale);
     } else {
-        outlet_.updateClaude(std::nullopt, texts.status, texts.detail, false);
+        writer_.updateClaude(std::nullopt, texts.status, texts.detail, false);
     }
-    outlet_.updateStatusPresentation();
-    outlet_.claudeQuotaUpdated();
+    Q_EMIT claudeReadingShown();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BrindleApp/Claude/ClaudeUsageSource.h"
+#include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
-#include "BrindleApp/Refresh/QuotaRefreshOutlet.h"
-#include "BrindleApp/Shell/ClaudeUsageSource.h"
-#include "BrindleApp/Shell/CodexRateLimitSource.h"
+#include "BrindleApp/Refresh/QuotaRefreshModelWriter.h"
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
 
@@ -14,9 +14,10 @@
 // The application's main loop: each pass renews Claude's quota (paced), the panel's clock, the
 // neighbouring task steps and Codex's quota. When Codex's live source fails, the last live
 // reading stays on show silently for a grace period; after that the newer of it and the session
-// logs' reading is shown, with a status text that says which. Main thread only; the session logs
-// are read on the road's own serial queue and the result hops back.
-class QuotaRefreshRoad final : public QObject {
+// logs' reading is shown, with a status text that says which. Results go to the model writer;
+// the rest of the application follows the signals. Main thread only; the session logs are read
+// on the refresher's own serial queue and the result hops back.
+class QuotaRefresher final : public QObject {
     Q_OBJECT
 public:
     static constexpr double liveFailureGraceSeconds = 180;
@@ -26,12 +27,12 @@ public:
 
     using TimeText = std::function<QString(Date)>;
 
-    // Every collaborator must outlive the road. `timeText` writes the last live reading's time
-    // into the status detail.
-    QuotaRefreshRoad(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs, ClaudeUsageSource &claude,
-                     QuotaRefreshOutlet &outlet, const Clock &clock, TimeText timeText = nullptr,
-                     QObject *parent = nullptr);
-    ~QuotaRefreshRoad() override;
+    // Every collaborator must outlive the refresher. `timeText` writes the last live reading's
+    // time into the status detail.
+    QuotaRefresher(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs, ClaudeUsageSource &claude,
+                   QuotaRefreshModelWriter &writer, const Clock &clock, TimeText timeText = nullptr,
+                   QObject *parent = nullptr);
+    ~QuotaRefresher() override;
 
     // One pass: at launch, every timer tick and on the user's request.
     void refresh();
@@ -49,17 +50,30 @@ public:
     std::optional<Date> lastCodexFallbackRead() const { return lastCodexFallbackRead_; }
     std::optional<Date> lastClaudeCheck() const { return lastClaudeCheck_; }
 
+Q_SIGNALS:
+    // Each pass, between Claude and Codex: the moment for the task, desktop-thread and
+    // Claude-session scans.
+    void tasksAndSessionsDue();
+    // A Codex reading is about to be shown: the moment to look for a quota reset.
+    void codexReadingWillShow(const QuotaSnapshot &snapshot);
+    // A Codex reading, or its absence, and its status texts were written.
+    void codexReadingShown();
+    // A live Claude reading arrived (not a kept or desktop one): the moment to look for a reset.
+    void claudeLiveReadingArrived(const QuotaSnapshot &snapshot);
+    // A Claude result and its status texts were written.
+    void claudeReadingShown();
+
 private:
-    void handleCodexResult(const CodexRateLimitController::Result &result);
+    void handleCodexResult(const CodexRateLimitSource::Result &result);
     void refreshCodexFallback(const CodexRateLimitFailure &failure);
     void applyCodexLiveFailure(const CodexRateLimitFailure &failure, const std::optional<QuotaSnapshot> &fallback);
-    void handleClaudeResult(const ClaudeUsageController::Result &result);
+    void handleClaudeResult(const ClaudeUsageSource::Result &result);
     bool isWithinGrace(Date now) const;
 
     CodexRateLimitSource &codex_;
     CodexSessionLogSource &sessionLogs_;
     ClaudeUsageSource &claude_;
-    QuotaRefreshOutlet &outlet_;
+    QuotaRefreshModelWriter &writer_;
     const Clock &clock_;
     TimeText timeText_;
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Notifications/CodexQuotaResetStateStore.h"
+#include "BrindleApp/Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Refresh/PanelModelQuotaWriter.h"
+#include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/Shell/Feature.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
+
+#include <QObject>
+#include <memory>
+
+class StatusPanelModel;
+
+// The quota on show: a reading at launch and every 15 s, the user's refresh from the panel
+// model, and the quota-reset notifications that the readings reveal.
+class QuotaRefreshFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    static constexpr double refreshIntervalSeconds = 15;
+    static constexpr double refreshToleranceSeconds = 1.5;
+
+    struct Sources {
+        CodexRateLimitSource &codex;
+        CodexSessionLogSource &sessionLogs;
+        ClaudeUsageSource &claude;
+    };
+
+    // Every collaborator must outlive the feature.
+    QuotaRefreshFeature(Sources sources, StatusPanelModel &model, SettingsStore &defaults, NotificationCenter &center,
+                        const AppText &text, Scheduler &scheduler, QObject *parent = nullptr);
+    ~QuotaRefreshFeature() override;
+
+    void start() override;
+    void stop() override;
+
+    QuotaRefresher &refresher() { return refresher_; }
+
+Q_SIGNALS:
+    // A Codex or Claude result was written into the model: the status item shows it next.
+    void readingShown();
+
+private:
+    Scheduler &scheduler_;
+    DisplayPreferences preferences_;
+    CodexQuotaResetStateStore codexResetState_;
+    ClaudeQuotaResetStateStore claudeResetState_;
+    QuotaResetNotifier notifier_;
+    PanelModelQuotaWriter writer_;
+    QuotaRefresher refresher_; // after its collaborators: it goes first
+    std::unique_ptr<Timer> refreshTimer_;
+    bool stopped_ = false;
+};

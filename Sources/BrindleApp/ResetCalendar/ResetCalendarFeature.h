@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
+#include "BrindleApp/Notifications/StoredResetCalendar.h"
+#include "BrindleApp/Shell/Feature.h"
+
+#include <QObject>
+
+class StatusPanelModel;
+
+// The reset calendar: the stored one at launch, a check at once and every 600 s, the panel
+// model's copy and forecast switch, and the announcements of new reset notices.
+class ResetCalendarFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    // Every collaborator must outlive the feature.
+    ResetCalendarFeature(CodexResetMonitorSource &monitor, StatusPanelModel &model, SettingsStore &defaults,
+                         NotificationCenter &center, LinkOpener &opener, Scheduler &scheduler, const AppText &text,
+                         QObject *parent = nullptr);
+
+    void start() override;
+    // Stops the timed checks, then ends the monitor's network session.
+    void stop() override;
+
+    ResetCalendarAnnouncer &announcer() { return announcer_; }
+
+Q_SIGNALS:
+    // An announcement's post is about to open: menus and the drop-down panel make way.
+    void announcementWillOpen();
+
+private:
+    CodexResetMonitorSource &monitor_;
+    StatusPanelModel &model_;
+    DisplayPreferences preferences_;
+    StoredResetCalendar storedCalendar_;
+    ResetCalendarAnnouncer announcer_;
+};

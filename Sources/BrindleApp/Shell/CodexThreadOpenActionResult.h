@@ -1,4 +1,0 @@
-#pragma once
-
-// Whether the Codex desktop app was asked to open a thread.
-enum class CodexThreadOpenActionResult { openRequested, unavailable };

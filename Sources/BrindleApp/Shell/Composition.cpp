@@ -1,0 +1,63 @@
+#include "BrindleApp/Shell/Composition.h"
+
+#include "BrindleApp/Claude/ClaudeUsageController.h"
+#include "BrindleApp/Codex/CodexAppServerFeature.h"
+#include "BrindleApp/Codex/CodexRateLimitController.h"
+#include "BrindleApp/Refresh/QuotaRefreshFeature.h"
+#include "BrindleApp/Refresh/SessionLogQuotaSource.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarFeature.h"
+#include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/TrayHostFollowingStatusItem.h"
+
+#include <QDBusConnection>
+
+Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
+    const auto clock = std::make_shared<SystemClock>();
+    Peers peers;
+    peers.statusItem = std::make_unique<TrayHostFollowingStatusItem>(QDBusConnection::sessionBus());
+    peers.codexRateLimits = std::make_unique<CodexRateLimitController>(environment, scheduler);
+    peers.codexSessionLogs = std::make_unique<SessionLogQuotaSource>(environment);
+    peers.claudeUsage = std::make_unique<ClaudeUsageController>(
+        ClaudeCLIUsageClient(std::make_shared<QProcessRunner>(), environment, clock),
+        ClaudeDesktopUsageStore(ClaudeCLIUsageClient::homeFolder(environment)), clock);
+    peers.resetMonitor = std::make_unique<CodexResetMonitorController>(scheduler);
+    peers.notificationCenter =
+        std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), AppIdentity::applicationName());
+    peers.linkOpener = std::make_unique<DesktopLinkOpener>();
+    return peers;
+}
+
+Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
+    if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
+        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener)
+        qFatal("The composition root was given an empty peer.");
+
+    SettingsStore &defaults = shared.defaults;
+    Scheduler &scheduler = shared.scheduler;
+    model_ = std::make_unique<StatusPanelModel>(defaults, scheduler);
+    delegate_ = std::make_unique<AppDelegate>(
+        AppDelegate::Collaborators{defaults, scheduler, *model_, std::move(peers_.statusItem),
+                                   std::move(shared.arguments), shared.language, std::move(shared.terminate)});
+    AppDelegate &delegate = *delegate_;
+    const AppText &text = delegate.text();
+
+    // The features, in launch and shut-down order.
+    auto &quota = add<QuotaRefreshFeature>(
+        QuotaRefreshFeature::Sources{*peers_.codexRateLimits, *peers_.codexSessionLogs, *peers_.claudeUsage}, *model_,
+        defaults, *peers_.notificationCenter, text, scheduler);
+    QObject::connect(&quota, &QuotaRefreshFeature::readingShown, &delegate, &AppDelegate::updateStatusPresentation);
+
+    auto &calendar = add<ResetCalendarFeature>(*peers_.resetMonitor, *model_, defaults, *peers_.notificationCenter,
+                                               *peers_.linkOpener, scheduler, text);
+    QObject::connect(&calendar, &ResetCalendarFeature::announcementWillOpen, &delegate,
+                     &AppDelegate::closeTransientSurfaces);
+
+    add<CodexAppServerFeature>(*peers_.codexRateLimits);
+}
+
+Composition::~Composition() = default;

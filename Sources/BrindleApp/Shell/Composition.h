@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BrindleApp/Claude/ClaudeUsageSource.h"
+#include "BrindleApp/Codex/CodexRateLimitSource.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
+#include "BrindleApp/Shell/AppDelegate.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/StatusItem/StatusItem.h"
+
+#include <functional>
+#include <memory>
+
+class Environment;
+
+// What the application talks to outside itself: the system's real ones, or a test's fakes.
+struct Peers {
+    std::unique_ptr<StatusItem> statusItem;
+    std::unique_ptr<CodexRateLimitSource> codexRateLimits;
+    // The Codex tool's session logs, read when the live source keeps failing.
+    std::unique_ptr<CodexSessionLogSource> codexSessionLogs;
+    std::unique_ptr<ClaudeUsageSource> claudeUsage;
+    std::unique_ptr<CodexResetMonitorSource> resetMonitor;
+    std::unique_ptr<NotificationCenter> notificationCenter;
+    std::unique_ptr<LinkOpener> linkOpener;
+
+    // The real ones over this system and the user's home.
+    static Peers ofSystem(const Environment &environment, Scheduler &scheduler);
+};
+
+// The composition root: builds the panel model, the delegate and every feature from the shared
+// collaborators and the peers, and wires them together. A new feature is one line in the
+// constructor. Main thread only.
+class Composition final {
+public:
+    struct Shared {
+        SettingsStore &defaults;
+        Scheduler &scheduler;
+        QStringList arguments; // the whole command line, the program path included
+        AppLanguage language = AppLanguage::english;
+        // Asks the application to end.
+        std::function<void()> terminate;
+    };
+
+    // Every peer must be given; `shared`'s store and scheduler must outlive the composition.
+    Composition(Shared shared, Peers peers);
+    ~Composition();
+
+    AppDelegate &delegate() { return *delegate_; }
+    StatusPanelModel &model() { return *model_; }
+
+private:
+    // Appends a feature to the delegate's list and returns it for its wiring.
+    template <typename F, typename... Arguments> F &add(Arguments &&...arguments) {
+        auto feature = std::make_unique<F>(std::forward<Arguments>(arguments)...);
+        F &added = *feature;
+        delegate_->addFeature(std::move(feature));
+        return added;
+    }
+
+    Peers peers_;
+    std::unique_ptr<StatusPanelModel> model_;
+    std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
+};
