@@ -1,13 +1,6 @@
-target_sources(BrindlePlatform PRIVATE
+target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DesktopSystemActionRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetachedCommandLauncher.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Notifications/NotificationCenter.h
-  ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/StatusItem.h
-  ${CMAKE_CURRENT_LIST_DIR}/../SystemActions/SystemActionRunner.h
-  ${CMAKE_CURRENT_LIST_DIR}/../StatusItem/TemplateImage.cpp
-target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp
