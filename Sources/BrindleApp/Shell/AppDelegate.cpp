@@ -9,6 +9,9 @@
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Tasks/ClaudeSessionScanner.h"
+#include "BrindleApp/Tasks/TaskRefresh.h"
+#include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -50,6 +53,17 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
     quotaResetNotifier_ = std::make_unique<QuotaResetNotifier>(*notificationCenter_, codexResetState_,
                                                                claudeResetState_, text_, scheduler_);
     taskCompletionNotifier_ = std::make_unique<TaskCompletionNotifier>(*notificationCenter_, text_);
+    TaskStatusController::Collaborators tracker;
+    tracker.environment = environment_;
+    tracker.defaults = &defaults_;
+    tracker.clock = &scheduler_;
+    taskStatusController_ = std::make_unique<TaskStatusController>(std::move(tracker));
+    const auto claudeSessions = std::make_shared<const ClaudeSessionScanner>(environment_);
+    taskRefresh_ = std::make_unique<TaskRefresh>(TaskRefresh::Collaborators{
+        [this](TaskStatusController::Completion completion) { taskStatusController_->check(std::move(completion)); },
+        panelModel_.get(), [this](const TaskStatusSnapshot &task) { sendTaskCompletionNotification(task); },
+        // The display-sleep assertion follows the running tasks here once display sleep exists.
+        nullptr, [claudeSessions](Date now) { return claudeSessions->scan(now); }, &scheduler_});
 
     resetCalendarAnnouncer_ = std::make_unique<ResetCalendarAnnouncer>(
         *resetMonitorController_, storedResetCalendar_, *notificationCenter_, *linkOpener_, scheduler_, text_);
@@ -138,7 +152,8 @@ void AppDelegate::applicationWillTerminate() {
     if (resetMonitorController_) resetMonitorController_->invalidate();
     if (rateLimitController_) rateLimitController_->invalidate();
 
-    // The task controller is invalidated and the event taps stopped here.
+    taskStatusController_->invalidate();
+    // The event taps are stopped here.
 }
 
 void AppDelegate::quit() {
@@ -172,6 +187,7 @@ void AppDelegate::checkForUpdatesFromTimer() {
 void AppDelegate::refresh() {
     if (terminated_) return;
     refreshRoad_->refresh();
+    taskRefresh_->refresh();
 }
 
 void AppDelegate::refreshQuotaManually() {

@@ -37,6 +37,8 @@ class QuotaRefreshRoad;
 class QuotaResetNotifier;
 class ResetCalendarAnnouncer;
 class TaskCompletionNotifier;
+class TaskRefresh;
+class TaskStatusController;
 struct TaskStatusSnapshot;
 
 // The spine of the tray application: made once by the entry point, it owns the status item, the
@@ -161,6 +163,8 @@ private:
     ClaudeQuotaResetStateStore claudeResetState_;
     std::unique_ptr<QuotaResetNotifier> quotaResetNotifier_;
     std::unique_ptr<TaskCompletionNotifier> taskCompletionNotifier_;
+    std::unique_ptr<TaskStatusController> taskStatusController_;
+    std::unique_ptr<TaskRefresh> taskRefresh_;
     StoredResetCalendar storedResetCalendar_;
     std::unique_ptr<ResetCalendarAnnouncer> resetCalendarAnnouncer_;
     std::unique_ptr<PanelQuotaRefreshOutlet> refreshOutlet_;

@@ -175,7 +175,8 @@ TEST(TaskStatusDecisionTests, LogLinesMatchTheNearestRecordWithinTheWindow) {
                                                  TaskExecutionStatus::failed,
                                                  {},
                                                  {},
-                                                 {}}));
+                                                 {},
+                                                 folder.tasksDirectory()}));
         }
     }
 }
