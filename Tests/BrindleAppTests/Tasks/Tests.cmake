@@ -5,4 +5,5 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StandInProcess.h
   ${CMAKE_CURRENT_LIST_DIR}/TaskRefreshTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusControllerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaskTrackingProcessTests.cpp
 )
