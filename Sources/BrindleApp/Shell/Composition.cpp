@@ -8,6 +8,8 @@
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 #include "BrindleApp/ResetCalendar/ResetCalendarFeature.h"
 #include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleApp/Tasks/ClaudeSessionScanner.h"
+#include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -16,7 +18,7 @@
 
 #include <QDBusConnection>
 
-Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
+Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults) {
     const auto clock = std::make_shared<SystemClock>();
     Peers peers;
     peers.statusItem = std::make_unique<TrayHostFollowingStatusItem>(QDBusConnection::sessionBus());
@@ -29,12 +31,17 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
     peers.notificationCenter =
         std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), AppIdentity::applicationName());
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
+    peers.taskStatus = std::make_unique<TaskStatusController>(
+        TaskStatusController::Collaborators{environment, &defaults, &scheduler, {}, {}});
+    const auto claudeSessions = std::make_shared<const ClaudeSessionScanner>(environment);
+    peers.scanClaudeSessions = [claudeSessions](Date now) { return claudeSessions->scan(now); };
     return peers;
 }
 
 Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
-        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener)
+        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
+        !peers_.scanClaudeSessions)
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -58,6 +65,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      &AppDelegate::closeTransientSurfaces);
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
+
+    auto &tasks = add<TaskTrackingFeature>(*peers_.taskStatus, peers_.scanClaudeSessions, *model_,
+                                           *peers_.notificationCenter, text, scheduler);
+    QObject::connect(&quota.refresher(), &QuotaRefresher::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
 }
 
 Composition::~Composition() = default;

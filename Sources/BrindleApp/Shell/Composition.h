@@ -6,6 +6,8 @@
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleApp/Tasks/TaskStatusController.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusItem/StatusItem.h"
 
@@ -24,9 +26,13 @@ struct Peers {
     std::unique_ptr<CodexResetMonitorSource> resetMonitor;
     std::unique_ptr<NotificationCenter> notificationCenter;
     std::unique_ptr<LinkOpener> linkOpener;
+    // The task-dispatch folders, desktop threads and command-line processes.
+    std::unique_ptr<TaskStatusController> taskStatus;
+    // One blocking scan of the Claude Code sessions, run on a worker thread.
+    std::function<QList<ClaudeCodeSession>(Date now)> scanClaudeSessions;
 
     // The real ones over this system and the user's home.
-    static Peers ofSystem(const Environment &environment, Scheduler &scheduler);
+    static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
 };
 
 // The composition root: builds the panel model, the delegate and every feature from the shared

@@ -26,7 +26,7 @@ int run(const QStringList &arguments) {
     {
         Composition composition(Composition::Shared{defaults, scheduler, arguments, AppLanguages::current(),
                                                     [] { QCoreApplication::quit(); }},
-                                Peers::ofSystem(environment, scheduler));
+                                Peers::ofSystem(environment, scheduler, defaults));
         AppDelegate &delegate = composition.delegate();
         // Whatever ends the application (the menu, a signal, the session) runs the one shut-down.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);

@@ -1,2 +1,4 @@
-# Sources of this area: target_sources(BrindleCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
 # ManualSleepState.h is header-only.
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TaskSleepActivity.cpp
+)

@@ -206,5 +206,7 @@ QList<TaskStatusSnapshot> TaskStatusParser::snapshots(Date now) const {
         if (a.startedAt != b.startedAt) return a.startedAt > b.startedAt;
         return a.id < b.id;
     });
+    for (TaskStatusSnapshot &snapshot : result)
+        snapshot.tasksDirectory = tasksDirectory_;
     return result;
 }

@@ -21,6 +21,9 @@ struct TaskStatusSnapshot {
     std::optional<qint64> exitCode;
     std::optional<QString> lastMessage;
     std::optional<Date> endedAt;
+    // The task-dispatch folder the task was read from. Stamps are unique only within a folder, so
+    // a task is known by its folder and id together; empty for a task made elsewhere.
+    QString tasksDirectory;
 
     // Seconds from start to end; never negative, none while the task has no end.
     std::optional<double> duration() const;

@@ -7,19 +7,21 @@ namespace TaskStatusSnapshotMerger {
 
 QList<TaskStatusSnapshot> merge(const QList<QList<TaskStatusSnapshot>> &lists, int limit) {
     QList<TaskStatusSnapshot> kept;
-    QHash<QString, qsizetype> indexByID;
+    // Stamps repeat across folders: two folders' tasks with one stamp are two tasks.
+    QHash<std::pair<QString, QString>, qsizetype> indexByKey;
     for (const auto &list : lists) {
         for (const TaskStatusSnapshot &snapshot : list) {
-            const auto found = indexByID.constFind(snapshot.id);
-            if (found == indexByID.cend()) {
-                indexByID.insert(snapshot.id, kept.size());
+            const std::pair<QString, QString> key{snapshot.tasksDirectory, snapshot.id};
+            const auto found = indexByKey.constFind(key);
+            if (found == indexByKey.cend()) {
+                indexByKey.insert(key, kept.size());
                 kept.append(snapshot);
             } else if (snapshot.startedAt > kept[*found].startedAt) {
                 kept[*found] = snapshot;
             }
         }
     }
-    std::sort(kept.begin(), kept.end(), [](const TaskStatusSnapshot &a, const TaskStatusSnapshot &b) {
+    std::stable_sort(kept.begin(), kept.end(), [](const TaskStatusSnapshot &a, const TaskStatusSnapshot &b) {
         if (a.startedAt != b.startedAt) return a.startedAt > b.startedAt;
         return a.id < b.id;
     });

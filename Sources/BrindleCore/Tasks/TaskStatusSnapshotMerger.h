@@ -8,7 +8,7 @@
 namespace TaskStatusSnapshotMerger {
 inline constexpr int archiveLimit = 50;
 
-// One task per id (the first met, unless a later one started strictly later), newest first,
-// equal starts by id; at most `limit` of them.
+// One task per folder and id (the first met, unless a later one started strictly later), newest
+// first, equal starts by id, then in list order; at most `limit` of them.
 QList<TaskStatusSnapshot> merge(const QList<QList<TaskStatusSnapshot>> &lists, int limit);
 } // namespace TaskStatusSnapshotMerger

@@ -50,6 +50,9 @@ protected:
         notifications = center.get();
         peers.notificationCenter = std::move(center);
         peers.linkOpener = std::make_unique<FakeLinkOpener>(log);
+        peers.taskStatus = std::make_unique<TaskStatusController>(
+            TaskStatusController::Collaborators{home.environment(), &defaults, &scheduler, {}, {}});
+        peers.scanClaudeSessions = [](Date) { return QList<ClaudeCodeSession>{}; };
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));

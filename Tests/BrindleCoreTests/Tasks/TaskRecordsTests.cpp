@@ -36,8 +36,8 @@ TEST(TaskRecordsTests, StatusFlagsFollowTheirTable) {
 
 TEST(TaskRecordsTests, DurationIsNeverNegativeAndEqualityCoversEveryField) {
     TaskStatusSnapshot snapshot{
-        "20250301-100000", Date{1000},  "u", TaskDispatchMode::sync, "name", false, TaskExecutionStatus::done, 0,
-        "message",         Date{1090.5}};
+        "20250301-100000",         Date{1000}, "u",       TaskDispatchMode::sync, "name",           false,
+        TaskExecutionStatus::done, 0,          "message", Date{1090.5},           "/p/.codex-tasks"};
     EXPECT_EQ(snapshot.duration(), 90.5);
     snapshot.endedAt = Date{995};
     EXPECT_EQ(snapshot.duration(), 0.0);
@@ -50,4 +50,7 @@ TEST(TaskRecordsTests, DurationIsNeverNegativeAndEqualityCoversEveryField) {
     EXPECT_NE(other, snapshot);
     other.lastMessage.reset();
     EXPECT_NE(other, snapshot);
+    other = snapshot;
+    other.tasksDirectory = "/p/apps/a/.codex-tasks";
+    EXPECT_NE(other, snapshot) << "one stamp in another folder is another task";
 }

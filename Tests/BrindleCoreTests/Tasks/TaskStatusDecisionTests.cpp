@@ -175,7 +175,8 @@ TEST(TaskStatusDecisionTests, LogLinesMatchTheNearestRecordWithinTheWindow) {
                                                  TaskExecutionStatus::failed,
                                                  {},
                                                  {},
-                                                 {}}));
+                                                 {},
+                                                 folder.tasksDirectory()}));
         }
     }
 }
@@ -310,7 +311,7 @@ TEST(TaskStatusDecisionTests, RunningFirstThenNewestThenID) {
 
 TEST(TaskStatusDecisionTests, MergeKeepsOnePerIDNewestFirst) {
     const auto task = [](const QString &id, double start, TaskExecutionStatus status = TaskExecutionStatus::done) {
-        return TaskStatusSnapshot{id, Date{start}, {}, {}, {}, false, status, {}, {}, {}};
+        return TaskStatusSnapshot{id, Date{start}, {}, {}, {}, false, status, {}, {}, {}, {}};
     };
     auto fromFirst = task("x", 100);
     fromFirst.taskName = "first";
@@ -328,4 +329,14 @@ TEST(TaskStatusDecisionTests, MergeKeepsOnePerIDNewestFirst) {
               (QStringList{"a", "b"}));
     EXPECT_TRUE(TaskStatusSnapshotMerger::merge({{running}}, -1).isEmpty());
     EXPECT_EQ(TaskStatusSnapshotMerger::archiveLimit, 50);
+}
+
+TEST(TaskStatusDecisionTests, MergeKeepsTasksOfDifferentFoldersWithOneStampApart) {
+    TaskStatusSnapshot root{"20250301-100000",         Date{100}, {}, {}, QString("root task"), false,
+                            TaskExecutionStatus::done, {},        {}, {}, "/p/.codex-tasks"};
+    TaskStatusSnapshot app = root;
+    app.taskName = "app task";
+    app.tasksDirectory = "/p/apps/a/.codex-tasks";
+    EXPECT_EQ(TaskStatusSnapshotMerger::merge({{root}, {app}}, 50), (QList<TaskStatusSnapshot>{root, app}))
+        << "one stamp in two folders is two tasks, in folder order";
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
+#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Tasks/TaskRefresh.h"
+#include "BrindleApp/Tasks/TaskStatusController.h"
+
+#include <QObject>
+#include <functional>
+
+class StatusPanelModel;
+
+// The tasks, desktop threads, command-line processes and Claude Code sessions on show: scanned
+// on each pass of the quota refresh, copied into the panel model when they change, and every
+// finished task announced once.
+class TaskTrackingFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    using ClaudeSessionScan = std::function<QList<ClaudeCodeSession>(Date now)>;
+
+    // `controller`, `model`, `center` and `clock` must outlive the feature.
+    TaskTrackingFeature(TaskStatusController &controller, ClaudeSessionScan scanClaudeSessions, StatusPanelModel &model,
+                        NotificationCenter &center, const AppText &text, const Clock &clock, QObject *parent = nullptr);
+
+    // The first pass comes with the quota refresh's first reading.
+    void start() override {}
+    // Nothing in flight delivers afterwards.
+    void stop() override;
+
+    // One pass; the quota refresh asks for it between its Claude and Codex readings.
+    void refresh();
+    TaskRefresh &taskRefresh() { return refresh_; }
+
+private:
+    TaskStatusController &controller_;
+    TaskCompletionNotifier notifier_;
+    TaskRefresh refresh_;
+    bool stopped_ = false;
+};
