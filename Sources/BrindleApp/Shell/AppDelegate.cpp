@@ -4,7 +4,6 @@
 #include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 #include "BrindleApp/Notifications/TaskCompletionNotifier.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
-#include "BrindleApp/Panel/StatusPanelPlaceholderView.h"
 #include "BrindleApp/Refresh/QuotaRefreshRoad.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/Shell/AppIdentity.h"
@@ -12,6 +11,7 @@
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 
 #include <QAction>
@@ -260,9 +260,19 @@ void AppDelegate::openUnifiedSettings() {
 
 StatusPanelController &AppDelegate::panelController() {
     if (!panelController_)
-        panelController_ = std::make_unique<StatusPanelController>(*panelModel_, scheduler_,
-                                                                   new StatusPanelPlaceholderView(*panelModel_));
+        panelController_ = std::make_unique<StatusPanelController>(
+            *panelModel_, scheduler_, new StatusPanelView(*panelModel_, text_, panelCallbacks()));
     return *panelController_;
+}
+
+StatusPanelCallbacks AppDelegate::panelCallbacks() {
+    StatusPanelCallbacks callbacks;
+    callbacks.onSettingsMenu = [this](QWidget *) { openUnifiedSettings(); };
+    callbacks.onOpenResetAnnouncement = [this] { openCurrentResetAnnouncement(); };
+    // Still to come, and doing nothing until then: the quick tools, the node scores, display
+    // sleep and keep-awake (their windows and controllers), and the task, thread and Claude
+    // actions (with the task controller).
+    return callbacks;
 }
 
 void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {

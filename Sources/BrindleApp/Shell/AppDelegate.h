@@ -17,6 +17,7 @@
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -101,6 +102,8 @@ public:
 
     // The drop-down panel, made on first use.
     StatusPanelController &panelController();
+    // What the panel's buttons and rows ask of the application.
+    StatusPanelCallbacks panelCallbacks();
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
