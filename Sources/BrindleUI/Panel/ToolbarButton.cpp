@@ -5,7 +5,13 @@
 #include <QPainterPath>
 
 ToolbarButton::ToolbarButton(Look look, bool highlightsOnHover, PanelTheme theme, QWidget *parent)
-    : HelpButton(parent), look_(std::move(look)), highlightsOnHover_(highlightsOnHover), theme_(theme) {
+    : HelpButton(parent), look_(std::move(look)), highlightsOnHover_(highlightsOnHover), theme_(theme),
+      spinTimer_(new QTimer(this)) {
+    spinTimer_->setInterval(83);
+    connect(spinTimer_, &QTimer::timeout, this, [this] {
+        spinPhase_ = (spinPhase_ + 1) % 12;
+        update();
+    });
     setFixedSize(PanelTheme::iconButtonSize, PanelTheme::iconButtonSize);
     setFlat(true);
     setFocusPolicy(Qt::TabFocus);
@@ -14,7 +20,27 @@ ToolbarButton::ToolbarButton(Look look, bool highlightsOnHover, PanelTheme theme
 
 void ToolbarButton::setLook(Look look) {
     look_ = std::move(look);
+    updateSpinning();
     update();
+}
+
+void ToolbarButton::showEvent(QShowEvent *event) {
+    HelpButton::showEvent(event);
+    updateSpinning();
+}
+
+void ToolbarButton::hideEvent(QHideEvent *event) {
+    HelpButton::hideEvent(event);
+    updateSpinning();
+}
+
+void ToolbarButton::updateSpinning() {
+    if (look_.spinner && isVisible()) {
+        if (!spinTimer_->isActive()) spinTimer_->start();
+    } else {
+        spinTimer_->stop();
+        spinPhase_ = 0;
+    }
 }
 
 bool ToolbarButton::event(QEvent *event) {
@@ -42,7 +68,7 @@ void ToolbarButton::paintEvent(QPaintEvent *) {
     }
     if (!isEnabled()) painter.setOpacity(0.5);
     if (look_.spinner) {
-        PanelSymbols::drawSpinner(painter, QRectF(rect()).adjusted(5, 5, -5, -5), look_.color, 0);
+        PanelSymbols::drawSpinner(painter, QRectF(rect()).adjusted(5, 5, -5, -5), look_.color, spinPhase_);
         return;
     }
     PanelSymbols::draw(painter, look_.symbol, rect(), look_.symbolSize, look_.color);

@@ -4,9 +4,7 @@
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
-#include <memory>
-
-class Timer;
+#include <QTimer>
 
 // A 24-point square icon button of the toolbar. Its tool tip is its hover help. With
 // `highlightsOnHover` it paints a pale accent square while the pointer is over it.
@@ -38,10 +36,17 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // The spinner turns only while it is on screen.
+    void updateSpinning();
+
     Look look_;
     bool highlightsOnHover_;
     PanelTheme theme_;
     bool pointerInside_ = false;
+    QTimer *spinTimer_;
+    int spinPhase_ = 0;
 };

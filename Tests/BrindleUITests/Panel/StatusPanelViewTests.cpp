@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
@@ -316,6 +317,10 @@ TEST(StatusPanelViewTests, ToolbarClicksReachTheirCallbacks) {
     EXPECT_TRUE(sleep->toolTip().startsWith(QStringLiteral("Manual keep-awake is processing。\nClick to toggle")));
     QTest::mouseClick(sleep, Qt::LeftButton);
     EXPECT_EQ(calls.count(QStringLiteral("sleep")), 1);
+    EXPECT_TRUE(sleep->findChild<QTimer *>()->isActive()) << "the spinner turns while shown";
+    panel.view->hide();
+    EXPECT_FALSE(sleep->findChild<QTimer *>()->isActive()) << "and stops when it is not";
+    panel.view->show();
     panel.model->updateSleep(ManualSleepState::failed, QString());
     EXPECT_TRUE(sleep->isEnabled());
     EXPECT_EQ(sleep->look().symbol, PanelSymbol::warningFill);
