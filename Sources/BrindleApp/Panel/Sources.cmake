@@ -1,4 +1,3 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelPlaceholderView.cpp
 )

@@ -1,12 +1,12 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
 #include "BrindleApp/Panel/StatusPanelController.h"
-#include "BrindleApp/Panel/StatusPanelPlaceholderView.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
 
 #include <QAction>
 #include <QCursor>
@@ -139,9 +139,18 @@ void AppDelegate::closeTransientSurfaces() {
 
 StatusPanelController &AppDelegate::panelController() {
     if (!panelController_)
-        panelController_ =
-            std::make_unique<StatusPanelController>(model_, scheduler_, new StatusPanelPlaceholderView(model_));
+        panelController_ = std::make_unique<StatusPanelController>(
+            model_, scheduler_, new StatusPanelView(model_, text_, panelCallbacks()));
     return *panelController_;
+}
+
+StatusPanelCallbacks AppDelegate::panelCallbacks() {
+    StatusPanelCallbacks callbacks;
+    callbacks.onSettingsMenu = [this](QWidget *) { openUnifiedSettings(); };
+    callbacks.onOpenResetAnnouncement = [this] { Q_EMIT resetAnnouncementRequested(); };
+    // Doing nothing until their features exist: the quick tools, the node scores, display sleep
+    // and keep-awake, and the task, thread and Claude actions.
+    return callbacks;
 }
 
 void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {

@@ -6,6 +6,7 @@
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
 
@@ -75,12 +76,19 @@ public:
 
     // The drop-down panel, made on first use.
     StatusPanelController &panelController();
+    // What the panel's buttons and rows ask of the application.
+    StatusPanelCallbacks panelCallbacks();
+
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
     StatusPanelModel &panelModel() { return model_; }
     StatusItem &statusItem() { return *statusItem_; }
     const DisplayPreferences &preferences() const { return preferences_; }
+
+Q_SIGNALS:
+    // The panel asks for the current reset announcement to be opened.
+    void resetAnnouncementRequested();
 
 private:
     std::optional<QRect> statusItemAnchor() const;

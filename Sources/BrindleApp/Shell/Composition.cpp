@@ -63,6 +63,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                *peers_.linkOpener, scheduler, text);
     QObject::connect(&calendar, &ResetCalendarFeature::announcementWillOpen, &delegate,
                      &AppDelegate::closeTransientSurfaces);
+    QObject::connect(&delegate, &AppDelegate::resetAnnouncementRequested, &calendar,
+                     [&calendar] { calendar.announcer().openCurrentResetAnnouncement(); });
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
 

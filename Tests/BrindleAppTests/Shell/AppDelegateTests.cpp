@@ -6,6 +6,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "ShellFakes.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <csignal>
@@ -237,6 +239,20 @@ TEST_F(AppDelegateTests, ALeftClickTogglesThePanelUnderTheItem) {
     EXPECT_EQ(panel()->geometry().right(), 799) << "kept on the screen";
 
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(AppDelegateTests, ThePanelShowsTheRealViewAndItsSettingsButtonClosesIt) {
+    launch();
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_TRUE(panel()->isVisible());
+    const auto *view = panel()->findChild<StatusPanelView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(panel()->height(), view->sizeHint().height());
+    auto *settings = panel()->findChild<QPushButton *>(QStringLiteral("settingsButton"));
+    ASSERT_NE(settings, nullptr);
+    settings->click();
     EXPECT_FALSE(panel()->isVisible());
 }
 

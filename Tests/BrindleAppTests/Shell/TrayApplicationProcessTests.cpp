@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -123,7 +124,29 @@ TEST_F(TrayApplicationProcessTests, SigintQuitsTheSameWay) {
     EXPECT_TRUE(QFile::exists(fakeDir() + QStringLiteral("/terminated-1")));
 }
 
+TEST_F(TrayApplicationProcessTests, ThePanelPreviewWritesAPictureOfThePanelAndEnds) {
+    const QString shot = home.path() + QStringLiteral("/panel.png");
+    start({QStringLiteral("--notch-preview"), QStringLiteral("--state"), QStringLiteral("tasks"),
+           QStringLiteral("--snapshot"), shot, QStringLiteral("--status-panel")});
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardOutput().toStdString();
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 320 * 2);
+    EXPECT_GT(picture.height(), 200);
+    EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
+
+    // A picture that cannot be written says so and does not claim success.
+    start({QStringLiteral("--notch-preview"), QStringLiteral("--snapshot"),
+           home.path() + QStringLiteral("/missing/folder/panel.png"), QStringLiteral("--status-panel")});
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_TRUE(app.readAllStandardOutput().contains("missing/folder/panel.png"));
+}
+
 TEST_F(TrayApplicationProcessTests, ThePreviewModesSayTheyAreNotInThisBuild) {
+    // The island's own pictures come with the island: only the panel's can be made so far.
     for (const char *mode : {"--notch-preview", "--node-scores-preview"}) {
         SCOPED_TRACE(mode);
         start({QString::fromLatin1(mode), QStringLiteral("--snapshot"), home.path() + QStringLiteral("/shot.png")});

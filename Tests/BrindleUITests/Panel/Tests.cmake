@@ -1,3 +1,4 @@
 target_sources(BrindleUITests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelModelTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusPanelViewTests.cpp
 )

@@ -1,0 +1,161 @@
+#include "BrindleUI/Panel/PanelToolbar.h"
+
+#include "BrindleCore/Panel/StatusPanelQuotaData.h"
+#include "BrindleCore/Panel/StatusPanelTexts.h"
+#include "BrindleUI/Formatters/UpdateTimeFormatter.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/ToolbarButton.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+// One line that gives up to a fifth of its size before it cuts its text short.
+class ShrinkingLabel final : public QWidget {
+public:
+    ShrinkingLabel(QString text, qreal size, QColor color, QWidget *parent)
+        : QWidget(parent), text_(std::move(text)), size_(size), color_(std::move(color)) {
+        setObjectName(QStringLiteral("dragHint"));
+        setAccessibleName(text_);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setMinimumWidth(0);
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(PanelTheme::font(size_));
+        return {int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height()))};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        QFont font = PanelTheme::font(size_);
+        qreal width = QFontMetricsF(font).horizontalAdvance(text_);
+        if (width > this->width()) {
+            const qreal scale = std::max(0.8, this->width() / width);
+            font.setPixelSize(std::max(1, int(std::floor(size_ * scale))));
+        }
+        painter.setFont(font);
+        painter.setPen(color_);
+        const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, this->width());
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    QString text_;
+    qreal size_;
+    QColor color_;
+};
+
+namespace {
+
+constexpr qreal symbolSize = 15;
+
+void call(const std::function<void()> &action) {
+    if (action) action();
+}
+
+} // namespace
+
+PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+                           PanelTheme theme, QTimeZone timeZone, QWidget *parent)
+    : QWidget(parent), model_(model), text_(text), theme_(theme), timeZone_(std::move(timeZone)) {
+    setObjectName(QStringLiteral("toolbar"));
+    setFixedHeight(PanelTheme::toolbarHeight);
+    const AppLanguage language = text_.language;
+    const QColor secondary = theme_.secondaryText();
+
+    auto *settings =
+        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::gear, symbolSize, secondary), false, theme_, this);
+    settings->setObjectName(QStringLiteral("settingsButton"));
+    settings->setAccessibleName(StatusPanelTexts::settings(language));
+    settings->setToolTip(StatusPanelTexts::settings(language));
+    connect(settings, &QPushButton::clicked, this, [settings, action = callbacks.onSettingsMenu] {
+        if (action) action(settings);
+    });
+
+    auto *quickTools =
+        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::briefcase, symbolSize, secondary), true, theme_, this);
+    quickTools->setObjectName(QStringLiteral("quickToolsButton"));
+    quickTools->setAccessibleName(StatusPanelTexts::quickTools(language));
+    quickTools->setToolTip(StatusPanelTexts::quickTools(language));
+    connect(quickTools, &QPushButton::clicked, this, [action = callbacks.onQuickTools] { call(action); });
+
+    sleepButton_ =
+        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, secondary), false, theme_, this);
+    sleepButton_->setObjectName(QStringLiteral("keepAwakeButton"));
+    connect(sleepButton_, &QPushButton::clicked, this, [action = callbacks.onToggleSleep] { call(action); });
+
+    auto *nodeScores =
+        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::network, 17, theme_.primaryText()), false, theme_, this);
+    nodeScores->setObjectName(QStringLiteral("nodeScoresButton"));
+    nodeScores->setAccessibleName(StatusPanelTexts::nodeScores());
+    nodeScores->setToolTip(StatusPanelTexts::nodeScoresHelp(language));
+    connect(nodeScores, &QPushButton::clicked, this, [action = callbacks.onNodeScores] { call(action); });
+
+    auto *displayOff = new ToolbarButton(
+        ToolbarButton::Look::of(PanelSymbol::displayWithMoon, 17, theme_.primaryText()), false, theme_, this);
+    displayOff->setObjectName(QStringLiteral("displayOffButton"));
+    displayOff->setAccessibleName(StatusPanelTexts::displayOff(language));
+    displayOff->setToolTip(StatusPanelTexts::displayOffHelp(language));
+    connect(displayOff, &QPushButton::clicked, this, [action = callbacks.onDisplaySleep] { call(action); });
+
+    updatedLabel_ = new QLabel(this);
+    updatedLabel_->setObjectName(QStringLiteral("updatedLabel"));
+    updatedLabel_->setTextFormat(Qt::PlainText);
+    updatedLabel_->setFont(PanelTheme::font(11));
+    updatedLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette palette = updatedLabel_->palette();
+    palette.setColor(QPalette::WindowText, theme_.tertiaryText());
+    updatedLabel_->setPalette(palette);
+    // The time never shrinks; the hint gives way instead.
+    updatedLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *hint = new ShrinkingLabel(StatusPanelTexts::dragHint(language), 11, theme_.tertiaryText(), this);
+
+    auto *labels = new QVBoxLayout;
+    labels->setSpacing(1);
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->addWidget(updatedLabel_, 0, Qt::AlignRight);
+    labels->addWidget(hint);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    for (ToolbarButton *button : {settings, quickTools, sleepButton_, nodeScores, displayOff})
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
+    row->addLayout(labels, 1);
+    reload();
+}
+
+void PanelToolbar::reload() {
+    const ManualSleepState state = model_.sleepState();
+    ToolbarButton::Look look = ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, theme_.secondaryText());
+    switch (state) {
+    case ManualSleepState::off:
+        break;
+    case ManualSleepState::on: {
+        QColor plate = theme_.orange();
+        plate.setAlphaF(0.12f);
+        look = ToolbarButton::Look::of(PanelSymbol::sunFill, symbolSize, theme_.orange(), plate);
+        break;
+    }
+    case ManualSleepState::pending:
+        look = ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, theme_.secondaryText(), std::nullopt, true);
+        break;
+    case ManualSleepState::failed:
+        look = ToolbarButton::Look::of(PanelSymbol::warningFill, symbolSize, theme_.orange());
+        break;
+    }
+    sleepButton_->setLook(look);
+    // A toggle already on its way cannot be started twice.
+    sleepButton_->setEnabled(state != ManualSleepState::pending);
+    sleepButton_->setAccessibleName(StatusPanelTexts::manualSleepStatus(state, text_.language));
+    sleepButton_->setToolTip(StatusPanelTexts::manualSleepHelp(state, text_.language));
+
+    const StatusPanelQuotaData data = StatusPanelQuotaData::make(model_.snapshot(), model_.now());
+    updatedLabel_->setText(text_.updatedAt(UpdateTimeFormatter::string(data.observedAt, timeZone_)));
+}

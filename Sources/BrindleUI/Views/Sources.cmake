@@ -1,0 +1,3 @@
+target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp
+)

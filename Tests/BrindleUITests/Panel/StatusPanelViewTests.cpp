@@ -1,0 +1,358 @@
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Panel/StatusPanelTexts.h"
+#include "BrindleUI/Panel/PanelToolbar.h"
+#include "BrindleUI/Panel/QuotaRowView.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelSections.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
+#include "BrindleUI/Panel/ToolbarButton.h"
+#include "BrindleUI/Rendering/OffscreenRender.h"
+#include "Platform/Fakes/ManualScheduler.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr qreal ratio = 2.0;
+// 2026-09-22 13:01 UTC, a Tuesday.
+const Date t = Date::fromSecondsSince1970(1790082060);
+const QTimeZone shanghai("Asia/Shanghai");
+
+QuotaSnapshot codexBothWindows() {
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = 36;
+    snapshot.observedAt = t;
+    snapshot.resetsAt = t.addingSeconds(432000);
+    snapshot.windowDuration = 604800;
+    snapshot.planName = QStringLiteral("Pro");
+    snapshot.secondaryWindow = QuotaWindow{62, t.addingSeconds(2 * 3600 + 600), 18000};
+    return snapshot;
+}
+
+QuotaSnapshot claudeReading() {
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = 90;
+    snapshot.observedAt = t.addingSeconds(-10800);
+    snapshot.windowDuration = 18000;
+    snapshot.secondaryWindow = QuotaWindow{3, std::nullopt, 604800};
+    return snapshot;
+}
+
+struct Panel {
+    explicit Panel(AppLanguage language = AppLanguage::english, StatusPanelCallbacks callbacks = {}) {
+        scheduler.setNow(t);
+        model = std::make_unique<StatusPanelModel>(defaults, scheduler);
+        // No status text of its own: each case writes what it shows.
+        model->updateCodexStatus(QString(), QString());
+        model->updateCodexSnapshot(std::nullopt);
+        model->updateNow(t);
+        view = std::make_unique<StatusPanelView>(*model, AppText{language}, std::move(callbacks), PanelTheme{true},
+                                                 shanghai);
+    }
+    QImage render() {
+        QCoreApplication::processEvents();
+        view->resize(view->sizeHint());
+        return OffscreenRender::render(*view, ratio);
+    }
+    template <typename T> T *find(const char *name) const { return view->findChild<T *>(QString::fromLatin1(name)); }
+    QString labelText(const char *name) const {
+        const QLabel *label = find<QLabel>(name);
+        return label && !label->isHidden() ? label->text() : QString();
+    }
+
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    std::unique_ptr<StatusPanelModel> model;
+    std::unique_ptr<StatusPanelView> view;
+};
+
+// A channel may differ a little, and a few pixels more, so that a slightly different rasteriser
+// of the same fonts still passes.
+constexpr int channelTolerance = 40;
+constexpr double differingShareAllowed = 0.01;
+
+int channelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+// With BRINDLE_UPDATE_REFERENCE_IMAGES set, the picture becomes the new reference instead.
+void expectMatchesReference(const QImage &actual, const QString &fileName) {
+    const QString referencePath = QStringLiteral(BRINDLE_TEST_DATA_DIR "/Panel/") + fileName;
+    if (qEnvironmentVariableIsSet("BRINDLE_UPDATE_REFERENCE_IMAGES")) {
+        ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
+        return;
+    }
+    const QString actualFolder = QStringLiteral(BRINDLE_TEST_BINARY_DIR "/Panel");
+    QDir().mkpath(actualFolder);
+    actual.save(actualFolder + u'/' + fileName, "PNG");
+    const QImage reference(referencePath);
+    ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
+    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(a.size(), r.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += channelDistance(a.pixel(x, y), r.pixel(x, y)) > channelTolerance;
+    EXPECT_LE(double(differing) / double(a.width() * a.height()), differingShareAllowed)
+        << differing << " pixels differ from " << referencePath.toStdString();
+}
+
+// The pixel under a point of `widget`, in the picture of the whole panel.
+QRgb pixelAt(const QImage &image, const QWidget &widget, const QWidget &panel, QPointF point) {
+    const QPointF inPanel = QPointF(widget.mapTo(&panel, QPoint(0, 0))) + point;
+    return image.pixel(int(inPanel.x() * ratio), int(inPanel.y() * ratio));
+}
+
+} // namespace
+
+TEST(StatusPanelViewTests, PicturesMatchTheirReferences) {
+    struct Case {
+        const char *file;
+        AppLanguage language;
+        std::function<void(StatusPanelModel &)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"codex-both-windows-en.png", AppLanguage::english, [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); }},
+        {"codex-both-windows-zh.png", AppLanguage::simplifiedChinese,
+         [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); }},
+        {"claude-stale-zh.png", AppLanguage::simplifiedChinese,
+         [](StatusPanelModel &m) {
+             m.updateClaude(claudeReading(), QStringLiteral("数据来自 Claude 桌面记录（较旧）"), QString(), true);
+             m.selectQuotaProvider(QuotaProvider::claude);
+             m.updateSleep(ManualSleepState::on, QString());
+         }},
+        {"no-reading-en.png", AppLanguage::english, [](StatusPanelModel &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Panel panel(c.language);
+        c.fill(*panel.model);
+        const QImage image = panel.render();
+        EXPECT_EQ(image.width(), 640);
+        expectMatchesReference(image, QString::fromLatin1(c.file));
+    }
+}
+
+TEST(StatusPanelViewTests, TheBarFillsItsShareAndAStaleReadingIsFaded) {
+    Panel panel;
+    panel.model->updateCodexSnapshot(codexBothWindows());
+    const QImage image = panel.render();
+    // The weekly window (36 %) is the second row: the shorter window comes first.
+    const auto *row = panel.find<QuotaRowView>("secondaryQuotaRow");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->content().percent, QStringLiteral("36%"));
+    const QRectF bar = row->barRect();
+    const qreal middle = bar.center().y();
+    const QColor accent = PanelTheme{true}.accent();
+    EXPECT_LE(channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.34, middle}), accent.rgba()), 8);
+    EXPECT_GT(channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.38, middle}), accent.rgba()), 60);
+    EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(36, 200), 72);
+    EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(0, 200), 0);
+    EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(-4, 200), 0);
+    EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(140, 200), 200);
+    EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(std::nullopt, 200), 0);
+
+    // The same Claude reading, fresh and stale: the stale bar is the colour at 0.45 over the panel.
+    const auto barPixel = [](bool stale) {
+        Panel claude;
+        claude.model->updateClaude(claudeReading(), QString(), QString(), stale);
+        claude.model->selectQuotaProvider(QuotaProvider::claude);
+        const QImage picture = claude.render();
+        const auto *primary = claude.find<QuotaRowView>("primaryQuotaRow");
+        return pixelAt(picture, *primary, *claude.view, {8, primary->barRect().center().y()});
+    };
+    const QColor fresh = QColor::fromRgba(barPixel(false));
+    const QColor stale = QColor::fromRgba(barPixel(true));
+    const QColor background = PanelTheme{true}.background();
+    EXPECT_LE(channelDistance(fresh.rgba(), PanelTheme::claudeBar().rgba()), 8);
+    const auto mixed = [&](int bar, int back) { return qRound(bar * 0.45 + back * 0.55); };
+    SCOPED_TRACE(QStringLiteral("fresh %1 stale %2").arg(fresh.name(), stale.name()).toStdString());
+    EXPECT_NEAR(stale.red(), mixed(fresh.red(), background.red()), 6);
+    EXPECT_NEAR(stale.green(), mixed(fresh.green(), background.green()), 6);
+    EXPECT_NEAR(stale.blue(), mixed(fresh.blue(), background.blue()), 6);
+}
+
+TEST(StatusPanelViewTests, QuotaSectionTexts) {
+    struct Case {
+        const char *name;
+        std::function<void(StatusPanelModel &)> fill;
+        AppLanguage language;
+        QString primaryReset, secondaryReset, waiting, resetUnknown, status;
+        std::optional<QString> badge; // none: hidden
+    };
+    const auto undated = [](StatusPanelModel &m) {
+        QuotaSnapshot s = claudeReading();
+        m.updateClaude(s, QStringLiteral("From the desktop app"), QStringLiteral("detail"), false);
+        m.selectQuotaProvider(QuotaProvider::claude);
+    };
+    const auto passed = [](StatusPanelModel &m) {
+        QuotaSnapshot s;
+        s.remainingPercent = 20;
+        s.observedAt = t;
+        s.resetsAt = t;
+        s.windowDuration = 18000;
+        m.updateCodexSnapshot(s);
+    };
+    const std::vector<Case> cases = {
+        {"no reading",
+         [](StatusPanelModel &) {},
+         AppLanguage::english,
+         {},
+         {},
+         QStringLiteral("Waiting for data"),
+         {},
+         {},
+         QStringLiteral("--")},
+        {"no reading, status",
+         [](StatusPanelModel &m) {
+             m.updateCodexStatus(QStringLiteral("Codex not found"), {});
+             m.updateCodexSnapshot(std::nullopt);
+         },
+         AppLanguage::english,
+         {},
+         {},
+         QStringLiteral("Codex not found"),
+         {},
+         {},
+         QStringLiteral("--")},
+        {"both windows",
+         [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); },
+         AppLanguage::english,
+         QStringLiteral("resets in 2h 10m"),
+         QStringLiteral("Resets Sun 21:01"),
+         {},
+         {},
+         {},
+         QStringLiteral("Pro")},
+        {"both windows zh",
+         [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); },
+         AppLanguage::simplifiedChinese,
+         QStringLiteral("2小时10分后重置"),
+         QStringLiteral("周日 21:01 重置"),
+         {},
+         {},
+         {},
+         QStringLiteral("Pro")},
+        {"all undated",
+         undated,
+         AppLanguage::english,
+         {},
+         {},
+         {},
+         QStringLiteral("Reset time not received yet"),
+         QStringLiteral("From the desktop app"),
+         std::nullopt},
+        {"reset passed", passed, AppLanguage::english, {}, {}, {}, {}, {}, QStringLiteral("--")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel(c.language);
+        c.fill(*panel.model);
+        panel.render();
+        const auto *primary = panel.find<QuotaRowView>("primaryQuotaRow");
+        const auto *secondary = panel.find<QuotaRowView>("secondaryQuotaRow");
+        EXPECT_EQ(primary->isHidden() ? QString() : primary->content().resetLabel.value_or(QString()), c.primaryReset);
+        EXPECT_EQ(secondary->isHidden() ? QString() : secondary->content().resetLabel.value_or(QString()),
+                  c.secondaryReset);
+        EXPECT_EQ(panel.labelText("waitingLabel"), c.waiting);
+        EXPECT_EQ(panel.labelText("resetUnknownLabel"), c.resetUnknown);
+        EXPECT_EQ(panel.labelText("quotaStatusLabel"), c.status);
+        const QWidget *badge = panel.find<QWidget>("planBadge");
+        EXPECT_EQ(badge->isHidden() ? std::optional<QString>() : badge->accessibleName(), c.badge);
+    }
+    // A full window whose reset passed reads 100 % and has no reset line.
+    Panel panel;
+    passed(*panel.model);
+    panel.render();
+    EXPECT_EQ(panel.find<QuotaRowView>("primaryQuotaRow")->content().percent, QStringLiteral("100%"));
+}
+
+TEST(StatusPanelViewTests, ThePickerSwitchesTheProviderThroughTheModel) {
+    Panel panel;
+    panel.view->show();
+    QWidget *picker = panel.find<QWidget>("providerPicker");
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 10, picker->height() / 2));
+    EXPECT_EQ(panel.model->selectedQuotaProvider(), QuotaProvider::claude);
+    EXPECT_EQ(panel.defaults.string(StatusPanelModel::selectedQuotaProviderKey), QStringLiteral("claude"));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(10, picker->height() / 2));
+    EXPECT_EQ(panel.defaults.string(StatusPanelModel::selectedQuotaProviderKey), QStringLiteral("codex"));
+}
+
+TEST(StatusPanelViewTests, ToolbarClicksReachTheirCallbacks) {
+    QStringList calls;
+    QWidget *settingsReceived = nullptr;
+    StatusPanelCallbacks callbacks;
+    callbacks.onSettingsMenu = [&](QWidget *button) {
+        calls << QStringLiteral("settings");
+        settingsReceived = button;
+    };
+    callbacks.onQuickTools = [&] { calls << QStringLiteral("quickTools"); };
+    callbacks.onToggleSleep = [&] { calls << QStringLiteral("sleep"); };
+    callbacks.onNodeScores = [&] { calls << QStringLiteral("nodeScores"); };
+    callbacks.onDisplaySleep = [&] { calls << QStringLiteral("displaySleep"); };
+    Panel panel(AppLanguage::english, callbacks);
+    panel.view->show();
+    for (const char *name :
+         {"settingsButton", "quickToolsButton", "keepAwakeButton", "nodeScoresButton", "displayOffButton"})
+        QTest::mouseClick(panel.find<QWidget>(name), Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("settings"), QStringLiteral("quickTools"), QStringLiteral("sleep"),
+                                  QStringLiteral("nodeScores"), QStringLiteral("displaySleep")}));
+    EXPECT_EQ(settingsReceived, panel.find<QWidget>("settingsButton"));
+
+    // Pending: the spinner, no second toggle.
+    panel.model->updateSleep(ManualSleepState::pending, QString());
+    auto *sleep = panel.find<ToolbarButton>("keepAwakeButton");
+    EXPECT_TRUE(sleep->look().spinner);
+    EXPECT_FALSE(sleep->isEnabled());
+    EXPECT_EQ(sleep->accessibleName(), QStringLiteral("Manual keep-awake is processing"));
+    EXPECT_TRUE(sleep->toolTip().startsWith(QStringLiteral("Manual keep-awake is processing。\nClick to toggle")));
+    QTest::mouseClick(sleep, Qt::LeftButton);
+    EXPECT_EQ(calls.count(QStringLiteral("sleep")), 1);
+    EXPECT_TRUE(sleep->findChild<QTimer *>()->isActive()) << "the spinner turns while shown";
+    panel.view->hide();
+    EXPECT_FALSE(sleep->findChild<QTimer *>()->isActive()) << "and stops when it is not";
+    panel.view->show();
+    panel.model->updateSleep(ManualSleepState::failed, QString());
+    EXPECT_TRUE(sleep->isEnabled());
+    EXPECT_EQ(sleep->look().symbol, PanelSymbol::warningFill);
+    EXPECT_EQ(panel.find<QWidget>("nodeScoresButton")->accessibleName(), QStringLiteral("节点评分"));
+}
+
+TEST(StatusPanelViewTests, TheUpdateTimeFollowsTheReading) {
+    Panel panel;
+    EXPECT_EQ(panel.labelText("updatedLabel"), QStringLiteral("Updated --:--:--"));
+    QuotaSnapshot s = codexBothWindows();
+    s.observedAt = *Iso8601::parse(u"2026-09-22T01:05:07Z"); // 09:05:07 in Shanghai
+    panel.model->updateCodexSnapshot(s);
+    EXPECT_EQ(panel.labelText("updatedLabel"), QStringLiteral("Updated 09:05:07"));
+}
+
+TEST(StatusPanelViewTests, SectionsBelongToTheSelectedProvider) {
+    using S = StatusPanelSection;
+    using Entry = StatusPanelSections::Entry;
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    StatusPanelModel model(defaults, scheduler);
+    EXPECT_TRUE(StatusPanelSections::visible(model).isEmpty());
+
+    TaskStatusSnapshot task;
+    task.id = QStringLiteral("a");
+    model.updateTasks({task}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{1, std::nullopt}}}, false);
+    model.setShowsResetForecast(true);
+    model.updateClaudeSessions(
+        {ClaudeCodeSession{QStringLiteral("c"), QStringLiteral("c"), std::nullopt, Date{},
+                           ClaudeCodeSession::Status::running, ClaudeCodeSession::DesktopOrigin{QStringLiteral("c")}}});
+    EXPECT_EQ(StatusPanelSections::visible(model),
+              (QList<Entry>{{S::resetForecast, false}, {S::tasks, true}, {S::cliProcesses, true}}));
+    model.selectQuotaProvider(QuotaProvider::claude);
+    EXPECT_EQ(StatusPanelSections::visible(model), (QList<Entry>{{S::claudeSessions, true}}));
+}

@@ -1,0 +1,4 @@
+target_sources(BrindleUITests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ButtonHelpPresenterTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpPlacementTests.cpp
+)
