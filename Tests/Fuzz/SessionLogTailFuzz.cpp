@@ -33,8 +33,9 @@ void parseLines(const QByteArray &text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size == 0) return 0;
-    // The last byte sets the filler: 0 to 255 pieces of an odd length, so window edges fall anywhere.
-    const qsizetype padding = static_cast<qsizetype>(data[size - 1]) * 1021;
+    // The last byte sets the filler: none below 128, else up to 127 pieces of an odd length, so the
+    // edge of the first tail window falls anywhere in the records.
+    const qsizetype padding = data[size - 1] < 128 ? 0 : static_cast<qsizetype>(data[size - 1] - 128) * 1021;
     const QList<QByteArray> pieces = Fuzz::parts(data, size - 1, 3);
 
     const QString folder = Fuzz::freshScratchFolder() + QStringLiteral("/.codex/sessions");
