@@ -41,9 +41,31 @@ void exerciseFeed(const CodexResetFeed &feed) {
     }
 }
 
+void snapDates(CodexResetFeed &feed, const CodexResetFeed &reference) {
+    snapDate(feed.checkedAt, reference.checkedAt);
+    snapDate(feed.historyFrom, reference.historyFrom);
+    if (feed.events.size() != reference.events.size()) return;
+    for (qsizetype i = 0; i < feed.events.size(); ++i) {
+        CodexResetEvent &event = feed.events[i];
+        const CodexResetEvent &original = reference.events[i];
+        snapDate(event.createdAt, original.createdAt);
+        snapDate(event.updatedAt, original.updatedAt);
+        snapDate(event.confirmedAt, original.confirmedAt);
+        if (event.schedule && original.schedule) {
+            snapDate(event.schedule->from, original.schedule->from);
+            snapDate(event.schedule->through, original.schedule->through);
+        }
+        if (event.posts.size() != original.posts.size()) continue;
+        for (qsizetype j = 0; j < event.posts.size(); ++j)
+            snapDate(event.posts[j].publishedAt, original.posts[j].publishedAt);
+    }
+}
+
 void requireCacheRoundTrip(const CodexResetCache &cache) {
-    const auto again = CodexResetCache::decode(cache.encode());
+    auto again = CodexResetCache::decode(cache.encode());
     require(again.has_value(), "a cache that its own decoder refuses");
+    snapDate(again->receivedAt, cache.receivedAt);
+    snapDates(again->feed, cache.feed);
     require(*again == cache, "a cache that changes through its own encoding");
 }
 

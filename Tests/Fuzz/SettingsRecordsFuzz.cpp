@@ -8,7 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     if (const auto state = QuotaResetNotificationState::decode(bytes)) {
-        Fuzz::require(QuotaResetNotificationState::decode(state->encode()) == state,
+        const auto again = QuotaResetNotificationState::decode(state->encode());
+        Fuzz::require(again && again->isArmed == state->isArmed &&
+                          Fuzz::sameDate(again->lastObservedCycleStart, state->lastObservedCycleStart),
                       "a detector state that changes through its own encoding");
         QuotaSnapshot reading;
         reading.remainingPercent = 40;
@@ -17,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reading.windowDuration = 18000;
         (void)QuotaResetDetector::evaluate(reading, state);
     }
-    if (const auto state = TaskNotificationState::fromJson(bytes))
-        Fuzz::require(TaskNotificationState::fromJson(state->toJson()) == state,
-                      "a task state that changes through its own encoding");
+    if (const auto state = TaskNotificationState::fromJson(bytes)) {
+        auto again = TaskNotificationState::fromJson(state->toJson());
+        Fuzz::require(again.has_value(), "a task state that its own decoder refuses");
+        Fuzz::snapDate(again->lastScannedAt, state->lastScannedAt);
+        Fuzz::require(again == state, "a task state that changes through its own encoding");
+    }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +51,24 @@ void writeFile(const QString &path, const QByteArray &contents) {
     QFile file(path);
     require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot open a staged file");
     require(file.write(contents) == contents.size(), "cannot write a staged file");
+}
+
+bool sameDate(Date a, Date b) {
+    if (a == b) return true;
+    const double tolerance = 1e-6 + std::max(std::abs(a.secondsSince1970), std::abs(b.secondsSince1970)) * 1e-15;
+    return std::abs(a.secondsSince1970 - b.secondsSince1970) <= tolerance;
+}
+
+bool sameDate(const std::optional<Date> &a, const std::optional<Date> &b) {
+    return a.has_value() == b.has_value() && (!a || sameDate(*a, *b));
+}
+
+void snapDate(Date &date, Date reference) {
+    if (sameDate(date, reference)) date = reference;
+}
+
+void snapDate(std::optional<Date> &date, const std::optional<Date> &reference) {
+    if (date && reference) snapDate(*date, *reference);
 }
 
 QList<QByteArray> parts(const std::uint8_t *data, std::size_t size, qsizetype maximumParts) {

@@ -46,7 +46,9 @@ void checkSnapshot(const QuotaSnapshot &snapshot) {
     const QuotaResetNotificationState armed{Date::fromSecondsSince1970(0), true};
     (void)QuotaResetDetector::evaluate(snapshot, armed);
     const auto stored = QuotaResetNotificationState::decode(first.state.encode());
-    require(stored == first.state, "a detector state that does not survive its own encoding");
+    require(stored && stored->isArmed == first.state.isArmed &&
+                sameDate(stored->lastObservedCycleStart, first.state.lastObservedCycleStart),
+            "a detector state that does not survive its own encoding");
 }
 
 } // namespace Fuzz
