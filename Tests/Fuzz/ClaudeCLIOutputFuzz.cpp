@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 #include "QuotaChecks.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QList<QByteArray> pieces = Fuzz::parts(data, size, 2);
     const auto status = ClaudeUsageParser::cliAuthStatus(pieces[0]);

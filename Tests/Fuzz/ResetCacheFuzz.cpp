@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Fuzz::exerciseFeed(cache->feed);
     Fuzz::requireCacheRoundTrip(*cache);
     // The next download keeps what this one has seen.
-    Fuzz::requireCacheRoundTrip(CodexResetCache::make(cache->feed, cache->etag, Fuzz::now, cache, Fuzz::calendarSettings()));
+    Fuzz::requireCacheRoundTrip(
+        CodexResetCache::make(cache->feed, cache->etag, Fuzz::now, cache, Fuzz::calendarSettings()));
     return 0;
 }

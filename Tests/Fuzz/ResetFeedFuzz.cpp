@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Fuzz::require(again.isSuccess(), "a feed that its own decoder refuses once encoded");
     Fuzz::require(again.value() == feed.value(), "a feed that changes through its own encoding");
 
-    const CodexResetCache first =
-        CodexResetCache::make(feed.value(), QStringLiteral("\"etag\""), Fuzz::now, std::nullopt, Fuzz::calendarSettings());
+    const CodexResetCache first = CodexResetCache::make(feed.value(), QStringLiteral("\"etag\""), Fuzz::now,
+                                                        std::nullopt, Fuzz::calendarSettings());
     Fuzz::requireCacheRoundTrip(first);
     Fuzz::requireCacheRoundTrip(CodexResetCache::make(feed.value(), std::nullopt, Fuzz::now.addingSeconds(600), first,
                                                       Fuzz::calendarSettings()));

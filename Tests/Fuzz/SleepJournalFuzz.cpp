@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Fuzz::require(folderFd.isValid(), "cannot open the scratch folder");
 
-    const auto bytes = FileSafety::secureRegularFile(folderFd.get(), "active-lease", ::getuid(), Journal::maximumFileSize);
+    const auto bytes =
+        FileSafety::secureRegularFile(folderFd.get(), "active-lease", ::getuid(), Journal::maximumFileSize);
     if (!bytes) return 0;
     if (const auto journal = Journal::fromData(*bytes))
         Fuzz::require(Journal::fromData(journal->data()) == journal, "a journal that changes through its own encoding");

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Fuzz::require(folderFd.isValid(), "cannot open the scratch folder");
 
-    const auto bytes = FileSafety::secureRegularFile(folderFd.get(), "lease", ::getuid(), TaskSleepLease::maximumFileSize);
+    const auto bytes =
+        FileSafety::secureRegularFile(folderFd.get(), "lease", ::getuid(), TaskSleepLease::maximumFileSize);
     if (!bytes) return 0;
     const auto lease = TaskSleepLease::decode(*bytes);
     if (!lease) return 0;

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QList<TaskStatusSnapshot> snapshots;
     for (const bool tmuxRunning : {false, true}) {
-        const TaskStatusParser parser(tasks, root + QStringLiteral("/project"), root + QStringLiteral("/codex/sessions"),
-                                      zone, [tmuxRunning](const QString &) { return tmuxRunning; });
+        const TaskStatusParser parser(tasks, root + QStringLiteral("/project"),
+                                      root + QStringLiteral("/codex/sessions"), zone,
+                                      [tmuxRunning](const QString &) { return tmuxRunning; });
         snapshots = parser.snapshots(Fuzz::now);
     }
     (void)TaskArchive::archiveCompletedRecords(tasks, snapshots, zone);
