@@ -2,8 +2,12 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+FUZZ_DIR := build/fuzz
+# Seconds each fuzz target runs in `make fuzz`; TARGETS names some of them (all by default).
+SECONDS ?= 60
+TARGETS ?=
 
-.PHONY: run test deps build-release build-test format
+.PHONY: run test fuzz deps build-release build-test format
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +26,12 @@ build-test: deps
 
 test: build-test
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_FUZZ=ON -DBRINDLE_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target brindle_fuzz_targets
+	@./scripts/run-fuzz.sh $(FUZZ_DIR) $(SECONDS) $(TARGETS)
 
 format:
 	@git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r clang-format -i

@@ -7,8 +7,17 @@ target_compile_definitions(brindle_policy INTERFACE QT_NO_KEYWORDS)
 if(BRINDLE_WERROR)
   target_compile_options(brindle_policy INTERFACE -Werror)
 endif()
-if(BRINDLE_SANITIZE)
-  target_compile_options(brindle_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                  -fno-sanitize-recover=undefined)
-  target_link_options(brindle_policy INTERFACE -fsanitize=address,undefined)
+# GCC leaves float-to-integer overflow out of "undefined"; outside input reaches such conversions.
+if(BRINDLE_SANITIZE OR BRINDLE_FUZZ)
+  target_compile_options(brindle_policy INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                  -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(brindle_policy INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+# Every library is instrumented for coverage; only the fuzz targets link libFuzzer's own main.
+if(BRINDLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRINDLE_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  target_compile_options(brindle_policy INTERFACE -fsanitize=fuzzer-no-link)
 endif()
