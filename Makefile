@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test format
+.PHONY: run test deps build-release build-test format install
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,3 +25,8 @@ test: build-test
 
 format:
 	@git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r clang-format -i
+
+# Run as root (sudo make install): the helper must be owned by root before it may install its daemon.
+install:
+	@test -f $(RELEASE_DIR)/build.ninja || { echo "Run 'make build-release' first, as your own user."; exit 1; }
+	@cmake --install $(RELEASE_DIR)

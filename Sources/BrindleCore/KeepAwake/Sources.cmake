@@ -1,2 +1,5 @@
-# Sources of this area: target_sources(BrindleCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
-# ManualSleepState.h is header-only.
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ManualSleepAcknowledgement.h
+  ${CMAKE_CURRENT_LIST_DIR}/ManualSleepState.h
+  ${CMAKE_CURRENT_LIST_DIR}/ManualSleepStatusFile.cpp
+)

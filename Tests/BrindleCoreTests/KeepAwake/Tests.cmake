@@ -1,1 +1,3 @@
-# Tests of this area: target_sources(BrindleCoreTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTests.cpp ...)
+target_sources(BrindleCoreTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ManualSleepStatusFileTests.cpp
+)
