@@ -17,6 +17,8 @@ TEST(KeepAwakeEndToEndTests, TheHelperTakesTheOverrideForTheLeaseAndReleasesIt) 
     scene.identity = {user, static_cast<std::int32_t>(::getpid())};
     scene.controller = std::make_unique<KeepAwakeController>(scene.locations, scene.settings, scene.scheduler,
                                                              scene.runner, AppLanguage::english, scene.identity);
+    QObject::connect(scene.controller.get(), &KeepAwakeController::changed,
+                     [&] { scene.states.push_back(scene.controller->state()); });
     scene.makeInstallation();
     const QByteArray userFolder = QFile::encodeName(scene.controller->userFolder());
     const QByteArray leasePath = QFile::encodeName(scene.controller->leasePath());
