@@ -7,7 +7,7 @@ FUZZ_DIR := build/fuzz
 SECONDS ?= 60
 TARGETS ?=
 
-.PHONY: run test fuzz deps build-release build-test format
+.PHONY: run test fuzz deps build-release build-test format install
 
 deps:
 	@./scripts/install-deps.sh
@@ -35,3 +35,8 @@ fuzz: deps
 
 format:
 	@git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r clang-format -i
+
+# Run as root (sudo make install): the helper must be owned by root before it may install its daemon.
+install:
+	@test -f $(RELEASE_DIR)/build.ninja || { echo "Run 'make build-release' first, as your own user."; exit 1; }
+	@cmake --install $(RELEASE_DIR)

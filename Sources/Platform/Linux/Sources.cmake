@@ -3,6 +3,8 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DetachedCommandLauncher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinuxDisplayPower.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogindIdleInhibitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp

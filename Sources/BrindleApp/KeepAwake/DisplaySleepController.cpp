@@ -1,0 +1,52 @@
+#include "BrindleApp/KeepAwake/DisplaySleepController.h"
+
+QString DisplaySleepController::text(Failure failure) {
+    switch (failure) {
+    case Failure::protection:
+        return QStringLiteral("无法启用临时防休眠，未执行熄屏。");
+    case Failure::display:
+        return QStringLiteral("熄屏命令未成功，已释放临时防休眠。");
+    }
+    return {};
+}
+
+DisplaySleepController::DisplaySleepController(IdleInhibitor &inhibitor, DisplayPower &display)
+    : inhibitor_(inhibitor), display_(display) {}
+
+void DisplaySleepController::start(std::function<void(std::optional<Failure>)> done) {
+    if (isStarting_) {
+        done(std::nullopt);
+        return;
+    }
+    isStarting_ = true;
+    releaseAssertion();
+    if (!hasRunningTasks_) {
+        turnDisplayOff(std::move(done));
+        return;
+    }
+    inhibitor_.acquire([this, done](bool held) {
+        if (!held) {
+            isStarting_ = false;
+            done(Failure::protection);
+            return;
+        }
+        turnDisplayOff(done);
+    });
+}
+
+void DisplaySleepController::turnDisplayOff(std::function<void(std::optional<Failure>)> done) {
+    display_.turnOff([this, done](bool succeeded) {
+        if (!succeeded) releaseAssertion();
+        isStarting_ = false;
+        done(succeeded ? std::nullopt : std::optional(Failure::display));
+    });
+}
+
+void DisplaySleepController::updateRunningTasks(bool running) {
+    hasRunningTasks_ = running;
+    if (!running) releaseAssertion();
+}
+
+void DisplaySleepController::releaseAssertion() {
+    if (inhibitor_.isHeld()) inhibitor_.release();
+}

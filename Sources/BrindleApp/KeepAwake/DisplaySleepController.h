@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Power/DisplayPower.h"
+#include "Platform/Power/IdleInhibitor.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Turns the display off now. While tasks run the machine must stay awake for them, so an idle
+// inhibitor is taken first and held until the task tracker reports that none runs.
+class DisplaySleepController {
+public:
+    enum class Failure { protection, display };
+    static QString text(Failure failure); // Chinese in both interface languages
+
+    DisplaySleepController(IdleInhibitor &inhibitor, DisplayPower &display);
+
+    // Finished: none when the display went off (or a start was already under way).
+    void start(std::function<void(std::optional<Failure>)> done);
+    // Never takes an inhibitor: a task started after the display went off does not create one.
+    void updateRunningTasks(bool running);
+    void releaseAssertion();
+
+    bool isHoldingAssertion() const { return inhibitor_.isHeld(); }
+    bool isStarting() const { return isStarting_; }
+
+private:
+    void turnDisplayOff(std::function<void(std::optional<Failure>)> done);
+
+    IdleInhibitor &inhibitor_;
+    DisplayPower &display_;
+    bool hasRunningTasks_ = false;
+    bool isStarting_ = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Power/IdleInhibitor.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+// A systemd-logind "idle" inhibitor lock, asked for asynchronously and held as the descriptor
+// logind hands out; closing the descriptor releases it.
+class LogindIdleInhibitor final : public QObject, public IdleInhibitor {
+    Q_OBJECT
+public:
+    explicit LogindIdleInhibitor(QDBusConnection bus, QObject *parent = nullptr);
+    ~LogindIdleInhibitor() override;
+
+    void acquire(std::function<void(bool held)> done) override;
+    void release() override;
+    bool isHeld() const override { return descriptor_ >= 0; }
+
+private:
+    QDBusConnection bus_;
+    int descriptor_ = -1;
+    // Counts requests, so an answer that arrives after a release (or a newer request) is let go.
+    int request_ = 0;
+};

@@ -1,0 +1,4 @@
+target_sources(BrindlePlatformApi PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayPower.h
+  ${CMAKE_CURRENT_LIST_DIR}/IdleInhibitor.h
+)

@@ -1,0 +1,115 @@
+#include "BrindleApp/KeepAwake/DisplaySleepController.h"
+#include "FakeLogindManager.h"
+#include "Platform/Linux/LinuxDisplayPower.h"
+#include "Platform/Linux/LogindIdleInhibitor.h"
+#include "PrivateSessionBus.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A private bus with a fake logind and a fake `xset` that logs its arguments and exits as told.
+class DisplaySleepControllerTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
+        ASSERT_TRUE(logind.registerOn(bus.connect("logind")));
+        setXsetExit(0);
+    }
+
+    void setXsetExit(int status) {
+        QFile script(xset);
+        script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        script.write("#!/bin/sh\necho \"$DISPLAY $*\" >> '" + QFile::encodeName(log) + "'\nexit " +
+                     QByteArray::number(status) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QByteArray xsetLog() const {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::optional<std::optional<DisplaySleepController::Failure>> startAndWait() {
+        std::optional<std::optional<DisplaySleepController::Failure>> result;
+        controller.start([&](std::optional<DisplaySleepController::Failure> failure) { result = failure; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
+        return result;
+    }
+
+    PrivateSessionBus bus;
+    FakeLogindManager logind;
+    QTemporaryDir dir;
+    QString xset = dir.path() + "/xset";
+    QString log = dir.path() + "/xset.log";
+    LogindIdleInhibitor inhibitor{bus.connect("app")};
+    LinuxDisplayPower display{":7", xset, bus.connect("app-session")};
+    DisplaySleepController controller{inhibitor, display};
+};
+} // namespace
+
+TEST_F(DisplaySleepControllerTests, WithoutRunningTasksOnlyTurnsTheDisplayOff) {
+    EXPECT_EQ(startAndWait().value(), std::nullopt);
+    EXPECT_TRUE(logind.calls.isEmpty());
+    EXPECT_EQ(xsetLog(), ":7 dpms force off\n");
+}
+
+TEST_F(DisplaySleepControllerTests, HoldsTheIdleInhibitorWhileTasksRunAndReleasesItWithTheFirstIdleReport) {
+    controller.updateRunningTasks(true);
+    EXPECT_EQ(startAndWait().value(), std::nullopt);
+    ASSERT_EQ(logind.calls.size(), 1);
+    EXPECT_EQ(logind.calls[0].what, "idle");
+    EXPECT_EQ(logind.calls[0].who, "Brindle");
+    EXPECT_EQ(logind.calls[0].why, "Brindle: running tasks while display is asleep");
+    EXPECT_EQ(logind.calls[0].mode, "block");
+    EXPECT_TRUE(controller.isHoldingAssertion());
+    QTest::qWait(0);
+    EXPECT_TRUE(logind.isHeld(0));
+
+    controller.updateRunningTasks(true); // still running: kept
+    EXPECT_TRUE(controller.isHoldingAssertion());
+    controller.updateRunningTasks(false);
+    EXPECT_FALSE(controller.isHoldingAssertion());
+    QTRY_VERIFY_WITH_TIMEOUT(!logind.isHeld(0), 5000);
+
+    controller.updateRunningTasks(true); // a later task takes no lock by itself
+    EXPECT_EQ(logind.calls.size(), 1);
+}
+
+TEST_F(DisplaySleepControllerTests, FailuresReleaseTheLockAndSayWhy) {
+    setXsetExit(1);
+    controller.updateRunningTasks(true);
+    EXPECT_EQ(startAndWait().value(), DisplaySleepController::Failure::display);
+    EXPECT_FALSE(controller.isHoldingAssertion());
+    QTRY_VERIFY_WITH_TIMEOUT(!logind.isHeld(0), 5000);
+    EXPECT_EQ(DisplaySleepController::text(DisplaySleepController::Failure::display),
+              "熄屏命令未成功，已释放临时防休眠。");
+
+    logind.refusal = "org.freedesktop.DBus.Error.AccessDenied";
+    setXsetExit(0);
+    EXPECT_EQ(startAndWait().value(), DisplaySleepController::Failure::protection);
+    EXPECT_EQ(xsetLog(), ":7 dpms force off\n"); // only the first, failed attempt reached xset
+}
+
+TEST_F(DisplaySleepControllerTests, ASecondStartWhileOneRunsReturnsAtOnce) {
+    std::optional<std::optional<DisplaySleepController::Failure>> first, second;
+    controller.start([&](auto failure) { first = failure; });
+    controller.start([&](auto failure) { second = failure; });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, std::nullopt);
+    EXPECT_FALSE(first);
+    QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), 10000);
+    EXPECT_EQ(xsetLog(), ":7 dpms force off\n");
+}
+
+TEST_F(DisplaySleepControllerTests, WithoutX11TheScreenSaverIsAskedAndItsAbsenceIsADisplayFailure) {
+    LinuxDisplayPower noX11{"", xset, bus.connect("no-x11")};
+    DisplaySleepController fallback{inhibitor, noX11};
+    std::optional<std::optional<DisplaySleepController::Failure>> result;
+    fallback.start([&](auto failure) { result = failure; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    EXPECT_EQ(result->value_or(DisplaySleepController::Failure::protection), DisplaySleepController::Failure::display);
+    EXPECT_EQ(xsetLog(), "");
+}
