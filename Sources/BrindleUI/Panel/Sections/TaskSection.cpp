@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/Sections/TaskSection.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionDivider.h"
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Panel/Sections/TaskStatusRow.h"
@@ -28,6 +29,13 @@ TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPane
     clearButton_->setToolTip(clearTitle);
     clearButton_->setFont(PanelTheme::font(11));
     clearButton_->setFocusPolicy(Qt::TabFocus);
+    // A small bordered button in the panel's own colours rather than the desktop style's.
+    const auto rgba = [](const QColor &c) { return c.name(QColor::HexArgb); };
+    clearButton_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 5px;"
+                       " padding: 2px 8px; } QPushButton:disabled { color: %4; }")
+            .arg(rgba(theme_.primaryText()), rgba(SectionColors::faded(theme_.separator(), 0.25)),
+                 rgba(SectionColors::faded(theme_.separator(), 0.4)), rgba(theme_.tertiaryText())));
     connect(clearButton_, &QPushButton::clicked, this, [this] {
         if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
     });
