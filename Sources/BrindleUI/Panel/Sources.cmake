@@ -8,3 +8,4 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarButton.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/Sections/Sources.cmake)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "BrindleCore/CLIProcesses/CodexCLIProcess.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
+#include "BrindleCore/Panel/PanelActionResults.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
+#include <QUrl>
 #include <functional>
 
 class QWidget;
@@ -18,7 +22,13 @@ struct StatusPanelCallbacks {
     std::function<void()> onOpenResetAnnouncement;
     // Whether task rows offer to resume a session.
     bool canResumeTaskSessions = false;
-    // The task, thread and command-line rows add their opening actions here, with their results.
+    // Continues a task's Codex session by its id; `copyOnly` asks for the command on the clipboard
+    // instead of a terminal.
+    std::function<TaskResumeActionResult(const QString &sessionID, bool copyOnly)> onResumeSession;
+    std::function<CodexThreadOpenActionResult(const CodexDesktopThreadSnapshot &)> onOpenCodexThread;
+    std::function<CodexCLIProcessOpenActionResult(const QString &sessionID, const CodexCLIProcess &)> onOpenCLIProcess;
+    // Every web link of the panel leaves through here, so that the application can check it.
+    std::function<void(const QUrl &)> onOpenLink;
     std::function<void(const TaskStatusSnapshot &)> onArchiveTask;
     // Both the task list's clear button and the Claude list's eraser; the application tells them
     // apart by the selected provider.

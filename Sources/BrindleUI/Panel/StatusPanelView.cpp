@@ -2,6 +2,9 @@
 
 #include "BrindleUI/Panel/PanelToolbar.h"
 #include "BrindleUI/Panel/QuotaSection.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
+#include "BrindleUI/Panel/Sections/PulseClock.h"
+#include "BrindleUI/Panel/Sections/TaskSection.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QPainter>
@@ -31,7 +34,8 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
     : QWidget(parent), model_(model), text_(text), callbacks_(std::move(callbacks)), theme_(theme),
       timeZone_(std::move(timeZone)), quotaSection_(new QuotaSection(model, text, theme, timeZone_, this)),
       sectionsArea_(new QWidget(this)), sectionsLayout_(new QVBoxLayout(sectionsArea_)),
-      toolbar_(new PanelToolbar(model, text, callbacks_, theme, timeZone_, this)) {
+      toolbar_(new PanelToolbar(model, text, callbacks_, theme, timeZone_, this)),
+      defaultMotion_(new FixedMotionPreference(false, this)), pulse_(new PulseClock(*defaultMotion_, this)) {
     setObjectName(QStringLiteral("statusPanelView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedWidth(PanelTheme::panelWidth);
@@ -58,6 +62,34 @@ int StatusPanelView::heightForWidth(int width) const {
     return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
+void StatusPanelView::setMotionPreference(MotionPreference &motion) { pulse_->setMotionPreference(motion); }
+
+PanelSectionWidget *StatusPanelView::sectionWidget(StatusPanelSection section) const {
+    return sectionWidgets_.value(section, nullptr);
+}
+
+void StatusPanelView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    updatePulse();
+}
+
+void StatusPanelView::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    updatePulse();
+}
+
+void StatusPanelView::updatePulse() {
+    // Only the task rows pulse, and only the first few of them are on show.
+    bool runs = false;
+    if (shownSections_.contains(StatusPanelSection::tasks)) {
+        const QList<TaskStatusSnapshot> &tasks = model_.tasks();
+        for (qsizetype i = 0; i < std::min(tasks.size(), TaskSection::visibleTaskLimit); ++i)
+            runs = runs || tasks.at(i).status == TaskExecutionStatus::running;
+    }
+    pulse_->setSomethingRuns(runs);
+    pulse_->setPanelShown(isVisible());
+}
+
 void StatusPanelView::reload() {
     quotaSection_->reload();
     toolbar_->reload();
@@ -68,32 +100,41 @@ void StatusPanelView::reload() {
             return false;
         }())
         rebuildSections();
+    else
+        for (PanelSectionWidget *section : std::as_const(sectionWidgets_))
+            section->reload();
+    updatePulse();
     updateGeometry();
 }
 
 void StatusPanelView::rebuildSections() {
+    // Later, not now: a section may be inside the click that changed what is shown.
     while (QLayoutItem *item = sectionsLayout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     shownSections_.clear();
+    sectionWidgets_.clear();
     for (const StatusPanelSections::Entry &entry : StatusPanelSections::visible(model_)) {
-        QWidget *section = makeSection(entry.section);
+        PanelSectionWidget *section = makeSection(entry.section);
         if (!section) continue;
+        sectionWidgets_.insert(entry.section, section);
         if (entry.dividerBefore) sectionsLayout_->addWidget(new PanelDivider(theme_, sectionsArea_));
         sectionsLayout_->addWidget(section);
         shownSections_ << entry.section;
     }
     sectionsArea_->setVisible(!shownSections_.isEmpty());
+    updatePulse();
 }
 
-QWidget *StatusPanelView::makeSection(StatusPanelSection section) {
-    // Not built yet: the reset forecast, the task list, the desktop threads, the command-line
-    // processes and the Claude sessions each take their place here, in the order above, reading
-    // the same model and callbacks.
+PanelSectionWidget *StatusPanelView::makeSection(StatusPanelSection section) {
     switch (section) {
-    case StatusPanelSection::resetForecast:
     case StatusPanelSection::tasks:
+        return new TaskSection(model_, text_, callbacks_, theme_, *pulse_, sectionsArea_);
+    case StatusPanelSection::resetForecast:
     case StatusPanelSection::desktopThreads:
     case StatusPanelSection::cliProcesses:
     case StatusPanelSection::claudeSessions:

@@ -9,7 +9,10 @@
 #include <QTimeZone>
 #include <QWidget>
 
+class MotionPreference;
+class PanelSectionWidget;
 class PanelToolbar;
+class PulseClock;
 class QuotaSection;
 class QVBoxLayout;
 class StatusPanelModel;
@@ -30,18 +33,28 @@ public:
     // The sections on show, in order.
     QList<StatusPanelSection> shownSections() const { return shownSections_; }
 
+    // The desktop's wish for less motion; the panel animates until it is given one. `motion`
+    // must outlive the view.
+    void setMotionPreference(MotionPreference &motion);
+    const PulseClock &pulseClock() const { return *pulse_; }
+    // The widget of a section on show, or none.
+    PanelSectionWidget *sectionWidget(StatusPanelSection section) const;
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void updatePulse();
     void reload();
     void rebuildSections();
     // The widget of one section, or none while that section is not part of the panel yet.
-    QWidget *makeSection(StatusPanelSection section);
+    PanelSectionWidget *makeSection(StatusPanelSection section);
 
     StatusPanelModel &model_;
     AppText text_;
@@ -53,4 +66,7 @@ private:
     QVBoxLayout *sectionsLayout_;
     PanelToolbar *toolbar_;
     QList<StatusPanelSection> shownSections_;
+    QMap<StatusPanelSection, PanelSectionWidget *> sectionWidgets_;
+    MotionPreference *defaultMotion_;
+    PulseClock *pulse_;
 };

@@ -1,4 +1,5 @@
 target_sources(BrindleUITests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelModelTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelViewTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaskSectionTests.cpp
 )

@@ -1,0 +1,87 @@
+#include "BrindleUI/Panel/Sections/TaskSection.h"
+
+#include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleUI/Panel/Sections/SectionColors.h"
+#include "BrindleUI/Panel/Sections/SectionDivider.h"
+#include "BrindleUI/Panel/Sections/SectionHeader.h"
+#include "BrindleUI/Panel/Sections/TaskStatusRow.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
+
+#include <QHash>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowDividerInset = 40;
+
+} // namespace
+
+TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+                         PulseClock &pulse, QWidget *parent)
+    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme), pulse_(pulse),
+      header_(new SectionHeader(text.pick(u"调度任务", u"Scheduled Tasks"), theme, this)),
+      clearButton_(new HelpButton(this)), rowsLayout_(new QVBoxLayout) {
+    setObjectName(QStringLiteral("taskSection"));
+    const QString clearTitle = text_.pick(u"清理完成任务", u"Clear Completed");
+    clearButton_->setObjectName(QStringLiteral("clearCompletedButton"));
+    clearButton_->setText(clearTitle);
+    clearButton_->setToolTip(clearTitle);
+    clearButton_->setFont(PanelTheme::font(11));
+    clearButton_->setFocusPolicy(Qt::TabFocus);
+    // A small bordered button in the panel's own colours rather than the desktop style's.
+    const auto rgba = [](const QColor &c) { return c.name(QColor::HexArgb); };
+    clearButton_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 5px;"
+                       " padding: 2px 8px; } QPushButton:disabled { color: %4; }")
+            .arg(rgba(theme_.primaryText()), rgba(SectionColors::faded(theme_.separator(), 0.25)),
+                 rgba(SectionColors::faded(theme_.separator(), 0.4)), rgba(theme_.tertiaryText())));
+    connect(clearButton_, &QPushButton::clicked, this, [this] {
+        if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
+    });
+    header_->addButton(clearButton_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(0);
+    layout->addLayout(rowsLayout_);
+    reload();
+}
+
+void TaskSection::reload() {
+    const QList<TaskStatusSnapshot> &tasks = model_.tasks();
+    clearButton_->setEnabled(model_.hasCompletedTasks());
+    const qsizetype running = TaskStatusPresentationFormatter::runningCount(tasks);
+    header_->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
+
+    // Rows that still show the same task keep their hover and feedback state.
+    QHash<QString, TaskStatusRow *> kept;
+    for (TaskStatusRow *row : std::as_const(rows_))
+        kept.insert(row->task().id, row);
+    while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
+        if (item->widget() && item->widget()->objectName() == QLatin1String("rowDivider")) delete item->widget();
+        delete item;
+    }
+    rows_.clear();
+    const qsizetype shown = std::min(tasks.size(), visibleTaskLimit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const TaskStatusSnapshot &task = tasks.at(i);
+        TaskStatusRow *row = kept.take(task.id);
+        if (row) {
+            row->setTask(task, model_.now());
+        } else {
+            row = new TaskStatusRow(task, model_.now(), text_, callbacks_, theme_, pulse_, this);
+        }
+        if (i > 0) rowsLayout_->addWidget(new SectionDivider(rowDividerInset, theme_, this));
+        rowsLayout_->addWidget(row);
+        rows_ << row;
+    }
+    // Later, not now: the row may be inside its own click, the one that removed its task.
+    for (TaskStatusRow *row : std::as_const(kept)) {
+        row->hide();
+        row->deleteLater();
+    }
+}
