@@ -1,3 +1,6 @@
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PreviewFixturesTests.cpp
 )
+target_sources(BrindleAppTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPictureTests.cpp
+)
