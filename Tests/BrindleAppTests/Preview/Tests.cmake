@@ -3,4 +3,5 @@ target_sources(BrindleAppTests PRIVATE
 )
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPictureTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPictureTests.cpp
 )

@@ -1,0 +1,51 @@
+#include "BrindleUI/Island/CollapsedEar.h"
+
+#include "BrindleCore/Panel/StatusPanelQuotaData.h"
+#include "BrindleCore/Panel/StatusPanelQuotaWindowKind.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+
+#include <algorithm>
+
+namespace CollapsedEar {
+
+double earWidth(double neckWidth, double notchWidth) { return std::max((neckWidth - notchWidth) * 0.5, 0.0); }
+
+double contentWidth(double earWidth) { return std::max(earWidth - 11, 0.0); }
+
+std::optional<StatusPanelQuotaWindow> window(const StatusPanelModel &model, QuotaProvider provider) {
+    const auto data = StatusPanelQuotaData::make(model.quotaSnapshot(provider), model.now());
+    for (const auto &candidate : {data.primaryWindow, data.secondaryWindow}) {
+        if (candidate && StatusPanelQuotaWindowKinds::fromWindowDuration(candidate->windowDuration) ==
+                             StatusPanelQuotaWindowKind::fiveHour)
+            return candidate;
+    }
+    return data.secondaryWindow ? data.secondaryWindow : data.primaryWindow;
+}
+
+QString quotaText(const std::optional<StatusPanelQuotaWindow> &window) {
+    return window ? QStringLiteral("%1%").arg(window->remainingPercent) : QStringLiteral("—");
+}
+
+QString providerName(QuotaProvider provider) {
+    return provider == QuotaProvider::claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
+}
+
+QString title(QuotaProvider provider, const std::optional<StatusPanelQuotaWindow> &window) {
+    const QString name = providerName(provider);
+    if (!window) return name + QStringLiteral(" 暂无额度");
+    QString kind;
+    switch (StatusPanelQuotaWindowKinds::fromWindowDuration(window->windowDuration)) {
+    case StatusPanelQuotaWindowKind::fiveHour:
+        kind = QStringLiteral("5小时剩余");
+        break;
+    case StatusPanelQuotaWindowKind::weekly:
+        kind = QStringLiteral("本周剩余");
+        break;
+    case StatusPanelQuotaWindowKind::generic:
+        kind = QStringLiteral("额度剩余");
+        break;
+    }
+    return QStringLiteral("%1 %2 %3%").arg(name, kind).arg(window->remainingPercent);
+}
+
+} // namespace CollapsedEar

@@ -1,0 +1,167 @@
+#include "BrindleUI/Island/NotchPanelView.h"
+
+#include "BrindleUI/Island/CollapsedEar.h"
+#include "BrindleUI/Island/DailyPanelContent.h"
+#include "BrindleUI/Island/IslandPainting.h"
+#include "BrindleUI/Island/IslandShape.h"
+#include "BrindleUI/Island/NotchPresentation.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/PanelTheme.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QuotaProvider other(QuotaProvider provider) {
+    return provider == QuotaProvider::codex ? QuotaProvider::claude : QuotaProvider::codex;
+}
+
+} // namespace
+
+NotchPanelView::NotchPanelView(StatusPanelModel &model, NotchPresentation &presentation, AppText text,
+                               NotchActions actions, std::function<void()> open, std::function<void(bool)> hover,
+                               QWidget *parent)
+    : QWidget(parent), model_(model), presentation_(presentation), text_(text), actions_(std::move(actions)),
+      open_(std::move(open)), hover_(std::move(hover)) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&model_, &StatusPanelModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&presentation_, &NotchPresentation::changed, this, [this] {
+        syncCard();
+        update();
+    });
+    syncCard();
+}
+
+QRectF NotchPanelView::islandRect() const {
+    const QSizeF size = presentation_.islandSize();
+    return QRectF((width() - size.width()) / 2, 0, size.width(), size.height());
+}
+
+void NotchPanelView::syncCard() {
+    if (presentation_.contentMounted() && !card_) {
+        card_ = new DailyPanelContent(model_, text_, actions_, this);
+        card_->setObjectName(QStringLiteral("islandCard"));
+    }
+    if (!card_) return;
+    const double neck = presentation_.neckHeight();
+    card_->setGeometry(QRectF((width() - presentation_.panelWidth()) / 2, neck, presentation_.panelWidth(),
+                              presentation_.panelHeight() - neck)
+                           .toRect());
+    // Mounted but hidden while collapsed: invisible, out of reach of clicks and accessibility.
+    card_->setVisible(presentation_.contentVisible() && presentation_.expanded());
+}
+
+QRectF NotchPanelView::earRect(bool trailing) const {
+    const double ear = CollapsedEar::earWidth(presentation_.neckWidth(), presentation_.notchWidth());
+    const double neckLeft = (width() - presentation_.neckWidth()) / 2;
+    const double x = trailing ? neckLeft + presentation_.neckWidth() - ear : neckLeft;
+    return QRectF(x, 0, ear, presentation_.neckHeight());
+}
+
+std::optional<QuotaProvider> NotchPanelView::earProvider(bool trailing) const {
+    if (model_.islandDual()) return trailing ? other(model_.islandDualLeft()) : model_.islandDualLeft();
+    if (!trailing) return std::nullopt;
+    return model_.selectedQuotaProvider();
+}
+
+void NotchPanelView::paintEvent(QPaintEvent *) {
+    syncCard();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF island = islandRect();
+    const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
+    painter.translate(island.topLeft());
+    painter.fillPath(shape.path(QRectF(QPointF(0, 0), island.size())), Qt::black);
+    painter.resetTransform();
+    if (presentation_.expanded()) return;
+    paintEar(painter, false);
+    paintEar(painter, true);
+}
+
+void NotchPanelView::paintEar(QPainter &painter, bool trailing) const {
+    const QRectF ear = earRect(trailing);
+    if (ear.width() <= 0) return;
+    const auto provider = earProvider(trailing);
+    if (!provider) {
+        // The brand button: the mark, and an orange dot while keep-awake is on.
+        const double content = 18 + (model_.sleepState() == ManualSleepState::on ? 7 + 5 : 0);
+        const double x = ear.center().x() - content / 2;
+        IslandPainting::paintBrandMark(painter, QRectF(x, ear.center().y() - 9, 18, 18));
+        if (model_.sleepState() == ManualSleepState::on) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 149, 0));
+            painter.drawEllipse(QRectF(x + 25, ear.center().y() - 2.5, 5, 5));
+        }
+        return;
+    }
+    const auto window = CollapsedEar::window(model_, *provider);
+    const QString number = CollapsedEar::quotaText(window);
+    const double room = CollapsedEar::contentWidth(ear.width());
+    QFont font = PanelTheme::font(12, QFont::DemiBold);
+    const double markSize = 13;
+    double textWidth = QFontMetricsF(font).horizontalAdvance(number);
+    const double maxText = std::max(room - markSize - 4, 0.0);
+    if (textWidth > maxText) {
+        // Shrinks to 0.8 of its size before it is cut.
+        font.setPointSizeF(std::max(12 * maxText / std::max(textWidth, 1.0), 12 * 0.8));
+        textWidth = std::min(QFontMetricsF(font).horizontalAdvance(number), maxText);
+    }
+    const double content = std::min(markSize + 4 + textWidth, room);
+    const double x = trailing ? ear.right() - 8 - content : ear.left() + 8;
+    painter.save();
+    painter.setClipRect(QRectF(trailing ? ear.right() - 8 - room : ear.left() + 8, ear.top(), room, ear.height()));
+    IslandPainting::paintProviderMark(painter, QRectF(x, ear.center().y() - markSize / 2, markSize, markSize),
+                                      *provider);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(x + markSize + 4, ear.top(), textWidth + 1, ear.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     number);
+    painter.restore();
+}
+
+void NotchPanelView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPointF point = event->position();
+    if (presentation_.expanded()) {
+        const QRectF strip(islandRect().left(), 0, islandRect().width(), presentation_.neckHeight());
+        if (strip.contains(point) && open_) open_();
+        return;
+    }
+    for (const bool trailing : {false, true}) {
+        if (!earRect(trailing).contains(point)) continue;
+        if (const auto provider = earProvider(trailing); provider && model_.selectedQuotaProvider() != *provider)
+            model_.selectQuotaProvider(*provider);
+        if (open_) open_();
+        return;
+    }
+}
+
+void NotchPanelView::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
+    if (hover_)
+        hover_(shape.contains(point, QSizeF(presentation_.panelWidth(), presentation_.neckHeight() + 302),
+                              presentation_.islandSize()));
+    if (presentation_.expanded() || !model_.islandDual()) return;
+    for (const bool trailing : {false, true}) {
+        const auto provider = earProvider(trailing);
+        if (earRect(trailing).contains(point) && provider && model_.selectedQuotaProvider() != *provider)
+            model_.selectQuotaProvider(*provider);
+    }
+}
+
+void NotchPanelView::leaveEvent(QEvent *) {
+    if (hover_) hover_(false);
+}
+
+void NotchPanelView::contextMenuEvent(QContextMenuEvent *event) {
+    if (presentation_.expanded() || !model_.islandDual()) return;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("左右互换"), this, [this] { model_.swapIslandDualSides(); });
+    menu.exec(event->globalPos());
+}

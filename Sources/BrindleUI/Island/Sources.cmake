@@ -1,0 +1,13 @@
+target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CollapsedEar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DailyPanelContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPainting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchPanelView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandCardHeight.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkInkFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchActions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchPresentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuotaRingGeometry.cpp
+)

@@ -1,0 +1,226 @@
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Island/CollapsedEar.h"
+#include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/NotchTaskRows.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = CodexDesktopThreadStatus;
+
+class FixedClock final : public Clock {
+public:
+    Date now() const override { return Date{1'770'000'000}; }
+};
+
+struct Fixture {
+    InMemorySettingsStore store;
+    FixedClock clock;
+    StatusPanelModel model{store, clock};
+};
+
+CodexDesktopThreadSnapshot thread(const QString &id, Status status) {
+    CodexDesktopThreadSnapshot snapshot;
+    snapshot.id = id;
+    snapshot.title = QStringLiteral("Thread ") + id;
+    snapshot.status = status;
+    return snapshot;
+}
+
+CodexDesktopThreadNode node(const QString &id, Status status, std::vector<CodexDesktopThreadNode> children = {}) {
+    return CodexDesktopThreadNode{thread(id, status), std::move(children)};
+}
+
+CodexCLIProcess process(qint64 pid) {
+    CodexCLIProcess result;
+    result.pid = pid;
+    return result;
+}
+
+TaskStatusSnapshot task(const QString &id, TaskExecutionStatus status) {
+    TaskStatusSnapshot snapshot;
+    snapshot.id = id;
+    snapshot.status = status;
+    return snapshot;
+}
+
+QStringList ids(const QList<NotchTaskRows::Row> &rows) {
+    QStringList result;
+    for (const auto &row : rows)
+        result.append(row.id);
+    return result;
+}
+
+void setThreads(StatusPanelModel &model, const QList<CodexDesktopThreadGroup> &groups,
+                const QHash<QString, CodexCLIProcess> &cli = {}, const QList<TaskStatusSnapshot> &tasks = {}) {
+    model.updateTasks(tasks, {}, groups, cli, false);
+}
+
+TEST(NotchTaskRowsTests, FoldedAndUnfoldedTreesCountEveryThread) {
+    Fixture f;
+    const CodexDesktopThreadGroup tree(
+        node("a", Status::ended, {node("b", Status::ended, {node("c", Status::unknown)})}));
+    const CodexDesktopThreadGroup orphans(QStringLiteral("gone"),
+                                          {node("o", Status::ended, {node("p", Status::ended)})});
+    setThreads(f.model, {tree, orphans}, {}, {task("t", TaskExecutionStatus::running)});
+
+    EXPECT_EQ(ids(NotchTaskRows::rows(f.model)), (QStringList{"task:t", "desktop:a", "missing:gone"}));
+    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 1 + 3 + 2);
+    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 1);
+
+    f.model.toggleDesktopThreadGroup(QStringLiteral("a"));
+    f.model.toggleDesktopThreadGroup(QStringLiteral("gone"));
+    const auto rows = NotchTaskRows::rows(f.model);
+    EXPECT_EQ(ids(rows),
+              (QStringList{"task:t", "desktop:a", "desktop:b", "desktop:c", "missing:gone", "desktop:o", "desktop:p"}));
+    const auto desktop = [&](int i) { return std::get<NotchTaskRows::DesktopRow>(rows[i].kind); };
+    EXPECT_EQ(desktop(1).depth, 0);
+    EXPECT_EQ(desktop(1).childCount, 2);
+    EXPECT_EQ(desktop(1).aggregateStatus, Status::unknown);
+    EXPECT_EQ(desktop(2).depth, 1);
+    EXPECT_EQ(desktop(3).depth, 2);
+    EXPECT_FALSE(desktop(2).aggregateStatus.has_value());
+    EXPECT_EQ(desktop(5).depth, 0); // orphans sit at the top level under their missing parent
+    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 6);
+}
+
+TEST(NotchTaskRowsTests, DisclosureOnlyOnGroupRows) {
+    Fixture f;
+    const CodexDesktopThreadGroup tree(
+        node("a", Status::ended, {node("b", Status::ended, {node("c", Status::ended)})}));
+    const CodexDesktopThreadGroup orphans(QStringLiteral("gone"),
+                                          {node("o", Status::ended, {node("p", Status::ended)})});
+    const CodexDesktopThreadGroup lone(node("z", Status::ended));
+    setThreads(f.model, {tree, orphans, lone});
+    f.model.toggleDesktopThreadGroup(QStringLiteral("a"));
+    f.model.toggleDesktopThreadGroup(QStringLiteral("gone"));
+    QStringList withDisclosure;
+    for (const auto &row : NotchTaskRows::rows(f.model))
+        if (NotchTaskRows::showsDisclosure(row)) withDisclosure.append(row.id);
+    // The orphan "o" has a child but the list unfolds by group id only: no disclosure of its own.
+    EXPECT_EQ(withDisclosure, (QStringList{"desktop:a", "missing:gone"}));
+}
+
+TEST(NotchTaskRowsTests, AggregateStatusTable) {
+    using Nodes = std::vector<CodexDesktopThreadNode>;
+    const struct {
+        Nodes nodes;
+        Status expected;
+    } cases[] = {
+        {{}, Status::ended},
+        {{node("a", Status::ended, {node("b", Status::ended)})}, Status::ended},
+        {{node("a", Status::ended, {node("b", Status::unknown)})}, Status::unknown},
+        {{node("a", Status::ended, {node("b", Status::unknown, {node("c", Status::running)})})}, Status::running},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NotchTaskRows::aggregateStatus(c.nodes), c.expected);
+}
+
+TEST(NotchTaskRowsTests, CommandLineRowsSortedAndTitled) {
+    Fixture f;
+    setThreads(f.model, {}, {{"B", process(22)}, {"A", process(11)}});
+    const auto rows = NotchTaskRows::rows(f.model);
+    ASSERT_EQ(ids(rows), (QStringList{"cli:A", "cli:B"}));
+    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(rows[0].kind).title, "CLI 11");
+    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(rows[1].kind).title, "CLI 22");
+    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 0);
+
+    f.model.updateTasks({}, {thread("A", Status::running)}, {}, {{"A", process(11)}}, false);
+    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(NotchTaskRows::rows(f.model)[0].kind).title, "Thread A");
+    f.model.updateTasks({}, {}, {}, {{"A", process(11)}}, false);
+    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(NotchTaskRows::rows(f.model)[0].kind).title, "CLI");
+}
+
+TEST(NotchTaskRowsTests, ClaudeSelectedShowsOnlySessionsAndCountsDesktopRunners) {
+    Fixture f;
+    setThreads(f.model, {CodexDesktopThreadGroup(node("a", Status::running))}, {},
+               {task("t", TaskExecutionStatus::running)});
+    using S = ClaudeCodeSession;
+    f.model.updateClaudeSessions(
+        {S{"d1", "one", std::nullopt, Date{1'770'000'000}, S::Status::running, S::DesktopOrigin{"d1"}},
+         S{"terminal:9", "two", std::nullopt, Date{1'770'000'000}, S::Status::running, S::TerminalOrigin{process(9)}},
+         S{"d2", "three", std::nullopt, Date{1'770'000'000}, S::Status::waiting, S::DesktopOrigin{"d2"}}});
+    f.model.selectQuotaProvider(QuotaProvider::claude);
+    EXPECT_EQ(ids(NotchTaskRows::rows(f.model)).size(), 3);
+    EXPECT_TRUE(ids(NotchTaskRows::rows(f.model)).contains("claude:d1"));
+    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 3);
+    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 1);
+}
+
+TEST(NotchTaskRowsTests, NormalizedUUIDAndListHeight) {
+    const struct {
+        std::optional<QString> in;
+        std::optional<QString> out;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {QStringLiteral("  "), std::nullopt},
+        {QStringLiteral("not-a-uuid"), std::nullopt},
+        {QStringLiteral(" 0199A5B2-1c2d-4e5f-8a9b-0123456789AB\n"),
+         QStringLiteral("0199A5B2-1c2d-4e5f-8a9b-0123456789AB")},
+        {QStringLiteral("0199a5b21c2d4e5f8a9b0123456789ab"), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NotchTaskRows::normalizedUUID(c.in), c.out);
+    EXPECT_EQ(NotchTaskRows::listHeight(0), 62);
+    EXPECT_EQ(NotchTaskRows::listHeight(1), 68);
+    EXPECT_EQ(NotchTaskRows::listHeight(6), 238);
+    EXPECT_EQ(NotchTaskRows::listHeight(9), 238);
+}
+
+QuotaSnapshot reading(int fiveHourLeft, std::optional<int> weeklyLeft, bool resets) {
+    const Date now{1'770'000'000};
+    QuotaSnapshot snapshot;
+    snapshot.observedAt = now;
+    snapshot.remainingPercent = fiveHourLeft;
+    snapshot.windowDuration = 5 * 3600;
+    if (resets) snapshot.resetsAt = Date{now.secondsSince1970 + 3600};
+    if (weeklyLeft) {
+        QuotaWindow weekly;
+        weekly.usedPercent = 100 - *weeklyLeft;
+        weekly.windowDuration = 7 * 86400;
+        if (resets) weekly.resetsAt = Date{now.secondsSince1970 + 86400};
+        snapshot.secondaryWindow = weekly;
+    }
+    return snapshot;
+}
+
+TEST(IslandCardHeightTests, QuotaHeightTable) {
+    Fixture f;
+    f.model.selectQuotaProvider(QuotaProvider::claude);
+    f.model.updateClaude(std::nullopt, QString(), QString(), false);
+    EXPECT_EQ(IslandCardHeight::quotaHeight(f.model), 158);
+    f.model.updateClaude(std::nullopt, QStringLiteral("读取失败"), QString(), false);
+    EXPECT_EQ(IslandCardHeight::quotaHeight(f.model), 185);
+    f.model.setShowsResetForecast(true);
+    EXPECT_EQ(IslandCardHeight::quotaHeight(f.model), 185); // the forecast line is Codex's only
+
+    f.model.selectQuotaProvider(QuotaProvider::codex);
+    f.model.updateCodexStatus(QStringLiteral("已更新"), QString());
+    f.model.updateCodexSnapshot(reading(40, 70, true));
+    EXPECT_EQ(IslandCardHeight::quotaHeight(f.model), 246);
+    f.model.updateCodexStatus(QString(), QString());
+    f.model.updateCodexSnapshot(reading(40, 70, false)); // no reset time anywhere: one line
+    EXPECT_EQ(IslandCardHeight::quotaHeight(f.model), 15 + 12 + 158 + 23);
+    EXPECT_EQ(IslandCardHeight::middleRowHeight(f.model), 208);
+}
+
+TEST(CollapsedEarTests, WidthsWindowsAndTexts) {
+    EXPECT_EQ(CollapsedEar::earWidth(340, 180), 80);
+    EXPECT_EQ(CollapsedEar::contentWidth(80), 69);
+    EXPECT_EQ(CollapsedEar::earWidth(240, 120), 60);
+    EXPECT_EQ(CollapsedEar::contentWidth(60), 49);
+    EXPECT_EQ(CollapsedEar::earWidth(100, 180), 0);
+    EXPECT_EQ(CollapsedEar::contentWidth(0), 0);
+
+    Fixture f;
+    EXPECT_EQ(CollapsedEar::quotaText(CollapsedEar::window(f.model, QuotaProvider::codex)), "—");
+    EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, std::nullopt), "Codex 暂无额度");
+    f.model.updateCodexSnapshot(reading(42, 70, true));
+    const auto window = CollapsedEar::window(f.model, QuotaProvider::codex);
+    EXPECT_EQ(CollapsedEar::quotaText(window), "42%");
+    EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, window), "Codex 5小时剩余 42%");
+}
+
+} // namespace

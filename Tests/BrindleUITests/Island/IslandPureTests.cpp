@@ -1,0 +1,125 @@
+#include "BrindleUI/Island/MarkInkFill.h"
+#include "BrindleUI/Island/NotchActions.h"
+#include "BrindleUI/Island/NotchPresentation.h"
+#include "BrindleUI/Island/QuotaRingGeometry.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(NotchPresentationTests, IslandSizeFollowsExpandedAndChangesAreAnnounced) {
+    NotchPresentation presentation;
+    EXPECT_EQ(presentation.islandSize(), QSizeF(340, 32));
+    QSignalSpy spy(&presentation, &NotchPresentation::changed);
+    presentation.setExpanded(true);
+    EXPECT_EQ(presentation.islandSize(), QSizeF(600, 500));
+    presentation.setExpanded(true);
+    EXPECT_EQ(spy.count(), 1);
+    presentation.setNotchWidth(-5);
+    EXPECT_EQ(presentation.notchWidth(), 0);
+}
+
+TEST(QuotaRingGeometryTests, CirclesAndArcs) {
+    const QuotaRingGeometry rings;
+    EXPECT_EQ(rings.outerDiameter(), 102);
+    EXPECT_EQ(rings.innerDiameter(), 82);
+    EXPECT_EQ(rings.circle(102), QRectF(3, 3, 102, 102));
+    EXPECT_EQ(rings.circle(82), QRectF(13, 13, 82, 82));
+    const struct {
+        int percent;
+        int span;
+    } cases[] = {{0, 0}, {36, -2074}, {100, -5760}, {40, -2304}};
+    for (const auto &c : cases)
+        EXPECT_EQ(QuotaRingGeometry::spanAngle16(c.percent), c.span) << c.percent;
+}
+
+QImage inkImage(int w, int h, QRect ink, int alpha) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, alpha));
+    return image;
+}
+
+TEST(MarkInkFillTests, ShareOfTheImageTheInkSpans) {
+    EXPECT_DOUBLE_EQ(markInkFill(inkImage(100, 100, QRect(QPoint(10, 20), QPoint(89, 79)), 255)), 0.8);
+    EXPECT_DOUBLE_EQ(13 / markInkFill(inkImage(100, 100, QRect(QPoint(10, 20), QPoint(89, 79)), 255)), 16.25);
+    EXPECT_DOUBLE_EQ(markInkFill(inkImage(100, 100, QRect(QPoint(10, 20), QPoint(89, 79)), 24)), 1);
+    EXPECT_DOUBLE_EQ(markInkFill(inkImage(100, 100, QRect(QPoint(50, 50), QPoint(50, 50)), 25)), 0.01);
+    EXPECT_DOUBLE_EQ(markInkFill(inkImage(20, 10, QRect(QPoint(0, 0), QPoint(9, 9)), 255)), 0.5);
+    EXPECT_DOUBLE_EQ(markInkFill(QImage()), 1);
+}
+
+// Stands in for the application delegate.
+class Delegate final : public QObject {
+public:
+    int calls = 0;
+    void settings(QWidget *) { ++calls; }
+    void quickTools() { ++calls; }
+    void openTasksApplication() { ++calls; }
+    void toggleScrollReversal() { ++calls; }
+    void openGestureSettings() { ++calls; }
+    void openShortcutSettings() { ++calls; }
+    void toggleTaskSleep() { ++calls; }
+    void openCurrentResetAnnouncement() { ++calls; }
+    void setPanelDisplayMode(PanelDisplayMode, bool) { ++calls; }
+    TaskResumeActionResult resumeTaskSession(const QString &, bool copyOnly) {
+        ++calls;
+        return copyOnly ? TaskResumeActionResult::copied : TaskResumeActionResult::openedTerminal;
+    }
+    CodexThreadOpenActionResult openCodexThread(const CodexDesktopThreadSnapshot &) {
+        ++calls;
+        return CodexThreadOpenActionResult::openRequested;
+    }
+    CodexCLIProcessOpenActionResult openCLIProcess(const QString &, const CodexCLIProcess &) {
+        ++calls;
+        return CodexCLIProcessOpenActionResult::opened;
+    }
+    void archiveTask(const TaskStatusSnapshot &) { ++calls; }
+    void confirmClearCompletedTasks() { ++calls; }
+    void openClaudeSession(const ClaudeCodeSession &) { ++calls; }
+};
+
+void callAll(const NotchActions &actions) {
+    actions.settings(nullptr);
+    actions.quickTools();
+    actions.openTasks();
+    actions.scroll();
+    actions.gestures();
+    actions.mappings();
+    actions.sleep();
+    actions.reset();
+    actions.mode(PanelDisplayMode::island);
+    actions.archive(TaskStatusSnapshot{});
+    actions.clear();
+    actions.claude(ClaudeCodeSession{});
+}
+
+TEST(NotchActionsTests, ReachTheDelegateWhileItLivesAndAnswerUnavailableAfter) {
+    auto delegate = std::make_unique<Delegate>();
+    const NotchActions actions = NotchActions::boundTo(delegate.get());
+    callAll(actions);
+    EXPECT_EQ(actions.callResume(QStringLiteral("id"), true), TaskResumeActionResult::copied);
+    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::openRequested);
+    EXPECT_EQ(actions.callCLI(QStringLiteral("id"), {}), CodexCLIProcessOpenActionResult::opened);
+    EXPECT_EQ(delegate->calls, 15);
+
+    delegate.reset();
+    callAll(actions); // must not touch the destroyed delegate
+    EXPECT_EQ(actions.callResume(QStringLiteral("id"), false), TaskResumeActionResult::unavailable);
+    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::unavailable);
+    EXPECT_EQ(actions.callCLI(QStringLiteral("id"), {}), CodexCLIProcessOpenActionResult::unavailable);
+}
+
+TEST(NotchActionsTests, EmptyRecordDoesNothingAndClaudeDefaultsToNoOp) {
+    const NotchActions actions;
+    actions.claude(ClaudeCodeSession{});
+    EXPECT_EQ(actions.callResume(QStringLiteral("id"), false), TaskResumeActionResult::unavailable);
+    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::unavailable);
+    EXPECT_EQ(actions.callCLI(QStringLiteral("x"), {}), CodexCLIProcessOpenActionResult::unavailable);
+}
+
+} // namespace
