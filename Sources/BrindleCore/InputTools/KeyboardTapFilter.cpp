@@ -146,8 +146,8 @@ KeyboardTapFilter::Output KeyboardTapFilter::handle(const TapKeyEvent &event, do
         if (event.isRepeat) return output;
         const bool down = event.type == TapKeyEvent::Type::keyDown || isMappedFunctionHeld() ||
                           pressedModifierKeyCodes_.contains(KeyMappingShortcut::functionKeyCode);
-        output.passOn = TapKeyEvent{TapKeyEvent::Type::flagsChanged, target->keyCode,
-                                    down ? TapKeyEvent::functionFlag : 0, false};
+        output.passOn =
+            TapKeyEvent{TapKeyEvent::Type::flagsChanged, target->keyCode, down ? TapKeyEvent::functionFlag : 0, false};
         return output;
     }
     TapKeyEvent rewritten = event;

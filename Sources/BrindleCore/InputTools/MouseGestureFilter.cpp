@@ -132,7 +132,8 @@ MouseGestureFilter::Output MouseGestureFilter::rightUp(double now) {
     const bool proceed = allows(frontmost) && isUnchanged(frontmost);
     const State state = state_;
     const MouseGesturePoint start = start_;
-    const QList<MouseGestureDirection> directions = recognizer_ ? recognizer_->directions() : QList<MouseGestureDirection>{};
+    const QList<MouseGestureDirection> directions =
+        recognizer_ ? recognizer_->directions() : QList<MouseGestureDirection>{};
     const bool consumed = hasConsumedGesture_;
     reset();
     if (!proceed) return output;

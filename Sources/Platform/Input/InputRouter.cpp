@@ -11,8 +11,7 @@ namespace {
 constexpr int heartbeatMilliseconds = 200;
 
 qint64 steadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 } // namespace
@@ -27,7 +26,8 @@ InputRouter::InputRouter(std::unique_ptr<InputEmitter> emitter, std::vector<Inpu
 InputRouter::~InputRouter() {
     stop();
     std::lock_guard lock(devicesMutex_);
-    for (const auto &device : devices_) device->setGrabbed(false);
+    for (const auto &device : devices_)
+        device->setGrabbed(false);
     devices_.clear();
     if (wakePipe_[0] >= 0) ::close(wakePipe_[0]);
     if (wakePipe_[1] >= 0) ::close(wakePipe_[1]);
@@ -87,7 +87,8 @@ void InputRouter::stop() {
     }
     running_ = false;
     std::lock_guard lock(devicesMutex_);
-    for (const auto &device : devices_) device->setGrabbed(false);
+    for (const auto &device : devices_)
+        device->setGrabbed(false);
 }
 
 void InputRouter::abandon() {
@@ -95,7 +96,8 @@ void InputRouter::abandon() {
     stopRequested_ = true;
     {
         std::lock_guard lock(devicesMutex_);
-        for (const auto &device : devices_) device->setGrabbed(false);
+        for (const auto &device : devices_)
+            device->setGrabbed(false);
     }
     wake();
 }
@@ -123,10 +125,13 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
 
 void InputRouter::letGoOfEverything(std::vector<Source> &sources) {
     std::vector<InputEmission> releases;
-    for (InputPipeline *pipeline : pipelines_) pipeline->releaseHeld(releases);
+    for (InputPipeline *pipeline : pipelines_)
+        pipeline->releaseHeld(releases);
     if (!abandoned_)
-        for (const InputEmission &emission : releases) emitter_->write(emission.events);
-    for (Source &source : sources) source.device->setGrabbed(false);
+        for (const InputEmission &emission : releases)
+            emitter_->write(emission.events);
+    for (Source &source : sources)
+        source.device->setGrabbed(false);
 }
 
 void InputRouter::readSource(Source &source, double now, std::vector<InputEmission> &out, bool &gone) {

@@ -79,7 +79,8 @@ void KeyboardPipeline::encode(const TapKeyEvent &event, std::vector<input_event>
     for (const ChordModifier &modifier : chordModifiers) {
         const bool wanted = event.flags & modifier.flag;
         bool held = false;
-        for (const std::uint16_t key : modifier.keys) held = held || emittedHeld_.contains(key);
+        for (const std::uint16_t key : modifier.keys)
+            held = held || emittedHeld_.contains(key);
         if (wanted && !held) {
             send(modifier.pressKey, 1);
             undo.emplace_back(modifier.pressKey, 0);
@@ -92,27 +93,30 @@ void KeyboardPipeline::encode(const TapKeyEvent &event, std::vector<input_event>
         }
     }
     send(*code, event.type == TapKeyEvent::Type::keyUp ? 0 : event.isRepeat ? 2 : 1);
-    for (auto it = undo.crbegin(); it != undo.crend(); ++it) send(it->first, it->second);
+    for (auto it = undo.crbegin(); it != undo.crend(); ++it)
+        send(it->first, it->second);
 }
 
 void KeyboardPipeline::emitHeldReleases(const QList<TapKeyEvent> &ups, double now, std::vector<InputEmission> &out) {
     if (ups.isEmpty()) return;
     InputEmission emission{now, {}};
-    for (const TapKeyEvent &up : ups) encode(up, emission.events);
+    for (const TapKeyEvent &up : ups)
+        encode(up, emission.events);
     out.push_back(std::move(emission));
 }
 
 void KeyboardPipeline::releaseHeld(std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
-    for (const auto &ups : pendingReleases_) emitHeldReleases(ups, 0, out);
+    for (const auto &ups : pendingReleases_)
+        emitHeldReleases(ups, 0, out);
     pendingReleases_.clear();
     emitHeldReleases(filter_.releaseHeldKeys(), 0, out);
 }
 
-void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double now,
-                                   std::vector<InputEmission> &out) {
+void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double now, std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
-    for (const auto &ups : pendingReleases_) emitHeldReleases(ups, now, out);
+    for (const auto &ups : pendingReleases_)
+        emitHeldReleases(ups, now, out);
     pendingReleases_.clear();
 
     InputEmission emission{now, {}};
@@ -160,12 +164,13 @@ void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double
         }
         if (!result.injected.isEmpty()) {
             flushPassing();
-            for (const TapKeyEvent &injected : result.injected) encode(injected, emission.events);
+            for (const TapKeyEvent &injected : result.injected)
+                encode(injected, emission.events);
         }
     }
     // A frame of nothing but its timestamp-like extras (scan codes of a swallowed key) is dropped.
-    const bool onlyExtras = std::all_of(passing.begin(), passing.end(),
-                                        [](const input_event &e) { return e.type == EV_MSC; });
+    const bool onlyExtras =
+        std::all_of(passing.begin(), passing.end(), [](const input_event &e) { return e.type == EV_MSC; });
     if (!onlyExtras) flushPassing();
     if (!emission.events.empty()) out.push_back(std::move(emission));
 }

@@ -39,7 +39,7 @@ private:
     std::mutex mutex_;
     KeyboardTapFilter filter_;
     std::vector<QList<TapKeyEvent>> pendingReleases_; // from the main thread, sent on the next frame
-    std::set<std::uint16_t> physicalHeld_; // modifier keys down on the grabbed keyboards
-    std::set<std::uint16_t> emittedHeld_;  // modifier keys down on the router's device
+    std::set<std::uint16_t> physicalHeld_;            // modifier keys down on the grabbed keyboards
+    std::set<std::uint16_t> emittedHeld_;             // modifier keys down on the router's device
     bool capsLock_ = false;
 };

@@ -57,8 +57,7 @@ void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now
     }
 }
 
-void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double now,
-                                  std::vector<InputEmission> &out) {
+void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double now, std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
     const bool gestures = gesturesRunning_;
     const bool reverse = scrollReversalRunning_;
@@ -91,5 +90,6 @@ void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double 
         std::all_of(passing.begin(), passing.end(), [](const input_event &e) { return e.type == EV_MSC; });
     if (!onlyExtras) InputEvents::appendFrame(emission.events, passing);
     if (!emission.events.empty()) out.push_back(std::move(emission));
-    for (const auto &result : results) apply(result, now, out);
+    for (const auto &result : results)
+        apply(result, now, out);
 }
