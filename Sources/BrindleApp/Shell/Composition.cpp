@@ -3,6 +3,8 @@
 #include "BrindleApp/Claude/ClaudeUsageController.h"
 #include "BrindleApp/Codex/CodexAppServerFeature.h"
 #include "BrindleApp/Codex/CodexRateLimitController.h"
+#include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -11,10 +13,28 @@
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Linux/DesktopSystemActionRunner.h"
+#include "Platform/Linux/DetachedCommandLauncher.h"
+#include "Platform/Linux/EvdevInputBackend.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
 
 #include <QDBusConnection>
+
+namespace {
+// The desktop's runner with the launcher it starts its commands through.
+class OwningDesktopSystemActionRunner final : public SystemActionRunner {
+public:
+    explicit OwningDesktopSystemActionRunner(const Environment &environment)
+        : launcher_(QDBusConnection::sessionBus(), environment.value(QStringLiteral("PATH")).value_or(QString())),
+          runner_(desktopKind(environment), launcher_) {}
+    void run(const SystemGestureAction::Definition &action) override { runner_.run(action); }
+
+private:
+    DetachedCommandLauncher launcher_;
+    DesktopSystemActionRunner runner_;
+};
+} // namespace
 
 Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
     const auto clock = std::make_shared<SystemClock>();
@@ -29,12 +49,17 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
     peers.notificationCenter =
         std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), AppIdentity::applicationName());
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
+    peers.input = std::make_unique<EvdevInputBackend>();
+    peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
+    // The focused application is not looked up yet: gestures treat it as unknown.
+    peers.applications = std::make_unique<UnknownApplications>();
     return peers;
 }
 
 Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
-        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener)
+        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.input ||
+        !peers_.systemActions || !peers_.applications)
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -58,6 +83,11 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      &AppDelegate::closeTransientSurfaces);
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
+
+    auto &inputTools =
+        add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
+    QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
+                     [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 }
 
 Composition::~Composition() = default;

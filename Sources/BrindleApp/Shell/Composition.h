@@ -6,8 +6,11 @@
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
+#include "Platform/Input/FrontmostApplicationSource.h"
+#include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusItem/StatusItem.h"
+#include "Platform/SystemActions/SystemActionRunner.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +27,10 @@ struct Peers {
     std::unique_ptr<CodexResetMonitorSource> resetMonitor;
     std::unique_ptr<NotificationCenter> notificationCenter;
     std::unique_ptr<LinkOpener> linkOpener;
+    // The input tools: the devices and rights, the six system actions, the focused application.
+    std::unique_ptr<InputBackend> input;
+    std::unique_ptr<SystemActionRunner> systemActions;
+    std::unique_ptr<FrontmostApplicationSource> applications;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler);

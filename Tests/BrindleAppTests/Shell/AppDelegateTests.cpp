@@ -7,7 +7,9 @@
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
+#include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
+#include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "ShellFakes.h"
 #include "TemporaryHome.h"
 
@@ -50,6 +52,9 @@ protected:
         notifications = center.get();
         peers.notificationCenter = std::move(center);
         peers.linkOpener = std::make_unique<FakeLinkOpener>(log);
+        peers.input = std::make_unique<FakeInputBackend>();
+        peers.systemActions = std::make_unique<RecordingSystemActionRunner>();
+        peers.applications = std::make_unique<UnknownApplications>();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
