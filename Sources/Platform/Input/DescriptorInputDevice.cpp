@@ -20,6 +20,15 @@ bool DescriptorInputDevice::setGrabbed(bool grabbed) {
     return true;
 }
 
+bool DescriptorInputDevice::hasKeysDown() const {
+    if (!grabs_) return false;
+    unsigned char keys[KEY_MAX / 8 + 1] = {};
+    if (::ioctl(descriptor_, EVIOCGKEY(sizeof keys), keys) < 0) return false;
+    for (const unsigned char byte : keys)
+        if (byte) return true;
+    return false;
+}
+
 InputDevice::ReadResult DescriptorInputDevice::read(std::vector<input_event> &events) {
     char buffer[64 * sizeof(input_event)];
     for (int round = 0; round < 16; ++round) { // bounded: a flood waits for the next turn

@@ -17,6 +17,7 @@ public:
     int descriptor() const override { return descriptor_; }
     bool setGrabbed(bool grabbed) override;
     bool isGrabbed() const override { return grabbed_; }
+    bool hasKeysDown() const override;
     ReadResult read(std::vector<input_event> &events) override;
 
 private:

@@ -19,6 +19,9 @@ public:
     virtual int descriptor() const = 0;
     virtual bool setGrabbed(bool grabbed) = 0;
     virtual bool isGrabbed() const = 0;
+    // Some key or button is down now. A device is grabbed only when none is, so that no release
+    // ever comes from the router's device for a press the system saw from this one.
+    virtual bool hasKeysDown() const = 0;
     // Appends what is ready without waiting.
     virtual ReadResult read(std::vector<input_event> &events) = 0;
 };

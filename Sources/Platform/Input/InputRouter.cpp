@@ -114,6 +114,7 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
         const bool wanted = pipeline && pipeline->wantsGrab() && !stopRequested_;
         if (wanted == source.device->isGrabbed()) continue;
         if (wanted) {
+            if (source.device->hasKeysDown()) continue; // again at the next turn, within 200 ms
             // What was read before the grab already reached the system.
             std::vector<input_event> stale;
             source.device->read(stale);

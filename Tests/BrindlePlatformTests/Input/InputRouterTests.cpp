@@ -115,6 +115,28 @@ TEST_F(RouterFixture, UnpluggedDeviceIsDropped) {
     EXPECT_TRUE(waitFor([&] { return router.deviceCount() == 0; }));
 }
 
+// Reports a key held down until the test lets it up.
+class HeldKeyDevice final : public DescriptorInputDevice {
+public:
+    explicit HeldKeyDevice(int descriptor)
+        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard, false) {}
+    bool hasKeysDown() const override { return keyDown; }
+    std::atomic<bool> keyDown{true};
+};
+
+TEST_F(RouterFixture, WaitsForEveryKeyToBeUpBeforeGrabbing) {
+    KeyboardPipeline pipeline{{}};
+    pipeline.setRunning(true);
+    InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
+    auto device = std::make_unique<HeldKeyDevice>(deviceEnds.router);
+    HeldKeyDevice *held = device.get();
+    router.addDevice(std::move(device));
+    router.start();
+    EXPECT_FALSE(waitFor([&] { return held->isGrabbed(); }, 500));
+    held->keyDown = false;
+    EXPECT_TRUE(waitFor([&] { return held->isGrabbed(); }));
+}
+
 // A pipeline that stalls on its first frame until the test lets it go.
 class StallingPipeline final : public InputPipeline {
 public:
