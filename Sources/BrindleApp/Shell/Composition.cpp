@@ -18,8 +18,10 @@
 #include "Platform/Linux/EvdevInputBackend.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
+#include "Platform/Linux/X11ApplicationSource.h"
 
 #include <QDBusConnection>
+#include <QDir>
 
 namespace {
 // The desktop's runner with the launcher it starts its commands through.
@@ -36,6 +38,23 @@ private:
 };
 } // namespace
 
+// X11 tells the focused application; under Wayland (XWayland's answer would cover only its own
+// windows) and without a display it is unknown.
+static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Environment &environment) {
+    const auto display = environment.value(QStringLiteral("DISPLAY"));
+    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    if (!display || display->isEmpty() || wayland) return std::make_unique<UnknownApplications>();
+    QStringList dataFolders{environment.dataHome()};
+    const QString dataDirs =
+        environment.value(QStringLiteral("XDG_DATA_DIRS")).value_or(QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder)) dataFolders.append(folder);
+    auto source = std::make_unique<X11ApplicationSource>(*display, dataFolders);
+    if (!source->isConnected()) return std::make_unique<UnknownApplications>();
+    return source;
+}
+
 Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
     const auto clock = std::make_shared<SystemClock>();
     Peers peers;
@@ -51,8 +70,7 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler) {
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
     peers.input = std::make_unique<EvdevInputBackend>();
     peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
-    // The focused application is not looked up yet: gestures treat it as unknown.
-    peers.applications = std::make_unique<UnknownApplications>();
+    peers.applications = applicationSource(environment);
     return peers;
 }
 
