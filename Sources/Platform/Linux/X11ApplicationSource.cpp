@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11ApplicationSource.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -73,6 +74,16 @@ std::optional<QString> X11ApplicationSource::idOf(unsigned int window) const {
 std::optional<GestureApplication> X11ApplicationSource::frontmost() const {
     std::lock_guard lock(mutex_);
     if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (lastFrontmostAt_ >= 0 && now - lastFrontmostAt_ < 50) return lastFrontmost_;
+    lastFrontmostAt_ = now;
+    lastFrontmost_ = lookUpFrontmost();
+    return lastFrontmost_;
+}
+
+std::optional<GestureApplication> X11ApplicationSource::lookUpFrontmost() const {
     const auto active = cardinal(property(connection_, root_, activeWindowAtom_, XCB_ATOM_WINDOW));
     if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
     GestureApplication application;

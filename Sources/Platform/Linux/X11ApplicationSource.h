@@ -4,6 +4,7 @@
 #include "Platform/Linux/DesktopFileIds.h"
 
 #include <QStringList>
+#include <QtGlobal>
 #include <mutex>
 #include <optional>
 
@@ -23,6 +24,7 @@ public:
 
 private:
     std::optional<QString> idOf(unsigned int window) const;
+    std::optional<GestureApplication> lookUpFrontmost() const;
     const DesktopFileIds &ids() const;
 
     xcb_connection_t *connection_ = nullptr;
@@ -32,4 +34,7 @@ private:
     QStringList dataFolders_;
     mutable std::mutex mutex_;
     mutable std::optional<DesktopFileIds> ids_;
+    // A drag asks on every motion report: one answer serves them for 50 ms.
+    mutable std::optional<GestureApplication> lastFrontmost_;
+    mutable qint64 lastFrontmostAt_ = -1;
 };

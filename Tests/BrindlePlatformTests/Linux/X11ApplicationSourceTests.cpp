@@ -81,10 +81,12 @@ TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
     xcb_connection_t *c = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    X11ApplicationSource source(server.display(), {data.path()});
-    ASSERT_TRUE(source.isConnected());
-    EXPECT_EQ(source.frontmost(), std::nullopt); // nothing focused yet
-    EXPECT_EQ(source.underPointer(), std::nullopt);
+    {
+        const X11ApplicationSource before(server.display(), {data.path()});
+        ASSERT_TRUE(before.isConnected());
+        EXPECT_EQ(before.frontmost(), std::nullopt); // nothing focused yet
+        EXPECT_EQ(before.underPointer(), std::nullopt);
+    }
 
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -100,6 +102,8 @@ TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
     xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 100, 100);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip: all is done
 
+    // A new source: one answer about the focus is kept for a moment.
+    const X11ApplicationSource source(server.display(), {data.path()});
     EXPECT_EQ(source.frontmost(), (GestureApplication{QStringLiteral("org.mozilla.firefox"), 4242}));
     EXPECT_EQ(source.underPointer(), QStringLiteral("org.mozilla.firefox"));
     xcb_disconnect(c);
