@@ -3,6 +3,8 @@
 #include "BrindleApp/Claude/ClaudeUsageController.h"
 #include "BrindleApp/Codex/CodexAppServerFeature.h"
 #include "BrindleApp/Codex/CodexRateLimitController.h"
+#include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -13,10 +15,47 @@
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Linux/DesktopSystemActionRunner.h"
+#include "Platform/Linux/DetachedCommandLauncher.h"
+#include "Platform/Linux/EvdevInputBackend.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
+#include "Platform/Linux/X11ApplicationSource.h"
 
 #include <QDBusConnection>
+#include <QDir>
+
+namespace {
+// The desktop's runner with the launcher it starts its commands through.
+class OwningDesktopSystemActionRunner final : public SystemActionRunner {
+public:
+    explicit OwningDesktopSystemActionRunner(const Environment &environment)
+        : launcher_(QDBusConnection::sessionBus(), environment.value(QStringLiteral("PATH")).value_or(QString())),
+          runner_(desktopKind(environment), launcher_) {}
+    void run(const SystemGestureAction::Definition &action) override { runner_.run(action); }
+
+private:
+    DetachedCommandLauncher launcher_;
+    DesktopSystemActionRunner runner_;
+};
+} // namespace
+
+// X11 tells the focused application; under Wayland (XWayland's answer would cover only its own
+// windows) and without a display it is unknown.
+static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Environment &environment) {
+    const auto display = environment.value(QStringLiteral("DISPLAY"));
+    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    if (!display || display->isEmpty() || wayland) return std::make_unique<UnknownApplications>();
+    QStringList dataFolders{environment.dataHome()};
+    const QString dataDirs =
+        environment.value(QStringLiteral("XDG_DATA_DIRS")).value_or(QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder)) dataFolders.append(folder);
+    auto source = std::make_unique<X11ApplicationSource>(*display, dataFolders);
+    if (!source->isConnected()) return std::make_unique<UnknownApplications>();
+    return source;
+}
 
 Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults) {
     const auto clock = std::make_shared<SystemClock>();
@@ -35,13 +74,16 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
         TaskStatusController::Collaborators{environment, &defaults, &scheduler, {}, {}});
     const auto claudeSessions = std::make_shared<const ClaudeSessionScanner>(environment);
     peers.scanClaudeSessions = [claudeSessions](Date now) { return claudeSessions->scan(now); };
+    peers.input = std::make_unique<EvdevInputBackend>();
+    peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
+    peers.applications = applicationSource(environment);
     return peers;
 }
 
 Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
         !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
-        !peers_.scanClaudeSessions)
+        !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications)
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -71,6 +113,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     auto &tasks = add<TaskTrackingFeature>(*peers_.taskStatus, peers_.scanClaudeSessions, *model_,
                                            *peers_.notificationCenter, text, scheduler);
     QObject::connect(&quota.refresher(), &QuotaRefresher::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
+    auto &inputTools =
+        add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
+    QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
+                     [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 }
 
 Composition::~Composition() = default;

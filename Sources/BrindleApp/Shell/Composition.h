@@ -8,8 +8,11 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "Platform/Input/FrontmostApplicationSource.h"
+#include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusItem/StatusItem.h"
+#include "Platform/SystemActions/SystemActionRunner.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +33,10 @@ struct Peers {
     std::unique_ptr<TaskStatusController> taskStatus;
     // One blocking scan of the Claude Code sessions, run on a worker thread.
     std::function<QList<ClaudeCodeSession>(Date now)> scanClaudeSessions;
+    // The input tools: the devices and rights, the six system actions, the focused application.
+    std::unique_ptr<InputBackend> input;
+    std::unique_ptr<SystemActionRunner> systemActions;
+    std::unique_ptr<FrontmostApplicationSource> applications;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);

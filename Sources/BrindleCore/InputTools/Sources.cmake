@@ -1,6 +1,7 @@
 target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DoubleCommandTapShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardTapFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleCoding.cpp
@@ -12,6 +13,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureDirection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePoint.h
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureExcludedApplication.h
+  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePreferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRecognizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRule.cpp
@@ -19,5 +21,6 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRuleMatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoredJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemGestureAction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TapKeyEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/UnreadableSettingBackup.cpp
 )

@@ -5,7 +5,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
-#include "BrindleUI/Island/RowActionResults.h"
+#include "BrindleCore/Panel/PanelActionResults.h"
 
 #include <QObject>
 #include <QPointer>

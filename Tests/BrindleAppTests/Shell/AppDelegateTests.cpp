@@ -8,7 +8,9 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
+#include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
+#include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "ShellFakes.h"
 #include "TemporaryHome.h"
 
@@ -55,6 +57,9 @@ protected:
         peers.taskStatus = std::make_unique<TaskStatusController>(
             TaskStatusController::Collaborators{home.environment(), &defaults, &scheduler, {}, {}});
         peers.scanClaudeSessions = [](Date) { return QList<ClaudeCodeSession>{}; };
+        peers.input = std::make_unique<FakeInputBackend>();
+        peers.systemActions = std::make_unique<RecordingSystemActionRunner>();
+        peers.applications = std::make_unique<UnknownApplications>();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));

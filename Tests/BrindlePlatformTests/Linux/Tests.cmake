@@ -4,4 +4,5 @@ target_sources(BrindlePlatformTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenterTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusItemTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItemTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11ApplicationSourceTests.cpp
 )

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "BrindleApp/Shell/Feature.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "Platform/Input/FrontmostApplicationSource.h"
+#include "Platform/Input/InputBackend.h"
+#include "Platform/Input/InputRouter.h"
+#include "Platform/Input/InputRouterWatchdog.h"
+#include "Platform/Input/KeyboardPipeline.h"
+#include "Platform/Input/PointerPipeline.h"
+#include "Platform/SystemActions/SystemActionRunner.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// The three input tools (scroll reversal, key mapping, mouse gestures) and their switches. A tool
+// runs when its pipeline takes part in the input router; the router and its thread exist only
+// while some tool runs. A tool switched on without the rights to read the input devices and make
+// the router's device stays off, and a poll every 2 s starts it once the rights appear; the poll
+// runs only while such a tool waits, and it never stops a running tool. Main thread.
+class InputToolsFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    static constexpr const char *scrollReversalKey = "mouseScrollReversalEnabled";
+    static constexpr const char *keyMappingKey = "doubleCommandTapEnabled";
+    static constexpr double pollSeconds = 2.0;
+
+    // Every collaborator must outlive the feature. `monotonicSeconds` is the router's clock.
+    InputToolsFeature(SettingsStore &defaults, Scheduler &scheduler, InputBackend &backend,
+                      SystemActionRunner &systemActions, FrontmostApplicationSource &applications,
+                      std::function<double()> monotonicSeconds = {}, QObject *parent = nullptr);
+    ~InputToolsFeature() override;
+
+    void start() override;
+    // Every tool stops and the router lets go of every device; the switches stay as they are.
+    void stop() override;
+
+    // The switches. Turning a tool on that cannot start asks for the missing rights.
+    void setScrollReversalEnabled(bool enabled);
+    void setKeyMappingEnabled(bool enabled);
+    // Starts every switched-on tool that does not run, without asking for anything.
+    void refreshControllers();
+    // After the settings saved new rules or preferences.
+    void reloadKeyMappingRules();
+    void reloadGestureConfiguration();
+    void setKeyMappingRecording(bool recording);
+
+    bool isScrollReversalRunning() const { return pointer_.scrollReversalRunning(); }
+    bool isKeyMappingRunning() const { return keyboard_.isRunning(); }
+    bool isGestureRunning() const { return pointer_.gesturesRunning(); }
+    bool isPolling() const { return pollTimer_->isActive(); }
+    InputPermissionState permissions() const { return backend_.permissions(); }
+    const InputRouter *router() const { return router_.get(); }
+
+Q_SIGNALS:
+    // A tool the user switched on could not start: show what is missing and how to grant it.
+    void permissionNeeded(InputPermissionState state);
+    // A tool started or stopped.
+    void toolsChanged();
+
+private:
+    bool startScrollReversal();
+    bool startKeyMapping();
+    bool startGestures();
+    bool gesturesWanted() const;
+    // The router runs with its device and the devices followed; false when it cannot.
+    bool ensureRouter();
+    void releaseRouterIfIdle();
+    void dropRouter();
+    void updatePoll();
+    void poll();
+    bool anyWaiting() const;
+    void runOnMainThread(const SystemGestureAction::Definition &action);
+
+    SettingsStore &defaults_;
+    InputBackend &backend_;
+    SystemActionRunner &systemActions_;
+    std::function<double()> monotonicSeconds_;
+    KeyboardPipeline keyboard_;
+    PointerPipeline pointer_;
+    std::unique_ptr<InputRouter> router_;
+    std::unique_ptr<InputRouterWatchdog> watchdog_;
+    std::unique_ptr<Timer> pollTimer_;
+    bool started_ = false;
+};

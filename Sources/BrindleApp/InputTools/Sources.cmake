@@ -1,0 +1,4 @@
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/InputPermissionDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InputToolsFeature.cpp
+)

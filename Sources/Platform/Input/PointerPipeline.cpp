@@ -1,0 +1,95 @@
+#include "Platform/Input/PointerPipeline.h"
+
+#include "Platform/Input/EvdevKeyTable.h"
+
+#include <algorithm>
+
+PointerPipeline::PointerPipeline(MouseGestureFilter::Applications applications, ActionRunner runAction)
+    : runAction_(std::move(runAction)), filter_(std::move(applications)) {}
+
+void PointerPipeline::setGesturesRunning(bool running) {
+    std::lock_guard lock(mutex_);
+    gesturesRunning_ = running;
+    if (!running) filter_.reset();
+}
+
+void PointerPipeline::setGestureConfiguration(QList<MouseGestureRule> rules, MouseGesturePreferences preferences) {
+    std::lock_guard lock(mutex_);
+    filter_.setConfiguration(std::move(rules), std::move(preferences));
+}
+
+void PointerPipeline::setScrollReversalRunning(bool running) { scrollReversalRunning_ = running; }
+
+std::optional<double> PointerPipeline::deadline() const {
+    std::lock_guard lock(mutex_);
+    return filter_.deadline();
+}
+
+void PointerPipeline::tick(double now, std::vector<InputEmission> &out) {
+    std::lock_guard lock(mutex_);
+    apply(filter_.tick(now), now, out);
+}
+
+void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now, std::vector<InputEmission> &out) {
+    if (result.replayClickAt) {
+        InputEmission click{now, {}};
+        InputEvents::appendFrame(click.events, {InputEvents::make(EV_KEY, BTN_RIGHT, 1)});
+        InputEvents::appendFrame(click.events, {InputEvents::make(EV_KEY, BTN_RIGHT, 0)});
+        out.push_back(std::move(click));
+    }
+    if (result.action && runAction_) runAction_(*result.action);
+    for (const MouseGestureFilter::TimedKeyEvent &timed : result.chord) {
+        const auto code = EvdevKeyTable::evdevCode(timed.event.keyCode);
+        if (!code) continue;
+        int value = timed.event.type == TapKeyEvent::Type::keyUp ? 0 : 1;
+        if (timed.event.type == TapKeyEvent::Type::flagsChanged) {
+            // A chord modifier goes down while its flag is in the word and up when it leaves.
+            value = timed.event.flags & (timed.event.keyCode == 59   ? 0x40000
+                                         : timed.event.keyCode == 58 ? 0x80000
+                                         : timed.event.keyCode == 56 ? 0x20000
+                                                                     : 0x100000)
+                        ? 1
+                        : 0;
+        }
+        InputEmission emission{timed.at, {}};
+        InputEvents::appendFrame(emission.events, {InputEvents::make(EV_KEY, *code, value)});
+        out.push_back(std::move(emission));
+    }
+}
+
+void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double now, std::vector<InputEmission> &out) {
+    std::lock_guard lock(mutex_);
+    const bool gestures = gesturesRunning_;
+    const bool reverse = scrollReversalRunning_;
+    std::vector<input_event> passing;
+    std::vector<MouseGestureFilter::Output> results;
+    bool moved = false;
+    for (input_event event : frame) {
+        if (event.type == EV_REL && (event.code == REL_X || event.code == REL_Y)) {
+            (event.code == REL_X ? position_.x : position_.y) += event.value;
+            moved = true;
+            if (gestures && filter_.isTracking()) continue;
+        } else if (event.type == EV_REL && (event.code == REL_WHEEL || event.code == REL_WHEEL_HI_RES)) {
+            // A wheel turns in notches; both of its reports are turned round together.
+            if (reverse) event.value = -event.value;
+        } else if (gestures && event.type == EV_KEY && event.code == BTN_RIGHT && event.value != 2) {
+            if (moved && filter_.isTracking()) {
+                results.push_back(filter_.drag(position_, now));
+                moved = false;
+            }
+            const auto result = event.value == 1 ? filter_.rightDown(position_, now) : filter_.rightUp(now);
+            results.push_back(result);
+            if (result.swallow) continue;
+        }
+        passing.push_back(event);
+    }
+    if (gestures && moved && filter_.isTracking()) results.push_back(filter_.drag(position_, now));
+
+    InputEmission emission{now, {}};
+    const bool onlyExtras =
+        std::all_of(passing.begin(), passing.end(), [](const input_event &e) { return e.type == EV_MSC; });
+    if (!onlyExtras) InputEvents::appendFrame(emission.events, passing);
+    if (!emission.events.empty()) out.push_back(std::move(emission));
+    for (const auto &result : results)
+        apply(result, now, out);
+}

@@ -1,0 +1,113 @@
+#include "Platform/Linux/X11ApplicationSource.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+
+namespace {
+xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return value;
+}
+
+// A property of up to 4 KiB.
+QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
+    QByteArray value;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        value =
+            QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+std::optional<std::uint32_t> cardinal(const QByteArray &value) {
+    if (value.size() < 4) return std::nullopt;
+    std::uint32_t number = 0;
+    std::memcpy(&number, value.constData(), 4);
+    return number;
+}
+} // namespace
+
+X11ApplicationSource::X11ApplicationSource(const QString &display, QStringList dataFolders)
+    : dataFolders_(std::move(dataFolders)) {
+    int screenNumber = 0;
+    connection_ = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    root_ = screens.data ? screens.data->root : 0;
+    activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
+    pidAtom_ = atom(connection_, "_NET_WM_PID");
+}
+
+X11ApplicationSource::~X11ApplicationSource() {
+    if (connection_) xcb_disconnect(connection_);
+}
+
+const DesktopFileIds &X11ApplicationSource::ids() const {
+    if (!ids_) ids_ = DesktopFileIds::scan(dataFolders_);
+    return *ids_;
+}
+
+std::optional<QString> X11ApplicationSource::idOf(unsigned int window) const {
+    const QByteArray wmClass = property(connection_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (wmClass.isEmpty()) return std::nullopt;
+    const QList<QByteArray> parts = wmClass.split('\0');
+    const QString instance = QString::fromUtf8(parts.value(0));
+    const QString windowClass = QString::fromUtf8(parts.value(1));
+    if (instance.isEmpty() && windowClass.isEmpty()) return std::nullopt;
+    return ids().idFor(instance, windowClass);
+}
+
+std::optional<GestureApplication> X11ApplicationSource::frontmost() const {
+    std::lock_guard lock(mutex_);
+    if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (lastFrontmostAt_ >= 0 && now - lastFrontmostAt_ < 50) return lastFrontmost_;
+    lastFrontmostAt_ = now;
+    lastFrontmost_ = lookUpFrontmost();
+    return lastFrontmost_;
+}
+
+std::optional<GestureApplication> X11ApplicationSource::lookUpFrontmost() const {
+    const auto active = cardinal(property(connection_, root_, activeWindowAtom_, XCB_ATOM_WINDOW));
+    if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
+    GestureApplication application;
+    application.id = idOf(*active);
+    if (const auto pid = cardinal(property(connection_, *active, pidAtom_, XCB_ATOM_CARDINAL)))
+        application.pid = *pid;
+    else
+        application.pid = *active; // a window without a process id still tells a change of focus
+    return application;
+}
+
+std::optional<QString> X11ApplicationSource::underPointer() const {
+    std::lock_guard lock(mutex_);
+    if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+    xcb_window_t window = root_;
+    // Down through the frames to the first window that names its application; at most 8 levels.
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_pointer_reply_t *reply =
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr);
+        const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(reply);
+        if (child == XCB_WINDOW_NONE) return std::nullopt;
+        if (const auto id = idOf(child)) return id;
+        window = child;
+    }
+    return std::nullopt;
+}

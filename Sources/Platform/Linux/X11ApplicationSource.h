@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Input/FrontmostApplicationSource.h"
+#include "Platform/Linux/DesktopFileIds.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <mutex>
+#include <optional>
+
+struct xcb_connection_t;
+
+// The focused application (the root window's _NET_ACTIVE_WINDOW, its _NET_WM_PID and WM_CLASS)
+// and the one under the pointer, from the X server named by `display`, on a connection of its
+// own (asked on the router's thread). The desktop files are read on first use.
+class X11ApplicationSource final : public FrontmostApplicationSource {
+public:
+    X11ApplicationSource(const QString &display, QStringList dataFolders);
+    ~X11ApplicationSource() override;
+
+    bool isConnected() const { return connection_ != nullptr; }
+    std::optional<GestureApplication> frontmost() const override;
+    std::optional<QString> underPointer() const override;
+
+private:
+    std::optional<QString> idOf(unsigned int window) const;
+    std::optional<GestureApplication> lookUpFrontmost() const;
+    const DesktopFileIds &ids() const;
+
+    xcb_connection_t *connection_ = nullptr;
+    unsigned int root_ = 0;
+    unsigned int activeWindowAtom_ = 0;
+    unsigned int pidAtom_ = 0;
+    QStringList dataFolders_;
+    mutable std::mutex mutex_;
+    mutable std::optional<DesktopFileIds> ids_;
+    // A drag asks on every motion report: one answer serves them for 50 ms.
+    mutable std::optional<GestureApplication> lastFrontmost_;
+    mutable qint64 lastFrontmostAt_ = -1;
+};

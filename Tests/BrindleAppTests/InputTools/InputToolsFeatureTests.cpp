@@ -1,0 +1,141 @@
+#include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
+#include "Platform/Fakes/FakeInputBackend.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "Platform/Fakes/RecordingSystemActionRunner.h"
+#include "Platform/Input/DescriptorInputDevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr InputPermissionState granted{true, true};
+
+class InputToolsFeatureTests : public ::testing::Test {
+protected:
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    FakeInputBackend backend;
+    RecordingSystemActionRunner actions;
+    UnknownApplications applications;
+    std::unique_ptr<InputToolsFeature> feature;
+
+    void make() {
+        feature = std::make_unique<InputToolsFeature>(defaults, scheduler, backend, actions, applications);
+        feature->start();
+    }
+    void TearDown() override {
+        if (feature) feature->stop();
+    }
+};
+
+TEST_F(InputToolsFeatureTests, SwitchingOnWithTheRightsStartsAtOnceWithoutAsking) {
+    backend.state = granted;
+    make();
+    QSignalSpy asked(feature.get(), &InputToolsFeature::permissionNeeded);
+    feature->setScrollReversalEnabled(true);
+    EXPECT_TRUE(feature->isScrollReversalRunning());
+    EXPECT_EQ(defaults.boolean(QStringLiteral("mouseScrollReversalEnabled")), true);
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_FALSE(feature->isPolling());
+    ASSERT_NE(feature->router(), nullptr);
+    EXPECT_TRUE(backend.isWatching());
+
+    feature->setScrollReversalEnabled(false);
+    EXPECT_FALSE(feature->isScrollReversalRunning());
+    EXPECT_EQ(feature->router(), nullptr); // nothing runs: no router thread, no devices open
+    EXPECT_FALSE(backend.isWatching());
+}
+
+TEST_F(InputToolsFeatureTests, MissingRightsAskOnceAndThePollStartsTheToolWhenTheyAppear) {
+    backend.state = {true, false};
+    make();
+    EXPECT_FALSE(feature->isPolling()); // nothing switched on: nothing to wait for
+    QSignalSpy asked(feature.get(), &InputToolsFeature::permissionNeeded);
+    QSignalSpy changed(feature.get(), &InputToolsFeature::toolsChanged);
+    feature->setKeyMappingEnabled(true);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(0).value<InputPermissionState>(), (InputPermissionState{true, false}));
+    EXPECT_EQ(defaults.boolean(QStringLiteral("doubleCommandTapEnabled")), true);
+    EXPECT_FALSE(feature->isKeyMappingRunning());
+    EXPECT_TRUE(feature->isPolling());
+
+    scheduler.advance(2);
+    EXPECT_FALSE(feature->isKeyMappingRunning());
+    changed.clear();
+    backend.state = granted;
+    scheduler.advance(2);
+    EXPECT_TRUE(feature->isKeyMappingRunning());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(feature->isPolling());
+    EXPECT_EQ(asked.count(), 1); // the poll never asks
+
+    // Rights taken away later do not stop a running tool.
+    backend.state = {};
+    scheduler.advance(4);
+    EXPECT_TRUE(feature->isKeyMappingRunning());
+}
+
+TEST_F(InputToolsFeatureTests, GesturesStartOnlyWithAUsableRule) {
+    backend.state = granted;
+    QList<MouseGestureRule> rules = MouseGestureRuleDefaults::rules();
+    for (MouseGestureRule &rule : rules)
+        rule.isEnabled = false;
+    MouseGestureRuleDefaults::save(rules, defaults);
+    defaults.setValue(QStringLiteral("mouseGesturesEnabled"), true);
+    make();
+    EXPECT_FALSE(feature->isGestureRunning());
+    EXPECT_FALSE(feature->isPolling());
+
+    rules[1].isEnabled = true;
+    MouseGestureRuleDefaults::save(rules, defaults);
+    feature->reloadGestureConfiguration();
+    EXPECT_TRUE(feature->isGestureRunning());
+
+    defaults.setValue(QStringLiteral("mouseGesturesEnabled"), false);
+    feature->reloadGestureConfiguration();
+    EXPECT_FALSE(feature->isGestureRunning());
+}
+
+TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevicesAtStop) {
+    backend.state = granted;
+    defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
+    make();
+    ASSERT_TRUE(feature->isKeyMappingRunning());
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
+                                                          InputDeviceKind::keyboard, false);
+    const DescriptorInputDevice *keyboard = device.get();
+    backend.plugIn(std::move(device));
+    QElapsedTimer waited;
+    waited.start();
+    while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(keyboard->isGrabbed());
+    feature->stop();
+    EXPECT_EQ(feature->router(), nullptr);
+    EXPECT_FALSE(feature->isKeyMappingRunning());
+    ::close(ends[1]);
+}
+
+TEST_F(InputToolsFeatureTests, DialogNamesWhatIsMissingAndHowToGrantIt) {
+    AppText english;
+    english.language = AppLanguage::english;
+    const QString text = InputPermissionDialog::explanation({true, false}, english);
+    EXPECT_TRUE(text.contains(QStringLiteral("(/dev/input/event*): granted")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(/dev/uinput): missing")));
+    EXPECT_TRUE(text.contains(QStringLiteral("usermod -aG input")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KERNEL==\"uinput\"")));
+    AppText chinese;
+    EXPECT_TRUE(InputPermissionDialog::explanation({}, chinese).contains(QStringLiteral("缺少")));
+}
+} // namespace

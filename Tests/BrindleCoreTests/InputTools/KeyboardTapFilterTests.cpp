@@ -1,0 +1,63 @@
+#include "BrindleCore/InputTools/KeyboardTapFilter.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+using Type = TapKeyEvent::Type;
+constexpr std::uint64_t command = 0x100000;
+constexpr std::uint64_t option = 0x80000;
+constexpr std::uint64_t fn = 0x800000;
+
+KeyMappingRule chordRule(KeyMappingShortcut trigger, KeyMappingShortcut target, bool enabled = true) {
+    return {QUuid::createUuid(), KeyMappingTrigger::shortcut(trigger), target, QString(), enabled};
+}
+
+struct KeyboardTapFilterTests : ::testing::Test {
+    QStringList ran;
+    KeyboardTapFilter filter{[this](const SystemGestureAction::Definition &action) { ran.append(action.id); }};
+    void SetUp() override { filter.setEnabled(true); }
+};
+
+TEST_F(KeyboardTapFilterTests, EarlierOfTwoConflictingRulesWinsUntilItIsDisabled) {
+    QList<KeyMappingRule> rules{chordRule({38, command}, {48, 0x40000}), chordRule({38, command}, {8, command})};
+    filter.setRules(rules);
+    EXPECT_EQ(filter.handle({Type::keyDown, 38, command}, 0).passOn, (TapKeyEvent{Type::keyDown, 48, 0x40000}));
+    filter.handle({Type::keyUp, 38, command}, 0.1);
+    rules[0].isEnabled = false;
+    filter.setRules(rules);
+    EXPECT_EQ(filter.handle({Type::keyDown, 38, command}, 1).passOn, (TapKeyEvent{Type::keyDown, 8, command}));
+}
+
+TEST_F(KeyboardTapFilterTests, KeyMappedToFnRepeatsNothingAndMarksOtherKeys) {
+    filter.setRules({chordRule({3, option}, {63, 0})}); // Option-F → fn
+    EXPECT_EQ(filter.handle({Type::keyDown, 3, option}, 0).passOn, (TapKeyEvent{Type::flagsChanged, 63, fn}));
+    EXPECT_FALSE(filter.handle({Type::keyDown, 3, option, true}, 0.5).passOn); // its repeat is swallowed
+    EXPECT_EQ(filter.handle({Type::keyDown, 0, option}, 0.6).passOn, (TapKeyEvent{Type::keyDown, 0, option | fn}));
+    EXPECT_EQ(filter.handle({Type::keyUp, 3, 0}, 0.7).passOn, (TapKeyEvent{Type::flagsChanged, 63, 0}));
+}
+
+TEST_F(KeyboardTapFilterTests, SingleTapFiresOnAShortReleaseAndASystemActionRunsOnce) {
+    filter.setRules({{QUuid::createUuid(), KeyMappingTrigger::modifierTap({61}, 1), KeyMappingShortcut{0xFFFE, 0},
+                      QString(), true}});
+    EXPECT_TRUE(filter.handle({Type::flagsChanged, 61, option}, 0).injected.isEmpty());
+    const auto released = filter.handle({Type::flagsChanged, 61, 0}, 0.1);
+    EXPECT_EQ(released.passOn, (TapKeyEvent{Type::flagsChanged, 61, 0})); // the modifier itself passes
+    EXPECT_TRUE(released.injected.isEmpty());                             // an action has no key events
+    EXPECT_EQ(ran, QStringList{QStringLiteral("screenSaver")});
+    // Held too long: no tap.
+    filter.handle({Type::flagsChanged, 61, option}, 5);
+    filter.handle({Type::flagsChanged, 61, 0}, 5.6);
+    EXPECT_EQ(ran.size(), 1);
+}
+
+TEST_F(KeyboardTapFilterTests, OffOrRecordingPassesEverythingAndReleasesHeldTargets) {
+    filter.setRules({chordRule({38, command}, {48, 0x40000})});
+    filter.handle({Type::keyDown, 38, command}, 0);
+    EXPECT_EQ(filter.setRecording(true), QList<TapKeyEvent>{(TapKeyEvent{Type::keyUp, 48, 0x40000})});
+    EXPECT_EQ(filter.handle({Type::keyDown, 38, command}, 1).passOn, (TapKeyEvent{Type::keyDown, 38, command}));
+    filter.setRecording(false);
+    filter.setEnabled(false);
+    EXPECT_EQ(filter.handle({Type::keyDown, 38, command}, 2).passOn, (TapKeyEvent{Type::keyDown, 38, command}));
+}
+} // namespace

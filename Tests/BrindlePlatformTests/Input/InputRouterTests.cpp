@@ -1,0 +1,214 @@
+#include "InputTestSupport.h"
+#include "Platform/Input/DescriptorInputDevice.h"
+#include "Platform/Input/InputRouter.h"
+#include "Platform/Input/InputRouterWatchdog.h"
+#include "Platform/Input/KeyboardPipeline.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A pair of connected sockets: the router holds one end, the test the other.
+struct SocketPair {
+    int router = -1;
+    int test = -1;
+    SocketPair() {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw std::runtime_error("socketpair");
+        router = ends[0];
+        test = ends[1];
+        ::fcntl(router, F_SETFL, O_NONBLOCK);
+    }
+};
+
+void writeFrame(int fd, std::vector<input_event> events) {
+    events.push_back(InputEvents::make(EV_SYN, SYN_REPORT, 0));
+    ASSERT_EQ(::write(fd, events.data(), events.size() * sizeof(input_event)),
+              static_cast<ssize_t>(events.size() * sizeof(input_event)));
+}
+
+// Reads what the router sent until `count` key changes arrived or ten seconds passed.
+std::vector<KeyChange> readKeyChanges(int fd, std::size_t count) {
+    std::vector<input_event> events;
+    std::vector<KeyChange> changes;
+    QElapsedTimer waited;
+    waited.start();
+    while (changes.size() < count && waited.elapsed() < 10000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        input_event event;
+        if (::read(fd, &event, sizeof event) == sizeof event && event.type == EV_KEY)
+            changes.push_back({event.code, event.value});
+    }
+    return changes;
+}
+
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct RouterFixture : ::testing::Test {
+    SocketPair deviceEnds;
+    SocketPair emitterEnds;
+    DescriptorInputDevice *keyboard = nullptr;
+
+    void addKeyboard(InputRouter &router) {
+        auto device = std::make_unique<DescriptorInputDevice>(deviceEnds.router, QStringLiteral("/dev/input/event3"),
+                                                              InputDeviceKind::keyboard, false);
+        keyboard = device.get();
+        router.addDevice(std::move(device));
+    }
+};
+
+TEST_F(RouterFixture, DoubleSuperThroughTheDevicesSendsTheChord) {
+    KeyboardPipeline pipeline{{}};
+    pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2),
+                        KeyMappingShortcut{8, 0x140000}, QString(), true}});
+    InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
+    addKeyboard(router);
+    router.start();
+    EXPECT_FALSE(waitFor([&] { return keyboard->isGrabbed(); }, 300)); // no tool runs: not grabbed
+
+    pipeline.setRunning(true);
+    router.wake();
+    ASSERT_TRUE(waitFor([&] { return keyboard->isGrabbed(); }));
+    writeFrame(deviceEnds.test, {key(KEY_A, 1)});
+    writeFrame(deviceEnds.test, {key(KEY_A, 0)});
+    writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 1)});
+    writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 0)});
+    writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 1)});
+    writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 0)});
+    const std::vector<KeyChange> expected{{KEY_A, 1},        {KEY_A, 0},        {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0},
+                                          {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_C, 1},        {KEY_LEFTCTRL, 0},
+                                          {KEY_LEFTCTRL, 1}, {KEY_C, 0},        {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 0}};
+    EXPECT_EQ(readKeyChanges(emitterEnds.test, expected.size()), expected);
+
+    router.stop();
+    EXPECT_FALSE(keyboard->isGrabbed());
+}
+
+TEST_F(RouterFixture, UnpluggedDeviceIsDropped) {
+    KeyboardPipeline pipeline{{}};
+    pipeline.setRunning(true);
+    InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
+    addKeyboard(router);
+    router.start();
+    ASSERT_TRUE(waitFor([&] { return router.deviceCount() == 1 && keyboard->isGrabbed(); }));
+    ::close(deviceEnds.test);
+    EXPECT_TRUE(waitFor([&] { return router.deviceCount() == 0; }));
+}
+
+// Reports a key held down until the test lets it up.
+class HeldKeyDevice final : public DescriptorInputDevice {
+public:
+    explicit HeldKeyDevice(int descriptor)
+        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard, false) {}
+    bool hasKeysDown() const override { return keyDown; }
+    std::atomic<bool> keyDown{true};
+};
+
+TEST_F(RouterFixture, WaitsForEveryKeyToBeUpBeforeGrabbing) {
+    KeyboardPipeline pipeline{{}};
+    pipeline.setRunning(true);
+    InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
+    auto device = std::make_unique<HeldKeyDevice>(deviceEnds.router);
+    HeldKeyDevice *held = device.get();
+    router.addDevice(std::move(device));
+    router.start();
+    EXPECT_FALSE(waitFor([&] { return held->isGrabbed(); }, 500));
+    held->keyDown = false;
+    EXPECT_TRUE(waitFor([&] { return held->isGrabbed(); }));
+}
+
+// A pipeline that stalls on its first frame until the test lets it go.
+class StallingPipeline final : public InputPipeline {
+public:
+    InputDeviceKind kind() const override { return InputDeviceKind::keyboard; }
+    bool wantsGrab() const override { return true; }
+    void handleFrame(const std::vector<input_event> &, double, std::vector<InputEmission> &) override {
+        std::unique_lock lock(mutex);
+        stalled = true;
+        released.wait(lock, [this] { return letGo; });
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool stalled = false;
+    bool letGo = false;
+};
+
+TEST_F(RouterFixture, WatchdogLetsGoOfEveryGrabWhenTheRouterStalls) {
+    StallingPipeline pipeline;
+    InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
+    InputRouterWatchdog watchdog(router);
+    addKeyboard(router);
+    router.start();
+    watchdog.start();
+    ASSERT_TRUE(waitFor([&] { return keyboard->isGrabbed(); }));
+    EXPECT_FALSE(watchdog.check()); // a healthy router is left alone
+
+    writeFrame(deviceEnds.test, {key(KEY_A, 1)});
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(pipeline.mutex);
+        return pipeline.stalled;
+    }));
+    QElapsedTimer sinceStall;
+    sinceStall.start();
+    ASSERT_TRUE(waitFor([&] { return !keyboard->isGrabbed(); }));
+    EXPECT_GE(sinceStall.elapsed(), 700); // not before the router went quiet for a second
+    EXPECT_TRUE(router.wasAbandoned());
+
+    {
+        std::lock_guard lock(pipeline.mutex);
+        pipeline.letGo = true;
+    }
+    pipeline.released.notify_all();
+    router.stop(); // the thread ends and grabs nothing again
+    EXPECT_FALSE(keyboard->isGrabbed());
+}
+
+// Mirrors its grab where the test can still see it after the router destroyed the device.
+class MirroredDevice final : public DescriptorInputDevice {
+public:
+    MirroredDevice(int descriptor, std::shared_ptr<std::atomic<bool>> mirror)
+        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event4"), InputDeviceKind::keyboard, false),
+          mirror_(std::move(mirror)) {}
+    bool setGrabbed(bool grabbed) override {
+        const bool done = DescriptorInputDevice::setGrabbed(grabbed);
+        *mirror_ = isGrabbed();
+        return done;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> mirror_;
+};
+
+TEST_F(RouterFixture, DestroyingARunningRouterLetsGo) {
+    KeyboardPipeline pipeline{{}};
+    pipeline.setRunning(true);
+    auto grabbed = std::make_shared<std::atomic<bool>>(false);
+    auto router = std::make_unique<InputRouter>(std::make_unique<DescriptorInputEmitter>(emitterEnds.router),
+                                                std::vector<InputPipeline *>{&pipeline}, monotonicSeconds);
+    router->addDevice(std::make_unique<MirroredDevice>(deviceEnds.router, grabbed));
+    router->start();
+    ASSERT_TRUE(waitFor([&] { return grabbed->load(); }));
+    router.reset();
+    EXPECT_FALSE(grabbed->load());
+}
+} // namespace

@@ -1,0 +1,116 @@
+#include "InputTestSupport.h"
+#include "Platform/Input/KeyboardPipeline.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr std::uint64_t control = 0x40000;
+constexpr std::uint64_t command = 0x100000;
+
+KeyMappingRule doubleCommandTap(KeyMappingShortcut target) {
+    return {QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2), target, QStringLiteral("Codex"), true};
+}
+KeyMappingRule chordRule(KeyMappingShortcut trigger, KeyMappingShortcut target) {
+    return {QUuid::createUuid(), KeyMappingTrigger::shortcut(trigger), target, QString(), true};
+}
+
+struct KeyboardFixture : ::testing::Test {
+    QStringList ranActions;
+    KeyboardPipeline pipeline{[this](const SystemGestureAction::Definition &action) { ranActions.append(action.id); }};
+
+    void SetUp() override { pipeline.setRunning(true); }
+
+    // Feeds one frame (with a scan code, as keyboards send) and returns the key changes sent.
+    std::vector<KeyChange> press(unsigned short code, int value, double at) {
+        std::vector<InputEmission> out;
+        pipeline.handleFrame({InputEvents::make(EV_MSC, MSC_SCAN, 0x70000 + code), key(code, value)}, at, out);
+        return keyChanges(out);
+    }
+};
+
+TEST_F(KeyboardFixture, DoubleTapOfSuperSendsTheChordRightAfterTheSecondPress) {
+    pipeline.setRules({doubleCommandTap({8, control | command})});
+    EXPECT_EQ(press(KEY_LEFTMETA, 1, 10.00), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}}));
+    EXPECT_EQ(press(KEY_LEFTMETA, 0, 10.05), (std::vector<KeyChange>{{KEY_LEFTMETA, 0}}));
+    // Super itself passes; Control is pressed around C because only Super is held.
+    EXPECT_EQ(press(KEY_LEFTMETA, 1, 10.15), (std::vector<KeyChange>{{KEY_LEFTMETA, 1},
+                                                                     {KEY_LEFTCTRL, 1},
+                                                                     {KEY_C, 1},
+                                                                     {KEY_LEFTCTRL, 0},
+                                                                     {KEY_LEFTCTRL, 1},
+                                                                     {KEY_C, 0},
+                                                                     {KEY_LEFTCTRL, 0}}));
+    EXPECT_EQ(press(KEY_LEFTMETA, 0, 10.2), (std::vector<KeyChange>{{KEY_LEFTMETA, 0}}));
+}
+
+TEST_F(KeyboardFixture, AnotherModifierOrCapsLockBlocksATap) {
+    pipeline.setRules({doubleCommandTap({8, control | command})});
+    press(KEY_LEFTSHIFT, 1, 1.0);
+    press(KEY_LEFTMETA, 1, 1.05);
+    press(KEY_LEFTMETA, 0, 1.1);
+    EXPECT_EQ(press(KEY_LEFTMETA, 1, 1.15), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}}));
+    press(KEY_LEFTMETA, 0, 1.2);
+    press(KEY_LEFTSHIFT, 0, 1.25);
+
+    press(KEY_CAPSLOCK, 1, 3.0);
+    press(KEY_CAPSLOCK, 0, 3.05);
+    press(KEY_RIGHTMETA, 1, 4.0);
+    press(KEY_RIGHTMETA, 0, 4.05);
+    EXPECT_EQ(press(KEY_RIGHTMETA, 1, 4.1), (std::vector<KeyChange>{{KEY_RIGHTMETA, 1}}));
+}
+
+TEST_F(KeyboardFixture, UnmappedKeysPassUntouchedWithTheirScanCodes) {
+    pipeline.setRules({chordRule({38, command}, {48, control})});
+    std::vector<InputEmission> out;
+    const std::vector<input_event> frame{InputEvents::make(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)};
+    pipeline.handleFrame(frame, 1, out);
+    pipeline.handleFrame({key(KEY_A, 2)}, 1.5, out);
+    pipeline.handleFrame({key(KEY_A, 0)}, 2, out);
+    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out[0].events.size(), 3u);
+    EXPECT_EQ(out[0].events[0].type, EV_MSC);
+    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{KEY_A, 1}, {KEY_A, 2}, {KEY_A, 0}}));
+}
+
+TEST_F(KeyboardFixture, MappedChordBecomesItsTargetUntilTheKeyIsUp) {
+    pipeline.setRules({chordRule({38, command}, {48, control})}); // Super-J → Control-Tab
+    press(KEY_LEFTMETA, 1, 1);
+    EXPECT_EQ(press(KEY_J, 1, 1.1),
+              (std::vector<KeyChange>{
+                  {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}}));
+    press(KEY_LEFTMETA, 0, 1.2);
+    // Super is already up: the target's up still carries Control.
+    EXPECT_EQ(press(KEY_J, 0, 1.3), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_TAB, 0}, {KEY_LEFTCTRL, 0}}));
+}
+
+TEST_F(KeyboardFixture, SystemActionIsSwallowedAndRunsOncePerPress) {
+    pipeline.setRules({chordRule({96, 0}, {0xFFFF, 0})}); // F5 → Mission Control
+    EXPECT_TRUE(press(KEY_F5, 1, 1).empty());
+    EXPECT_TRUE(press(KEY_F5, 2, 1.5).empty());
+    EXPECT_TRUE(press(KEY_F5, 2, 1.6).empty());
+    EXPECT_TRUE(press(KEY_F5, 0, 1.7).empty());
+    EXPECT_EQ(ranActions, QStringList{QStringLiteral("missionControl")});
+    press(KEY_F5, 1, 2);
+    EXPECT_EQ(ranActions.size(), 2);
+}
+
+TEST_F(KeyboardFixture, StoppingOrRecordingReleasesHeldTargetsAndPassesEverything) {
+    pipeline.setRules({chordRule({38, command}, {48, control})});
+    press(KEY_LEFTMETA, 1, 1);
+    press(KEY_J, 1, 1.1);
+    pipeline.setRecording(true);
+    // The held target's up goes out before anything else; J now passes as itself.
+    EXPECT_EQ(
+        press(KEY_J, 0, 1.2),
+        (std::vector<KeyChange>{
+            {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_J, 0}}));
+    pipeline.setRecording(false);
+    press(KEY_J, 1, 2);
+    std::vector<InputEmission> out;
+    pipeline.setRunning(false);
+    pipeline.releaseHeld(out);
+    EXPECT_EQ(keyChanges(out).at(2), (KeyChange{KEY_TAB, 0}));
+    EXPECT_FALSE(pipeline.wantsGrab());
+}
+} // namespace

@@ -1,0 +1,111 @@
+#include "Platform/Linux/DesktopFileIds.h"
+#include "Platform/Linux/X11ApplicationSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+void writeDesktopFile(const QString &folder, const QString &name, const QByteArray &startupClass) {
+    QDir().mkpath(folder + QStringLiteral("/applications/sub"));
+    QFile file(folder + QStringLiteral("/applications/") + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nName=App\n");
+    if (!startupClass.isEmpty()) file.write("StartupWMClass=" + startupClass + "\n");
+}
+
+TEST(DesktopFileIds, FindsTheApplicationOfAWindowClass) {
+    QTemporaryDir user, system;
+    writeDesktopFile(user.path(), QStringLiteral("org.mozilla.firefox.desktop"), "firefox");
+    writeDesktopFile(system.path(), QStringLiteral("org.gnome.Terminal.desktop"), {});
+    writeDesktopFile(system.path(), QStringLiteral("sub/blender.desktop"), "Blender");
+    const DesktopFileIds ids = DesktopFileIds::scan({user.path(), system.path()});
+    struct Case {
+        const char *instance, *windowClass, *id;
+    };
+    const Case cases[] = {
+        {"Navigator", "firefox", "org.mozilla.firefox"},                    // by StartupWMClass
+        {"gnome-terminal-server", "Gnome-terminal", "gnome-terminal"},      // nothing installed: the class
+        {"org.gnome.Terminal", "Org.gnome.Terminal", "org.gnome.Terminal"}, // by file name, any case
+        {"blender", "Blender", "sub-blender"},                              // a sub-folder's file joins with "-"
+        {"", "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids.idFor(QString::fromUtf8(c.instance), QString::fromUtf8(c.windowClass)), QString::fromUtf8(c.id));
+}
+
+// A private X server for one test.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return;
+        process_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("640x480x24")});
+        while (process_.state() != QProcess::NotRunning && !process_.canReadLine())
+            process_.waitForReadyRead(1000);
+        const QByteArray line = process_.readLine().trimmed();
+        if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
+    }
+    ~PrivateXServer() {
+        process_.terminate();
+        process_.waitForFinished(10000);
+    }
+    const QString &display() const { return display_; }
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
+xcb_atom_t intern(xcb_connection_t *c, const char *name) {
+    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
+    PrivateXServer server;
+    if (server.display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir data;
+    writeDesktopFile(data.path(), QStringLiteral("org.mozilla.firefox.desktop"), "firefox");
+
+    xcb_connection_t *c = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    {
+        const X11ApplicationSource before(server.display(), {data.path()});
+        ASSERT_TRUE(before.isConnected());
+        EXPECT_EQ(before.frontmost(), std::nullopt); // nothing focused yet
+        EXPECT_EQ(before.underPointer(), std::nullopt);
+    }
+
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const char wmClass[] = "Navigator\0firefox";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                        wmClass);
+    const std::uint32_t pid = 4242;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &window);
+    xcb_map_window(c, window);
+    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 100, 100);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip: all is done
+
+    // A new source: one answer about the focus is kept for a moment.
+    const X11ApplicationSource source(server.display(), {data.path()});
+    EXPECT_EQ(source.frontmost(), (GestureApplication{QStringLiteral("org.mozilla.firefox"), 4242}));
+    EXPECT_EQ(source.underPointer(), QStringLiteral("org.mozilla.firefox"));
+    xcb_disconnect(c);
+}
+} // namespace
