@@ -10,6 +10,7 @@
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
+#include "ReferenceImage.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,32 +72,8 @@ struct Island {
     bool hovered = false;
 };
 
-constexpr int channelTolerance = 40;
-constexpr double differingShareAllowed = 0.01;
-
-int channelDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                     std::abs(qAlpha(a) - qAlpha(b))});
-}
-
-// With BRINDLE_UPDATE_REFERENCE_IMAGES set, the picture becomes the new reference instead.
 void expectMatchesReference(const QImage &actual, const QString &fileName) {
-    const QString referencePath = QStringLiteral(BRINDLE_TEST_DATA_DIR "/Island/") + fileName;
-    if (qEnvironmentVariableIsSet("BRINDLE_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
-        return;
-    }
-    const QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(a.size(), r.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += channelDistance(a.pixel(x, y), r.pixel(x, y)) > channelTolerance;
-    EXPECT_LE(double(differing) / double(a.width() * a.height()), differingShareAllowed)
-        << differing << " pixels differ from " << referencePath.toStdString();
+    ReferenceImage::expectMatches(actual, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Island/") + fileName);
 }
 
 // A pointer move as the window system delivers it, also to a widget that is not on screen.

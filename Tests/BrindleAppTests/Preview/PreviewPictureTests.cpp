@@ -8,10 +8,12 @@
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
+#include "ReferenceImage.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <algorithm>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -40,29 +42,8 @@ struct PreviewPanel {
     std::unique_ptr<StatusPanelView> view;
 };
 
-int channelDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                     std::abs(qAlpha(a) - qAlpha(b))});
-}
-
-// With BRINDLE_UPDATE_REFERENCE_IMAGES set, the picture becomes the new reference instead.
 void expectMatchesReference(const QImage &actual, const QString &fileName) {
-    const QString referencePath = QStringLiteral(BRINDLE_TEST_DATA_DIR "/Preview/") + fileName;
-    if (qEnvironmentVariableIsSet("BRINDLE_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
-        return;
-    }
-    const QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(a.size(), r.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += channelDistance(a.pixel(x, y), r.pixel(x, y)) > 40;
-    EXPECT_LE(double(differing) / double(a.width() * a.height()), 0.01)
-        << differing << " pixels differ from " << referencePath.toStdString();
+    ReferenceImage::expectMatches(actual, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Preview/") + fileName);
 }
 
 } // namespace

@@ -9,11 +9,13 @@
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
+#include "ReferenceImage.h"
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,37 +74,9 @@ struct Panel {
     std::unique_ptr<StatusPanelView> view;
 };
 
-// A channel may differ a little, and a few pixels more, so that a slightly different rasteriser
-// of the same fonts still passes.
-constexpr int channelTolerance = 40;
-constexpr double differingShareAllowed = 0.01;
-
-int channelDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                     std::abs(qAlpha(a) - qAlpha(b))});
-}
-
-// With BRINDLE_UPDATE_REFERENCE_IMAGES set, the picture becomes the new reference instead.
 void expectMatchesReference(const QImage &actual, const QString &fileName) {
-    const QString referencePath = QStringLiteral(BRINDLE_TEST_DATA_DIR "/Panel/") + fileName;
-    if (qEnvironmentVariableIsSet("BRINDLE_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
-        return;
-    }
-    const QString actualFolder = QStringLiteral(BRINDLE_TEST_BINARY_DIR "/Panel");
-    QDir().mkpath(actualFolder);
-    actual.save(actualFolder + u'/' + fileName, "PNG");
-    const QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(a.size(), r.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += channelDistance(a.pixel(x, y), r.pixel(x, y)) > channelTolerance;
-    EXPECT_LE(double(differing) / double(a.width() * a.height()), differingShareAllowed)
-        << differing << " pixels differ from " << referencePath.toStdString();
+    ReferenceImage::expectMatches(actual, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Panel/") + fileName,
+                                  QStringLiteral(BRINDLE_TEST_BINARY_DIR "/Panel/") + fileName);
 }
 
 // The pixel under a point of `widget`, in the picture of the whole panel.
@@ -120,7 +94,8 @@ TEST(StatusPanelViewTests, PicturesMatchTheirReferences) {
         std::function<void(StatusPanelModel &)> fill;
     };
     const std::vector<Case> cases = {
-        {"codex-both-windows-en.png", AppLanguage::english, [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); }},
+        {"codex-both-windows-en.png", AppLanguage::english,
+         [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); }},
         {"codex-both-windows-zh.png", AppLanguage::simplifiedChinese,
          [](StatusPanelModel &m) { m.updateCodexSnapshot(codexBothWindows()); }},
         {"claude-stale-zh.png", AppLanguage::simplifiedChinese,
@@ -152,8 +127,12 @@ TEST(StatusPanelViewTests, TheBarFillsItsShareAndAStaleReadingIsFaded) {
     const QRectF bar = row->barRect();
     const qreal middle = bar.center().y();
     const QColor accent = PanelTheme{true}.accent();
-    EXPECT_LE(channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.34, middle}), accent.rgba()), 8);
-    EXPECT_GT(channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.38, middle}), accent.rgba()), 60);
+    EXPECT_LE(
+        ReferenceImage::channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.34, middle}), accent.rgba()),
+        8);
+    EXPECT_GT(
+        ReferenceImage::channelDistance(pixelAt(image, *row, *panel.view, {bar.width() * 0.38, middle}), accent.rgba()),
+        60);
     EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(36, 200), 72);
     EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(0, 200), 0);
     EXPECT_DOUBLE_EQ(QuotaRowView::filledWidth(-4, 200), 0);
@@ -172,7 +151,7 @@ TEST(StatusPanelViewTests, TheBarFillsItsShareAndAStaleReadingIsFaded) {
     const QColor fresh = QColor::fromRgba(barPixel(false));
     const QColor stale = QColor::fromRgba(barPixel(true));
     const QColor background = PanelTheme{true}.background();
-    EXPECT_LE(channelDistance(fresh.rgba(), PanelTheme::claudeBar().rgba()), 8);
+    EXPECT_LE(ReferenceImage::channelDistance(fresh.rgba(), PanelTheme::claudeBar().rgba()), 8);
     const auto mixed = [&](int bar, int back) { return qRound(bar * 0.45 + back * 0.55); };
     SCOPED_TRACE(QStringLiteral("fresh %1 stale %2").arg(fresh.name(), stale.name()).toStdString());
     EXPECT_NEAR(stale.red(), mixed(fresh.red(), background.red()), 6);

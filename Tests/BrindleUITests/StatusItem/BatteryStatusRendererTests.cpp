@@ -2,10 +2,12 @@
 #include "BrindleUI/StatusItem/ClaudeLogoRenderer.h"
 #include "BrindleUI/StatusItem/OpenAILogoRenderer.h"
 
+#include "ReferenceImage.h"
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <cmath>
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -236,31 +238,11 @@ namespace {
 
 // Pixels whose alpha differs by more than a little count as different; a few may, so that a
 // slightly different rasteriser of the same fonts still passes.
-constexpr int alphaTolerance = 32;
-constexpr double differingShareAllowed = 0.01;
-
-// With BRINDLE_UPDATE_REFERENCE_IMAGES set, the picture becomes the new reference instead.
+// The pictures are drawn black with varying alpha, so only alpha is compared.
 void expectMatchesReference(const QImage &actual, const QString &fileName) {
-    const QString referencePath = QStringLiteral(BRINDLE_TEST_DATA_DIR "/StatusItem/") + fileName;
-    if (qEnvironmentVariableIsSet("BRINDLE_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
-        return;
-    }
-    const QString actualFolder = QStringLiteral(BRINDLE_TEST_BINARY_DIR "/StatusItem");
-    QDir().mkpath(actualFolder);
-    actual.save(actualFolder + u'/' + fileName, "PNG");
-
-    const QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(a.size(), r.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(r.pixel(x, y))) > alphaTolerance;
-    EXPECT_LE(double(differing) / double(a.width() * a.height()), differingShareAllowed)
-        << differing << " pixels differ from " << referencePath.toStdString();
+    ReferenceImage::expectMatches(actual, QStringLiteral(BRINDLE_TEST_DATA_DIR "/StatusItem/") + fileName,
+                                  QStringLiteral(BRINDLE_TEST_BINARY_DIR "/StatusItem/") + fileName,
+                                  ReferenceImage::Distance::alphaOnly, 32);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+// Compares a rendered picture with a committed reference PNG. A pixel differs when its distance
+// passes `tolerance`; up to `differingShare` of the pixels may differ, so that a slightly
+// different rasteriser of the same fonts still passes. With BRINDLE_UPDATE_REFERENCE_IMAGES set,
+// the picture becomes the new reference instead. A copy of what was drawn goes to
+// `actualCopyPath` when one is given, for a look after a failure.
+namespace ReferenceImage {
+
+enum class Distance { channels, alphaOnly };
+
+// The largest difference of the four channels.
+int channelDistance(QRgb a, QRgb b);
+
+void expectMatches(const QImage &actual, const QString &referencePath, const QString &actualCopyPath = {},
+                   Distance distance = Distance::channels, int tolerance = 40, double differingShare = 0.01);
+
+} // namespace ReferenceImage
