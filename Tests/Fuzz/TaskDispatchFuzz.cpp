@@ -2,7 +2,7 @@
 // "current-session" marker, one task's record files and a Codex rollout file, each a piece of the
 // input; read with tmux answering both ways, then archived as the tracker does after a check.
 #include "BrindleCore/Tasks/TaskArchive.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 #include "FuzzSupport.h"
 
 #include <array>
@@ -29,17 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QTimeZone zone("Asia/Shanghai");
     const QString text = QString::fromUtf8(pieces[0]);
-    (void)TaskStatusParser::sessionEntries(text, zone);
-    (void)TaskStatusParser::exitCodeFromEventsContents(text);
-    (void)TaskStatusParser::exitCodeFromRunLogContents(text);
-    (void)TaskStatusParser::taskNameForRunLogContents(text);
+    (void)TaskFolderReader::sessionEntries(text, zone);
+    (void)TaskFolderReader::exitCodeFromEventsContents(text);
+    (void)TaskFolderReader::exitCodeFromRunLogContents(text);
+    (void)TaskFolderReader::taskNameForRunLogContents(text);
 
     QList<TaskStatusSnapshot> snapshots;
     for (const bool tmuxRunning : {false, true}) {
-        const TaskStatusParser parser(tasks, root + QStringLiteral("/project"),
+        const TaskFolderReader reader(tasks, root + QStringLiteral("/project"),
                                       root + QStringLiteral("/codex/sessions"), zone,
                                       [tmuxRunning](const QString &) { return tmuxRunning; });
-        snapshots = parser.snapshots(Fuzz::now);
+        snapshots = reader.snapshots(Fuzz::now);
     }
     (void)TaskArchive::archiveCompletedRecords(tasks, snapshots, zone);
     return 0;

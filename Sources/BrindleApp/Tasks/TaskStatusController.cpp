@@ -17,10 +17,10 @@
 namespace {
 bool isFolder(const QString &path) { return QFileInfo(path).isDir(); }
 
-QList<TaskStatusSnapshot> readTasks(const QList<TaskStatusParser> &parsers, Date now) {
+QList<TaskStatusSnapshot> readTasks(const QList<TaskFolderReader> &readers, Date now) {
     QList<QList<TaskStatusSnapshot>> lists;
-    for (const TaskStatusParser &parser : parsers)
-        lists.append(parser.snapshots(now));
+    for (const TaskFolderReader &reader : readers)
+        lists.append(reader.snapshots(now));
     return TaskStatusSnapshotMerger::merge(lists, TaskStatusController::taskLimit);
 }
 
@@ -34,7 +34,7 @@ TaskStatusController::TaskStatusController(Collaborators collaborators, QObject 
     const Environment &environment = collaborators.environment;
     const QString sessionsDirectory = CodexDesktopSessionScanner::defaultSessionsDirectory(environment);
     for (const QString &folder : taskFolders(environment))
-        parsers_.append(TaskStatusParser(folder, QFileInfo(folder).dir().path(), sessionsDirectory, timeZone_,
+        readers_.append(TaskFolderReader(folder, QFileInfo(folder).dir().path(), sessionsDirectory, timeZone_,
                                          collaborators.tmuxStatusProvider));
     desktopSessionScanner_ = std::make_shared<CodexDesktopSessionScanner>(sessionsDirectory, timeZone_);
     if (!sessionOwnership_) {
@@ -111,9 +111,9 @@ void TaskStatusController::archiveCompletedTasks(Completion completion) {
     }
     const Date now = clock_.now();
     startRefresh(
-        [now](const QList<TaskStatusParser> &parsers) {
-            for (const TaskStatusParser &parser : parsers)
-                TaskArchive::archiveCompletedRecords(parser.tasksDirectory(), parser.snapshots(now), parser.timeZone());
+        [now](const QList<TaskFolderReader> &readers) {
+            for (const TaskFolderReader &reader : readers)
+                TaskArchive::archiveCompletedRecords(reader.tasksDirectory(), reader.snapshots(now), reader.timeZone());
         },
         std::move(completion), false);
 }
@@ -122,20 +122,20 @@ void TaskStatusController::archiveTask(const TaskStatusSnapshot &task, Completio
     if (invalidated_ || isChecking_ || task.status == TaskExecutionStatus::running) return;
     const Date now = clock_.now();
     startRefresh(
-        [task, now](const QList<TaskStatusParser> &parsers) {
-            for (const TaskStatusParser &parser : parsers) {
+        [task, now](const QList<TaskFolderReader> &readers) {
+            for (const TaskFolderReader &reader : readers) {
                 // A stamp names a task only within its folder: another folder's task with the same
                 // stamp is a different task and keeps its files.
-                if (!task.tasksDirectory.isEmpty() && parser.tasksDirectory() != task.tasksDirectory) continue;
-                const QList<TaskStatusSnapshot> fresh = parser.snapshots(now);
+                if (!task.tasksDirectory.isEmpty() && reader.tasksDirectory() != task.tasksDirectory) continue;
+                const QList<TaskStatusSnapshot> fresh = reader.snapshots(now);
                 const auto entry = std::find_if(fresh.cbegin(), fresh.cend(),
                                                 [&](const TaskStatusSnapshot &s) { return s.id == task.id; });
                 if (entry == fresh.cend() || entry->status == TaskExecutionStatus::running) continue;
-                if (TaskArchive::archiveRecord(task.id, parser.tasksDirectory())) continue;
+                if (TaskArchive::archiveRecord(task.id, reader.tasksDirectory())) continue;
                 if (task.id.startsWith(QStringLiteral("session-")) && entry->sessionUUID && task.sessionUUID &&
                     *entry->sessionUUID == *task.sessionUUID && entry->startedAt == task.startedAt)
-                    TaskArchive::removeSessionEntry(*entry->sessionUUID, entry->startedAt, parser.tasksDirectory(),
-                                                    parser.timeZone());
+                    TaskArchive::removeSessionEntry(*entry->sessionUUID, entry->startedAt, reader.tasksDirectory(),
+                                                    reader.timeZone());
             }
         },
         std::move(completion), false);
@@ -151,7 +151,7 @@ void TaskStatusController::invalidate() {
 
 void TaskStatusController::startRefresh(Work before, Completion completion, bool clear) {
     setChecking(true);
-    const QList<TaskStatusParser> parsers = parsers_;
+    const QList<TaskFolderReader> readers = readers_;
     const std::shared_ptr<CodexDesktopSessionScanner> scanner = desktopSessionScanner_;
     const std::function<SessionOwnership()> ownership = sessionOwnership_;
     // The destructor waits for this job, so the controller outlives the hop it posts.
@@ -160,8 +160,8 @@ void TaskStatusController::startRefresh(Work before, Completion completion, bool
     // The clock is read here, on the main thread: the gathering half works with that moment.
     const Date now = clock_.now();
     queue_->async([=, before = std::move(before), completion = std::move(completion)]() mutable {
-        if (before) before(parsers);
-        Gathered gathered = gather(parsers, *scanner, ownership, now);
+        if (before) before(readers);
+        Gathered gathered = gather(readers, *scanner, ownership, now);
         runOnContextThread(context, [self, clear, gathered = std::move(gathered), completion]() mutable {
             if (!self) return;
             if (clear)
@@ -172,14 +172,14 @@ void TaskStatusController::startRefresh(Work before, Completion completion, bool
     });
 }
 
-TaskStatusController::Gathered TaskStatusController::gather(const QList<TaskStatusParser> &parsers,
+TaskStatusController::Gathered TaskStatusController::gather(const QList<TaskFolderReader> &readers,
                                                             CodexDesktopSessionScanner &scanner,
                                                             const std::function<SessionOwnership()> &ownership,
                                                             Date now) {
     Gathered gathered;
     // The clear needs the tasks as much as a check does; reading them here keeps the main
     // thread free of folder reads and tmux questions.
-    gathered.tasks = readTasks(parsers, now);
+    gathered.tasks = readTasks(readers, now);
     const SessionOwnership owners = ownership();
     gathered.cli = owners.cli;
     for (const CodexDesktopThreadSnapshot &candidate :

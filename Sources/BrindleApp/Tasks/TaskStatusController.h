@@ -8,7 +8,7 @@
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 #include "BrindleCore/Tasks/TaskStatusStore.h"
 
@@ -80,7 +80,7 @@ public:
     bool isInvalidated() const { return invalidated_; }
     bool hasPendingClear() const { return pendingClear_.has_value(); }
     bool hasPendingArchive() const { return pendingArchive_.has_value(); }
-    const QList<TaskStatusParser> &parsers() const { return parsers_; }
+    const QList<TaskFolderReader> &readers() const { return readers_; }
 
     // BRINDLE_TASKS_DIR when it is set and not blank, else <home>/Projects/larkfold/.codex-tasks
     // and <home>/Projects/larkfold/apps/*/.codex-tasks that exist.
@@ -95,10 +95,10 @@ private:
         std::vector<CodexDesktopThreadSnapshot> threads;
         QHash<QString, CodexCLIProcess> cli;
     };
-    using Work = std::function<void(const QList<TaskStatusParser> &)>;
+    using Work = std::function<void(const QList<TaskFolderReader> &)>;
 
     void startRefresh(Work before, Completion completion, bool clear);
-    static Gathered gather(const QList<TaskStatusParser> &parsers, CodexDesktopSessionScanner &scanner,
+    static Gathered gather(const QList<TaskFolderReader> &readers, CodexDesktopSessionScanner &scanner,
                            const std::function<SessionOwnership()> &ownership, Date now);
     void finishRefresh(Gathered gathered, const Completion &completion);
     void finishClear(Gathered gathered, const Completion &completion);
@@ -111,7 +111,7 @@ private:
     // their own: the launch time is always absent.
     static std::optional<Date> codexDesktopLaunchDate() { return std::nullopt; }
 
-    QList<TaskStatusParser> parsers_;
+    QList<TaskFolderReader> readers_;
     std::shared_ptr<CodexDesktopSessionScanner> desktopSessionScanner_;
     TaskStatusStore store_;
     const Clock &clock_;

@@ -1,6 +1,6 @@
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 namespace CodexCLIProcessParser {
 
@@ -30,7 +30,7 @@ QStringView lastPathComponent(QStringView path) {
 }
 } // namespace
 
-bool isUUID(QStringView text) { return TaskStatusParser::normalizedUUID(text).has_value(); }
+bool isUUID(QStringView text) { return TaskFolderReader::normalizedUUID(text).has_value(); }
 
 bool isNoTerminal(QStringView tty) { return tty == u"??" || tty == u"?"; }
 

@@ -1,5 +1,7 @@
 #include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
 
+#include "BrindleCore/Foundation/FolderWalk.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,9 +14,6 @@
 #include <QTime>
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace CodexSessionFiles {
 
@@ -105,49 +104,18 @@ Date dateFromTimespec(const struct timespec &time) {
 
 bool hasPrefix(QByteArrayView text, const char *prefix) { return text.startsWith(QByteArrayView(prefix)); }
 
-QByteArray joined(const QByteArray &folder, QByteArrayView name) {
-    QByteArray path = folder;
-    if (!path.endsWith('/')) path += '/';
-    path += name;
-    return path;
-}
-
-// Stats one directory entry without following links; none unless it is a regular file.
-std::optional<Date> regularFileModified(int directory, const char *name) {
-    struct stat status {};
-    if (::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    if (!S_ISREG(status.st_mode)) return std::nullopt;
-    return dateFromTimespec(status.st_mtim);
-}
-
-bool isDirectoryEntry(int directory, const struct dirent *entry) {
-    if (entry->d_type == DT_DIR) return true;
-    if (entry->d_type != DT_UNKNOWN) return false;
-    struct stat status {};
-    return ::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Lists one folder: its session files into `files`, its sub-folders into `folders` when given.
-void listFolder(const QByteArray &folder, std::vector<ListedFile> &files, std::vector<QByteArray> *folders) {
-    DIR *directory = ::opendir(folder.constData());
-    if (!directory) return;
-    const int descriptor = ::dirfd(directory);
-    while (const struct dirent *entry = ::readdir(directory)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.startsWith('.')) continue;
-        if (folders && isDirectoryEntry(descriptor, entry)) {
-            folders->push_back(joined(folder, name));
-            continue;
-        }
-        if (!isSessionFileName(name)) continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-        if (const auto modified = regularFileModified(descriptor, entry->d_name))
-            files.push_back({QFile::decodeName(joined(folder, name)), *modified});
-    }
-    ::closedir(directory);
-}
-
 QByteArray nativeFolder(const QString &folder) { return QFile::encodeName(QDir::cleanPath(folder)); }
+
+// Session files under `folder`, `maximumDepth` levels down at most; hidden names are never a session's.
+std::vector<ListedFile> listedFiles(const QString &folder, std::optional<int> maximumDepth) {
+    FolderWalk::Options options;
+    options.maximumDepth = maximumDepth;
+    options.acceptsName = isSessionFileName;
+    std::vector<ListedFile> files;
+    for (const FolderWalk::File &file : FolderWalk::files(nativeFolder(folder), options))
+        files.push_back({QFile::decodeName(file.path), dateFromTimespec(file.modified)});
+    return files;
+}
 
 } // namespace
 
@@ -411,20 +379,13 @@ bool isSessionFileName(QByteArrayView name) {
 }
 
 std::vector<ListedFile> folderSessionFiles(const QString &folder) {
-    std::vector<ListedFile> files;
-    listFolder(nativeFolder(folder), files, nullptr);
+    std::vector<ListedFile> files = listedFiles(folder, 0);
     std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) { return a.path < b.path; });
     return files;
 }
 
 std::vector<ListedFile> sessionFiles(const QString &sessionsFolder, std::optional<Date> since) {
-    std::vector<ListedFile> files;
-    std::vector<QByteArray> pending{nativeFolder(sessionsFolder)};
-    while (!pending.empty()) {
-        const QByteArray folder = std::move(pending.back());
-        pending.pop_back();
-        listFolder(folder, files, &pending);
-    }
+    std::vector<ListedFile> files = listedFiles(sessionsFolder, std::nullopt);
     if (since) std::erase_if(files, [&](const ListedFile &file) { return file.modified < *since; });
     // Oldest change first: the scan cache keeps read positions for the files it looked at last,
     // and those should be the ones still being written.

@@ -1,5 +1,6 @@
 #include "BrindleCore/SessionLog/QuotaStore.h"
 
+#include "BrindleCore/Foundation/FolderWalk.h"
 #include "BrindleCore/SessionLog/PlainLogFileReader.h"
 #include "BrindleCore/SessionLog/QuotaParser.h"
 
@@ -7,9 +8,6 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -19,46 +17,24 @@ const PlainLogFileReader &plainReader() {
     return reader;
 }
 
-struct Candidate {
-    QByteArray path;
-    timespec modified{};
-};
+using Candidate = FolderWalk::File;
 
 bool isLater(const timespec &a, const timespec &b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 // Exactly "jsonl" after the last dot; a name that only starts with a dot has no extension.
-bool hasLogExtension(const char *name) {
-    const QByteArrayView view(name);
+bool hasLogExtension(QByteArrayView view) {
     const qsizetype dot = view.lastIndexOf('.');
     return dot > 0 && view.sliced(dot + 1) == "jsonl";
 }
 
-// Every regular "jsonl" file under `root`, hidden ones included. Links are not followed and
-// folders that cannot be read are passed over.
+// Every regular "jsonl" file under `root`, hidden ones included.
 std::vector<Candidate> candidateFiles(const QString &root) {
-    std::vector<Candidate> found;
-    std::vector<QByteArray> folders{QFile::encodeName(QDir::cleanPath(root))};
-    while (!folders.empty()) {
-        const QByteArray folder = std::move(folders.back());
-        folders.pop_back();
-        DIR *stream = ::opendir(folder.constData());
-        if (!stream) continue;
-        const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-        while (const dirent *entry = ::readdir(stream)) {
-            const char *name = entry->d_name;
-            if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
-            struct stat status {};
-            if (::fstatat(::dirfd(stream), name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISDIR(status.st_mode))
-                folders.push_back(prefix + name);
-            else if (S_ISREG(status.st_mode) && hasLogExtension(name))
-                found.push_back({prefix + name, status.st_mtim});
-        }
-        ::closedir(stream);
-    }
-    return found;
+    FolderWalk::Options options;
+    options.includeHidden = true;
+    options.acceptsName = [](QByteArrayView name) { return hasLogExtension(name); };
+    return FolderWalk::files(QFile::encodeName(QDir::cleanPath(root)), options);
 }
 
 // The newest logs first; equal times in ascending order of path.

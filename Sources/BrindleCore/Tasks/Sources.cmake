@@ -4,7 +4,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusSnapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StrictLocalDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskFileAccess.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaskStatusParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaskFolderReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusDecision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusSnapshotMerger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TmuxSessionProbe.cpp

@@ -1,7 +1,7 @@
 #include "BrindleCore/Tasks/TaskArchive.h"
 
 #include "BrindleCore/Tasks/TaskFileAccess.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +104,7 @@ std::optional<QByteArray> withoutEntry(const QByteArray &log, const QString &ses
     kept.reserve(log.size());
     bool removed = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const auto entries = TaskStatusParser::sessionEntries(QString::fromUtf8(pieces[i]), timeZone);
+        const auto entries = TaskFolderReader::sessionEntries(QString::fromUtf8(pieces[i]), timeZone);
         if (!entries.isEmpty() && entries.first().startedAt == startedAt &&
             entries.first().sessionUUID.compare(sessionUUID, Qt::CaseInsensitive) == 0) {
             removed = true;

@@ -2,7 +2,7 @@
 // decided, and the log lines that no record explains added on their own.
 #include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/Tasks/TaskFileAccess.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using ArchiveRecord = TaskStatusParser::ArchiveRecord;
-using RolloutCandidate = TaskStatusParser::RolloutCandidate;
+using ArchiveRecord = TaskFolderReader::ArchiveRecord;
+using RolloutCandidate = TaskFolderReader::RolloutCandidate;
 
 struct ExitCode {
     qint64 code = 0;
@@ -22,12 +22,12 @@ struct ExitCode {
 std::optional<ExitCode> exitCodeOf(const ArchiveRecord &record) {
     if (record.eventsPath) {
         if (const auto text = TaskFileAccess::readTail(*record.eventsPath))
-            if (const auto code = TaskStatusParser::exitCodeFromEventsContents(*text))
+            if (const auto code = TaskFolderReader::exitCodeFromEventsContents(*text))
                 return ExitCode{*code, *record.eventsModificationDate};
     }
     if (record.runLogPath) {
         if (const auto text = TaskFileAccess::readTail(*record.runLogPath))
-            if (const auto code = TaskStatusParser::exitCodeFromRunLogContents(*text))
+            if (const auto code = TaskFolderReader::exitCodeFromRunLogContents(*text))
                 return ExitCode{*code, *record.runLogModificationDate};
     }
     return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<qsizetype> nearestEntry(const QList<TaskSessionEntry> &entries, co
             bestDistance = distance;
         }
     }
-    if (!best || bestDistance > TaskStatusParser::matchWindowSeconds) return std::nullopt;
+    if (!best || bestDistance > TaskFolderReader::matchWindowSeconds) return std::nullopt;
     return best;
 }
 
@@ -76,7 +76,7 @@ std::optional<QString> rolloutSession(const QList<RolloutCandidate> &candidates,
         }
         if (candidate.path < best->path) best = &candidate;
     }
-    if (!best || std::abs(best->modificationDate.secondsSince(eventsAt)) > TaskStatusParser::matchWindowSeconds)
+    if (!best || std::abs(best->modificationDate.secondsSince(eventsAt)) > TaskFolderReader::matchWindowSeconds)
         return std::nullopt;
     return best->sessionUUID;
 }
@@ -87,7 +87,7 @@ bool isBriefPathUsable(const TaskSessionEntry &entry) {
 
 } // namespace
 
-QList<TaskStatusSnapshot> TaskStatusParser::snapshots(Date now) const {
+QList<TaskStatusSnapshot> TaskFolderReader::snapshots(Date now) const {
     const QList<TaskSessionEntry> entries = sessionEntries(
         TaskFileAccess::readTail(filePath(QStringLiteral("sessions.log"))).value_or(QString()), timeZone_);
     const auto currentText = TaskFileAccess::readHead(filePath(QStringLiteral("current-session")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/ProcessRunner.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -135,7 +135,7 @@ TEST_F(TaskStatusControllerTests, FoldersAreFoundOnceAndTheBlankOverrideIsIgnore
     collaborators.clock = &clock;
     collaborators.sessionOwnership = [] { return SessionOwnership{}; };
     TaskStatusController controller(std::move(collaborators));
-    EXPECT_TRUE(controller.parsers().isEmpty());
+    EXPECT_TRUE(controller.readers().isEmpty());
     controller.check(record("check"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 1; }, deadlineMs));
     EXPECT_TRUE(results[0].tasks.isEmpty());
@@ -147,7 +147,7 @@ TEST_F(TaskStatusControllerTests, ArchivingOneTaskLeavesAnotherFoldersTaskWithTh
     writeDoneTask(root + "/.codex-tasks", "root task");
     writeDoneTask(root + "/apps/web/.codex-tasks", "web task");
     auto controller = make({});
-    ASSERT_EQ(controller->parsers().size(), 2);
+    ASSERT_EQ(controller->readers().size(), 2);
     gate->open();
 
     controller->check(record("check"));

@@ -59,7 +59,7 @@ TEST(TaskArchiveTests, NeverOverwritesAnArchivedNamesake) {
     EXPECT_EQ(folder.read(recordID + "-run.log"), "exit code: 0");
     EXPECT_EQ(folder.read("archived/" + recordID + "-events.jsonl"), "EXIT_CODE=0");
     // The record shows again from what stayed.
-    const auto snapshots = folder.parser().snapshots(T.addingSeconds(99999));
+    const auto snapshots = folder.reader().snapshots(T.addingSeconds(99999));
     ASSERT_EQ(snapshots.size(), 1);
     EXPECT_EQ(snapshots[0].id, recordID);
     EXPECT_EQ(snapshots[0].status, TaskExecutionStatus::done);
@@ -94,8 +94,8 @@ TEST(TaskArchiveTests, ClearingMovesDoneAndInterruptedRecordsAndOldLoneLines) {
         TaskFolderFixture::logLine(now.addingSeconds(-60), TaskFolderFixture::uuid(2), "sync", "b.md");
     folder.writeLog({oldLine, youngLine});
 
-    const auto parser = folder.parser();
-    const auto snapshots = parser.snapshots(now);
+    const auto reader = folder.reader();
+    const auto snapshots = reader.snapshots(now);
     ASSERT_EQ(snapshots.size(), 6);
     const auto moved =
         TaskArchive::archiveCompletedRecords(folder.tasksDirectory(), snapshots, TaskFolderFixture::zone());
@@ -105,7 +105,7 @@ TEST(TaskArchiveTests, ClearingMovesDoneAndInterruptedRecordsAndOldLoneLines) {
     // The failed lone line goes; the starting task's line stays.
     EXPECT_EQ(folder.read("sessions.log"), (youngLine + '\n').toUtf8());
     QStringList left;
-    for (const auto &snapshot : parser.snapshots(now))
+    for (const auto &snapshot : reader.snapshots(now))
         left.append(snapshot.id);
     EXPECT_EQ(left, (QStringList{QString("session-%1-0").arg(qint64(now.secondsSince1970) - 60), "20250301-130000",
                                  "20250301-120000"}));
@@ -123,7 +123,7 @@ TEST(TaskArchiveTests, ClearingKeepsTheLinesOfRecordsBeyondTheShownFifty) {
     }
     folder.writeLog(lines);
     const QByteArray log = folder.read("sessions.log");
-    const auto snapshots = folder.parser().snapshots(T.addingSeconds(60 * 3600.0));
+    const auto snapshots = folder.reader().snapshots(T.addingSeconds(60 * 3600.0));
     TaskArchive::archiveCompletedRecords(folder.tasksDirectory(), snapshots, TaskFolderFixture::zone());
     EXPECT_EQ(folder.read("sessions.log"), log);
 }

@@ -79,10 +79,10 @@ void TaskFolderFixture::setModified(const QString &path, Date date) {
     EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-TaskStatusParser TaskFolderFixture::parser(bool tmuxRunning) const {
-    return TaskStatusParser(tasksDirectory(), workingDirectory(), sessionsDirectory(), zone(),
+TaskFolderReader TaskFolderFixture::reader(bool tmuxRunning) const {
+    return TaskFolderReader(tasksDirectory(), workingDirectory(), sessionsDirectory(), zone(),
                             [this, tmuxRunning](const QString &name) {
-                                EXPECT_EQ(name, TaskStatusParser::tmuxSessionName(workingDirectory()));
+                                EXPECT_EQ(name, TaskFolderReader::tmuxSessionName(workingDirectory()));
                                 ++tmuxQuestions;
                                 return tmuxRunning;
                             });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/Date.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +39,7 @@ public:
     static void setModified(const QString &path, Date date);
 
     // A reader whose tmux answer is `tmuxRunning`; counts its questions in tmuxQuestions.
-    TaskStatusParser parser(bool tmuxRunning = false) const;
+    TaskFolderReader reader(bool tmuxRunning = false) const;
     mutable int tmuxQuestions = 0;
 
 private:

@@ -89,7 +89,7 @@ TEST(TaskStatusDecisionTests, StatusExitCodeAndEndOfOneRecord) {
                          T.addingSeconds(row.events->modifiedAfterStart));
         if (row.runLog)
             folder.write(recordID + "-run.log", row.runLog->contents, T.addingSeconds(row.runLog->modifiedAfterStart));
-        const auto snapshots = folder.parser(row.tmuxRunning).snapshots(T.addingSeconds(row.now));
+        const auto snapshots = folder.reader(row.tmuxRunning).snapshots(T.addingSeconds(row.now));
         ASSERT_EQ(snapshots.size(), 1);
         const auto &snapshot = snapshots.first();
         EXPECT_EQ(snapshot.id, recordID);
@@ -106,7 +106,7 @@ TEST(TaskStatusDecisionTests, OnlyTheNewestEventsRecordRunsInTheTmuxSession) {
     TaskFolderFixture folder;
     folder.write("20250301-100000-events.jsonl", "{}", T.addingSeconds(10));
     folder.write("20250301-110000-events.jsonl", "{}", T.addingSeconds(3610));
-    const auto snapshots = folder.parser(true).snapshots(T.addingSeconds(3620));
+    const auto snapshots = folder.reader(true).snapshots(T.addingSeconds(3620));
     ASSERT_EQ(ids(snapshots), (QStringList{"20250301-110000", "20250301-100000"}));
     EXPECT_EQ(snapshots[0].status, TaskExecutionStatus::running);
     EXPECT_EQ(snapshots[1].status, TaskExecutionStatus::failed);
@@ -117,20 +117,20 @@ TEST(TaskStatusDecisionTests, TmuxIsAskedOnlyWhenAnAnswerCanMatter) {
     const QString statusLine = TaskFolderFixture::logLine(T, TaskFolderFixture::uuid(1), "status", "status");
     {
         TaskFolderFixture folder; // nothing at all
-        EXPECT_TRUE(folder.parser().snapshots(T).isEmpty());
+        EXPECT_TRUE(folder.reader().snapshots(T).isEmpty());
         EXPECT_EQ(folder.tmuxQuestions, 0);
     }
     {
         TaskFolderFixture folder; // every record has ended
         folder.write(recordID + "-events.jsonl", "EXIT_CODE=0", T);
         folder.write("20250301-090000-events.brief", "/b.md");
-        EXPECT_EQ(folder.parser().snapshots(T).size(), 2);
+        EXPECT_EQ(folder.reader().snapshots(T).size(), 2);
         EXPECT_EQ(folder.tmuxQuestions, 0);
     }
     {
         TaskFolderFixture folder; // a status dispatch alone: asked, never shown
         folder.writeLog({statusLine});
-        EXPECT_TRUE(folder.parser().snapshots(T).isEmpty());
+        EXPECT_TRUE(folder.reader().snapshots(T).isEmpty());
         EXPECT_EQ(folder.tmuxQuestions, 1);
     }
 }
@@ -149,7 +149,7 @@ TEST(TaskStatusDecisionTests, LogLinesMatchTheNearestRecordWithinTheWindow) {
         folder.writeLog(
             {TaskFolderFixture::logLine(lineAt, TaskFolderFixture::uuid(1), "sync", "/b/20250301-Fix it.md")});
         folder.write(recordID + "-events.jsonl", "EXIT_CODE=0", T.addingSeconds(700));
-        const auto snapshots = folder.parser().snapshots(T.addingSeconds(99999));
+        const auto snapshots = folder.reader().snapshots(T.addingSeconds(99999));
         const auto *record = find(snapshots, recordID);
         ASSERT_TRUE(record);
         if (row.matched) {
@@ -203,7 +203,7 @@ TEST(TaskStatusDecisionTests, SessionsComeFromLinesThenRolloutsThenTheCurrentMar
     rollout(T, 5, events.addingSeconds(601));
     folder.write("current-session", "  \n" + TaskFolderFixture::uuid(9).toUpper().toUtf8() + "\n");
 
-    auto snapshots = folder.parser().snapshots(T.addingSeconds(99999));
+    auto snapshots = folder.reader().snapshots(T.addingSeconds(99999));
     const QString lone = QString("session-%1-1").arg(qint64(T.secondsSince1970) + 3500);
     ASSERT_EQ(ids(snapshots), (QStringList{"20250301-110000", lone, recordID}));
     EXPECT_EQ(snapshots[0].sessionUUID, TaskFolderFixture::uuid(1));
@@ -216,7 +216,7 @@ TEST(TaskStatusDecisionTests, SessionsComeFromLinesThenRolloutsThenTheCurrentMar
     bare.write("20250301-110000-run.log", "exit code: 0", T);
     bare.write(recordID + "-run.log", "exit code: 0", T);
     bare.write("current-session", TaskFolderFixture::uuid(9).toUtf8());
-    snapshots = bare.parser().snapshots(T);
+    snapshots = bare.reader().snapshots(T);
     ASSERT_EQ(snapshots.size(), 2);
     EXPECT_EQ(snapshots[0].sessionUUID, TaskFolderFixture::uuid(9));
     EXPECT_FALSE(snapshots[1].sessionUUID);
@@ -234,7 +234,7 @@ TEST(TaskStatusDecisionTests, NamesBackgroundFlagAndLastMessage) {
     folder.write("20250301-110000-events.brief", "/b/20250301-from-brief.md\n");
     folder.write("20250301-110000-run.log", "exit code: 1", T.addingSeconds(3660));
 
-    const auto snapshots = folder.parser().snapshots(T.addingSeconds(99999));
+    const auto snapshots = folder.reader().snapshots(T.addingSeconds(99999));
     ASSERT_EQ(ids(snapshots), (QStringList{"20250301-110000", recordID}));
     EXPECT_EQ(snapshots[0].taskName, "from-brief");
     EXPECT_EQ(snapshots[0].mode, TaskDispatchMode::sync);
@@ -262,7 +262,7 @@ TEST(TaskStatusDecisionTests, YoungLoneLinesRunAndOldOnesFailed) {
         SCOPED_TRACE(row.age);
         TaskFolderFixture folder;
         folder.writeLog({TaskFolderFixture::logLine(T, TaskFolderFixture::uuid(1), "sync", "status")});
-        const auto snapshots = folder.parser().snapshots(T.addingSeconds(row.age));
+        const auto snapshots = folder.reader().snapshots(T.addingSeconds(row.age));
         ASSERT_EQ(snapshots.size(), 1);
         EXPECT_EQ(snapshots[0].status, row.status);
         EXPECT_FALSE(snapshots[0].taskName); // a brief path of exactly "status" names nothing
@@ -281,7 +281,7 @@ TEST(TaskStatusDecisionTests, RecordsBeyondTheCutStillOwnTheirLogLines) {
         lines.append(TaskFolderFixture::logLine(start.addingSeconds(5), TaskFolderFixture::uuid(i), "sync", "t.md"));
     }
     folder.writeLog(lines);
-    const auto snapshots = folder.parser().snapshots(T.addingSeconds(99 * 3600.0));
+    const auto snapshots = folder.reader().snapshots(T.addingSeconds(99 * 3600.0));
     ASSERT_EQ(snapshots.size(), 50);
     EXPECT_EQ(snapshots.last().id, TaskFolderFixture::stamp(T.addingSeconds(3600)));
     for (const auto &snapshot : snapshots)
@@ -304,7 +304,7 @@ TEST(TaskStatusDecisionTests, RunningFirstThenNewestThenID) {
     }
     loneIDs.sort();
     folder.writeLog(lines);
-    const auto snapshots = folder.parser().snapshots(T.addingSeconds(3600 + 700));
+    const auto snapshots = folder.reader().snapshots(T.addingSeconds(3600 + 700));
     ASSERT_EQ(ids(snapshots), (QStringList{"20250301-090000", "20250301-110000", recordID} + loneIDs));
     EXPECT_EQ(loneIDs[1], QString("session-%1-10").arg(eight));
 }

@@ -64,13 +64,13 @@ TEST(TmuxSessionProbeTests, ATaskRunsWhileItsProjectSessionExists) {
     const Date start = TaskFolderFixture::at("2025-03-01 10:00:00");
     const Date activity = start.addingSeconds(30);
     folder.write("20250301-100000-events.jsonl", "{}", activity);
-    const TaskStatusParser parser(folder.tasksDirectory(), folder.workingDirectory(), folder.sessionsDirectory(),
+    const TaskFolderReader reader(folder.tasksDirectory(), folder.workingDirectory(), folder.sessionsDirectory(),
                                   TaskFolderFixture::zone(), tmux.probe().provider());
-    const QString session = TaskStatusParser::tmuxSessionName(folder.workingDirectory());
+    const QString session = TaskFolderReader::tmuxSessionName(folder.workingDirectory());
     ASSERT_TRUE(tmux.startSession(session));
 
     const auto statusAt = [&](double afterActivity) {
-        const auto snapshots = parser.snapshots(activity.addingSeconds(afterActivity));
+        const auto snapshots = reader.snapshots(activity.addingSeconds(afterActivity));
         return snapshots.size() == 1 ? snapshots[0].status : TaskExecutionStatus::done;
     };
     EXPECT_EQ(statusAt(10), TaskExecutionStatus::running);

@@ -18,7 +18,7 @@ using TmuxStatusProvider = std::function<bool(const QString &sessionName)>;
 // "current-session" marker and the record files of its tasks, turned into task snapshots. It never
 // writes, reads every file afresh and within fixed bounds, and never fails: whatever cannot be
 // read simply yields nothing. Blocking: for the tracker's worker thread.
-class TaskStatusParser {
+class TaskFolderReader {
 public:
     // All files of one task, grouped by the stamp that begins their names.
     struct ArchiveRecord {
@@ -52,7 +52,7 @@ public:
     static constexpr int recordLimit = 50;
 
     // Without a tmux provider, the real tmux is asked (TmuxSessionProbe's defaults).
-    TaskStatusParser(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
+    TaskFolderReader(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
                      QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider = {});
 
     const QString &tasksDirectory() const { return tasksDirectory_; }

@@ -1,5 +1,6 @@
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
+#include "BrindleCore/Foundation/FolderWalk.h"
 #include "BrindleCore/Tasks/StrictLocalDate.h"
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TmuxSessionProbe.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <dirent.h>
 
 namespace {
 
@@ -63,55 +63,23 @@ QString withoutPathExtension(const QString &component) {
     return dot > 0 ? component.left(dot) : component;
 }
 
-QString pathExtension(const QString &component) {
-    const qsizetype dot = component.lastIndexOf(u'.');
-    return dot > 0 ? component.mid(dot + 1) : QString();
-}
-
-// At most `count` user-perceived characters.
-void walkVisibleFiles(const QString &folder, int depth, const std::function<void(const QString &)> &visit) {
-    if (depth > 64) return; // deeper than any real sessions tree; keeps a bind-mount loop finite
-    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
-    if (!directory) return;
-    QStringList files, folders;
-    while (const dirent *entry = ::readdir(directory)) {
-        if (entry->d_name[0] == '.') continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (entry->d_type == DT_DIR) {
-            folders.append(name);
-        } else if (entry->d_type == DT_UNKNOWN) {
-            const auto status = TaskFileAccess::status(folder + u'/' + name);
-            (status && status->isDirectory ? folders : files).append(name);
-        } else {
-            files.append(name);
-        }
-    }
-    ::closedir(directory);
-    files.sort();
-    folders.sort();
-    for (const QString &name : std::as_const(files))
-        visit(folder + u'/' + name);
-    for (const QString &name : std::as_const(folders))
-        walkVisibleFiles(folder + u'/' + name, depth + 1, visit);
-}
-
 } // namespace
 
-std::optional<Date> TaskStatusParser::ArchiveRecord::lastLogActivityAt() const {
+std::optional<Date> TaskFolderReader::ArchiveRecord::lastLogActivityAt() const {
     if (eventsModificationDate && runLogModificationDate)
         return std::max(*eventsModificationDate, *runLogModificationDate);
     return eventsModificationDate ? eventsModificationDate : runLogModificationDate;
 }
 
-TaskStatusParser::TaskStatusParser(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
+TaskFolderReader::TaskFolderReader(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
                                    QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider)
     : tasksDirectory_(std::move(tasksDirectory)), workingDirectory_(std::move(workingDirectory)),
       codexSessionsDirectory_(std::move(codexSessionsDirectory)), timeZone_(std::move(timeZone)),
       tmuxStatusProvider_(tmuxStatusProvider ? std::move(tmuxStatusProvider) : TmuxSessionProbe().provider()) {}
 
-QString TaskStatusParser::filePath(const QString &name) const { return tasksDirectory_ + u'/' + name; }
+QString TaskFolderReader::filePath(const QString &name) const { return tasksDirectory_ + u'/' + name; }
 
-QList<QStringView> TaskStatusParser::lines(QStringView text) {
+QList<QStringView> TaskFolderReader::lines(QStringView text) {
     QList<QStringView> result;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -122,7 +90,7 @@ QList<QStringView> TaskStatusParser::lines(QStringView text) {
     return result;
 }
 
-std::optional<QString> TaskStatusParser::normalizedUUID(std::optional<QStringView> text) {
+std::optional<QString> TaskFolderReader::normalizedUUID(std::optional<QStringView> text) {
     if (!text || text->size() != 36) return std::nullopt;
     for (qsizetype i = 0; i < 36; ++i) {
         const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
@@ -131,7 +99,7 @@ std::optional<QString> TaskStatusParser::normalizedUUID(std::optional<QStringVie
     return text->toString().toLower();
 }
 
-QList<TaskSessionEntry> TaskStatusParser::sessionEntries(QStringView text, const QTimeZone &timeZone) {
+QList<TaskSessionEntry> TaskFolderReader::sessionEntries(QStringView text, const QTimeZone &timeZone) {
     QList<TaskSessionEntry> entries;
     for (const QStringView line : lines(text)) {
         // Four blank-separated fields (runs of blanks tolerated), then the rest of the line after
@@ -166,7 +134,7 @@ QList<TaskSessionEntry> TaskStatusParser::sessionEntries(QStringView text, const
     return entries;
 }
 
-std::optional<qint64> TaskStatusParser::exitCodeFromEventsContents(QStringView text) {
+std::optional<qint64> TaskFolderReader::exitCodeFromEventsContents(QStringView text) {
     static constexpr QStringView prefix = u"EXIT_CODE=";
     const auto all = lines(text);
     for (auto line = all.crbegin(); line != all.crend(); ++line) {
@@ -177,7 +145,7 @@ std::optional<qint64> TaskStatusParser::exitCodeFromEventsContents(QStringView t
     return std::nullopt;
 }
 
-std::optional<qint64> TaskStatusParser::exitCodeFromRunLogContents(const QString &text) {
+std::optional<qint64> TaskFolderReader::exitCodeFromRunLogContents(const QString &text) {
     static const QRegularExpression pattern(QStringLiteral("(?i)exit\\s+code:\\s*(-?\\d+)"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     if (!pattern.isValid()) return std::nullopt;
@@ -190,13 +158,13 @@ std::optional<qint64> TaskStatusParser::exitCodeFromRunLogContents(const QString
     return code;
 }
 
-std::optional<QString> TaskStatusParser::sessionUUIDFromRolloutFilename(const QString &fileName) {
+std::optional<QString> TaskFolderReader::sessionUUIDFromRolloutFilename(const QString &fileName) {
     const QString stem = withoutPathExtension(lastPathComponent(fileName));
     if (!stem.startsWith(u"rollout-") || stem.size() <= 35) return std::nullopt;
     return normalizedUUID(QStringView(stem).right(36));
 }
 
-QString TaskStatusParser::tmuxSessionName(const QString &workingDirectoryPath) {
+QString TaskFolderReader::tmuxSessionName(const QString &workingDirectoryPath) {
     const QString absolute = QDir::isAbsolutePath(workingDirectoryPath)
                                  ? workingDirectoryPath
                                  : QDir::current().filePath(workingDirectoryPath);
@@ -205,7 +173,7 @@ QString TaskStatusParser::tmuxSessionName(const QString &workingDirectoryPath) {
     return QStringLiteral("codex-task-") + QString::fromLatin1(digest.left(4).toHex());
 }
 
-std::optional<QString> TaskStatusParser::taskNameForBriefPath(const QString &briefPath) {
+std::optional<QString> TaskFolderReader::taskNameForBriefPath(const QString &briefPath) {
     static const QRegularExpression datePrefix(QStringLiteral("^(?:\\d{4}-\\d{2}-\\d{2}|\\d{8})-"));
     QString name = withoutPathExtension(lastPathComponent(briefPath.trimmed())).trimmed();
     name.remove(datePrefix);
@@ -213,7 +181,7 @@ std::optional<QString> TaskStatusParser::taskNameForBriefPath(const QString &bri
     return name;
 }
 
-std::optional<QString> TaskStatusParser::taskNameForRunLogContents(QStringView contents) {
+std::optional<QString> TaskFolderReader::taskNameForRunLogContents(QStringView contents) {
     QList<QStringView> all;
     for (const QStringView line : lines(contents))
         all.append(trimmedOfBlanksAndTabs(line));
@@ -232,7 +200,7 @@ std::optional<QString> TaskStatusParser::taskNameForRunLogContents(QStringView c
     return std::nullopt;
 }
 
-QList<TaskStatusParser::ArchiveRecord> TaskStatusParser::archiveRecords() const {
+QList<TaskFolderReader::ArchiveRecord> TaskFolderReader::archiveRecords() const {
     enum class Role { events, runLog, lastMessage, brief };
     static const std::pair<QStringView, Role> suffixes[] = {{u"-events.jsonl", Role::events},
                                                             {u"-run.log", Role::runLog},
@@ -280,27 +248,33 @@ QList<TaskStatusParser::ArchiveRecord> TaskStatusParser::archiveRecords() const 
     return records;
 }
 
-QList<TaskStatusParser::RolloutCandidate>
-TaskStatusParser::rolloutCandidates(const QList<Date> &eventsModificationDates) const {
+QList<TaskFolderReader::RolloutCandidate>
+TaskFolderReader::rolloutCandidates(const QList<Date> &eventsModificationDates) const {
     QList<RolloutCandidate> candidates;
     if (eventsModificationDates.isEmpty()) return candidates;
-    walkVisibleFiles(codexSessionsDirectory_, 0, [&](const QString &path) {
+    FolderWalk::Options options;
+    options.maximumDepth = 64; // deeper than any real sessions tree; keeps a bind-mount loop finite
+    options.sorted = true;
+    options.acceptsName = [](QByteArrayView name) {
+        const qsizetype dot = name.lastIndexOf('.');
+        return name.startsWith("rollout-") && dot > 0 && name.sliced(dot + 1) == "jsonl";
+    };
+    for (const FolderWalk::File &file : FolderWalk::files(QFile::encodeName(codexSessionsDirectory_), options)) {
+        const QString path = QFile::decodeName(file.path);
         const QString name = lastPathComponent(path);
-        if (pathExtension(name) != u"jsonl" || !name.startsWith(u"rollout-")) return;
         const auto sessionUUID = sessionUUIDFromRolloutFilename(name);
-        if (!sessionUUID) return;
-        const auto status = TaskFileAccess::status(path);
-        if (!status || !status->isRegularFile) return;
+        if (!sessionUUID) continue;
+        const Date modifiedAt = Date::fromSecondsSince1970(static_cast<double>(file.modified.tv_sec) +
+                                                           static_cast<double>(file.modified.tv_nsec) / 1e9);
         const bool nearSomeRecord =
-            std::any_of(eventsModificationDates.cbegin(), eventsModificationDates.cend(), [&](Date date) {
-                return std::abs(status->modifiedAt.secondsSince(date)) <= matchWindowSeconds;
-            });
-        if (!nearSomeRecord) return;
+            std::any_of(eventsModificationDates.cbegin(), eventsModificationDates.cend(),
+                        [&](Date date) { return std::abs(modifiedAt.secondsSince(date)) <= matchWindowSeconds; });
+        if (!nearSomeRecord) continue;
         const QString stem = withoutPathExtension(name);
         std::optional<Date> filenameDate;
         if (stem.size() > 26)
             filenameDate = StrictLocalDate::parse(QStringView(stem).mid(8, 19), u"yyyy-MM-ddTHH-mm-ss", timeZone_);
-        candidates.append(RolloutCandidate{path, status->modifiedAt, filenameDate, *sessionUUID});
-    });
+        candidates.append(RolloutCandidate{path, modifiedAt, filenameDate, *sessionUUID});
+    }
     return candidates;
 }

@@ -1,7 +1,7 @@
 #include "TaskFolderFixture.h"
 
 #include "BrindleCore/Tasks/TaskFileAccess.h"
-#include "BrindleCore/Tasks/TaskStatusParser.h"
+#include "BrindleCore/Tasks/TaskFolderReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@ const QString upperUUID = "A1B2C3D4-E5F6-4711-8899-AABBCCDDEEFF";
 const QString lowerUUID = upperUUID.toLower();
 } // namespace
 
-TEST(TaskStatusParserTests, SessionLogLinesParseStrictlyInTheReadersZone) {
+TEST(TaskFolderReaderTests, SessionLogLinesParseStrictlyInTheReadersZone) {
     const Date start = TaskFolderFixture::at("2025-03-01 10:00:00");
     struct Row {
         QString line;
@@ -39,7 +39,7 @@ TEST(TaskStatusParserTests, SessionLogLinesParseStrictlyInTheReadersZone) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line.toStdString());
-        const auto entries = TaskStatusParser::sessionEntries(row.line, TaskFolderFixture::zone());
+        const auto entries = TaskFolderReader::sessionEntries(row.line, TaskFolderFixture::zone());
         if (row.entry) {
             ASSERT_EQ(entries.size(), 1);
             EXPECT_EQ(entries.first(), *row.entry);
@@ -52,22 +52,22 @@ TEST(TaskStatusParserTests, SessionLogLinesParseStrictlyInTheReadersZone) {
     const QString b = "2025-03-01 10:00:01 " + lowerUUID + " sync b";
     const QString c = "2025-03-01 10:00:02 " + lowerUUID + " sync c";
     const auto entries =
-        TaskStatusParser::sessionEntries(a + "\r\n\n" + b + QChar(0x2028) + "junk\f" + c, TaskFolderFixture::zone());
+        TaskFolderReader::sessionEntries(a + "\r\n\n" + b + QChar(0x2028) + "junk\f" + c, TaskFolderFixture::zone());
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].briefPath, "a");
     EXPECT_EQ(entries[1].briefPath, "b");
     EXPECT_EQ(entries[2].briefPath, "c");
     // A wall time that the zone skips names no moment; a repeated one is the later of the two.
     const QTimeZone berlin("Europe/Berlin");
-    EXPECT_TRUE(TaskStatusParser::sessionEntries("2025-03-30 02:30:00 " + lowerUUID + " sync x", berlin).isEmpty());
+    EXPECT_TRUE(TaskFolderReader::sessionEntries("2025-03-30 02:30:00 " + lowerUUID + " sync x", berlin).isEmpty());
     EXPECT_EQ(
-        TaskStatusParser::sessionEntries("2025-10-26 02:30:00 " + lowerUUID + " sync x", berlin).first().startedAt,
+        TaskFolderReader::sessionEntries("2025-10-26 02:30:00 " + lowerUUID + " sync x", berlin).first().startedAt,
         *Iso8601::parse(u"2025-10-26T01:30:00Z"));
     // Eight hours ahead of UTC: the same wall time in UTC is eight hours later.
-    EXPECT_EQ(TaskStatusParser::sessionEntries(a, QTimeZone::utc()).first().startedAt, start.addingSeconds(8 * 3600));
+    EXPECT_EQ(TaskFolderReader::sessionEntries(a, QTimeZone::utc()).first().startedAt, start.addingSeconds(8 * 3600));
 }
 
-TEST(TaskStatusParserTests, ExitCodesFromEventsAndRunLogs) {
+TEST(TaskFolderReaderTests, ExitCodesFromEventsAndRunLogs) {
     struct Row {
         QString text;
         std::optional<qint64> events, runLog;
@@ -89,12 +89,12 @@ TEST(TaskStatusParserTests, ExitCodesFromEventsAndRunLogs) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
-        EXPECT_EQ(TaskStatusParser::exitCodeFromEventsContents(row.text), row.events);
-        EXPECT_EQ(TaskStatusParser::exitCodeFromRunLogContents(row.text), row.runLog);
+        EXPECT_EQ(TaskFolderReader::exitCodeFromEventsContents(row.text), row.events);
+        EXPECT_EQ(TaskFolderReader::exitCodeFromRunLogContents(row.text), row.runLog);
     }
 }
 
-TEST(TaskStatusParserTests, TaskNamesFromBriefPathsAndRunLogs) {
+TEST(TaskFolderReaderTests, TaskNamesFromBriefPathsAndRunLogs) {
     const std::pair<QString, std::optional<QString>> briefs[] = {
         {"  /work/briefs/20250301-Fix the login.md \n", "Fix the login"},
         {"/work/briefs/2025-03-01-Ship it.brief.md", "Ship it.brief"},
@@ -106,7 +106,7 @@ TEST(TaskStatusParserTests, TaskNamesFromBriefPathsAndRunLogs) {
     };
     for (const auto &[path, name] : briefs) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(TaskStatusParser::taskNameForBriefPath(path), name);
+        EXPECT_EQ(TaskFolderReader::taskNameForBriefPath(path), name);
     }
 
     const QString seventy = QString("x").repeated(70);
@@ -124,29 +124,29 @@ TEST(TaskStatusParserTests, TaskNamesFromBriefPathsAndRunLogs) {
     };
     for (const auto &[log, name] : runLogs) {
         SCOPED_TRACE(log.toStdString());
-        EXPECT_EQ(TaskStatusParser::taskNameForRunLogContents(log), name);
+        EXPECT_EQ(TaskFolderReader::taskNameForRunLogContents(log), name);
     }
 }
 
-TEST(TaskStatusParserTests, RolloutNamesAndTmuxSessionNames) {
+TEST(TaskFolderReaderTests, RolloutNamesAndTmuxSessionNames) {
     EXPECT_EQ(
-        TaskStatusParser::sessionUUIDFromRolloutFilename("/x/rollout-2025-03-01T10-00-00-" + upperUUID + ".jsonl"),
+        TaskFolderReader::sessionUUIDFromRolloutFilename("/x/rollout-2025-03-01T10-00-00-" + upperUUID + ".jsonl"),
         lowerUUID);
-    EXPECT_EQ(TaskStatusParser::sessionUUIDFromRolloutFilename("rollout-" + lowerUUID + ".jsonl"), lowerUUID);
+    EXPECT_EQ(TaskFolderReader::sessionUUIDFromRolloutFilename("rollout-" + lowerUUID + ".jsonl"), lowerUUID);
     EXPECT_FALSE(
-        TaskStatusParser::sessionUUIDFromRolloutFilename("session-2025-03-01T10-00-00-" + lowerUUID + ".jsonl"));
+        TaskFolderReader::sessionUUIDFromRolloutFilename("session-2025-03-01T10-00-00-" + lowerUUID + ".jsonl"));
     EXPECT_FALSE(
-        TaskStatusParser::sessionUUIDFromRolloutFilename("rollout-2025-03-01T10-00-00-" + lowerUUID + "x.jsonl"));
+        TaskFolderReader::sessionUUIDFromRolloutFilename("rollout-2025-03-01T10-00-00-" + lowerUUID + "x.jsonl"));
 
     // The dispatch tool's name: SHA-1 of the path and a line feed, first four bytes.
-    EXPECT_EQ(TaskStatusParser::tmuxSessionName("/home/u/Projects/larkfold"), "codex-task-14460afd");
-    EXPECT_EQ(TaskStatusParser::tmuxSessionName("/home/u/Projects/larkfold/"), "codex-task-14460afd");
-    EXPECT_EQ(TaskStatusParser::tmuxSessionName("/home/u/./Projects//larkfold/."), "codex-task-14460afd");
-    EXPECT_EQ(TaskStatusParser::tmuxSessionName("/home/u/Projects/apps/../larkfold"), "codex-task-14460afd");
-    EXPECT_NE(TaskStatusParser::tmuxSessionName("/home/u/Projects/larkfold2"), "codex-task-14460afd");
+    EXPECT_EQ(TaskFolderReader::tmuxSessionName("/home/u/Projects/larkfold"), "codex-task-14460afd");
+    EXPECT_EQ(TaskFolderReader::tmuxSessionName("/home/u/Projects/larkfold/"), "codex-task-14460afd");
+    EXPECT_EQ(TaskFolderReader::tmuxSessionName("/home/u/./Projects//larkfold/."), "codex-task-14460afd");
+    EXPECT_EQ(TaskFolderReader::tmuxSessionName("/home/u/Projects/apps/../larkfold"), "codex-task-14460afd");
+    EXPECT_NE(TaskFolderReader::tmuxSessionName("/home/u/Projects/larkfold2"), "codex-task-14460afd");
 }
 
-TEST(TaskStatusParserTests, RecordFilesAreGroupedByStamp) {
+TEST(TaskFolderReaderTests, RecordFilesAreGroupedByStamp) {
     TaskFolderFixture folder;
     const Date modified = TaskFolderFixture::at("2025-03-01 10:05:00");
     folder.write("20250301-100000-events.jsonl", "{}", modified);
@@ -163,7 +163,7 @@ TEST(TaskStatusParserTests, RecordFilesAreGroupedByStamp) {
         ::symlink("20250301-100000-run.log", QFile::encodeName(folder.tasksDirectory() + "/20250301-140000-run.log")),
         0);
 
-    auto records = folder.parser().archiveRecords();
+    auto records = folder.reader().archiveRecords();
     std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
     ASSERT_EQ(records.size(), 2);
     const auto &first = records[0];
@@ -180,12 +180,12 @@ TEST(TaskStatusParserTests, RecordFilesAreGroupedByStamp) {
     EXPECT_FALSE(records[1].lastLogActivityAt());
 
     EXPECT_TRUE(
-        TaskStatusParser(folder.root() + "/missing", "", "", TaskFolderFixture::zone(), [](auto &) { return false; })
+        TaskFolderReader(folder.root() + "/missing", "", "", TaskFolderFixture::zone(), [](auto &) { return false; })
             .archiveRecords()
             .isEmpty());
 }
 
-TEST(TaskStatusParserTests, RolloutCandidatesLieWithinTheWindowOfSomeEventsFile) {
+TEST(TaskFolderReaderTests, RolloutCandidatesLieWithinTheWindowOfSomeEventsFile) {
     TaskFolderFixture folder;
     const Date events = TaskFolderFixture::at("2025-03-01 10:10:00");
     const auto rollout = [&](const QString &folderPath, Date fileDate, int n, Date modified) {
@@ -201,17 +201,17 @@ TEST(TaskStatusParserTests, RolloutCandidatesLieWithinTheWindowOfSomeEventsFile)
     folder.writeAt("codex/sessions/rollout-" + TaskFolderFixture::uuid(5) + ".json", "{}", events);
     folder.writeAt("codex/sessions/other-" + TaskFolderFixture::uuid(6) + ".jsonl", "{}", events);
 
-    const auto parser = folder.parser();
-    EXPECT_TRUE(parser.rolloutCandidates({}).isEmpty());
-    const auto candidates = parser.rolloutCandidates({TaskFolderFixture::at("2025-01-01 00:00:00"), events});
+    const auto reader = folder.reader();
+    EXPECT_TRUE(reader.rolloutCandidates({}).isEmpty());
+    const auto candidates = reader.rolloutCandidates({TaskFolderFixture::at("2025-01-01 00:00:00"), events});
     ASSERT_EQ(candidates.size(), 2);
     EXPECT_EQ(candidates[0],
-              (TaskStatusParser::RolloutCandidate{noDate, events, std::nullopt, TaskFolderFixture::uuid(4)}));
-    EXPECT_EQ(candidates[1], (TaskStatusParser::RolloutCandidate{near, events.addingSeconds(600), events,
+              (TaskFolderReader::RolloutCandidate{noDate, events, std::nullopt, TaskFolderFixture::uuid(4)}));
+    EXPECT_EQ(candidates[1], (TaskFolderReader::RolloutCandidate{near, events.addingSeconds(600), events,
                                                                  TaskFolderFixture::uuid(1)}));
 }
 
-TEST(TaskStatusParserTests, ReadsAreBoundedToTheirWindow) {
+TEST(TaskFolderReaderTests, ReadsAreBoundedToTheirWindow) {
     TaskFolderFixture folder;
     const QByteArray cutLine = "2025-03-01 09:00:00 " + lowerUUID.toUtf8() + " sync first.md\n";
     const QByteArray lastLine = "2025-03-01 10:00:00 " + lowerUUID.toUtf8() + " sync last.md\n";
@@ -229,7 +229,7 @@ TEST(TaskStatusParserTests, ReadsAreBoundedToTheirWindow) {
         ASSERT_TRUE(text);
         EXPECT_EQ(text->toUtf8().size(), TaskFileAccess::readLimit);
         QStringList briefs;
-        for (const auto &entry : TaskStatusParser::sessionEntries(*text, TaskFolderFixture::zone()))
+        for (const auto &entry : TaskFolderReader::sessionEntries(*text, TaskFolderFixture::zone()))
             briefs.append(entry.briefPath);
         EXPECT_EQ(briefs, row.briefs);
     }

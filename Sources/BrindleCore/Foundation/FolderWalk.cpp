@@ -1,0 +1,84 @@
+#include "BrindleCore/Foundation/FolderWalk.h"
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace FolderWalk {
+
+namespace {
+
+struct Pending {
+    QByteArray path;
+    int depth = 0;
+};
+
+QByteArray joined(const QByteArray &folder, const char *name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool isFolder(int descriptor, const dirent &entry) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_UNKNOWN) return false;
+    struct stat status {};
+    return ::fstatat(descriptor, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Names compare as the text they show, so the order does not depend on how they are encoded.
+template <typename Item, typename NameOf> void sortByName(std::vector<Item> &items, NameOf nameOf) {
+    std::vector<std::pair<QString, Item>> keyed;
+    keyed.reserve(items.size());
+    for (Item &item : items)
+        keyed.emplace_back(QFile::decodeName(nameOf(item)), std::move(item));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    items.clear();
+    for (auto &entry : keyed)
+        items.push_back(std::move(entry.second));
+}
+
+} // namespace
+
+std::vector<File> files(const QByteArray &root, const Options &options) {
+    std::vector<File> found;
+    std::vector<Pending> pending{{root, 0}};
+    while (!pending.empty()) {
+        Pending folder = std::move(pending.back());
+        pending.pop_back();
+        DIR *stream = ::opendir(folder.path.constData());
+        if (!stream) continue;
+        const int descriptor = ::dirfd(stream);
+        const bool entersFolders = !options.maximumDepth || folder.depth < *options.maximumDepth;
+        std::vector<QByteArray> folders;
+        std::vector<File> listed; // by name until joined below
+        while (const dirent *entry = ::readdir(stream)) {
+            const char *name = entry->d_name;
+            if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
+            if (!options.includeHidden && name[0] == '.') continue;
+            if (isFolder(descriptor, *entry)) {
+                if (entersFolders) folders.emplace_back(name);
+                continue;
+            }
+            if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+            if (options.acceptsName && !options.acceptsName(QByteArrayView(name))) continue;
+            struct stat status {};
+            if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
+            listed.push_back({QByteArray(name), status.st_mtim});
+        }
+        ::closedir(stream);
+        if (options.sorted) {
+            sortByName(listed, [](const File &file) { return file.path; });
+            sortByName(folders, [](const QByteArray &name) { return name; });
+        }
+        for (File &file : listed)
+            found.push_back({joined(folder.path, file.path.constData()), file.modified});
+        // Pushed last first, so that the first folder by name is walked next.
+        for (auto name = folders.rbegin(); name != folders.rend(); ++name)
+            pending.push_back({joined(folder.path, name->constData()), folder.depth + 1});
+    }
+    return found;
+}
+
+} // namespace FolderWalk
