@@ -148,8 +148,10 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
     StatusPanelCallbacks callbacks;
     callbacks.onSettingsMenu = [this](QWidget *) { openUnifiedSettings(); };
     callbacks.onOpenResetAnnouncement = [this] { Q_EMIT resetAnnouncementRequested(); };
-    // Doing nothing until their features exist: the quick tools, the node scores, display sleep
-    // and keep-awake, and the task, thread and Claude actions.
+    callbacks.onToggleSleep = [this] { Q_EMIT keepAwakeToggleRequested(); };
+    callbacks.onDisplaySleep = [this] { Q_EMIT displaySleepRequested(); };
+    // Doing nothing until their features exist: the quick tools, the node scores, and the task,
+    // thread and Claude actions.
     return callbacks;
 }
 

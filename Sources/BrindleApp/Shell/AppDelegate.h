@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     // The panel asks for the current reset announcement to be opened.
     void resetAnnouncementRequested();
+    // The panel's toolbar asks to turn keep-awake on or off, or the display off.
+    void keepAwakeToggleRequested();
+    void displaySleepRequested();
 
 private:
     std::optional<QRect> statusItemAnchor() const;

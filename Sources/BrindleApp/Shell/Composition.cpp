@@ -5,6 +5,7 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -19,9 +20,12 @@
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/LinuxDisplayPower.h"
+#include "Platform/Linux/LogindIdleInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
 #include "Platform/Linux/X11ApplicationSource.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 
@@ -77,13 +81,18 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.input = std::make_unique<EvdevInputBackend>();
     peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
     peers.applications = applicationSource(environment);
+    peers.keepAwakeLocations = KeepAwakeLocations::system(QCoreApplication::applicationFilePath());
+    peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
+    peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
+    peers.displayPower.reset(LinuxDisplayPower::system());
     return peers;
 }
 
 Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
         !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
-        !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications)
+        !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications ||
+        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower)
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -95,7 +104,14 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     AppDelegate &delegate = *delegate_;
     const AppText &text = delegate.text();
 
-    // The features, in launch and shut-down order.
+    // The features, in launch and shut-down order. Keep-awake goes first, so that at shut-down
+    // the machine is let go to sleep before anything else ends.
+    auto &keepAwake = add<KeepAwakeFeature>(peers_.keepAwakeLocations, defaults, scheduler, peers_.keepAwakeRunner,
+                                            shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_,
+                                            [&delegate] { delegate.closeTransientSurfaces(); });
+    QObject::connect(&delegate, &AppDelegate::keepAwakeToggleRequested, &keepAwake, &KeepAwakeFeature::toggleKeepAwake);
+    QObject::connect(&delegate, &AppDelegate::displaySleepRequested, &keepAwake, &KeepAwakeFeature::startDisplaySleep);
+
     auto &quota = add<QuotaRefreshFeature>(
         QuotaRefreshFeature::Sources{*peers_.codexRateLimits, *peers_.codexSessionLogs, *peers_.claudeUsage}, *model_,
         defaults, *peers_.notificationCenter, text, scheduler);
@@ -113,6 +129,9 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     auto &tasks = add<TaskTrackingFeature>(*peers_.taskStatus, peers_.scanClaudeSessions, *model_,
                                            *peers_.notificationCenter, text, scheduler);
     QObject::connect(&quota.refresher(), &QuotaRefresher::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
+    QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
+                     &KeepAwakeFeature::updateRunningTasks);
+    QObject::connect(&keepAwake, &KeepAwakeFeature::tasksRefreshWanted, &tasks, &TaskTrackingFeature::refresh);
     auto &inputTools =
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
+#include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
@@ -11,6 +12,8 @@
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Power/DisplayPower.h"
+#include "Platform/Power/IdleInhibitor.h"
 #include "Platform/StatusItem/StatusItem.h"
 #include "Platform/SystemActions/SystemActionRunner.h"
 
@@ -37,6 +40,12 @@ struct Peers {
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<SystemActionRunner> systemActions;
     std::unique_ptr<FrontmostApplicationSource> applications;
+    // Keep-awake: the root helper's files and programs and what runs them; display sleep: the idle
+    // inhibitor held for running tasks and the screens' power.
+    KeepAwakeLocations keepAwakeLocations;
+    std::shared_ptr<ProcessRunner> keepAwakeRunner;
+    std::unique_ptr<IdleInhibitor> idleInhibitor;
+    std::unique_ptr<DisplayPower> displayPower;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);

@@ -7,8 +7,8 @@ TaskTrackingFeature::TaskTrackingFeature(TaskStatusController &controller, Claud
       refresh_(TaskRefresh::Collaborators{
           [this](TaskStatusController::Completion completion) { controller_.check(std::move(completion)); }, &model,
           [this](const TaskStatusSnapshot &task) { notifier_.sendTaskCompletionNotification(task); },
-          // Display sleep follows the running tasks once it is plugged in.
-          nullptr, std::move(scanClaudeSessions), &clock}) {}
+          [this](bool hasRunningTasks) { Q_EMIT runningTasksReported(hasRunningTasks); }, std::move(scanClaudeSessions),
+          &clock}) {}
 
 void TaskTrackingFeature::refresh() {
     if (!stopped_) refresh_.refresh();

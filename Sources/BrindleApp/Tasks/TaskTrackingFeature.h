@@ -31,6 +31,10 @@ public:
     void refresh();
     TaskRefresh &taskRefresh() { return refresh_; }
 
+Q_SIGNALS:
+    // Each pass says whether any task runs, so that display sleep can hold the machine for them.
+    void runningTasksReported(bool hasRunningTasks);
+
 private:
     TaskStatusController &controller_;
     TaskCompletionNotifier notifier_;

@@ -1,3 +1,5 @@
+#include "../KeepAwake/KeepAwakeScene.h"
+#include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
@@ -15,16 +17,46 @@
 #include "TemporaryHome.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 using Result = CodexRateLimitSource::Result;
+
+// The idle inhibitor and the screens, writing to the test's log.
+class FakePower final : public IdleInhibitor, public DisplayPower {
+public:
+    FakePower(CallLog &log, std::function<QString()> note) : log_(log), note_(std::move(note)) {}
+    void acquire(std::function<void(bool)> done) override {
+        held = true;
+        done(true);
+    }
+    void release() override {
+        held = false;
+        log_.add("inhibitor release" + note_());
+    }
+    bool isHeld() const override { return held; }
+    void turnOff(std::function<void(bool)> done) override {
+        log_.add(QStringLiteral("display off"));
+        done(true);
+    }
+    bool held = false;
+
+private:
+    CallLog &log_;
+    std::function<QString()> note_;
+};
 
 QuotaSnapshot codexSnapshot(int remaining, Date observedAt, std::optional<Date> resetsAt) {
     QuotaSnapshot snapshot;
@@ -60,6 +92,15 @@ protected:
         peers.input = std::make_unique<FakeInputBackend>();
         peers.systemActions = std::make_unique<RecordingSystemActionRunner>();
         peers.applications = std::make_unique<UnknownApplications>();
+        peers.keepAwakeLocations = keepAwakeLocations();
+        peers.keepAwakeRunner = runner;
+        const auto keepAwakeNote = [this] {
+            return defaults.boolValue(KeepAwakeController::enabledKey) ? QStringLiteral(" (keep-awake on)") : QString();
+        };
+        auto inhibitor = std::make_unique<FakePower>(log, keepAwakeNote);
+        power = inhibitor.get();
+        peers.idleInhibitor = std::move(inhibitor);
+        peers.displayPower = std::make_unique<FakePower>(log, keepAwakeNote);
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
@@ -79,6 +120,25 @@ protected:
 
     QWidget *panel() { return delegate->panelController().window(); }
 
+    // The root helper's files under the temporary home; the test's own user plays root.
+    KeepAwakeLocations keepAwakeLocations() const {
+        KeepAwakeLocations locations;
+        const QString root = home.path() + QStringLiteral("/system");
+        locations.baseFolder = root + QStringLiteral("/base");
+        locations.installedHelper = root + QStringLiteral("/libexec/BrindleSleepHelper");
+        locations.unitFile = root + QStringLiteral("/units/local.tessmark.brindle.sleephelper.service");
+        locations.unitName = QStringLiteral("local.tessmark.brindle.sleephelper.service");
+        locations.bundledHelper = root + QStringLiteral("/prefix/lib/brindle/BrindleSleepHelper");
+        locations.systemctl = QStringLiteral("/usr/bin/systemctl");
+        locations.pkexec = QStringLiteral("/usr/bin/pkexec");
+        locations.rootUid = ::getuid();
+        return locations;
+    }
+    QString leasePath() const {
+        return keepAwakeLocations().baseFolder + QStringLiteral("/uid-") + QString::number(::getuid()) +
+               QStringLiteral("/lease");
+    }
+
     void TearDown() override {
         if (delegate) delegate->applicationWillTerminate();
         if (QWidget *menu = delegate ? delegate->settingsMenu() : nullptr) menu->hide();
@@ -91,6 +151,8 @@ protected:
     FakeStatusItem *statusItem = nullptr;
     FakeCodexRateLimitSource *codex = nullptr;
     RecordingNotificationCenter *notifications = nullptr;
+    std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+    FakePower *power = nullptr;
     std::unique_ptr<Composition> composition;
     AppDelegate *delegate = nullptr;
 };
@@ -196,6 +258,97 @@ TEST_F(AppDelegateTests, ShutDownStopsTheTimersTheResetMonitorAndTheCodexChildOn
     EXPECT_EQ(log.calls.size(), 4) << "nothing runs after the shut-down";
     delegate->panelModel().requestQuotaRefresh();
     EXPECT_EQ(log.calls.size(), 4) << "nor does the user's refresh";
+}
+
+TEST_F(AppDelegateTests, KeepAwakeDropsAnOldLeaseAtLaunchAndLetsTheMachineSleepFirstAtShutDown) {
+    const auto writeLease = [this] {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(leasePath()).path()));
+        QFile lease(leasePath());
+        ASSERT_TRUE(lease.open(QIODevice::WriteOnly));
+        lease.write("1\n");
+    };
+    writeLease();
+    defaults.setValue(KeepAwakeController::enabledKey, true);
+    launch();
+    EXPECT_FALSE(QFile::exists(leasePath())) << "a lease of an earlier run is dropped";
+    EXPECT_FALSE(defaults.boolValue(KeepAwakeController::enabledKey));
+    EXPECT_EQ(delegate->panelModel().sleepState(), ManualSleepState::off);
+
+    // Display sleep holds the machine for running tasks, and keep-awake is on.
+    power->held = true;
+    writeLease();
+    defaults.setValue(KeepAwakeController::enabledKey, true);
+    log.calls.clear();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(log.calls, (QStringList{
+                             "inhibitor release (keep-awake on)",
+                             "timer 15 stop",
+                             "timer 600 stop",
+                             "resetMonitor invalidate",
+                             "codex invalidate",
+                         }));
+    EXPECT_FALSE(QFile::exists(leasePath())) << "then keep-awake stops, before the rest";
+    EXPECT_FALSE(defaults.boolValue(KeepAwakeController::enabledKey));
+}
+
+TEST_F(AppDelegateTests, TheToolbarsKeepAwakeButtonAsksThenReachesTheHelperAndItsFailureShows) {
+    // The helper beside the app is there, but the administrator's password is refused.
+    const QString bundled = keepAwakeLocations().bundledHelper;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(bundled).path()));
+    QFile helper(bundled);
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write("#!/bin/sh\n");
+    helper.close();
+    ASSERT_TRUE(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    runner->setRule([](const ProcessRequest &) { return 126; });
+    launch();
+    delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
+    ASSERT_TRUE(panel()->isVisible());
+    auto *button = panel()->findChild<QPushButton *>(QStringLiteral("keepAwakeButton"));
+    ASSERT_NE(button, nullptr);
+
+    // Answers the confirmation with "Enabled", then closes the failure's alert.
+    QStringList dialogs;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        dialogs << box->text();
+        if (auto *enable = box->findChild<QPushButton *>(QStringLiteral("enable")))
+            enable->click();
+        else
+            box->accept();
+    });
+    answer.start(10);
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!runner->calls().empty()) scheduler.manual.advance(1);
+            return dialogs.size() >= 2;
+        },
+        20000));
+    answer.stop();
+
+    EXPECT_EQ(dialogs.first(), "Keep the Mac awake manually?");
+    EXPECT_EQ(dialogs.at(1), KeepAwakeActions::failureTitle(AppLanguage::english));
+    ASSERT_FALSE(runner->calls().empty());
+    EXPECT_EQ(runner->calls().front(),
+              (QStringList{"/usr/bin/pkexec", bundled, "--install", QString::number(::getuid())}))
+        << "the controller asked for its helper to be installed";
+    EXPECT_EQ(delegate->panelModel().sleepState(), ManualSleepState::failed);
+    EXPECT_FALSE(defaults.boolValue(KeepAwakeController::enabledKey));
+}
+
+TEST_F(AppDelegateTests, TheToolbarsDisplayOffButtonTurnsTheScreensOff) {
+    launch();
+    delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
+    ASSERT_TRUE(panel()->isVisible());
+    auto *button = panel()->findChild<QPushButton *>(QStringLiteral("displayOffButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(log.starting("display off").size(), 1);
+    EXPECT_FALSE(panel()->isVisible()) << "the panel closes before the screens go off";
 }
 
 TEST_F(AppDelegateTests, SigtermQuitsThroughTheShutDown) {

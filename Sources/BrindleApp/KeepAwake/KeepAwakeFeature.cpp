@@ -1,0 +1,61 @@
+#include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
+
+#include "BrindleUI/Panel/StatusPanelModel.h"
+
+#include <QMessageBox>
+
+namespace {
+KeepAwakeActions::Hooks actionHooks(const std::function<void()> &closeSurfaces, std::function<void()> refreshTasks) {
+    KeepAwakeActions::Hooks actions;
+    actions.ask = [](QMessageBox &box) {
+        box.exec();
+        return box.clickedButton() != nullptr && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole;
+    };
+    actions.showAlert = [](const QString &message, const QString &informativeText) {
+        QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::Ok);
+        box.setInformativeText(informativeText);
+        box.exec();
+    };
+    actions.closeMenus = closeSurfaces;
+    actions.collapseSurfaces = closeSurfaces;
+    actions.refreshTasks = std::move(refreshTasks);
+    return actions;
+}
+} // namespace
+
+KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
+                                   std::shared_ptr<ProcessRunner> runner, AppLanguage language,
+                                   IdleInhibitor &inhibitor, DisplayPower &display, StatusPanelModel &model,
+                                   std::function<void()> closeSurfaces, QObject *parent)
+    : QObject(parent), model_(model),
+      keepAwake_(std::move(locations), settings, scheduler, std::move(runner), language),
+      displaySleep_(inhibitor, display), actions_(keepAwake_, displaySleep_, language,
+                                                  actionHooks(closeSurfaces, [this] { Q_EMIT tasksRefreshWanted(); })) {
+    connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
+}
+
+void KeepAwakeFeature::start() {
+    keepAwake_.resetOnLaunch();
+    showState();
+}
+
+void KeepAwakeFeature::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    displaySleep_.releaseAssertion();
+    keepAwake_.stop();
+}
+
+void KeepAwakeFeature::toggleKeepAwake() {
+    if (!stopped_) actions_.toggleTaskSleep();
+}
+
+void KeepAwakeFeature::startDisplaySleep() {
+    if (!stopped_) actions_.startDisplaySleep();
+}
+
+void KeepAwakeFeature::updateRunningTasks(bool running) {
+    if (!stopped_) displaySleep_.updateRunningTasks(running);
+}
+
+void KeepAwakeFeature::showState() { model_.updateSleep(keepAwake_.state(), keepAwake_.statusDescription()); }

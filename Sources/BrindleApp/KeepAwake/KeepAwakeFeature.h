@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BrindleApp/KeepAwake/DisplaySleepController.h"
+#include "BrindleApp/KeepAwake/KeepAwakeActions.h"
+#include "BrindleApp/KeepAwake/KeepAwakeController.h"
+#include "BrindleApp/Shell/Feature.h"
+
+#include <QObject>
+#include <functional>
+
+class StatusPanelModel;
+
+// Keep-awake (the helper's lease) and display sleep, with the panel's sleep state following the
+// controller. A leftover lease of an earlier run is dropped at launch; at shut-down the display
+// sleep's inhibitor goes first, then this user's lease. Main thread.
+class KeepAwakeFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    // Every collaborator must outlive the feature. `closeSurfaces` runs before the confirmation
+    // and before the display goes off.
+    KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
+                     std::shared_ptr<ProcessRunner> runner, AppLanguage language, IdleInhibitor &inhibitor,
+                     DisplayPower &display, StatusPanelModel &model, std::function<void()> closeSurfaces,
+                     QObject *parent = nullptr);
+
+    void start() override;
+    void stop() override;
+
+    // The panel toolbar's two buttons.
+    void toggleKeepAwake();
+    void startDisplaySleep();
+    // The task tracker's latest answer about running tasks.
+    void updateRunningTasks(bool running);
+
+    KeepAwakeController &keepAwake() { return keepAwake_; }
+    DisplaySleepController &displaySleep() { return displaySleep_; }
+
+Q_SIGNALS:
+    // Keep-awake changed as asked: the task list shows what it means for the running tasks.
+    void tasksRefreshWanted();
+
+private:
+    void showState();
+
+    StatusPanelModel &model_;
+    KeepAwakeController keepAwake_;
+    DisplaySleepController displaySleep_;
+    KeepAwakeActions actions_;
+    bool stopped_ = false;
+};
