@@ -1,5 +1,7 @@
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
+#include "BrindleUI/Rendering/OffscreenRender.h"
 #include "KeepAwakeScene.h"
+#include "ReferenceImage.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -90,4 +92,15 @@ TEST(KeepAwakeActionsTests, DisplaySleepFailureAlertIsChineseInEveryLanguage) {
     ActionsScene scene(true);
     scene.actions->startDisplaySleep();
     EXPECT_EQ(scene.alerts, QStringList{"熄屏未完成 | 熄屏命令未成功，已释放临时防休眠。"});
+}
+
+TEST(KeepAwakeActionsTests, TheConfirmationIsReadableInBothLanguages) {
+    for (const auto &[language, file] : {std::pair{AppLanguage::simplifiedChinese, "confirmation-zh.png"},
+                                         std::pair{AppLanguage::english, "confirmation-en.png"}}) {
+        const auto box = KeepAwakeActions::makeConfirmation(language);
+        box->adjustSize();
+        const QImage picture = OffscreenRender::render(*box, 1.0);
+        ASSERT_FALSE(picture.isNull());
+        ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/KeepAwake/") + file);
+    }
 }
