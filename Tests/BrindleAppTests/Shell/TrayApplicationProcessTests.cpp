@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int deadlineMs = 30000; // the sanitized application starts slowly
+// A safety net, not a pace: the sanitized application needs about 2 s of CPU to start and draw,
+// which a machine at load 30 stretches past half a minute.
+constexpr int deadlineMs = 180000;
 
 const QByteArray script = R"(read
 send {"id":$ID,"result":{"userAgent":"codex_cli_rs/0.0.0"}}
