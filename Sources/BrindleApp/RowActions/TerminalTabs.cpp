@@ -38,13 +38,14 @@ bool TerminalTabs::activate(const QString &tty) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("tmux"), path);
     if (program.isEmpty()) return false;
 
-    // No server, no panes: tmux fails and nothing is found.
+    // No server, no panes: tmux fails and nothing is found. Blanks part the fields: tmux prints
+    // control characters of a format as "_", and no device path or tmux id holds a blank.
     const std::optional<QString> panes =
         tmux(program, {QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
-                       QStringLiteral("#{pane_tty}\t#{session_id}\t#{window_id}\t#{pane_id}")});
+                       QStringLiteral("#{pane_tty} #{session_id} #{window_id} #{pane_id}")});
     if (!panes) return false;
     for (const QString &line : panes->split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split(u'\t');
+        const QStringList fields = line.split(u' ');
         if (fields.size() != 4 || fields.at(0) != *device) continue;
         const QString &session = fields.at(1);
         const QString &window = fields.at(2);
