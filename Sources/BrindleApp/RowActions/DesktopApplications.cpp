@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -80,16 +81,18 @@ std::optional<QString> DesktopApplications::schemeHandler(const QString &scheme)
         }
     }
     int looked = 0;
+    // A file of an earlier folder stands in front of any later one of the same id.
+    QSet<QString> seen;
     for (const QString &folder : applicationFolders()) {
         const QDir dir(folder);
         for (const QString &name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
             if (++looked > fileCountLimit) return std::nullopt;
+            if (seen.contains(name)) continue;
+            seen.insert(name);
             const QString path = dir.filePath(name);
             const std::optional<DesktopEntry::Group> entry = application(path);
-            if (!entry) continue;
-            if (!DesktopEntry::listValue(entry->value(QStringLiteral("MimeType"))).contains(mimeType)) continue;
-            // An earlier folder's file of the same id stands in front of this one.
-            if (desktopFile(name.chopped(8)) == path) return path;
+            if (entry && DesktopEntry::listValue(entry->value(QStringLiteral("MimeType"))).contains(mimeType))
+                return path;
         }
     }
     return std::nullopt;

@@ -58,6 +58,11 @@ TEST(OpenLinkTests, WithoutAHandlerOrWithABadIdAThreadIsUnavailable) {
     // folder of another home.
     installApplication(scene, "com.openai.codex", "opened");
     installApplication(scene, "other", "opened", "x-scheme-handler/codexx");
+    // The user's own entry of the same id hides the system's handler.
+    installApplication(scene, "system-codex", "opened", "x-scheme-handler/codex", "system-data/applications");
+    scene.home.writeFile(".local/share/applications/system-codex.desktop",
+                         "[Desktop Entry]\nType=Application\nName=x\nExec=x %u\nHidden=true\n"
+                         "MimeType=x-scheme-handler/codex;\n");
     RowActions &actions = scene.make();
     EXPECT_EQ(actions.openCodexThread(threadOf(thread, CodexDesktopThreadSource::user)),
               CodexThreadOpenActionResult::unavailable);
