@@ -1,6 +1,7 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
 #include "BrindleApp/Panel/StatusPanelController.h"
+#include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
@@ -144,14 +145,23 @@ StatusPanelController &AppDelegate::panelController() {
     return *panelController_;
 }
 
+void AppDelegate::setRowActions(RowActions *actions) { rowActions_ = actions; }
+
 StatusPanelCallbacks AppDelegate::panelCallbacks() {
     StatusPanelCallbacks callbacks;
     callbacks.onSettingsMenu = [this](QWidget *) { openUnifiedSettings(); };
     callbacks.onOpenResetAnnouncement = [this] { Q_EMIT resetAnnouncementRequested(); };
     callbacks.onToggleSleep = [this] { Q_EMIT keepAwakeToggleRequested(); };
     callbacks.onDisplaySleep = [this] { Q_EMIT displaySleepRequested(); };
-    // Doing nothing until their features exist: the quick tools, the node scores, and the task,
-    // thread and Claude actions.
+    if (rowActions_) {
+        rowActions_->fill(callbacks);
+        // The panel goes first, so that the terminal or the app comes forward over nothing.
+        callbacks.onOpenClaudeSession = [this, open = callbacks.onOpenClaudeSession](const ClaudeCodeSession &session) {
+            if (panelController_) panelController_->close();
+            open(session);
+        };
+    }
+    // Doing nothing until their features exist: the quick tools and the node scores.
     return callbacks;
 }
 

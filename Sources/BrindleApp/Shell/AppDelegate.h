@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class QMenu;
+class RowActions;
 class QAction;
 class SettingsStore;
 class StatusPanelController;
@@ -78,6 +80,8 @@ public:
     StatusPanelController &panelController();
     // What the panel's buttons and rows ask of the application.
     StatusPanelCallbacks panelCallbacks();
+    // The rows' actions; set before the panel is first made.
+    void setRowActions(RowActions *actions);
 
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
@@ -111,6 +115,7 @@ private:
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
     std::unique_ptr<StatusPanelController> panelController_;
+    QPointer<RowActions> rowActions_;
 
     QAction *settingsAction_ = nullptr;
     QAction *quitAction_ = nullptr;

@@ -6,10 +6,13 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
+#include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 #include "BrindleApp/ResetCalendar/ResetCalendarFeature.h"
+#include "BrindleApp/RowActions/MessageBoxPrompts.h"
+#include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
@@ -24,6 +27,7 @@
 #include "Platform/Linux/LogindIdleInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
 #include "Platform/Linux/X11ApplicationSource.h"
+#include "Platform/Linux/X11WindowActivator.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -43,6 +47,17 @@ private:
     DesktopSystemActionRunner runner_;
 };
 } // namespace
+
+// Only X11 lets one program bring another's window forward.
+static std::unique_ptr<WindowActivator> windowActivator(const Environment &environment) {
+    const auto display = environment.value(QStringLiteral("DISPLAY"));
+    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    if (!display || display->isEmpty() || wayland) return std::make_unique<NoWindowActivator>();
+    auto activator = std::make_unique<X11WindowActivator>(*display);
+    if (!activator->isConnected()) return std::make_unique<NoWindowActivator>();
+    return activator;
+}
 
 // X11 tells the focused application; under Wayland (XWayland's answer would cover only its own
 // windows) and without a display it is unknown.
@@ -85,6 +100,9 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
     peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
     peers.displayPower.reset(LinuxDisplayPower::system());
+    peers.rowActionEnvironment = environment;
+    peers.windows = windowActivator(environment);
+    peers.programPath = QCoreApplication::applicationFilePath();
     return peers;
 }
 
@@ -92,7 +110,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
         !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
         !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications ||
-        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower)
+        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower || !peers_.windows)
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -132,6 +150,30 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
                      &KeepAwakeFeature::updateRunningTasks);
     QObject::connect(&keepAwake, &KeepAwakeFeature::tasksRefreshWanted, &tasks, &TaskTrackingFeature::refresh);
+
+    const Environment &environment = peers_.rowActionEnvironment;
+    const auto owners =
+        std::make_shared<const SessionOwnershipReader>(SessionOwnershipReader::defaultLockFolder(environment));
+    RowActions::Collaborators actions{environment,
+                                      &defaults,
+                                      model_.get(),
+                                      peers_.taskStatus.get(),
+                                      [&tasks] { return tasks.taskRefresh().actionCompletion(); },
+                                      [owners] { return owners->read(); },
+                                      peers_.linkOpener.get(),
+                                      peers_.windows.get(),
+                                      std::make_shared<QProcessRunner>(),
+                                      std::make_unique<MessageBoxPrompts>(text),
+                                      text};
+    rowActions_ = std::make_unique<RowActions>(std::move(actions));
+    delegate.setRowActions(rowActions_.get());
+    launchAtLogin_ = std::make_unique<LaunchAtLoginController>(
+        LaunchAtLoginController::Collaborators{AutostartEntry(environment.configHome(), peers_.programPath), text,
+                                               [&delegate] { delegate.closeTransientSurfaces(); },
+                                               [text](const QString &message, const QString &informativeText) {
+                                                   MessageBoxPrompts(text).showAlert(message, informativeText);
+                                               }});
+
     auto &inputTools =
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,

@@ -9,6 +9,7 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/Foundation/Environment.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -16,11 +17,13 @@
 #include "Platform/Power/IdleInhibitor.h"
 #include "Platform/StatusItem/StatusItem.h"
 #include "Platform/SystemActions/SystemActionRunner.h"
+#include "Platform/Workspace/WindowActivator.h"
 
 #include <functional>
 #include <memory>
 
-class Environment;
+class LaunchAtLoginController;
+class RowActions;
 
 // What the application talks to outside itself: the system's real ones, or a test's fakes.
 struct Peers {
@@ -46,6 +49,12 @@ struct Peers {
     std::shared_ptr<ProcessRunner> keepAwakeRunner;
     std::unique_ptr<IdleInhibitor> idleInhibitor;
     std::unique_ptr<DisplayPower> displayPower;
+    // The rows' way back to the work: the environment the terminals, link handlers and tmux are
+    // found and started in, the windows they are brought forward through, and this program's
+    // path for starting it at login. None of them runs anything unless the user asks.
+    Environment rowActionEnvironment;
+    std::unique_ptr<WindowActivator> windows = std::make_unique<NoWindowActivator>();
+    QString programPath;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
@@ -71,6 +80,10 @@ public:
 
     AppDelegate &delegate() { return *delegate_; }
     StatusPanelModel &model() { return *model_; }
+    // The rows' actions, for the panel and the island.
+    RowActions &rowActions() { return *rowActions_; }
+    // The start-at-login switch, for the settings window.
+    LaunchAtLoginController &launchAtLogin() { return *launchAtLogin_; }
 
 private:
     // Appends a feature to the delegate's list and returns it for its wiring.
@@ -83,5 +96,7 @@ private:
 
     Peers peers_;
     std::unique_ptr<StatusPanelModel> model_;
+    std::unique_ptr<RowActions> rowActions_;
+    std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
 };

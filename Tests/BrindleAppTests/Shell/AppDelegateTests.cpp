@@ -2,6 +2,7 @@
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
+#include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
@@ -101,6 +102,7 @@ protected:
         power = inhibitor.get();
         peers.idleInhibitor = std::move(inhibitor);
         peers.displayPower = std::make_unique<FakePower>(log, keepAwakeNote);
+        peers.rowActionEnvironment = home.environment();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
@@ -474,4 +476,42 @@ TEST_F(AppDelegateTests, ShowPanelWaitsForTheItemToBePlacedAndGivesUpAfterThirte
     EXPECT_TRUE(panel()->isVisible());
 }
 
+} // namespace
+
+namespace {
+TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesThePanelFirst) {
+    launch();
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    const StatusPanelCallbacks callbacks = delegate->panelCallbacks();
+    ASSERT_TRUE(callbacks.onResumeSession && callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess &&
+                callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
+                callbacks.onOpenClaudeSession && callbacks.onOpenLink);
+    EXPECT_EQ(callbacks.canResumeTaskSessions, composition->rowActions().canResumeTaskSessions());
+    callbacks.onOpenLink(QUrl(QStringLiteral("https://example.com/reset")));
+    callbacks.onOpenLink(QUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(log.starting(QStringLiteral("open ")), QStringList{QStringLiteral("open https://example.com/reset")});
+    EXPECT_EQ(callbacks.onResumeSession(QStringLiteral("not-a-session"), true), TaskResumeActionResult::unavailable);
+
+    // A desktop session with no handler ends in a notice; the test dismisses it once it is up.
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_TRUE(panel()->isVisible());
+    bool panelWasOpen = true;
+    QString notice;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
+        answer.stop();
+        panelWasOpen = panel()->isVisible();
+        notice = box->text();
+        box->buttons().first()->click();
+    });
+    answer.start();
+    ClaudeCodeSession session;
+    session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
+    callbacks.onOpenClaudeSession(session);
+    EXPECT_EQ(notice, QStringLiteral("Could not open this session in Claude."));
+    EXPECT_FALSE(panelWasOpen) << "the panel closes before the session opens";
+}
 } // namespace

@@ -1,0 +1,52 @@
+#include "BrindleApp/LaunchAtLogin/AutostartEntry.h"
+
+#include "BrindleCore/Launching/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+AutostartEntry::AutostartEntry(const QString &configHome, QString program, const QString &id)
+    : filePath_(configHome + QStringLiteral("/autostart/") + id + QStringLiteral(".desktop")),
+      program_(std::move(program)) {}
+
+QByteArray AutostartEntry::contents(const QString &program) {
+    QByteArray text = "[Desktop Entry]\n"
+                      "Type=Application\n"
+                      "Name=Brindle\n"
+                      "Comment=Codex and Claude Code quota in the tray\n";
+    text += "Exec=" + DesktopEntry::execLine({program}).toUtf8() + '\n';
+    text += "Icon=local.tessmark.brindle\n"
+            "Terminal=false\n"
+            "X-GNOME-Autostart-enabled=true\n";
+    return text;
+}
+
+bool AutostartEntry::isInstalled() const { return QFileInfo::exists(filePath_); }
+
+bool AutostartEntry::install(QString *error) const {
+    const auto fail = [error](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!QDir::isAbsolutePath(program_)) return fail(QStringLiteral("The program's path is not absolute."));
+    if (!QDir().mkpath(QFileInfo(filePath_).path()))
+        return fail(QStringLiteral("Cannot make the folder of %1.").arg(filePath_));
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    const QByteArray text = contents(program_);
+    if (file.write(text) != text.size()) return fail(file.errorString());
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return fail(file.errorString());
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+bool AutostartEntry::uninstall(QString *error) const {
+    QFile file(filePath_);
+    if (!file.exists()) return true;
+    if (file.remove()) return true;
+    if (error) *error = file.errorString();
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BrindleApp/LaunchAtLogin/AutostartEntry.h"
+#include "BrindleCore/Text/AppText.h"
+
+#include <QObject>
+#include <functional>
+
+// Whether the application starts at login, and the switch for it that the settings window calls.
+// Nothing is cached: each read looks at the entry on disk. A failed switch says so in a notice
+// and leaves the state as the disk has it. Main thread only.
+class LaunchAtLoginController final : public QObject {
+    Q_OBJECT
+public:
+    enum class State { enabled, disabled };
+
+    struct Collaborators {
+        AutostartEntry entry;
+        AppText text;
+        // Closes the menu and the panel, so that the notice is not covered.
+        std::function<void()> beforeAlert;
+        std::function<void(const QString &message, const QString &informativeText)> showAlert;
+    };
+
+    explicit LaunchAtLoginController(Collaborators collaborators, QObject *parent = nullptr);
+
+    State state() const;
+    bool isEnabled() const { return state() == State::enabled; }
+    // The settings window's switch.
+    void setEnabled(bool enabled);
+
+    const AutostartEntry &entry() const { return collaborators_.entry; }
+
+Q_SIGNALS:
+    // After every switch, failed or not, so that what shows it reads the state again.
+    void changed();
+
+private:
+    Collaborators collaborators_;
+};

@@ -1,0 +1,228 @@
+#include "BrindleApp/RowActions/RowActions.h"
+
+#include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Launching/ShellQuoting.h"
+#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Workspace/WindowActivator.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+RowActions::RowActions(Collaborators collaborators, QObject *parent)
+    : QObject(parent), collaborators_(std::move(collaborators)),
+      codexExecutable_(TaskStatusController::codexExecutablePath(collaborators_.environment)),
+      terminal_(collaborators_.environment), applications_(collaborators_.environment),
+      ancestry_(collaborators_.procRoot),
+      tabs_(collaborators_.environment,
+            collaborators_.runner ? collaborators_.runner : std::make_shared<QProcessRunner>(), *collaborators_.windows,
+            ancestry_) {
+    Q_ASSERT(collaborators_.defaults && collaborators_.model && collaborators_.tasks && collaborators_.windows &&
+             collaborators_.prompts && collaborators_.linkOpener);
+}
+
+RowActions::~RowActions() = default;
+
+void RowActions::copyToClipboard(const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text, QClipboard::Clipboard);
+    // X11 pastes the selection with the middle button too.
+    if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+}
+
+// Resuming.
+
+TaskResumeActionResult RowActions::resumeTaskSession(const QString &sessionUUID, bool copyOnly) {
+    if (!CodexCLIProcessParser::isUUID(sessionUUID)) return TaskResumeActionResult::unavailable;
+    const std::optional<QString> codex = TaskStatusController::codexExecutablePath(collaborators_.environment);
+    if (!codex) return TaskResumeActionResult::unavailable;
+    const QString command = ShellQuoting::resumeCommand(*codex, sessionUUID);
+    if (copyOnly) {
+        copyToClipboard(command);
+        return TaskResumeActionResult::copied;
+    }
+    if (terminal_.run({*codex, QStringLiteral("resume"), sessionUUID})) return TaskResumeActionResult::openedTerminal;
+    copyToClipboard(command);
+    return TaskResumeActionResult::copiedAfterLaunchFailure;
+}
+
+// Links and applications.
+
+CodexThreadOpenActionResult RowActions::openCodexThread(const CodexDesktopThreadSnapshot &thread) {
+    // A sub-agent's thread opens the conversation that started it.
+    const std::optional<QString> id =
+        thread.source == CodexDesktopThreadSource::subagent ? thread.parentThreadID : std::optional(thread.id);
+    if (!id || !CodexCLIProcessParser::isUUID(*id)) return CodexThreadOpenActionResult::unavailable;
+    const QUrl url(QStringLiteral("codex://threads/") + *id, QUrl::StrictMode);
+    if (!url.isValid()) return CodexThreadOpenActionResult::unavailable;
+    const std::optional<QString> handler = applications_.schemeHandler(QStringLiteral("codex"));
+    if (!handler) return CodexThreadOpenActionResult::unavailable;
+    QString error;
+    if (!applications_.launch(*handler, url, &error)) {
+        // The row already answered; the failure follows as a notice, as a late one would.
+        const QString message = collaborators_.text.pick(u"无法打开 Codex 聊天", u"Could Not Open Codex Conversation");
+        const QPointer<RowActions> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, message, error] {
+                if (self) self->collaborators_.prompts->showOpenFailure(message, error);
+            },
+            Qt::QueuedConnection);
+    }
+    return CodexThreadOpenActionResult::openRequested;
+}
+
+void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
+    if (beforeOpening_) beforeOpening_();
+    const AppText &text = collaborators_.text;
+    if (const auto *terminal = std::get_if<ClaudeCodeSession::TerminalOrigin>(&session.origin)) {
+        if (terminal->process.tty && activateTerminalTab(*terminal->process.tty)) return;
+        if (activateOwningApplication(terminal->process)) return;
+        collaborators_.prompts->showAlert(text.pick(u"这个 Claude Code 终端会话已结束，或不在“终端”中。",
+                                                    u"This Claude Code terminal session has ended or is not in "
+                                                    u"Terminal."),
+                                          QString());
+        return;
+    }
+    const auto &desktop = std::get<ClaudeCodeSession::DesktopOrigin>(session.origin);
+    if (const std::optional<QUrl> url = ClaudeCodeSessionParser::openURL(desktop.sessionID)) {
+        const std::optional<QString> handler = applications_.schemeHandler(url->scheme());
+        if (handler && applications_.launch(*handler, *url)) return;
+    }
+    collaborators_.prompts->showAlert(
+        text.pick(u"未能在 Claude 中打开这个会话。", u"Could not open this session in Claude."), QString());
+}
+
+void RowActions::openTasksApplication() {
+    if (beforeOpening_) beforeOpening_();
+    const bool claude = collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude;
+    const QStringList ids =
+        claude ? QStringList{QStringLiteral("com.anthropic.claudefordesktop"), QStringLiteral("claude-desktop")}
+               : QStringList{QStringLiteral("com.openai.codex")};
+    for (const QString &id : ids) {
+        if (const std::optional<QString> file = applications_.desktopFile(id)) {
+            applications_.launch(*file, std::nullopt);
+            return;
+        }
+    }
+    const QString title = claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
+    const AppText &text = collaborators_.text;
+    collaborators_.prompts->showAlert(text.isEnglish() ? title + QStringLiteral(" is not installed")
+                                                       : QStringLiteral("未找到 ") + title + QStringLiteral(" 应用"),
+                                      QString());
+}
+
+void RowActions::openLink(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) return;
+    collaborators_.linkOpener->open(url);
+}
+
+// Command-line sessions.
+
+CodexCLIProcessOpenActionResult RowActions::openCLIProcess(const QString &id, const CodexCLIProcess &process) {
+    const SessionOwnership ownership =
+        collaborators_.sessionOwnership ? collaborators_.sessionOwnership() : SessionOwnership{};
+    const auto owner = ownership.cli.constFind(id);
+    // The row is out of date: the session ended or another process holds it now.
+    if (owner == ownership.cli.cend() || owner->pid != process.pid) return CodexCLIProcessOpenActionResult::unavailable;
+
+    const std::optional<QString> ownerTerminal = owner->tty ? TerminalTabs::devicePath(*owner->tty) : std::nullopt;
+    const std::optional<QString> rowTerminal = process.tty ? TerminalTabs::devicePath(*process.tty) : std::nullopt;
+    if (ownerTerminal != rowTerminal) return CodexCLIProcessOpenActionResult::unavailable;
+    if (ownerTerminal && activateTerminalTab(*ownerTerminal)) return CodexCLIProcessOpenActionResult::opened;
+
+    const AppText &text = collaborators_.text;
+    const QString message =
+        activateOwningApplication(process)
+            ? text.pick(u"已打开所属应用；请在原终端继续，或关闭会话后再在终端恢复",
+                        u"The owning app was opened. Continue in the original terminal, or close the session "
+                        u"before resuming in Terminal.")
+            : text.pick(u"该 CLI 会话正在其它终端中占用，未创建重复会话",
+                        u"This CLI session is occupied in another terminal; no duplicate session was created");
+    collaborators_.prompts->showAlert(message, QString());
+    return CodexCLIProcessOpenActionResult::unavailable;
+}
+
+bool RowActions::activateTerminalTab(const QString &tty) { return tabs_.activate(tty); }
+
+bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
+    return ancestry_.activateOwner(process.pid, *collaborators_.windows);
+}
+
+// Clearing.
+
+void RowActions::confirmClearCompletedTasks() {
+    if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
+        if (confirmClear(QStringLiteral("清理已完成的 Claude 会话？"),
+                         QStringLiteral("只从Varnel的列表中隐藏，不会归档或删除 Claude "
+                                        "里的会话；运行中的会话仍会显示。"),
+                         QLatin1String(skipClearClaudeSessionsKey)))
+            collaborators_.model->hideCompletedClaudeSessions();
+        return;
+    }
+    if (!confirmClear(QStringLiteral("清理已完成的任务？"),
+                      QStringLiteral("从列表中移除已完成项，保留运行中、状态未知和终端占用的任务。"
+                                     "不会删除项目源码或工作区。"),
+                      QLatin1String(skipClearCompletedTasksKey)))
+        return;
+    archiveCompletedTasks();
+    clearFinishedDesktopThreads();
+}
+
+void RowActions::archiveCompletedTasks() {
+    collaborators_.tasks->archiveCompletedTasks(collaborators_.actionCompletion());
+}
+
+void RowActions::clearFinishedDesktopThreads() {
+    collaborators_.tasks->clearEndedDesktopThreads(collaborators_.actionCompletion());
+}
+
+void RowActions::archiveTask(const TaskStatusSnapshot &task) {
+    collaborators_.tasks->archiveTask(task, collaborators_.actionCompletion());
+}
+
+bool RowActions::confirmClear(const QString &title, const QString &detail, const QString &skipKey) {
+    if (collaborators_.defaults->boolValue(skipKey)) return true;
+    const RowActionPrompts::ClearAnswer answer = collaborators_.prompts->askToClear(title, detail);
+    // Ticking the box and then cancelling stores nothing.
+    if (answer.confirmed && answer.dontAskAgain) collaborators_.defaults->setValue(skipKey, true);
+    return answer.confirmed;
+}
+
+// The panel's rows.
+
+void RowActions::fill(StatusPanelCallbacks &callbacks) {
+    const QPointer<RowActions> self(this);
+    callbacks.canResumeTaskSessions = canResumeTaskSessions();
+    callbacks.onResumeSession = [self](const QString &id, bool copyOnly) {
+        return self ? self->resumeTaskSession(id, copyOnly) : TaskResumeActionResult::unavailable;
+    };
+    callbacks.onOpenCodexThread = [self](const CodexDesktopThreadSnapshot &thread) {
+        return self ? self->openCodexThread(thread) : CodexThreadOpenActionResult::unavailable;
+    };
+    callbacks.onOpenCLIProcess = [self](const QString &id, const CodexCLIProcess &process) {
+        return self ? self->openCLIProcess(id, process) : CodexCLIProcessOpenActionResult::unavailable;
+    };
+    callbacks.onOpenLink = [self](const QUrl &url) {
+        if (self) self->openLink(url);
+    };
+    callbacks.onArchiveTask = [self](const TaskStatusSnapshot &task) {
+        if (self) self->archiveTask(task);
+    };
+    callbacks.onClearCompletedTasks = [self] {
+        if (self) self->confirmClearCompletedTasks();
+    };
+    // Hiding ended threads loses nothing of the user's, so it needs no question.
+    callbacks.onClearFinishedThreads = [self] {
+        if (self) self->clearFinishedDesktopThreads();
+    };
+    callbacks.onOpenClaudeSession = [self](const ClaudeCodeSession &session) {
+        if (self) self->openClaudeSession(session);
+    };
+}

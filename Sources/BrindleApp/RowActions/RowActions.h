@@ -1,0 +1,93 @@
+#pragma once
+
+#include "BrindleApp/RowActions/DesktopApplications.h"
+#include "BrindleApp/RowActions/ProcessAncestry.h"
+#include "BrindleApp/RowActions/RowActionPrompts.h"
+#include "BrindleApp/RowActions/TerminalLauncher.h"
+#include "BrindleApp/RowActions/TerminalTabs.h"
+#include "BrindleApp/Tasks/SessionOwnership.h"
+#include "BrindleApp/Tasks/TaskStatusController.h"
+#include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/Panel/PanelActionResults.h"
+#include "BrindleCore/Text/AppText.h"
+
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LinkOpener;
+class SettingsStore;
+class StatusPanelModel;
+class WindowActivator;
+struct StatusPanelCallbacks;
+
+// What the rows of the panel and the island do: resume a task's Codex session in a terminal (or
+// copy its command), open a desktop thread or a Claude session through the desktop's link
+// handler, bring forward the tmux pane of a command-line session, open the provider's app, and
+// clear finished entries after asking. Main thread only; each action answers at once, and the
+// only programs it waits for (the session owners, tmux) are bounded.
+class RowActions final : public QObject {
+    Q_OBJECT
+public:
+    struct Collaborators {
+        Environment environment;
+        SettingsStore *defaults = nullptr;
+        StatusPanelModel *model = nullptr;
+        TaskStatusController *tasks = nullptr;
+        // The completion that copies an action's refreshed task lists into the model.
+        std::function<TaskStatusController::Completion()> actionCompletion;
+        // One bounded reading of who holds the Codex sessions open, right now.
+        std::function<SessionOwnership()> sessionOwnership;
+        LinkOpener *linkOpener = nullptr;
+        WindowActivator *windows = nullptr;
+        std::shared_ptr<ProcessRunner> runner; // for tmux
+        std::unique_ptr<RowActionPrompts> prompts;
+        AppText text;
+        QString procRoot = QStringLiteral("/proc");
+    };
+
+    static constexpr const char *skipClearCompletedTasksKey = "skipClearCompletedTasksConfirmation";
+    static constexpr const char *skipClearClaudeSessionsKey = "skipClearClaudeSessionsConfirmation";
+
+    explicit RowActions(Collaborators collaborators, QObject *parent = nullptr);
+    ~RowActions() override;
+
+    // Whether task rows offer to resume: a Codex executable was found when this was made.
+    bool canResumeTaskSessions() const { return codexExecutable_.has_value(); }
+
+    TaskResumeActionResult resumeTaskSession(const QString &sessionUUID, bool copyOnly);
+    CodexThreadOpenActionResult openCodexThread(const CodexDesktopThreadSnapshot &thread);
+    CodexCLIProcessOpenActionResult openCLIProcess(const QString &id, const CodexCLIProcess &process);
+    void openClaudeSession(const ClaudeCodeSession &session);
+    void openTasksApplication();
+    // Web links of the panel: only http and https addresses leave.
+    void openLink(const QUrl &url);
+
+    void confirmClearCompletedTasks();
+    void archiveCompletedTasks();
+    void clearFinishedDesktopThreads();
+    void archiveTask(const TaskStatusSnapshot &task);
+    // True to go ahead: at once when the user ticked "不再提醒" before, else the user's answer.
+    bool confirmClear(const QString &title, const QString &detail, const QString &skipKey);
+
+    bool activateTerminalTab(const QString &tty);
+    bool activateOwningApplication(const CodexCLIProcess &process);
+
+    // The row callbacks of the panel, each bound to this object weakly.
+    void fill(StatusPanelCallbacks &callbacks);
+    // Run before a Claude session or the provider's app is opened (the island collapses).
+    void setBeforeOpening(std::function<void()> beforeOpening) { beforeOpening_ = std::move(beforeOpening); }
+
+    static void copyToClipboard(const QString &text);
+
+private:
+    Collaborators collaborators_;
+    std::optional<QString> codexExecutable_;
+    TerminalLauncher terminal_;
+    DesktopApplications applications_;
+    ProcessAncestry ancestry_;
+    TerminalTabs tabs_;
+    std::function<void()> beforeOpening_;
+};

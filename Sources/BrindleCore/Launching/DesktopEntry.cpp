@@ -1,0 +1,230 @@
+#include "BrindleCore/Launching/DesktopEntry.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace DesktopEntry {
+
+namespace {
+bool isReserved(QChar c) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+
+struct Token {
+    QString text;
+    bool quoted = false;
+};
+
+// The Exec value split at blanks, double-quoted stretches joined into their argument with their
+// escapes resolved. None for an open quote or a stray escape inside one.
+std::optional<QList<Token>> tokens(const QString &line) {
+    QList<Token> result;
+    Token current;
+    bool inToken = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (inQuotes) {
+            if (c == u'"') {
+                inQuotes = false;
+            } else if (c == u'\\') {
+                if (i + 1 >= line.size()) return std::nullopt;
+                const QChar next = line.at(++i);
+                if (next != u'"' && next != u'`' && next != u'$' && next != u'\\') return std::nullopt;
+                current.text.append(next);
+            } else {
+                current.text.append(c);
+            }
+            continue;
+        }
+        if (c == u' ' || c == u'\t' || c == u'\n') {
+            if (inToken) result.append(current);
+            current = Token{};
+            inToken = false;
+            continue;
+        }
+        inToken = true;
+        if (c == u'"') {
+            inQuotes = true;
+            current.quoted = true;
+        } else {
+            current.text.append(c);
+        }
+    }
+    if (inQuotes) return std::nullopt;
+    if (inToken) result.append(current);
+    return result;
+}
+} // namespace
+
+Groups parse(const QByteArray &bytes) {
+    Groups groups;
+    QString group;
+    bool inGroup = false;
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2);
+            inGroup = true;
+            groups.insert(group, groups.value(group));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inGroup || equals <= 0) continue;
+        const QString key = line.left(equals).trimmed();
+        Group &values = groups[group];
+        if (!values.contains(key)) values.insert(key, line.mid(equals + 1).trimmed());
+    }
+    return groups;
+}
+
+QString unescapeValue(QStringView value) {
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 >= value.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = value.at(++i);
+        switch (next.unicode()) {
+        case 's':
+            result.append(u' ');
+            break;
+        case 'n':
+            result.append(u'\n');
+            break;
+        case 't':
+            result.append(u'\t');
+            break;
+        case 'r':
+            result.append(u'\r');
+            break;
+        case '\\':
+            result.append(u'\\');
+            break;
+        default:
+            // Not a string escape: left for the next reader (the Exec quoting, a list's "\;").
+            result.append(c);
+            result.append(next);
+        }
+    }
+    return result;
+}
+
+QStringList listValue(QStringView value) {
+    QStringList items;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' && i + 1 < value.size() && value.at(i + 1) == u';') {
+            current.append(u';');
+            ++i;
+        } else if (c == u';') {
+            items.append(unescapeValue(current));
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty()) items.append(unescapeValue(current));
+    return items;
+}
+
+QString execArgument(const QString &argument) {
+    QString quoted = argument;
+    quoted.replace(u'%', QStringLiteral("%%"));
+    const bool needsQuotes = argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(), isReserved);
+    if (needsQuotes) {
+        QString inner;
+        for (const QChar c : std::as_const(quoted)) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') inner.append(u'\\');
+            inner.append(c);
+        }
+        quoted = u'"' + inner + u'"';
+    }
+    // Then the string-value escapes, which a reader resolves before the quoting.
+    QString escaped;
+    for (const QChar c : std::as_const(quoted)) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped.append(QStringLiteral("\\\\"));
+            break;
+        case '\n':
+            escaped.append(QStringLiteral("\\n"));
+            break;
+        case '\t':
+            escaped.append(QStringLiteral("\\t"));
+            break;
+        case '\r':
+            escaped.append(QStringLiteral("\\r"));
+            break;
+        default:
+            escaped.append(c);
+        }
+    }
+    return escaped;
+}
+
+QString execLine(const QStringList &arguments) {
+    QStringList parts;
+    for (const QString &argument : arguments)
+        parts.append(execArgument(argument));
+    return parts.join(u' ');
+}
+
+std::optional<QStringList> execArguments(QStringView execValue, const ExecContext &context) {
+    const std::optional<QList<Token>> split = tokens(unescapeValue(execValue));
+    if (!split) return std::nullopt;
+    // The program itself is never a field code: a URL must not become what runs.
+    if (split->isEmpty() || (!split->constFirst().quoted && split->constFirst().text.startsWith(u'%')))
+        return std::nullopt;
+    QStringList arguments;
+    for (const Token &token : *split) {
+        if (!token.quoted) {
+            const QString &text = token.text;
+            if (text == u"%u" || text == u"%U" || text == u"%f" || text == u"%F") {
+                if (context.target) arguments.append(*context.target);
+                continue;
+            }
+            if (text == u"%i") {
+                if (!context.icon.isEmpty()) arguments << QStringLiteral("--icon") << context.icon;
+                continue;
+            }
+        }
+        QString expanded;
+        const QString &text = token.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != u'%' || i + 1 >= text.size()) {
+                expanded.append(c);
+                continue;
+            }
+            const QChar code = text.at(++i);
+            if (code == u'%') {
+                expanded.append(u'%');
+            } else if (token.quoted) {
+                // Field codes have no meaning inside quotes.
+                expanded.append(c);
+                expanded.append(code);
+            } else if (code == u'u' || code == u'f') {
+                if (context.target) expanded.append(*context.target);
+            } else if (code == u'c') {
+                expanded.append(context.name);
+            } else if (code == u'k') {
+                expanded.append(context.filePath);
+            }
+        }
+        // A code that expands to nothing takes its argument with it.
+        if (expanded.isEmpty() && !token.quoted) continue;
+        arguments.append(expanded);
+    }
+    if (arguments.isEmpty() || arguments.constFirst().isEmpty()) return std::nullopt;
+    return arguments;
+}
+
+} // namespace DesktopEntry

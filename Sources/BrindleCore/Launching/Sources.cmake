@@ -1,0 +1,4 @@
+target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellQuoting.cpp
+)

@@ -1,0 +1,3 @@
+target_sources(BrindlePlatformApi PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/WindowActivator.h
+)

@@ -1,0 +1,81 @@
+// Starting at login is an autostart entry in the user's XDG configuration folder.
+
+#include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
+#include "TemporaryHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct Scene {
+    explicit Scene(const QString &program) {
+        controller = std::make_unique<LaunchAtLoginController>(LaunchAtLoginController::Collaborators{
+            AutostartEntry(home.environment().configHome(), program), AppText{AppLanguage::simplifiedChinese},
+            [this] { log.append("closed surfaces"); },
+            [this](const QString &message, const QString &detail) { log.append(message + " / " + detail); }});
+    }
+    QString entryPath() const { return home.path() + "/.config/autostart/local.tessmark.brindle.desktop"; }
+
+    TemporaryHome home;
+    QStringList log;
+    std::unique_ptr<LaunchAtLoginController> controller;
+};
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(LaunchAtLoginTests, EnablingWritesTheEntryAndDisablingRemovesIt) {
+    Scene scene("/opt/My Apps/Brindle $1/BrindleApp");
+    QSignalSpy changed(scene.controller.get(), &LaunchAtLoginController::changed);
+    EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
+
+    scene.controller->setEnabled(true);
+    EXPECT_TRUE(scene.controller->isEnabled());
+    EXPECT_EQ(readAll(scene.entryPath()), "[Desktop Entry]\n"
+                                          "Type=Application\n"
+                                          "Name=Brindle\n"
+                                          "Comment=Codex and Claude Code quota in the tray\n"
+                                          "Exec=\"/opt/My Apps/Brindle \\\\$1/BrindleApp\"\n"
+                                          "Icon=local.tessmark.brindle\n"
+                                          "Terminal=false\n"
+                                          "X-GNOME-Autostart-enabled=true\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(scene.entryPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_TRUE(QDir(scene.home.path() + "/.config/autostart").entryList(QDir::Files | QDir::Hidden) ==
+                QStringList{"local.tessmark.brindle.desktop"})
+        << "no temporary file left beside it";
+
+    scene.controller->setEnabled(true);
+    EXPECT_TRUE(scene.controller->isEnabled()) << "enabling twice rewrites the same entry";
+
+    scene.controller->setEnabled(false);
+    EXPECT_FALSE(QFile::exists(scene.entryPath()));
+    EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
+    scene.controller->setEnabled(false);
+    EXPECT_TRUE(scene.log.isEmpty()) << "disabling what is not there is no error";
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST(LaunchAtLoginTests, AFailedSwitchSaysSoAndLeavesTheStateAsItIs) {
+    Scene scene("/usr/local/bin/BrindleApp");
+    // The folder cannot be made: a file stands where it would go.
+    scene.home.writeFile(".config/autostart", "not a folder");
+    scene.controller->setEnabled(true);
+    EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
+    EXPECT_EQ(scene.log,
+              QStringList({"closed surfaces", "无法开启开机自动启动 / 请在“系统设置”中的“登录项”里检查后重试。"}));
+
+    Scene relative("BrindleApp");
+    relative.controller->setEnabled(true);
+    EXPECT_FALSE(QFile::exists(relative.entryPath())) << "an entry must name the program by its absolute path";
+    EXPECT_EQ(relative.log.size(), 2);
+}
+
+} // namespace
