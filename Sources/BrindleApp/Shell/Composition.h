@@ -9,6 +9,7 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -46,6 +47,8 @@ struct Peers {
     std::shared_ptr<ProcessRunner> keepAwakeRunner;
     std::unique_ptr<IdleInhibitor> idleInhibitor;
     std::unique_ptr<DisplayPower> displayPower;
+    // The desktop's wish for less motion; none: the panel animates.
+    std::unique_ptr<MotionPreference> motion;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
