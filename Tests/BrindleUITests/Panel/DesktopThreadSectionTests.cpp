@@ -289,4 +289,19 @@ TEST(DesktopThreadSectionTests, UnfoldedTreePicture) {
     const QPoint dot = child->statusIcon()->mapTo(panel.view.get(), child->statusIcon()->rect().center());
     EXPECT_EQ(child->statusIcon()->mapTo(child, QPoint(0, 0)).x(), 52);
     EXPECT_LE(ReferenceImage::channelDistance(image.pixel(dot * 2), PanelTheme{true}.accent().rgba()), 12);
+
+    // The eraser is drawn in full accent only while something can be cleared.
+    const auto eraserNearestAccent = [](Panel &p, const QImage &picture) {
+        const QWidget *eraser = p.section()->clearButton();
+        const QPoint origin = eraser->mapTo(p.view.get(), QPoint(0, 0)) * 2;
+        int nearest = 255;
+        for (int y = 0; y < eraser->height() * 2; ++y)
+            for (int x = 0; x < eraser->width() * 2; ++x)
+                nearest = std::min(nearest, ReferenceImage::channelDistance(picture.pixel(origin + QPoint(x, y)),
+                                                                            PanelTheme{true}.accent().rgba()));
+        return nearest;
+    };
+    EXPECT_LE(eraserNearestAccent(panel, image), 12);
+    panel.setThreads({thread(rootID, std::nullopt, Status::running)});
+    EXPECT_GT(eraserNearestAccent(panel, panel.render()), 60);
 }
