@@ -6,6 +6,7 @@
 #include "BrindleApp/Shell/StartMode.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 
@@ -20,7 +21,7 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
       model_(collaborators.model), arguments_(std::move(collaborators.arguments)),
       terminate_(std::move(collaborators.terminate)), language_(collaborators.language), text_{language_},
-      statusItem_(std::move(collaborators.statusItem)), preferences_(defaults_),
+      motion_(collaborators.motion), statusItem_(std::move(collaborators.statusItem)), preferences_(defaults_),
       settingsMenu_(std::make_unique<QMenu>()) {
     Q_ASSERT(statusItem_);
     settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
@@ -139,9 +140,14 @@ void AppDelegate::closeTransientSurfaces() {
 // Panel.
 
 StatusPanelController &AppDelegate::panelController() {
-    if (!panelController_)
-        panelController_ = std::make_unique<StatusPanelController>(
-            model_, scheduler_, new StatusPanelView(model_, text_, panelCallbacks()));
+    if (!panelController_) {
+        auto *view = new StatusPanelView(model_, text_, panelCallbacks());
+        panelController_ = std::make_unique<StatusPanelController>(model_, scheduler_, view);
+        if (motion_) {
+            view->setMotionPreference(*motion_);
+            connect(panelController_.get(), &StatusPanelController::shown, motion_, &MotionPreference::refresh);
+        }
+    }
     return *panelController_;
 }
 

@@ -24,6 +24,7 @@ class RowActions;
 class QAction;
 class SettingsStore;
 class StatusPanelController;
+class MotionPreference;
 class StatusPanelModel;
 
 // The tray application's shell: it owns the status item, its settings menu, the drop-down panel
@@ -42,6 +43,9 @@ public:
         AppLanguage language = AppLanguage::english;
         // Asks the application to end; the shut-down then runs through applicationWillTerminate().
         std::function<void()> terminate;
+        // The desktop's wish for less motion, asked again each time the panel opens; none: the
+        // panel animates. Must outlive the delegate.
+        MotionPreference *motion = nullptr;
     };
 
     // "--show-panel" waits this long between looks for a placed status item, at most 13 looks.
@@ -110,6 +114,7 @@ private:
 
     AppLanguage language_;
     AppText text_;
+    MotionPreference *motion_;
     std::unique_ptr<StatusItem> statusItem_;
     DisplayPreferences preferences_;
     BatteryStatusRenderer renderer_;

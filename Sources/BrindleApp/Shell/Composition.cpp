@@ -7,6 +7,7 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
+#include "BrindleApp/Panel/DesktopMotionPreference.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 // The desktop's runner with the launcher it starts its commands through.
@@ -103,6 +105,11 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.rowActionEnvironment = environment;
     peers.windows = windowActivator(environment);
     peers.programPath = QCoreApplication::applicationFilePath();
+    const QString gsettings = QStandardPaths::findExecutable(
+        QStringLiteral("gsettings"),
+        environment.value(QStringLiteral("PATH")).value_or(QString()).split(u':', Qt::SkipEmptyParts));
+    peers.motion =
+        std::make_unique<DesktopMotionPreference>(gsettings.isEmpty() ? std::nullopt : std::optional(gsettings));
     return peers;
 }
 
@@ -116,9 +123,9 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     SettingsStore &defaults = shared.defaults;
     Scheduler &scheduler = shared.scheduler;
     model_ = std::make_unique<StatusPanelModel>(defaults, scheduler);
-    delegate_ = std::make_unique<AppDelegate>(
-        AppDelegate::Collaborators{defaults, scheduler, *model_, std::move(peers_.statusItem),
-                                   std::move(shared.arguments), shared.language, std::move(shared.terminate)});
+    delegate_ = std::make_unique<AppDelegate>(AppDelegate::Collaborators{
+        defaults, scheduler, *model_, std::move(peers_.statusItem), std::move(shared.arguments), shared.language,
+        std::move(shared.terminate), peers_.motion.get()});
     AppDelegate &delegate = *delegate_;
     const AppText &text = delegate.text();
 

@@ -10,6 +10,7 @@
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "BrindleCore/Foundation/Environment.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -55,6 +56,8 @@ struct Peers {
     Environment rowActionEnvironment;
     std::unique_ptr<WindowActivator> windows = std::make_unique<NoWindowActivator>();
     QString programPath;
+    // The desktop's wish for less motion; none: the panel animates.
+    std::unique_ptr<MotionPreference> motion;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);

@@ -75,6 +75,8 @@ public:
     const QList<ClaudeCodeSession> &scannedClaudeSessions() const { return scannedClaudeSessions_; }
     const QSet<QString> &hiddenClaudeSessionIDs() const { return hiddenClaudeSessionIDs_; }
     bool contentChangePending() const { return contentChangePending_; }
+    // The tracker's store over the same settings; the panel reads the hidden threads from it.
+    const TaskStatusStore &store() const { return store_; }
 
     // Derived on every read.
     QString quotaStatus() const;

@@ -2,8 +2,12 @@
 
 #include "BrindleUI/Panel/PanelToolbar.h"
 #include "BrindleUI/Panel/QuotaSection.h"
+#include "BrindleUI/Panel/Sections/CLIProcessSection.h"
+#include "BrindleUI/Panel/Sections/ClaudeSessionSection.h"
+#include "BrindleUI/Panel/Sections/DesktopThreadSection.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/Sections/PulseClock.h"
+#include "BrindleUI/Panel/Sections/ResetForecastSection.h"
 #include "BrindleUI/Panel/Sections/TaskSection.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
@@ -134,11 +138,14 @@ PanelSectionWidget *StatusPanelView::makeSection(StatusPanelSection section) {
     switch (section) {
     case StatusPanelSection::tasks:
         return new TaskSection(model_, text_, callbacks_, theme_, *pulse_, sectionsArea_);
-    case StatusPanelSection::resetForecast:
     case StatusPanelSection::desktopThreads:
+        return new DesktopThreadSection(model_, text_, callbacks_, theme_, timeZone_, sectionsArea_);
     case StatusPanelSection::cliProcesses:
+        return new CLIProcessSection(model_, text_, callbacks_, theme_, sectionsArea_);
     case StatusPanelSection::claudeSessions:
-        break;
+        return new ClaudeSessionSection(model_, text_, callbacks_, theme_, timeZone_, sectionsArea_);
+    case StatusPanelSection::resetForecast:
+        return new ResetForecastSection(model_, text_, callbacks_, theme_, sectionsArea_);
     }
     return nullptr;
 }

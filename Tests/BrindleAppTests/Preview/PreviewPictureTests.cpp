@@ -49,8 +49,7 @@ void expectMatchesReference(const QImage &actual, const QString &fileName) {
 } // namespace
 
 TEST(PreviewPictureTests, EachStateMatchesItsReference) {
-    // "tree" and "claude" join once their sections are on show.
-    for (const char *state : {"tasks", "many", "all-completed", "empty"}) {
+    for (const char *state : {"tasks", "many", "all-completed", "empty", "tree", "claude"}) {
         SCOPED_TRACE(state);
         PreviewPanel panel(QString::fromLatin1(state));
         const QImage image = panel.render();

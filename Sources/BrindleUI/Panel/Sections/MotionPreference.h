@@ -9,6 +9,8 @@ class MotionPreference : public QObject {
 public:
     using QObject::QObject;
     virtual bool reduceMotion() const = 0;
+    // Asks the desktop again, as the panel opens; the answer, if it differs, comes as changed().
+    virtual void refresh() {}
 
 Q_SIGNALS:
     void changed();

@@ -1,10 +1,20 @@
 target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CLIProcessSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClaudeSessionSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadGroupView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadRow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MotionPreference.h
   ${CMAKE_CURRENT_LIST_DIR}/PanelSectionWidget.h
   ${CMAKE_CURRENT_LIST_DIR}/PulseClock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResetForecastSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionIconButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionScrollArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionSymbols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionTextButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionTimeText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SessionRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusRow.cpp
 )

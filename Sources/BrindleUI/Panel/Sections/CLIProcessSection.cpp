@@ -1,0 +1,84 @@
+#include "BrindleUI/Panel/Sections/CLIProcessSection.h"
+
+#include "BrindleUI/Panel/Sections/SectionHeader.h"
+#include "BrindleUI/Panel/Sections/SectionSymbols.h"
+#include "BrindleUI/Panel/Sections/SessionRow.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace CLIProcessRows {
+
+QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processes,
+                                 const QList<CodexDesktopThreadSnapshot> &threads, const AppText &text) {
+    QStringList ids = processes.keys();
+    std::sort(ids.begin(), ids.end());
+    QList<CLIProcessRowContent> result;
+    for (const QString &id : std::as_const(ids)) {
+        const auto process = processes.constFind(id);
+        if (process == processes.cend()) continue;
+        QString title = text.pick(u"CLI 进程", u"CLI Processes");
+        for (const CodexDesktopThreadSnapshot &thread : threads) {
+            if (thread.id == id) {
+                title = thread.title;
+                break;
+            }
+        }
+        result << CLIProcessRowContent{id, title, *process};
+    }
+    return result;
+}
+
+} // namespace CLIProcessRows
+
+CLIProcessSection::CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+                                     PanelTheme theme, QWidget *parent)
+    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
+      header_(new SectionHeader(text.pick(u"CLI 进程", u"CLI Processes"), theme, this)) {
+    setObjectName(QStringLiteral("cliProcessSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    reload();
+}
+
+void CLIProcessSection::reload() {
+    const QHash<QString, CodexCLIProcess> &processes = model_.cliProcesses();
+    header_->setBadge(processes.isEmpty() ? QString() : text_.cliOccupiedCount(processes.size()), 12);
+    const QList<CLIProcessRowContent> contents = CLIProcessRows::rows(processes, model_.desktopThreads(), text_);
+    if (contents.size() != rows_.size()) {
+        // Later, not now: a row may be inside the click that changed the list.
+        for (SessionRow *row : std::as_const(rows_)) {
+            layout()->removeWidget(row);
+            row->hide();
+            row->deleteLater();
+        }
+        rows_.clear();
+        const PanelTheme theme = theme_;
+        for (qsizetype i = 0; i < contents.size(); ++i) {
+            SessionRow::Look look;
+            look.drawIcon = [theme](QPainter &painter, QRectF box) {
+                SectionSymbols::draw(painter, SectionSymbol::terminalFill, box, 12, theme.accent());
+            };
+            auto *row = new SessionRow(std::move(look), theme_, this);
+            row->setObjectName(QStringLiteral("cliProcessRow"));
+            row->setToolTip(text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal"));
+            row->setAccessibleName(text_.pick(u"CLI 进程", u"CLI Processes"));
+            connect(row, &QAbstractButton::clicked, this, [this, i] {
+                if (i >= contents_.size() || !callbacks_.onOpenCLIProcess) return;
+                // What the application answers is its own to show.
+                const CLIProcessRowContent content = contents_.at(i);
+                callbacks_.onOpenCLIProcess(content.id, content.process);
+            });
+            layout()->addWidget(row);
+            row->show();
+            rows_ << row;
+        }
+    }
+    contents_ = contents;
+    for (qsizetype i = 0; i < contents_.size(); ++i)
+        rows_.at(i)->setLines(contents_.at(i).title,
+                              text_.cliOccupied(contents_.at(i).process.pid, contents_.at(i).process.tty));
+}

@@ -1,0 +1,81 @@
+#include "BrindleUI/Panel/Sections/DesktopThreadSection.h"
+
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
+#include "BrindleUI/Panel/Sections/DesktopThreadGroupView.h"
+#include "BrindleUI/Panel/Sections/SectionHeader.h"
+#include "BrindleUI/Panel/Sections/SectionIconButton.h"
+#include "BrindleUI/Panel/Sections/SectionScrollArea.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+
+#include <QVBoxLayout>
+
+DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+                                           PanelTheme theme, QTimeZone timeZone, QWidget *parent)
+    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
+      timeZone_(std::move(timeZone)),
+      header_(new SectionHeader(text.pick(u"Codex 会话", u"Codex Sessions"), theme, this)),
+      clearButton_(new SectionIconButton(SectionSymbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
+      scrollArea_(new SectionScrollArea(theme, this)) {
+    setObjectName(QStringLiteral("desktopThreadSection"));
+    const QString clearHelp = text_.pick(u"清除完成任务", u"Clear completed tasks");
+    clearButton_->setObjectName(QStringLiteral("clearFinishedThreadsButton"));
+    clearButton_->setToolTip(clearHelp);
+    clearButton_->setAccessibleName(clearHelp);
+    clearButton_->setFocusUnderline(true);
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onClearFinishedThreads) callbacks_.onClearFinishedThreads();
+    });
+    header_->addButton(clearButton_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 5);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(scrollArea_);
+    reload();
+}
+
+void DesktopThreadSection::reload() {
+    const QList<CodexDesktopThreadSnapshot> &threads = model_.desktopThreads();
+    // Every thread on record counts, not only those of the groups on show.
+    const bool clearable = !CodexDesktopThreadTree::clearableThreadIDs(
+                                std::vector<CodexDesktopThreadSnapshot>(threads.cbegin(), threads.cend()),
+                                model_.store().hiddenDesktopThreadIDs())
+                                .isEmpty();
+    clearButton_->setEnabled(clearable);
+    // The symbol is painted by hand, so a disabled eraser has to look it too.
+    clearButton_->setShownOpacity(clearable ? 1.0 : 0.35);
+    int running = 0;
+    for (const CodexDesktopThreadGroup &group : model_.desktopThreadGroups())
+        running += group.runningCount();
+    header_->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
+
+    if (!built_ || shownGroups_ != model_.desktopThreadGroups() ||
+        shownExpanded_ != model_.expandedDesktopThreadGroupIDs() || !(shownNow_ == model_.now()))
+        rebuildGroups();
+}
+
+void DesktopThreadSection::rebuildGroups() {
+    built_ = true;
+    shownGroups_ = model_.desktopThreadGroups();
+    shownExpanded_ = model_.expandedDesktopThreadGroupIDs();
+    shownNow_ = model_.now();
+    // Later, not now: the fold button that asked for this is still inside its click.
+    for (DesktopThreadGroupView *view : std::as_const(groupViews_)) {
+        scrollArea_->rowsLayout()->removeWidget(view);
+        view->hide();
+        view->deleteLater();
+    }
+    groupViews_.clear();
+    for (const CodexDesktopThreadGroup &group : std::as_const(shownGroups_)) {
+        const QString id = group.id();
+        auto *view = new DesktopThreadGroupView(
+            group, !shownExpanded_.contains(id), shownNow_, text_, timeZone_, theme_, callbacks_,
+            [this, id] { model_.toggleDesktopThreadGroup(id); }, scrollArea_->content());
+        scrollArea_->rowsLayout()->addWidget(view);
+        // At once rather than on the next turn, so that the list measures it now.
+        view->show();
+        groupViews_ << view;
+    }
+    scrollArea_->fitToContent();
+}

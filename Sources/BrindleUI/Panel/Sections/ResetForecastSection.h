@@ -1,0 +1,81 @@
+#pragma once
+
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
+#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
+
+#include <optional>
+
+class SectionTextButton;
+class StatusPanelModel;
+
+// The sync line's rules, apart from their drawing.
+namespace ResetForecastTexts {
+// A calendar whose last verification is missing, older than 900 s, or more than 300 s ahead of
+// `now`; never without a calendar.
+bool verificationDelayed(const std::optional<CodexResetCache> &calendar, Date now);
+// A failed check first, then a delayed verification, then a calendar still to come.
+QString syncText(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now, const AppText &text);
+bool syncTextIsWarning(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now);
+// Who keeps the calendar and when they last checked it, in Beijing time ("--" when unknown).
+QString syncDetail(const std::optional<CodexResetCache> &calendar, const AppText &text);
+// Orange for reset credits, green for a confirmed reset, the accent colour otherwise.
+QColor accent(const CodexResetEvent &event, const PanelTheme &theme);
+} // namespace ResetForecastTexts
+
+// The next announced reset as a card that opens its source post, or a quiet line when none is
+// announced. Disabled, with its help still shown, when the post has no usable link.
+class ResetCalendarCard final : public HelpButton {
+    Q_OBJECT
+public:
+    ResetCalendarCard(AppText text, PanelTheme theme, QWidget *parent = nullptr);
+    void setEvent(const std::optional<CodexResetEvent> &event, Date now);
+    const std::optional<CodexResetEvent> &event() const { return event_; }
+    QColor accent() const;
+    bool isHovered() const { return hovered_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString postText() const;
+
+    AppText text_;
+    PanelTheme theme_;
+    std::optional<CodexResetEvent> event_;
+    Date now_;
+    bool hovered_ = false;
+};
+
+// Above the task list while the forecast is switched on: the card, then the calendar's sync
+// state with links to the calendar and to its source account.
+class ResetForecastSection final : public PanelSectionWidget {
+    Q_OBJECT
+public:
+    ResetForecastSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+                         QWidget *parent = nullptr);
+    void reload() override;
+
+    ResetCalendarCard *card() const { return card_; }
+    SectionTextButton *syncLabel() const { return syncLabel_; }
+    SectionTextButton *calendarLink() const { return calendarLink_; }
+    SectionTextButton *sourceLink() const { return sourceLink_; }
+
+private:
+    StatusPanelModel &model_;
+    AppText text_;
+    const StatusPanelCallbacks &callbacks_;
+    PanelTheme theme_;
+    ResetCalendarCard *card_;
+    SectionTextButton *syncLabel_;
+    SectionTextButton *calendarLink_;
+    SectionTextButton *sourceLink_;
+};
