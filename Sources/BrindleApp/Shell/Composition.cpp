@@ -10,6 +10,7 @@
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
 #include "BrindleApp/ResetCalendar/ResetCalendarFeature.h"
+#include "BrindleApp/Settings/SettingsFeature.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
@@ -136,6 +137,19 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
+
+    // Last: it reads and changes what the features above keep.
+    settings_ = &add<SettingsFeature>(SettingsFeature::Collaborators{defaults,
+                                                                     scheduler,
+                                                                     delegate,
+                                                                     *model_,
+                                                                     keepAwake,
+                                                                     inputTools,
+                                                                     quota.refresher(),
+                                                                     *peers_.linkOpener,
+                                                                     [&tasks] { tasks.refresh(); },
+                                                                     AppIdentity::version(),
+                                                                     {}});
 }
 
 Composition::~Composition() = default;

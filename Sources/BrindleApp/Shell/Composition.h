@@ -21,6 +21,7 @@
 #include <memory>
 
 class Environment;
+class SettingsFeature;
 
 // What the application talks to outside itself: the system's real ones, or a test's fakes.
 struct Peers {
@@ -71,6 +72,7 @@ public:
 
     AppDelegate &delegate() { return *delegate_; }
     StatusPanelModel &model() { return *model_; }
+    SettingsFeature &settings() { return *settings_; }
 
 private:
     // Appends a feature to the delegate's list and returns it for its wiring.
@@ -84,4 +86,5 @@ private:
     Peers peers_;
     std::unique_ptr<StatusPanelModel> model_;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
+    SettingsFeature *settings_ = nullptr;   // one of the delegate's features
 };
