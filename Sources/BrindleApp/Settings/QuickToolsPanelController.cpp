@@ -317,6 +317,7 @@ void QuickToolsPanelController::toggleSidebar() {
     sidebarDivider_->setVisible(sidebarVisible_);
     revealSidebarButton_->setVisible(!sidebarVisible_);
     panel_->layout()->activate();
+    titleLabel_->parentWidget()->layout()->activate();
     if (sidebarVisible_)
         pageList_->setFocus(Qt::OtherFocusReason);
     else
@@ -362,6 +363,8 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
         view = makeEditorPlaceholder();
         container->setContentsMargins(8, 2, 8, 16);
         container->addWidget(view);
+        // Shown now, not on the next turn of the event loop, so the window is whole at once.
+        view->show();
     } else {
         view = page == SettingsPage::scrollReversal ? makeScrollReversalContentView() : makeSettingsPage(page);
         container->setContentsMargins(0, 0, 0, 0);
@@ -374,6 +377,7 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
         scroll->setPalette(SettingsLook::palette());
         scroll->setWidget(view);
         container->addWidget(scroll);
+        scroll->show();
         activeScrollView_ = scroll;
     }
     activePage_ = page;
@@ -414,6 +418,7 @@ void QuickToolsPanelController::replaceDocument(QWidget *page) {
     // The old page holds the control whose signal led here: it goes once that signal is done.
     QWidget *old = activeScrollView_->takeWidget();
     activeScrollView_->setWidget(page);
+    page->show();
     activeContentView_ = page;
     if (old) {
         old->hide();

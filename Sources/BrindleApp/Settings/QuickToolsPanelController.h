@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -19,7 +21,6 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 class QuickToolsWindow;
 
 // The scroll-reversal tool as its settings page sees it.

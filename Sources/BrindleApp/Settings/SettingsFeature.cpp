@@ -43,6 +43,12 @@ QString SettingsFeature::shownVersion(const QString &buildVersion) {
     return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
 }
 
+QString SettingsFeature::quotaStatus(const QString &detail, QuotaProvider provider) {
+    if (!detail.isEmpty()) return detail;
+    return (provider == QuotaProvider::claude ? QStringLiteral("Claude") : QStringLiteral("Codex")) +
+           QStringLiteral(" 额度已同步。");
+}
+
 void SettingsFeature::start() { configureUnifiedSettings(); }
 
 void SettingsFeature::stop() {

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/QuickToolsPanelController.h"
 #include "BrindleApp/Shell/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Settings/IslandDisplayOption.h"
 #include "BrindleCore/Settings/SettingsActions.h"
 #include "BrindleCore/Settings/SettingsState.h"
@@ -79,6 +80,8 @@ public:
 
     // The version the about page shows: "unknown" when the build's cannot be had.
     static QString shownVersion(const QString &buildVersion);
+    // The quota line: the panel's detail, or that the selected provider's quota is in step.
+    static QString quotaStatus(const QString &detail, QuotaProvider provider);
 
 private:
     void refreshVisiblePage();

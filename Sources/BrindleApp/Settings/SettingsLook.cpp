@@ -117,7 +117,7 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
     } else if (name == u"hand.raised.fill") {
         p.setBrush(color);
         p.drawRoundedRect(QRectF(4.5, 7, 9, 9), 3, 3);
-        for (qreal x : {5.5, 8, 10.5})
+        for (qreal x : {5.5, 8.0, 10.5})
             p.drawRoundedRect(QRectF(x, 2.5, 2, 6), 1, 1);
     } else if (name == u"checkmark.shield") {
         QPainterPath shield;

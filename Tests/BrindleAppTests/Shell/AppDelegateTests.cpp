@@ -536,7 +536,7 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
     SettingsFeature &feature = composition->settings();
     SettingsState state = feature.state();
     EXPECT_EQ(state.version, "0.1.0") << "the build's own version";
-    EXPECT_EQ(state.quotaStatus, "Codex 额度已同步。");
+    EXPECT_EQ(state.quotaStatus, composition->model().quotaDetail());
     EXPECT_EQ(state.launchAtLoginDetail, "登录 Mac 后自动运行Varnel。");
 
     const SettingsActions actions = feature.actions();
@@ -556,7 +556,7 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
 
     actions.setQuotaProvider(5);
     EXPECT_EQ(composition->model().selectedQuotaProvider(), QuotaProvider::claude);
-    EXPECT_EQ(feature.state().quotaStatus, "Claude 额度已同步。");
+    EXPECT_EQ(feature.state().quotaProviderIndex, 1);
 
     actions.setIslandDual(1);
     actions.setIslandDualLeft(3);
@@ -579,7 +579,13 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
     EXPECT_TRUE(log.starting("open ")[0].endsWith("/codex-reset"));
 }
 
-TEST(SettingsFeatureVersionTests, AnUnknownBuildVersionShowsAsUnknown) {
+TEST(SettingsFeatureTextTests, AnEmptyQuotaDetailSaysTheSelectedProviderIsInStep) {
+    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::codex), "Codex 额度已同步。");
+    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::claude), "Claude 额度已同步。");
+    EXPECT_EQ(SettingsFeature::quotaStatus(QStringLiteral("剩余 40%"), QuotaProvider::claude), "剩余 40%");
+}
+
+TEST(SettingsFeatureTextTests, AnUnknownBuildVersionShowsAsUnknown) {
     EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("0.1.0")), "0.1.0");
     EXPECT_EQ(SettingsFeature::shownVersion(QString()), "unknown");
     EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("  ")), "unknown");
