@@ -95,7 +95,8 @@ void QuickToolsPanelController::configureSettings(std::function<SettingsState()>
     stateProvider_ = std::move(stateProvider);
     actions_ = std::move(actions);
     renderedState_.reset();
-    if (isVisible()) refreshActivePage();
+    // A window not built yet is not visible: it is not built just to learn that.
+    if (isShown()) refreshActivePage();
 }
 
 QuickToolsWindow *QuickToolsPanelController::window() {
@@ -104,6 +105,8 @@ QuickToolsWindow *QuickToolsPanelController::window() {
 }
 
 bool QuickToolsPanelController::isVisible() { return window()->isVisible(); }
+
+bool QuickToolsPanelController::isShown() const { return panel_ && panel_->isVisible(); }
 
 void QuickToolsPanelController::addWindowAction(QAction *action) {
     windowActions_ << action;

@@ -63,6 +63,8 @@ public:
 
     // Whether the window is on screen; builds it (hidden) on first ask.
     bool isVisible();
+    // The same without building it.
+    bool isShown() const;
     QuickToolsWindow *window();
     // Shortcuts that should work while the window is active (the settings menu's).
     void addWindowAction(QAction *action);

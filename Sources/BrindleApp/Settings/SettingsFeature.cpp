@@ -55,7 +55,7 @@ void SettingsFeature::stop() {
     if (stopped_) return;
     stopped_ = true;
     if (permissionPoll_->isActive()) permissionPoll_->stop();
-    if (panelController_ && panelController_->window()->isVisible()) panelController_->window()->close();
+    if (panelController_ && panelController_->isShown()) panelController_->window()->close();
 }
 
 QuickToolsPanelController &SettingsFeature::panelController() {
@@ -215,7 +215,7 @@ void SettingsFeature::openUnifiedSettings() {
 }
 
 void SettingsFeature::refreshVisiblePage() {
-    if (panelController_ && panelController_->window()->isVisible()) panelController_->refreshActivePage();
+    if (panelController_ && panelController_->isShown()) panelController_->refreshActivePage();
 }
 
 void SettingsFeature::windowVisibilityChanged(bool visible) {

@@ -139,17 +139,18 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 
     // Last: it reads and changes what the features above keep.
-    settings_ = &add<SettingsFeature>(SettingsFeature::Collaborators{defaults,
-                                                                     scheduler,
-                                                                     delegate,
-                                                                     *model_,
-                                                                     keepAwake,
-                                                                     inputTools,
-                                                                     quota.refresher(),
-                                                                     *peers_.linkOpener,
-                                                                     [&tasks] { tasks.refresh(); },
-                                                                     AppIdentity::version(),
-                                                                     {}});
+    settings_ =
+        &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,
+                                                             .scheduler = scheduler,
+                                                             .delegate = delegate,
+                                                             .model = *model_,
+                                                             .keepAwake = keepAwake,
+                                                             .inputTools = inputTools,
+                                                             .quota = quota.refresher(),
+                                                             .links = *peers_.linkOpener,
+                                                             .refreshClaudeSessions = [&tasks] { tasks.refresh(); },
+                                                             .version = AppIdentity::version(),
+                                                             .neighbours = {}});
 }
 
 Composition::~Composition() = default;

@@ -40,11 +40,10 @@ protected:
     }
 
     QuickToolsPanelController &make(AppLanguage language = AppLanguage::simplifiedChinese) {
-        controller = std::make_unique<QuickToolsPanelController>(
-            defaults, AppText{language}, scroll, [this](bool on) {
-                defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
-                calls << QStringLiteral("scrollReversal %1").arg(on);
-            });
+        controller = std::make_unique<QuickToolsPanelController>(defaults, AppText{language}, scroll, [this](bool on) {
+            defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
+            calls << QStringLiteral("scrollReversal %1").arg(on);
+        });
         return *controller;
     }
 
@@ -289,6 +288,17 @@ TEST_F(QuickToolsPanelControllerTests, TheScrollPageFollowsTheToolAndItsSwitchTh
     EXPECT_FALSE(toggle->isChecked());
 }
 
+TEST_F(QuickToolsPanelControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEnglish) {
+    make(AppLanguage::english).show(SettingsPage::scrollReversal);
+    QStringList details;
+    for (const QLabel *label : page()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
+        details << label->text();
+    EXPECT_EQ(details, (QStringList{"Reverse external mouse-wheel direction. Accessibility permission is required "
+                                    "when enabled.",
+                                    "已授权，滚轮反转未启用。"}));
+    EXPECT_EQ(controller->window()->windowTitle(), "鼠标滚轮 — Varnel设置");
+}
+
 TEST_F(QuickToolsPanelControllerTests, HidingTheSidebarMovesTheTitleAndFocusesTheRevealButton) {
     make().show();
     QWidget *window = controller->window();
@@ -332,9 +342,12 @@ TEST_F(QuickToolsPanelControllerTests, EachPageLooksAsItsReferencePicture) {
     source.state = pictureState();
     controller->configureSettings(source.provider(), recordingActions());
     const std::pair<SettingsPage, const char *> pages[] = {
-        {SettingsPage::general, "general.png"},       {SettingsPage::scrollReversal, "scroll-reversal.png"},
-        {SettingsPage::rightClickGesture, "gestures.png"}, {SettingsPage::sleep, "sleep.png"},
-        {SettingsPage::quota, "quota.png"},           {SettingsPage::appearance, "appearance.png"},
+        {SettingsPage::general, "general.png"},
+        {SettingsPage::scrollReversal, "scroll-reversal.png"},
+        {SettingsPage::rightClickGesture, "gestures.png"},
+        {SettingsPage::sleep, "sleep.png"},
+        {SettingsPage::quota, "quota.png"},
+        {SettingsPage::appearance, "appearance.png"},
         {SettingsPage::about, "about.png"},
     };
     for (const auto &[page, file] : pages) {

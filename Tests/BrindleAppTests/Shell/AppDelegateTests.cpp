@@ -523,7 +523,8 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     delegate->settingsAction()->trigger();
     QuickToolsPanelController &again = composition->settings().panelController();
     EXPECT_EQ(again.activePage(), SettingsPage::appearance) << "the page chosen last time";
-    EXPECT_EQ(again.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"))->selectedIndex(), 3);
+    EXPECT_EQ(again.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"))->selectedIndex(),
+              3);
     again.window()->close();
     delegate->applicationWillTerminate();
     composition.reset();
