@@ -350,6 +350,11 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
     }
 
     deactivateActivePage();
+    // The scroll-reversal switch outlives its page: it goes back to the window before the page goes.
+    if (scrollReversalEnabledButton_->parentWidget() != panel_) {
+        scrollReversalEnabledButton_->hide();
+        scrollReversalEnabledButton_->setParent(panel_);
+    }
     if (activeScrollView_) {
         activeScrollView_->hide();
         activeScrollView_->deleteLater();
@@ -462,12 +467,13 @@ QWidget *QuickToolsPanelController::makeScrollReversalContentView() {
     QVBoxLayout *column = SettingsPageWidgets::column(page);
 
     SettingsPageWidgets::addGroupHeading(column, QStringLiteral("滚轮反转"));
-    scrollReversalEnabledButton_->show();
     column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
         QStringLiteral("鼠标滚轮方向"),
         text_.pick(u"反转外接鼠标滚轮方向；启用时需要辅助功能权限。",
                    u"Reverse external mouse-wheel direction. Accessibility permission is required when enabled."),
         QStringLiteral("computermouse"), scrollReversalEnabledButton_)}));
+    // Taking it into the row hid it.
+    scrollReversalEnabledButton_->show();
 
     QString detail;
     QString button;

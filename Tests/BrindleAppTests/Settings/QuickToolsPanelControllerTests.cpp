@@ -286,6 +286,16 @@ TEST_F(QuickToolsPanelControllerTests, TheScrollPageFollowsTheToolAndItsSwitchTh
     running = false;
     controller->refreshActivePage();
     EXPECT_FALSE(toggle->isChecked());
+
+    // The one switch is kept across leaving the page and coming back.
+    controller->show(SettingsPage::general);
+    settle();
+    controller->show(SettingsPage::scrollReversal);
+    settle();
+    ASSERT_EQ(controller->scrollReversalEnabledButton(), toggle);
+    EXPECT_TRUE(page()->isAncestorOf(toggle));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(calls.last(), "scrollReversal 1");
 }
 
 TEST_F(QuickToolsPanelControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEnglish) {
