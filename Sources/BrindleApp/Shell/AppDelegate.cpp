@@ -130,6 +130,7 @@ void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosi
 
 void AppDelegate::openUnifiedSettings() {
     if (panelController_) panelController_->close();
+    Q_EMIT settingsWindowRequested();
 }
 
 void AppDelegate::closeTransientSurfaces() {

@@ -100,6 +100,8 @@ Q_SIGNALS:
     // The panel's toolbar asks to turn keep-awake on or off, or the display off.
     void keepAwakeToggleRequested();
     void displaySleepRequested();
+    // The settings menu or the panel asks for the settings window, once the panel is closed.
+    void settingsWindowRequested();
 
 private:
     std::optional<QRect> statusItemAnchor() const;

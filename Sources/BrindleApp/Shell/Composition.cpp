@@ -14,6 +14,7 @@
 #include "BrindleApp/ResetCalendar/ResetCalendarFeature.h"
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 #include "BrindleApp/RowActions/RowActions.h"
+#include "BrindleApp/Settings/SettingsFeature.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
@@ -185,6 +186,25 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
+
+    SettingsFeature::Neighbours neighbours;
+    LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
+    neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
+    neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
+
+    // Last: it reads and changes what the features above keep.
+    settings_ =
+        &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,
+                                                             .scheduler = scheduler,
+                                                             .delegate = delegate,
+                                                             .model = *model_,
+                                                             .keepAwake = keepAwake,
+                                                             .inputTools = inputTools,
+                                                             .quota = quota.refresher(),
+                                                             .links = *peers_.linkOpener,
+                                                             .refreshClaudeSessions = [&tasks] { tasks.refresh(); },
+                                                             .version = AppIdentity::version(),
+                                                             .neighbours = std::move(neighbours)});
 }
 
 Composition::~Composition() = default;

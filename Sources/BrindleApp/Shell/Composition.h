@@ -25,6 +25,8 @@
 
 class LaunchAtLoginController;
 class RowActions;
+class Environment;
+class SettingsFeature;
 
 // What the application talks to outside itself: the system's real ones, or a test's fakes.
 struct Peers {
@@ -87,6 +89,7 @@ public:
     RowActions &rowActions() { return *rowActions_; }
     // The start-at-login switch, for the settings window.
     LaunchAtLoginController &launchAtLogin() { return *launchAtLogin_; }
+    SettingsFeature &settings() { return *settings_; }
 
 private:
     // Appends a feature to the delegate's list and returns it for its wiring.
@@ -102,4 +105,5 @@ private:
     std::unique_ptr<RowActions> rowActions_;
     std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
+    SettingsFeature *settings_ = nullptr;   // one of the delegate's features
 };

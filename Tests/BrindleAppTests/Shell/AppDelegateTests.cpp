@@ -3,14 +3,18 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
+#include "BrindleApp/Settings/SettingsFeature.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
+#include "BrindleUI/Views/QuickToolsWindow.h"
+#include "BrindleUI/Views/SegmentedControl.h"
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,6 +78,7 @@ protected:
     void make(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
         if (composition) composition->delegate().applicationWillTerminate();
         composition.reset();
+        SettingsStore &settings = store ? *store : static_cast<SettingsStore &>(defaults);
         Peers peers;
         auto item = std::make_unique<FakeStatusItem>(log);
         statusItem = item.get();
@@ -88,7 +94,7 @@ protected:
         peers.notificationCenter = std::move(center);
         peers.linkOpener = std::make_unique<FakeLinkOpener>(log);
         peers.taskStatus = std::make_unique<TaskStatusController>(
-            TaskStatusController::Collaborators{home.environment(), &defaults, &scheduler, {}, {}});
+            TaskStatusController::Collaborators{home.environment(), &settings, &scheduler, {}, {}});
         peers.scanClaudeSessions = [](Date) { return QList<ClaudeCodeSession>{}; };
         peers.input = std::make_unique<FakeInputBackend>();
         peers.systemActions = std::make_unique<RecordingSystemActionRunner>();
@@ -96,7 +102,8 @@ protected:
         peers.keepAwakeLocations = keepAwakeLocations();
         peers.keepAwakeRunner = runner;
         const auto keepAwakeNote = [this] {
-            return defaults.boolValue(KeepAwakeController::enabledKey) ? QStringLiteral(" (keep-awake on)") : QString();
+            const SettingsStore &settings = store ? *store : static_cast<SettingsStore &>(defaults);
+            return settings.boolValue(KeepAwakeController::enabledKey) ? QStringLiteral(" (keep-awake on)") : QString();
         };
         auto inhibitor = std::make_unique<FakePower>(log, keepAwakeNote);
         power = inhibitor.get();
@@ -109,7 +116,7 @@ protected:
             delegate->applicationWillTerminate();
         };
         composition = std::make_unique<Composition>(
-            Composition::Shared{defaults, scheduler, QStringList{QStringLiteral("BrindleApp")} + switches, language,
+            Composition::Shared{settings, scheduler, QStringList{QStringLiteral("BrindleApp")} + switches, language,
                                 terminate},
             std::move(peers));
         delegate = &composition->delegate();
@@ -149,6 +156,8 @@ protected:
     TemporaryHome home;
     CallLog log;
     InMemorySettingsStore defaults;
+    // When set, the store the application is made over instead of `defaults`.
+    SettingsStore *store = nullptr;
     RecordingScheduler scheduler{log};
     FakeStatusItem *statusItem = nullptr;
     FakeCodexRateLimitSource *codex = nullptr;
@@ -515,3 +524,109 @@ TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesT
     EXPECT_FALSE(panelWasOpen) << "the panel closes before the session opens";
 }
 } // namespace
+// The settings window through the shell.
+
+TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlivesARestart) {
+    const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
+    auto file = std::make_unique<JsonFileSettingsStore>(path);
+    store = file.get();
+    launch();
+    const int drawn = statusItem->imageCount;
+    delegate->settingsAction()->trigger();
+    QuickToolsPanelController &settings = composition->settings().panelController();
+    QWidget *window = settings.window();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "通用 — Varnel设置");
+    EXPECT_TRUE(log.calls.contains("timer 2 start repeating tolerance 0.5"))
+        << "the open window looks at the rights every 2 s";
+
+    // The appearance page from the list, then the last style.
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->text() == "外观") list->setCurrentRow(row);
+    ASSERT_EQ(settings.activePage(), SettingsPage::appearance);
+    auto *styles = settings.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"));
+    ASSERT_NE(styles, nullptr);
+    QTest::mouseClick(styles, Qt::LeftButton, {}, styles->segmentRect(3).center());
+    EXPECT_GT(statusItem->imageCount, drawn) << "the status item is drawn in the new style at once";
+    window->close();
+    EXPECT_EQ(log.calls.last(), "timer 2 stop");
+
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    file = std::make_unique<JsonFileSettingsStore>(path);
+    store = file.get();
+    EXPECT_EQ(DisplayPreferences(*file).batteryStyle(), BatteryStyle::digits);
+    launch();
+    delegate->settingsAction()->trigger();
+    QuickToolsPanelController &again = composition->settings().panelController();
+    EXPECT_EQ(again.activePage(), SettingsPage::appearance) << "the page chosen last time";
+    EXPECT_EQ(again.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"))->selectedIndex(),
+              3);
+    again.window()->close();
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    store = nullptr;
+}
+
+TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChangeThem) {
+    launch();
+    SettingsFeature &feature = composition->settings();
+    SettingsState state = feature.state();
+    EXPECT_EQ(state.version, "0.1.0") << "the build's own version";
+    EXPECT_EQ(state.quotaStatus, composition->model().quotaDetail());
+    EXPECT_EQ(state.launchAtLoginDetail, "登录 Mac 后自动运行Varnel。");
+
+    const SettingsActions actions = feature.actions();
+    actions.setBatteryStyle(4);
+    actions.setIdentityStyle(3);
+    actions.setBatteryStyle(-1);
+    EXPECT_EQ(feature.state().batteryStyleIndex, state.batteryStyleIndex) << "an index out of range changes nothing";
+    EXPECT_EQ(feature.state().identityStyleIndex, state.identityStyleIndex);
+    actions.setIdentityStyle(2);
+    EXPECT_EQ(DisplayPreferences(defaults).identityMode(), StatusIdentityMode::hidden);
+
+    actions.setDisplayMode(2);
+    EXPECT_EQ(DisplayPreferences(defaults).panelDisplayMode(), PanelDisplayMode::menuBar);
+    EXPECT_FALSE(panel() && panel()->isVisible()) << "choosing a mode never opens the panel";
+    actions.setDisplayMode(0);
+    EXPECT_EQ(feature.state().displayModeIndex, 0);
+
+    actions.setQuotaProvider(5);
+    EXPECT_EQ(composition->model().selectedQuotaProvider(), QuotaProvider::claude);
+    EXPECT_EQ(feature.state().quotaProviderIndex, 1);
+
+    actions.setIslandDual(1);
+    actions.setIslandDualLeft(3);
+    EXPECT_EQ(feature.state().islandDualIndex, 1);
+    EXPECT_EQ(feature.state().islandDualLeftIndex, 1);
+
+    actions.setResetCountdown(false);
+    actions.setResetForecast(false);
+    EXPECT_FALSE(feature.state().showsResetCountdown);
+    EXPECT_FALSE(feature.state().showsResetForecast);
+
+    // Keep-awake set to what it already is asks nothing.
+    actions.setManualSleep(false);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(actions.showOnboarding) << "no guide yet";
+
+    log.calls.clear();
+    actions.openResetCalendar();
+    ASSERT_EQ(log.starting("open ").size(), 1);
+    EXPECT_TRUE(log.starting("open ")[0].endsWith("/codex-reset"));
+}
+
+TEST(SettingsFeatureTextTests, AnEmptyQuotaDetailSaysTheSelectedProviderIsInStep) {
+    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::codex), "Codex 额度已同步。");
+    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::claude), "Claude 额度已同步。");
+    EXPECT_EQ(SettingsFeature::quotaStatus(QStringLiteral("剩余 40%"), QuotaProvider::claude), "剩余 40%");
+}
+
+TEST(SettingsFeatureTextTests, AnUnknownBuildVersionShowsAsUnknown) {
+    EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("0.1.0")), "0.1.0");
+    EXPECT_EQ(SettingsFeature::shownVersion(QString()), "unknown");
+    EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("  ")), "unknown");
+}

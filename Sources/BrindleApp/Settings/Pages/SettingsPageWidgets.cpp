@@ -1,0 +1,253 @@
+#include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+
+#include "BrindleApp/Settings/Pages/SettingsSwitch.h"
+#include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
+#include "BrindleUI/Views/SegmentedControl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace SettingsPageWidgets {
+
+namespace {
+
+// The rounded white card behind a group's rows.
+class CardView final : public QWidget {
+public:
+    CardView() { setAttribute(Qt::WA_StyledBackground, false); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(SettingsLook::separator(), 1));
+        painter.setBrush(SettingsLook::controlBackground());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color) {
+    auto *label = new QLabel(text);
+    label->setFont(SettingsLook::font(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *makeSegments(int tag, int selected) {
+    PanelTheme theme;
+    theme.dark = false;
+    auto *control = new SegmentedControl(SettingsPageLayout::segmentLabels(tag), theme);
+    control->setObjectName(QStringLiteral("segments%1").arg(tag));
+    control->setSelectedIndex(selected);
+    return control;
+}
+
+} // namespace
+
+QWidget *makePage() {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsPage"));
+    page->setAutoFillBackground(true);
+    page->setPalette(SettingsLook::palette());
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 2, 28, 24);
+    column->setSpacing(12);
+    return page;
+}
+
+QVBoxLayout *column(QWidget *page) { return static_cast<QVBoxLayout *>(page->layout()); }
+
+void addGroupHeading(QVBoxLayout *column, const QString &heading) {
+    QLabel *title = label(heading, 11, QFont::Medium, SettingsLook::secondaryLabel());
+    title->setObjectName(QStringLiteral("groupHeading"));
+    title->setFixedHeight(22);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    column->addWidget(title);
+}
+
+QWidget *makeCard(const QList<QWidget *> &rows) {
+    auto *card = new CardView;
+    card->setObjectName(QStringLiteral("settingsCard"));
+    card->setMinimumHeight(68);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            auto *line = new QWidget;
+            line->setObjectName(QStringLiteral("rowSeparator"));
+            line->setFixedHeight(1);
+            line->setAutoFillBackground(true);
+            QPalette palette;
+            palette.setColor(QPalette::Window, SettingsLook::separator());
+            line->setPalette(palette);
+            layout->addWidget(line);
+        }
+        layout->addWidget(rows[i]);
+    }
+    return card;
+}
+
+QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control) {
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("settingsRow"));
+    row->setProperty("rowTitle", title);
+    row->setMinimumHeight(68);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->setSpacing(0);
+
+    auto *image = new QLabel;
+    image->setFixedSize(18, 18);
+    const QIcon icon = SettingsLook::symbol(symbol, SettingsLook::secondaryLabel());
+    if (!icon.isNull()) image->setPixmap(icon.pixmap(18, 18));
+    layout->addWidget(image, 0, Qt::AlignVCenter);
+    layout->addSpacing(14);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    texts->setContentsMargins(0, 0, 0, 0);
+    QLabel *titleLabel = label(title, 13, QFont::Medium, SettingsLook::label());
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    QLabel *detailLabel = label(detail, 11, QFont::Normal, SettingsLook::secondaryLabel());
+    detailLabel->setObjectName(QStringLiteral("rowDetail"));
+    detailLabel->setWordWrap(true);
+    detailLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    texts->addWidget(titleLabel);
+    texts->addWidget(detailLabel);
+    texts->addStretch(1);
+    layout->addLayout(texts, 1);
+    layout->addSpacing(10);
+
+    if (!control) {
+        control = new QWidget;
+        control->setFixedWidth(0);
+    }
+    control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget *makeActionButton(const QString &title) {
+    auto *button = new HelpButton;
+    button->setText(title);
+    button->setFont(SettingsLook::font(11));
+    button->setPalette(SettingsLook::palette());
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QComboBox *makeDisplayPicker(const SettingsState &state) {
+    auto *picker = new HelpPopUpButton;
+    picker->setObjectName(QStringLiteral("islandDisplayPicker"));
+    picker->setAccessibleName(QStringLiteral("灵动岛显示器"));
+    picker->setFont(SettingsLook::font(11));
+    picker->setPalette(SettingsLook::palette());
+    picker->setFixedWidth(210);
+    auto *model = new QStandardItemModel(picker);
+    int selected = 0;
+    for (qsizetype i = 0; i < state.islandDisplayOptions.size(); ++i) {
+        const IslandDisplayOption &option = state.islandDisplayOptions[i];
+        auto *item = new QStandardItem(option.title);
+        item->setData(option.id.value_or(QString()), Qt::UserRole);
+        item->setEnabled(option.isAvailable);
+        model->appendRow(item);
+        if (option.id == state.islandDisplayID && selected == 0) selected = int(i);
+    }
+    picker->setModel(model);
+    picker->setCurrentIndex(model->rowCount() > 0 ? selected : -1);
+    return picker;
+}
+
+std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index) {
+    const auto *model = qobject_cast<const QStandardItemModel *>(picker.model());
+    const QStandardItem *item = model ? model->item(index) : nullptr;
+    if (!item || !item->isEnabled()) return std::nullopt;
+    const QVariant id = item->data(Qt::UserRole);
+    if (id.typeId() != QMetaType::QString) return std::nullopt;
+    const QString text = id.toString();
+    return text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text);
+}
+
+QString buttonObjectName(SettingsButton button) {
+    switch (button) {
+    case SettingsButton::openNodeScores:
+        return QStringLiteral("openNodeScoresButton");
+    case SettingsButton::toggleManualSleep:
+        return QStringLiteral("toggleManualSleepButton");
+    case SettingsButton::openDisplaySleep:
+        return QStringLiteral("openDisplaySleepButton");
+    case SettingsButton::refreshQuota:
+        return QStringLiteral("refreshQuotaButton");
+    case SettingsButton::openResetCalendar:
+        return QStringLiteral("openResetCalendarButton");
+    case SettingsButton::checkUpdates:
+        return QStringLiteral("checkUpdatesButton");
+    case SettingsButton::showOnboarding:
+        return QStringLiteral("showOnboardingButton");
+    }
+    return {};
+}
+
+QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers) {
+    QWidget *page = makePage();
+    for (const SettingsGroup &group : groups) {
+        addGroupHeading(column(page), group.heading);
+        QList<QWidget *> rows;
+        for (const SettingsRow &row : group.rows) {
+            QWidget *control = nullptr;
+            switch (row.control) {
+            case SettingsControl::none:
+                break;
+            case SettingsControl::toggle: {
+                auto *toggle = new SettingsSwitch;
+                toggle->setObjectName(QStringLiteral("switch%1").arg(row.tag));
+                toggle->setChecked(row.on);
+                toggle->setAccessibleName(row.title);
+                const int tag = row.tag;
+                QObject::connect(toggle, &QAbstractButton::clicked, toggle,
+                                 [handlers, tag](bool on) { handlers.switchChanged(tag, on); });
+                control = toggle;
+                break;
+            }
+            case SettingsControl::segments: {
+                auto *segments = static_cast<SegmentedControl *>(makeSegments(row.tag, row.selectedSegment));
+                const int tag = row.tag;
+                QObject::connect(segments, &SegmentedControl::segmentChosen, segments,
+                                 [handlers, tag](int index) { handlers.segmentChosen(tag, index); });
+                control = segments;
+                break;
+            }
+            case SettingsControl::displayPicker: {
+                QComboBox *picker = makeDisplayPicker(state);
+                QObject::connect(picker, &QComboBox::activated, picker,
+                                 [handlers, picker](int index) { handlers.displayChosen(picker, index); });
+                control = picker;
+                break;
+            }
+            case SettingsControl::button: {
+                auto *button = static_cast<QPushButton *>(makeActionButton(row.buttonTitle));
+                button->setObjectName(buttonObjectName(row.button));
+                const SettingsButton which = row.button;
+                QObject::connect(button, &QPushButton::clicked, button,
+                                 [handlers, which] { handlers.buttonPressed(which); });
+                control = button;
+                break;
+            }
+            }
+            rows << makeRow(row.title, row.detail, row.symbol, control);
+        }
+        column(page)->addWidget(makeCard(rows));
+    }
+    column(page)->addStretch(1);
+    return page;
+}
+
+} // namespace SettingsPageWidgets

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BrindleCore/Settings/SettingsPageLayout.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class QWidget;
+class QComboBox;
+
+// The pieces every settings page is made of: a column of groups, a group a small heading over a
+// rounded card, a card rows split by thin lines, a row a symbol, a title, a detail line and one
+// control on the right.
+namespace SettingsPageWidgets {
+
+// What the controls of a page built from the state call.
+struct Handlers {
+    std::function<void(int tag, bool on)> switchChanged;
+    std::function<void(int tag, int index)> segmentChosen;
+    // The screen picker's item at `index` was chosen.
+    std::function<void(QComboBox *picker, int index)> displayChosen;
+    std::function<void(SettingsButton button)> buttonPressed;
+};
+
+// The page view with its column; the column is the page's layout.
+QWidget *makePage();
+QVBoxLayout *column(QWidget *page);
+void addGroupHeading(QVBoxLayout *column, const QString &heading);
+// A card holding `rows`, a thin line between each two.
+QWidget *makeCard(const QList<QWidget *> &rows);
+// A row; `control` may be none (an empty place).
+QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control);
+QWidget *makeActionButton(const QString &title);
+
+// A whole settings page of `groups`, its picker filled from `state`.
+QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers);
+
+// The island's screen picker: one item per option, the automatic one holding an empty text, an
+// unavailable screen disabled; the chosen screen selected, else the first item.
+QComboBox *makeDisplayPicker(const SettingsState &state);
+// What choosing the picker's item means: none for nothing to do (no such item, a disabled one,
+// or one holding no text); an empty text is the automatic choice.
+std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index);
+
+QString buttonObjectName(SettingsButton button);
+
+} // namespace SettingsPageWidgets

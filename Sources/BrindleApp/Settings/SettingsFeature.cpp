@@ -1,0 +1,227 @@
+#include "BrindleApp/Settings/SettingsFeature.h"
+
+#include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
+#include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
+#include "BrindleUI/Display/BatteryStyle.h"
+#include "BrindleUI/Display/StatusIdentityMode.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Views/QuickToolsWindow.h"
+
+#include <QAction>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+template <typename Cases, typename Value> int positionIn(const Cases &cases, Value value) {
+    const auto found = std::find(cases.begin(), cases.end(), value);
+    return found == cases.end() ? 0 : int(found - cases.begin());
+}
+
+} // namespace
+
+SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), defaults_(collaborators.defaults), delegate_(collaborators.delegate),
+      model_(collaborators.model), keepAwake_(collaborators.keepAwake), inputTools_(collaborators.inputTools),
+      quota_(collaborators.quota), links_(collaborators.links),
+      refreshClaudeSessions_(std::move(collaborators.refreshClaudeSessions)),
+      version_(shownVersion(collaborators.version)), neighbours_(std::move(collaborators.neighbours)),
+      preferences_(collaborators.defaults) {
+    permissionPoll_ = collaborators.scheduler.makeTimer([this] { refreshVisiblePage(); });
+    connect(&delegate_, &AppDelegate::settingsWindowRequested, this, &SettingsFeature::openUnifiedSettings);
+}
+
+SettingsFeature::~SettingsFeature() = default;
+
+QString SettingsFeature::shownVersion(const QString &buildVersion) {
+    const QString trimmed = buildVersion.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
+}
+
+QString SettingsFeature::quotaStatus(const QString &detail, QuotaProvider provider) {
+    if (!detail.isEmpty()) return detail;
+    return (provider == QuotaProvider::claude ? QStringLiteral("Claude") : QStringLiteral("Codex")) +
+           QStringLiteral(" 额度已同步。");
+}
+
+void SettingsFeature::start() { configureUnifiedSettings(); }
+
+void SettingsFeature::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    if (permissionPoll_->isActive()) permissionPoll_->stop();
+    if (panelController_ && panelController_->isShown()) panelController_->window()->close();
+}
+
+QuickToolsPanelController &SettingsFeature::panelController() {
+    if (!panelController_) {
+        ScrollReversalTool scroll;
+        scroll.isEnabled = [this] {
+            return defaults_.boolValue(QString::fromLatin1(InputToolsFeature::scrollReversalKey));
+        };
+        scroll.isTrusted = [this] { return inputTools_.permissions().granted(); };
+        scroll.isRunning = [this] { return inputTools_.isScrollReversalRunning(); };
+        scroll.startIfPermitted = [this] { inputTools_.refreshControllers(); };
+        scroll.requestTrust = [this] {
+            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+                                        panelController_ ? panelController_->window() : nullptr);
+        };
+        panelController_ = std::make_unique<QuickToolsPanelController>(
+            defaults_, delegate_.text(), std::move(scroll),
+            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); });
+        // The settings menu's shortcuts work while the window is in front.
+        if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
+        if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);
+        connect(panelController_.get(), &QuickToolsPanelController::visibilityChanged, this,
+                &SettingsFeature::windowVisibilityChanged);
+    }
+    return *panelController_;
+}
+
+SettingsState SettingsFeature::state() const {
+    SettingsState state;
+    state.launchAtLogin = neighbours_.launchAtLoginEnabled && neighbours_.launchAtLoginEnabled();
+    const bool needsApproval = neighbours_.launchAtLoginNeedsApproval && neighbours_.launchAtLoginNeedsApproval();
+    state.launchAtLoginDetail = needsApproval ? QStringLiteral("请在系统登录项中允许Varnel启动。")
+                                              : QStringLiteral("登录 Mac 后自动运行Varnel。");
+    state.displayModeIndex = preferences_.panelDisplayMode() == PanelDisplayMode::island ? 0 : 1;
+    if (neighbours_.islandDisplayOptions) state.islandDisplayOptions = neighbours_.islandDisplayOptions();
+    state.islandDisplayID = preferences_.islandDisplayID();
+    if (neighbours_.islandDisplayDetail) state.islandDisplayDetail = neighbours_.islandDisplayDetail();
+    state.islandDualIndex = model_.islandDual() ? 1 : 0;
+    state.islandDualLeftIndex = model_.islandDualLeft() == QuotaProvider::claude ? 1 : 0;
+    state.manualSleepEnabled = defaults_.boolValue(KeepAwakeController::enabledKey);
+    state.manualSleepDetail = keepAwake_.keepAwake().statusDescription();
+    const bool claude = model_.selectedQuotaProvider() == QuotaProvider::claude;
+    state.quotaProviderIndex = claude ? 1 : 0;
+    const QString detail = model_.quotaDetail();
+    state.quotaStatus = !detail.isEmpty() ? detail
+                                          : (claude ? QStringLiteral("Claude") : QStringLiteral("Codex")) +
+                                                QStringLiteral(" 额度已同步。");
+    state.batteryStyleIndex = positionIn(BatteryStyles::allCases, preferences_.batteryStyle());
+    state.identityStyleIndex = positionIn(StatusIdentityModes::allCases, preferences_.identityMode());
+    state.showsResetCountdown = preferences_.showsResetCountdownInStatusBar();
+    state.showsResetForecast = preferences_.showsResetForecast();
+    state.version = version_;
+    return state;
+}
+
+SettingsActions SettingsFeature::actions() {
+    const QPointer<SettingsFeature> self(this);
+    SettingsActions actions;
+    actions.setLaunchAtLogin = [self](bool enabled) {
+        if (self && self->neighbours_.setLaunchAtLogin) self->neighbours_.setLaunchAtLogin(enabled);
+    };
+    actions.setDisplayMode = [self](int index) {
+        if (self)
+            self->delegate_.setPanelDisplayMode(index == 0 ? PanelDisplayMode::island : PanelDisplayMode::menuBar,
+                                                false);
+    };
+    actions.setIslandDisplay = [self](const std::optional<QString> &id) {
+        if (!self) return;
+        if (self->neighbours_.selectIslandDisplay)
+            self->neighbours_.selectIslandDisplay(id);
+        else
+            self->preferences_.setIslandDisplayID(id);
+    };
+    actions.setIslandDual = [self](int index) {
+        if (self) self->model_.setIslandDual(index == 1);
+    };
+    actions.setIslandDualLeft = [self](int index) {
+        if (self) self->model_.setIslandDualLeft(index == 0 ? QuotaProvider::codex : QuotaProvider::claude);
+    };
+    actions.setManualSleep = [self](bool enabled) {
+        if (self && enabled != self->defaults_.boolValue(KeepAwakeController::enabledKey))
+            self->keepAwake_.toggleKeepAwake();
+    };
+    actions.setQuotaProvider = [self](int index) {
+        if (self) self->model_.selectQuotaProvider(index == 0 ? QuotaProvider::codex : QuotaProvider::claude);
+    };
+    actions.setBatteryStyle = [self](int index) {
+        if (!self || index < 0 || index >= int(BatteryStyles::allCases.size())) return;
+        self->preferences_.setBatteryStyle(BatteryStyles::allCases[size_t(index)]);
+        self->delegate_.updateStatusPresentation();
+    };
+    actions.setIdentityStyle = [self](int index) {
+        if (!self || index < 0 || index >= int(StatusIdentityModes::allCases.size())) return;
+        self->preferences_.setIdentityMode(StatusIdentityModes::allCases[size_t(index)]);
+        self->delegate_.updateStatusPresentation();
+    };
+    actions.setResetCountdown = [self](bool shows) {
+        if (!self) return;
+        self->preferences_.setShowsResetCountdownInStatusBar(shows);
+        self->delegate_.updateStatusPresentation();
+    };
+    actions.setResetForecast = [self](bool shows) {
+        if (!self) return;
+        self->preferences_.setShowsResetForecast(shows);
+        self->model_.setShowsResetForecast(shows);
+    };
+    actions.openNodeScores = [self] {
+        if (self && self->neighbours_.openNodeScores) self->neighbours_.openNodeScores();
+    };
+    actions.checkUpdates = [self] {
+        if (self && self->neighbours_.checkUpdates) self->neighbours_.checkUpdates();
+    };
+    if (neighbours_.showOnboarding)
+        actions.showOnboarding = [self] {
+            if (self) self->neighbours_.showOnboarding();
+        };
+    actions.openResetCalendar = [self] {
+        if (self) self->links_.open(CodexResetFeed::calendarURL());
+    };
+    actions.openDisplaySleep = [self] {
+        if (self) self->keepAwake_.startDisplaySleep();
+    };
+    actions.refreshQuota = [self] {
+        if (self) self->quota_.refreshQuotaManually();
+    };
+    actions.quit = [self] {
+        if (self) self->delegate_.quit();
+    };
+    actions.onClose = [self] {
+        if (self && self->neighbours_.settingsClosed) self->neighbours_.settingsClosed();
+    };
+    return actions;
+}
+
+void SettingsFeature::configureUnifiedSettings() {
+    panelController().configureSettings([this] { return state(); }, actions());
+    connect(&model_, &StatusPanelModel::islandLayoutChanged, this, [this] {
+        refreshVisiblePage();
+        // The second side of a dual island needs Claude's reading too.
+        if (model_.islandDual()) quota_.refreshClaudeQuota(false);
+    });
+    connect(&model_, &StatusPanelModel::quotaProviderChanged, this, [this] {
+        delegate_.updateStatusPresentation();
+        refreshVisiblePage();
+        if (refreshClaudeSessions_) refreshClaudeSessions_();
+    });
+    // A new reading, the keep-awake state or a tool starting shows on an open page.
+    connect(&model_, &StatusPanelModel::contentChanged, this, &SettingsFeature::refreshVisiblePage);
+    connect(&inputTools_, &InputToolsFeature::toolsChanged, this, &SettingsFeature::refreshVisiblePage);
+}
+
+void SettingsFeature::openUnifiedSettings() {
+    if (stopped_) return;
+    if (neighbours_.collapseIsland) neighbours_.collapseIsland();
+    delegate_.closeTransientSurfaces();
+    panelController().show();
+}
+
+void SettingsFeature::refreshVisiblePage() {
+    if (panelController_ && panelController_->isShown()) panelController_->refreshActivePage();
+}
+
+void SettingsFeature::windowVisibilityChanged(bool visible) {
+    // Rights granted outside the application show while the window is open; closed, nothing wakes.
+    if (visible && !stopped_)
+        permissionPoll_->start(permissionPollSeconds, true, 0.5);
+    else if (permissionPoll_->isActive())
+        permissionPoll_->stop();
+}

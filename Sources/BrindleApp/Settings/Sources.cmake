@@ -1,0 +1,12 @@
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsPageWidgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsSwitch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickToolsPanelController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsLook.cpp
+)
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsFeature.cpp
+)
+# The application's icon in the settings sidebar and on the guide's welcome page.
+qt_add_resources(BrindleAppLib brindle_settings_images PREFIX /brindle BASE ${PROJECT_SOURCE_DIR}/Resources/images
+                 FILES ${PROJECT_SOURCE_DIR}/Resources/images/varnel-icon.png)

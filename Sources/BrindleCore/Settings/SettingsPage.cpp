@@ -1,0 +1,92 @@
+#include "BrindleCore/Settings/SettingsPage.h"
+
+namespace SettingsPages {
+
+int rawValue(SettingsPage page) { return static_cast<int>(page); }
+
+std::optional<SettingsPage> fromRawValue(qint64 raw) {
+    if (raw < 0 || raw > 7) return std::nullopt;
+    return static_cast<SettingsPage>(raw);
+}
+
+QString title(SettingsPage page) {
+    switch (page) {
+    case SettingsPage::general:
+        return QStringLiteral("通用");
+    case SettingsPage::scrollReversal:
+        return QStringLiteral("鼠标滚轮");
+    case SettingsPage::rightClickGesture:
+        return QStringLiteral("右键手势");
+    case SettingsPage::globalShortcut:
+        return QStringLiteral("按键映射");
+    case SettingsPage::sleep:
+        return QStringLiteral("防睡眠");
+    case SettingsPage::quota:
+        return QStringLiteral("额度");
+    case SettingsPage::appearance:
+        return QStringLiteral("外观");
+    case SettingsPage::about:
+        return QStringLiteral("关于");
+    }
+    return {};
+}
+
+QString symbol(SettingsPage page) {
+    switch (page) {
+    case SettingsPage::general:
+        return QStringLiteral("gearshape");
+    case SettingsPage::scrollReversal:
+        return QStringLiteral("computermouse");
+    case SettingsPage::rightClickGesture:
+        return QStringLiteral("hand.draw");
+    case SettingsPage::globalShortcut:
+        return QStringLiteral("keyboard");
+    case SettingsPage::sleep:
+        return QStringLiteral("moon");
+    case SettingsPage::quota:
+        return QStringLiteral("chart.pie");
+    case SettingsPage::appearance:
+        return QStringLiteral("paintbrush");
+    case SettingsPage::about:
+        return QStringLiteral("info.circle");
+    }
+    return {};
+}
+
+QString section(SettingsPage page) {
+    switch (page) {
+    case SettingsPage::general:
+        return {};
+    case SettingsPage::scrollReversal:
+    case SettingsPage::rightClickGesture:
+    case SettingsPage::globalShortcut:
+    case SettingsPage::sleep:
+        return QStringLiteral("便捷工具");
+    case SettingsPage::quota:
+    case SettingsPage::appearance:
+    case SettingsPage::about:
+        return QStringLiteral("应用设置");
+    }
+    return {};
+}
+
+SettingsPage stored(const SettingsStore &defaults) {
+    return fromRawValue(defaults.integerValue(selectedPageKey)).value_or(SettingsPage::general);
+}
+
+void store(SettingsStore &defaults, SettingsPage page) { defaults.setValue(selectedPageKey, qint64(rawValue(page))); }
+
+SettingsPage forShortcutIndex(int index) {
+    switch (index) {
+    case 0:
+        return SettingsPage::scrollReversal;
+    case 1:
+        return SettingsPage::globalShortcut;
+    case 2:
+        return SettingsPage::rightClickGesture;
+    default:
+        return SettingsPage::general;
+    }
+}
+
+} // namespace SettingsPages
