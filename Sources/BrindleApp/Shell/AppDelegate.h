@@ -6,6 +6,7 @@
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Island/NotchActions.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -21,6 +22,7 @@
 class QMenu;
 class QAction;
 class SettingsStore;
+class NotchPanelController;
 class StatusPanelController;
 class StatusPanelModel;
 
@@ -42,7 +44,8 @@ public:
         std::function<void()> terminate;
     };
 
-    // "--show-panel" waits this long between looks for a placed status item, at most 13 looks.
+    // "--show-panel" waits this long between looks for a placed status item, at most 13 looks;
+    // then the panel opens at the fall-back place.
     static constexpr double statusItemPlacementRetrySeconds = 0.25;
     static constexpr int lastStatusItemPlacementAttempt = 12;
 
@@ -79,6 +82,14 @@ public:
     // What the panel's buttons and rows ask of the application.
     StatusPanelCallbacks panelCallbacks();
 
+    // The island, made on first use; it is also the settings window's screen choice. Its actions
+    // are the panel's callbacks, so both surfaces do the same thing.
+    NotchPanelController &notchController();
+    NotchActions notchActions();
+    // Whether this session can place the island: Wayland lets no client hang a window from the
+    // top of the screen, so there the tray item (or its window) stands in for it.
+    static bool islandCanBePlaced();
+
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
@@ -111,6 +122,8 @@ private:
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
     std::unique_ptr<StatusPanelController> panelController_;
+    std::unique_ptr<NotchPanelController> notchController_;
+    bool islandFallbackReported_ = false;
 
     QAction *settingsAction_ = nullptr;
     QAction *quitAction_ = nullptr;
