@@ -29,13 +29,15 @@ TEST(IslandDisplaySelectionTests, OptionsNameEachScreenNumberSharedNamesAndMarkT
     };
     const Case cases[] = {
         {"built-in main screen and one monitor",
-         {display(builtInID, QStringLiteral("Color LCD"), true, true, true), display(externalID, QStringLiteral("Monitor A"))},
+         {display(builtInID, QStringLiteral("Color LCD"), true, true, true),
+          display(externalID, QStringLiteral("Monitor A"))},
          {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("内置显示器（主显示器）"), QStringLiteral("Monitor A")}},
         {"two monitors of one name, the second the main one",
          {display(externalID, QStringLiteral("Monitor A")), display(thirdID, QStringLiteral("Monitor A"), false, true)},
          {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("Monitor A（1）"),
           QStringLiteral("Monitor A（2）（主显示器）")}},
-        {"a blank name", {display(externalID, QStringLiteral("   "))},
+        {"a blank name",
+         {display(externalID, QStringLiteral("   "))},
          {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("显示器")}},
         {"no screen at all", {}, {QStringLiteral("自动（优先刘海屏）")}},
     };
@@ -89,12 +91,18 @@ TEST(IslandDisplaySelectionTests, ResolutionPrefersTheChosenScreenThenANotchThen
     const Case cases[] = {
         {"the preferred screen", thirdID, {plain, notched, other}, builtInID, thirdID},
         {"the preferred id in lower case", thirdID.toLower(), {plain, notched, other}, std::nullopt, thirdID},
-        {"a preferred screen that is away gives the notch", QStringLiteral("gone"), {plain, notched}, builtInID,
+        {"a preferred screen that is away gives the notch",
+         QStringLiteral("gone"),
+         {plain, notched},
+         builtInID,
          externalID},
         {"no notch: the main screen", std::nullopt, {plain, other}, thirdID, thirdID},
         {"no notch, no main: the first", std::nullopt, {plain, other}, std::nullopt, builtInID},
-        {"a non-UUID id matches by its text", QStringLiteral("panel-1"),
-         {plain, display(QStringLiteral("panel-1"), QStringLiteral("D"))}, std::nullopt, QStringLiteral("panel-1")},
+        {"a non-UUID id matches by its text",
+         QStringLiteral("panel-1"),
+         {plain, display(QStringLiteral("panel-1"), QStringLiteral("D"))},
+         std::nullopt,
+         QStringLiteral("panel-1")},
         {"no screens", builtInID, {}, builtInID, std::nullopt},
     };
     for (const Case &c : cases) {
