@@ -84,7 +84,9 @@ TEST_F(NotchPreviewProcessTests, ARecordingWritesSixFramesAndTheirRecordsIntoANe
         EXPECT_EQ(frame.size(), windowSize() * 2) << name.toStdString();
     }
     // Closed, open and closed again look different where the card shows.
-    const auto frame = [&](const QString &name) { return QImage(QDir(folder).filePath(name + QStringLiteral(".png"))); };
+    const auto frame = [&](const QString &name) {
+        return QImage(QDir(folder).filePath(name + QStringLiteral(".png")));
+    };
     EXPECT_EQ(qAlpha(frame(QStringLiteral("closed")).pixel(20, 300)), 0);
     EXPECT_NE(qAlpha(frame(QStringLiteral("open-360")).pixel(20, 300)), 0);
     EXPECT_EQ(qAlpha(frame(QStringLiteral("close-320")).pixel(20, 300)), 0);
@@ -98,8 +100,8 @@ TEST_F(NotchPreviewProcessTests, ARecordingWritesSixFramesAndTheirRecordsIntoANe
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QJsonObject record = records[i].toObject();
         SCOPED_TRACE(names[i].toStdString());
-        EXPECT_EQ(record.keys(), (QStringList{QStringLiteral("height"), QStringLiteral("name"),
-                                              QStringLiteral("top"), QStringLiteral("width")}));
+        EXPECT_EQ(record.keys(), (QStringList{QStringLiteral("height"), QStringLiteral("name"), QStringLiteral("top"),
+                                              QStringLiteral("width")}));
         EXPECT_EQ(record[QStringLiteral("name")].toString(), names[i]);
         EXPECT_EQ(record[QStringLiteral("width")].toInt(), windowSize().width());
         EXPECT_EQ(record[QStringLiteral("height")].toInt(), windowSize().height());

@@ -146,7 +146,8 @@ TEST_F(TrayApplicationProcessTests, ThePanelPreviewWritesAPictureOfThePanelAndEn
 }
 
 TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysItIsNotInThisBuild) {
-    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), home.path() + QStringLiteral("/shot.png")});
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"),
+           home.path() + QStringLiteral("/shot.png")});
     ASSERT_TRUE(app.waitForFinished(deadlineMs));
     EXPECT_EQ(app.exitCode(), 2);
     const QByteArray output = app.readAllStandardOutput();
