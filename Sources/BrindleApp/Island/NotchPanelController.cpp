@@ -72,15 +72,17 @@ NotchPanelController::NotchPanelController(StatusPanelModel &model, AppText text
     connect(&model_, &StatusPanelModel::islandContentChanged, this, &NotchPanelController::resizeForContent);
     refreshDisplayInventory();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const auto screensChanged = [this] {
-            refreshDisplayInventory();
-            updateScreen();
-            Q_EMIT displaysChanged();
-        };
-        connect(application, &QGuiApplication::screenAdded, this, screensChanged);
-        connect(application, &QGuiApplication::screenRemoved, this, screensChanged);
-        connect(application, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+        connect(application, &QGuiApplication::screenAdded, this, &NotchPanelController::screenParametersChanged);
+        connect(application, &QGuiApplication::screenRemoved, this, &NotchPanelController::screenParametersChanged);
+        connect(application, &QGuiApplication::primaryScreenChanged, this,
+                &NotchPanelController::screenParametersChanged);
     }
+}
+
+void NotchPanelController::screenParametersChanged() {
+    refreshDisplayInventory();
+    updateScreen();
+    Q_EMIT displaysChanged();
 }
 
 NotchPanelController::~NotchPanelController() {
@@ -353,8 +355,13 @@ IslandDisplayDescriptor NotchPanelController::describe(QScreen &screen, bool isP
 void NotchPanelController::refreshDisplayInventory() {
     displayScreens_.clear();
     QScreen *primary = seams_.primaryScreen();
-    for (QScreen *screen : seams_.screens())
-        if (screen) displayScreens_.append({screen, describe(*screen, screen == primary)});
+    for (QScreen *screen : seams_.screens()) {
+        if (!screen) continue;
+        displayScreens_.append({screen, describe(*screen, screen == primary)});
+        // A new resolution or arrangement moves the island as a new screen would.
+        connect(screen, &QScreen::geometryChanged, this, &NotchPanelController::screenParametersChanged,
+                Qt::UniqueConnection);
+    }
 }
 
 QScreen *NotchPanelController::resolvedScreen() const {

@@ -90,6 +90,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    void screenParametersChanged();
+
 private:
     class Window;
 
