@@ -12,18 +12,14 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    // The island's own preview and the node-score window's arrive with them.
     switch (CommandLine::startMode(arguments)) {
     case StartMode::notchPreview: {
-        if (!NotchPreview::canRun(arguments)) {
-            std::fputs("The island preview (--notch-preview) is not available in this build.\n", stdout);
-            return 2;
-        }
-        // A still picture needs no screen, and draws the same wherever it is made.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Pictures and recordings need no screen, and come out the same wherever they are made.
+        if (NotchPreviewCommand::writesFilesOnly(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         QApplication::setApplicationName(AppIdentity::applicationName());
-        return NotchPreview::run(arguments);
+        return NotchPreviewCommand::run(arguments);
     }
     case StartMode::nodeScoresPreview:
         std::fputs("The node-score preview (--node-scores-preview) is not available in this build.\n", stdout);

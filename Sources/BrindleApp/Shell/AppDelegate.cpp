@@ -1,5 +1,6 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
+#include "BrindleApp/Island/NotchPanelController.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/AppIdentity.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -67,6 +69,7 @@ void AppDelegate::applicationWillTerminate() {
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->stop();
     placementRetry_.reset();
+    if (notchController_) notchController_->setEnabled(false, false);
     if (panelController_) panelController_->close();
 }
 
@@ -129,12 +132,14 @@ void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosi
 }
 
 void AppDelegate::openUnifiedSettings() {
+    if (notchController_) notchController_->collapse();
     if (panelController_) panelController_->close();
     Q_EMIT settingsWindowRequested();
 }
 
 void AppDelegate::closeTransientSurfaces() {
     settingsMenu_->hide();
+    if (notchController_) notchController_->collapse();
     if (panelController_) panelController_->close();
 }
 
@@ -152,7 +157,14 @@ StatusPanelController &AppDelegate::panelController() {
     return *panelController_;
 }
 
-void AppDelegate::setRowActions(RowActions *actions) { rowActions_ = actions; }
+void AppDelegate::setRowActions(RowActions *actions) {
+    rowActions_ = actions;
+    if (!actions) return;
+    const QPointer<AppDelegate> self(this);
+    actions->setBeforeOpening([self] {
+        if (self && self->notchController_) self->notchController_->collapse();
+    });
+}
 
 StatusPanelCallbacks AppDelegate::panelCallbacks() {
     StatusPanelCallbacks callbacks;
@@ -172,16 +184,70 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
     return callbacks;
 }
 
+// Island.
+
+NotchPanelController &AppDelegate::notchController() {
+    if (!notchController_)
+        notchController_ = std::make_unique<NotchPanelController>(model_, text_, notchActions(), defaults_, scheduler_);
+    return *notchController_;
+}
+
+void AppDelegate::collapseIslandIfShown() {
+    if (notchController_) notchController_->collapse();
+}
+
+NotchActions AppDelegate::notchActions() {
+    const StatusPanelCallbacks callbacks = panelCallbacks();
+    const QPointer<AppDelegate> self(this);
+    // The island closes before what would open a window over it.
+    const auto collapsingFirst = [self](std::function<void()> action) {
+        return [self, action = std::move(action)] {
+            if (!self) return;
+            if (self->notchController_) self->notchController_->collapse();
+            if (action) action();
+        };
+    };
+    NotchActions actions;
+    actions.settings = callbacks.onSettingsMenu;
+    actions.quickTools = collapsingFirst(callbacks.onQuickTools);
+    actions.sleep = callbacks.onToggleSleep;
+    actions.reset = callbacks.onOpenResetAnnouncement;
+    actions.mode = [self](PanelDisplayMode mode) {
+        if (self) self->setPanelDisplayMode(mode, true);
+    };
+    actions.resume = callbacks.onResumeSession;
+    actions.thread = callbacks.onOpenCodexThread;
+    actions.cli = callbacks.onOpenCLIProcess;
+    actions.archive = callbacks.onArchiveTask;
+    actions.clear = callbacks.onClearCompletedTasks;
+    const auto openClaude = callbacks.onOpenClaudeSession;
+    actions.claude = [self, openClaude](const ClaudeCodeSession &session) {
+        if (!self) return;
+        if (self->notchController_) self->notchController_->collapse();
+        if (openClaude) openClaude(session);
+    };
+    return actions;
+}
+
+bool AppDelegate::islandCanBePlaced() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
     preferences_.setPanelDisplayMode(mode);
     model_.setDisplayMode(mode);
     panelController().close();
-    // No island can show here yet, so the status item stays whatever the mode: the application
-    // never leaves the user without a way in.
-    if (mode == PanelDisplayMode::island)
-        std::fputs("The island is not available here; the status item stays in the tray.\n", stderr);
-    statusItem_->setVisible(true);
-    if (reveal && mode == PanelDisplayMode::menuBar) {
+
+    bool island = mode == PanelDisplayMode::island;
+    if (island && !islandCanBePlaced()) {
+        // The choice is kept for an X11 session; here the tray item stays the way in.
+        if (!islandFallbackReported_)
+            std::fputs("The island cannot be placed on Wayland; the tray item stands in for it.\n", stderr);
+        islandFallbackReported_ = true;
+        island = false;
+    }
+    if (island || notchController_) notchController().setEnabled(island, island && reveal);
+    statusItem_->setVisible(!island);
+
+    if (reveal && !island) {
         const QPointer<AppDelegate> self(this);
         // On a later pass, once the item is visible again, so that the panel opens under it.
         QMetaObject::invokeMethod(
@@ -195,11 +261,17 @@ void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
 
 void AppDelegate::showPanelWhenStatusItemIsPlaced(int attempt) {
     placementRetry_.reset();
-    if (statusItem_->isVisible()) {
-        panelController().toggle(statusItemAnchor(), QCursor::pos());
+    const std::optional<QRect> anchor = statusItemAnchor();
+    if (statusItem_->isVisible() && anchor && !anchor->isEmpty()) {
+        panelController().toggle(anchor, QCursor::pos());
         return;
     }
-    if (attempt >= lastStatusItemPlacementAttempt) return;
+    if (attempt >= lastStatusItemPlacementAttempt) {
+        // Many tray hosts never say where the item is: the panel opens where the tray leaves it,
+        // at the pointer, rather than not at all.
+        if (statusItem_->isVisible()) panelController().toggle(std::nullopt, QCursor::pos());
+        return;
+    }
     const QPointer<AppDelegate> self(this);
     placementRetry_ = scheduler_.singleShot(statusItemPlacementRetrySeconds, [self, attempt] {
         // Through the event loop, so that the timer is not replaced while it is firing.

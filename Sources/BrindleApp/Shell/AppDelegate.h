@@ -6,6 +6,7 @@
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Island/NotchActions.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -23,6 +24,7 @@ class QMenu;
 class RowActions;
 class QAction;
 class SettingsStore;
+class NotchPanelController;
 class StatusPanelController;
 class MotionPreference;
 class StatusPanelModel;
@@ -48,7 +50,8 @@ public:
         MotionPreference *motion = nullptr;
     };
 
-    // "--show-panel" waits this long between looks for a placed status item, at most 13 looks.
+    // "--show-panel" waits this long between looks for a placed status item, at most 13 looks;
+    // then the panel opens at the fall-back place.
     static constexpr double statusItemPlacementRetrySeconds = 0.25;
     static constexpr int lastStatusItemPlacementAttempt = 12;
 
@@ -87,6 +90,16 @@ public:
     // The rows' actions; set before the panel is first made.
     void setRowActions(RowActions *actions);
 
+    // The island, made on first use; it is also the settings window's screen choice. Its actions
+    // are the panel's callbacks, so both surfaces do the same thing.
+    NotchPanelController &notchController();
+    // Collapses the island when one was ever made; never makes one.
+    void collapseIslandIfShown();
+    NotchActions notchActions();
+    // Whether this session can place the island: Wayland lets no client hang a window from the
+    // top of the screen, so there the tray item (or its window) stands in for it.
+    static bool islandCanBePlaced();
+
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
@@ -123,6 +136,8 @@ private:
     std::unique_ptr<QMenu> settingsMenu_;
     std::unique_ptr<StatusPanelController> panelController_;
     QPointer<RowActions> rowActions_;
+    std::unique_ptr<NotchPanelController> notchController_;
+    bool islandFallbackReported_ = false;
 
     QAction *settingsAction_ = nullptr;
     QAction *quitAction_ = nullptr;

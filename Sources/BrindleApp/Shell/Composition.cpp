@@ -5,6 +5,7 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/Island/NotchPanelController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 #include "BrindleApp/Panel/DesktopMotionPreference.h"
@@ -191,6 +192,12 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
     neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
+    neighbours.islandDisplayOptions = [&delegate] { return delegate.notchController().displayOptions(); };
+    neighbours.islandDisplayDetail = [&delegate] { return delegate.notchController().displaySelectionDetail(); };
+    neighbours.selectIslandDisplay = [&delegate](const std::optional<QString> &id) {
+        delegate.notchController().selectDisplay(id);
+    };
+    neighbours.collapseIsland = [&delegate] { delegate.collapseIslandIfShown(); };
 
     // Last: it reads and changes what the features above keep.
     settings_ =

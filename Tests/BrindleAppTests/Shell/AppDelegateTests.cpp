@@ -1,4 +1,5 @@
 #include "../KeepAwake/KeepAwakeScene.h"
+#include "BrindleApp/Island/NotchPanelController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
@@ -448,14 +449,16 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
     const Case cases[] = {
         {{}, true, false, PanelDisplayMode::menuBar},
         {{"--show-panel"}, true, true, PanelDisplayMode::menuBar},
-        // No island exists yet: the item stays, so that the application never becomes invisible.
-        {{"--show-island"}, true, false, PanelDisplayMode::island},
+        // The island stands in for the item.
+        {{"--show-island"}, false, false, PanelDisplayMode::island},
         {{"--show-island", "--show-panel"}, true, true, PanelDisplayMode::menuBar},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.switches.join(u' ').toStdString());
         defaults.removeValue(DisplayPreferences::panelDisplayModeKey);
-        launch(c.switches);
+        make(c.switches);
+        statusItem->geometry = QRect(600, 0, 24, 24);
+        delegate->applicationDidFinishLaunching();
         QCoreApplication::processEvents();
         EXPECT_EQ(statusItem->isVisible(), c.statusItemVisible);
         EXPECT_EQ(panel()->isVisible(), c.panelOpen);
@@ -465,24 +468,104 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
     }
 }
 
-TEST_F(AppDelegateTests, ShowPanelWaitsForTheItemToBePlacedAndGivesUpAfterThirteenLooks) {
+TEST_F(AppDelegateTests, ShowPanelWaitsForTheItemToBePlacedThenOpensAtTheFallBackPlace) {
     make();
-    statusItem->setVisible(false);
+    statusItem->setVisible(true);
+    // The tray never says where the item is: thirteen looks, then the panel opens at the pointer.
     delegate->showPanelWhenStatusItemIsPlaced(0);
-    for (int look = 1; look <= 12; ++look) {
+    for (int look = 1; look <= 11; ++look) {
         scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(panel()->isVisible());
-    EXPECT_EQ(scheduler.manual.activeTimerCount(), 0) << "the thirteenth look was the last";
-
-    delegate->showPanelWhenStatusItemIsPlaced(0);
     scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
     QCoreApplication::processEvents();
-    statusItem->setVisible(true);
+    EXPECT_TRUE(panel()->isVisible()) << "the thirteenth look gives up waiting";
+    scheduler.manual.advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel()->isVisible()) << "and was the last: nothing toggles it again";
+    delegate->panelController().close();
+
+    // Placed on the second look: the panel opens under the item at once.
+    delegate->showPanelWhenStatusItemIsPlaced(0);
+    statusItem->geometry = QRect(600, 0, 24, 24);
     scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel()->isVisible());
+    scheduler.manual.advance(5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel()->isVisible());
+}
+
+QList<QWidget *> islandWindows() {
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("islandWindow")) windows << widget;
+    return windows;
+}
+
+TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) {
+    launch();
+    EXPECT_TRUE(islandWindows().isEmpty()) << "the island is made on first use";
+    delegate->panelController().toggle(std::nullopt, QPoint(10, 10));
+    ASSERT_TRUE(panel()->isVisible());
+
+    delegate->setPanelDisplayMode(PanelDisplayMode::island, false);
+    EXPECT_FALSE(statusItem->isVisible());
+    EXPECT_FALSE(panel()->isVisible()) << "the open panel closes";
+    ASSERT_EQ(islandWindows().size(), 1);
+    QWidget *island = islandWindows().first();
+    EXPECT_TRUE(island->isVisible());
+    EXPECT_FALSE(delegate->notchController().isExpanded()) << "the settings' switch never opens it";
+    EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island);
+
+    delegate->setPanelDisplayMode(PanelDisplayMode::menuBar, true);
+    EXPECT_TRUE(statusItem->isVisible());
+    EXPECT_FALSE(island->isVisible());
+    EXPECT_FALSE(panel()->isVisible()) << "the panel opens on the next pass";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel()->isVisible());
+
+    // The island's own mode action reveals it, open.
+    delegate->notchActions().mode(PanelDisplayMode::island);
+    EXPECT_TRUE(island->isVisible());
+    EXPECT_TRUE(delegate->notchController().isExpanded());
+    EXPECT_EQ(islandWindows().size(), 1) << "made once";
+
+    // Opening the settings from the panel's gear closes the island too.
+    delegate->panelCallbacks().onSettingsMenu(nullptr);
+    EXPECT_FALSE(delegate->notchController().isExpanded());
+
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(island->isVisible()) << "the island is off after the shut-down";
+}
+
+TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
+    launch();
+    int requests = 0;
+    QObject::connect(delegate, &AppDelegate::resetAnnouncementRequested, [&] { ++requests; });
+    delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
+    const NotchActions actions = delegate->notchActions();
+    ASSERT_TRUE(actions.reset);
+    actions.reset();
+    EXPECT_EQ(requests, 1);
+    // A Claude session opens with the island closed first; this one has nowhere to open, so its
+    // notice comes up and the test dismisses it.
+    ASSERT_TRUE(delegate->notchController().isExpanded());
+    bool islandWasOpen = true;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
+        answer.stop();
+        islandWasOpen = delegate->notchController().isExpanded();
+        box->buttons().first()->click();
+    });
+    answer.start();
+    actions.claude(ClaudeCodeSession{});
+    EXPECT_FALSE(islandWasOpen);
+    EXPECT_FALSE(delegate->notchController().isExpanded());
 }
 
 } // namespace

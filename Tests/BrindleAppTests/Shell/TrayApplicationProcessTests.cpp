@@ -147,19 +147,16 @@ TEST_F(TrayApplicationProcessTests, ThePanelPreviewWritesAPictureOfThePanelAndEn
     EXPECT_TRUE(app.readAllStandardOutput().contains("missing/folder/panel.png"));
 }
 
-TEST_F(TrayApplicationProcessTests, ThePreviewModesSayTheyAreNotInThisBuild) {
-    // The island's own pictures come with the island: only the panel's can be made so far.
-    for (const char *mode : {"--notch-preview", "--node-scores-preview"}) {
-        SCOPED_TRACE(mode);
-        start({QString::fromLatin1(mode), QStringLiteral("--snapshot"), home.path() + QStringLiteral("/shot.png")});
-        ASSERT_TRUE(app.waitForFinished(deadlineMs));
-        EXPECT_EQ(app.exitCode(), 2);
-        const QByteArray output = app.readAllStandardOutput();
-        EXPECT_EQ(output.count('\n'), 1);
-        EXPECT_TRUE(output.contains(mode)) << output.toStdString();
-        EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/shot.png")));
-        EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
-    }
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysItIsNotInThisBuild) {
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"),
+           home.path() + QStringLiteral("/shot.png")});
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    EXPECT_EQ(app.exitCode(), 2);
+    const QByteArray output = app.readAllStandardOutput();
+    EXPECT_EQ(output.count('\n'), 1);
+    EXPECT_TRUE(output.contains("--node-scores-preview")) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/shot.png")));
+    EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
 }
 
 } // namespace

@@ -1,0 +1,4 @@
+target_sources(BrindleAppTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IslandCardActionsTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchPanelControllerTests.cpp
+)
