@@ -1,3 +1,4 @@
+#include "BrindleApp/Preview/NodeScorePreview.h"
 #include "BrindleApp/Preview/NotchPreview.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
@@ -12,7 +13,7 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    // The island's own preview and the node-score window's arrive with them.
+    // The island's own preview arrives with it.
     switch (CommandLine::startMode(arguments)) {
     case StartMode::notchPreview: {
         if (!NotchPreview::canRun(arguments)) {
@@ -25,9 +26,11 @@ int main(int argc, char *argv[]) {
         QApplication::setApplicationName(AppIdentity::applicationName());
         return NotchPreview::run(arguments);
     }
-    case StartMode::nodeScoresPreview:
-        std::fputs("The node-score preview (--node-scores-preview) is not available in this build.\n", stdout);
-        return 2;
+    case StartMode::nodeScoresPreview: {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(AppIdentity::applicationName());
+        return NodeScorePreview::run(arguments);
+    }
     case StartMode::normal:
         break;
     }

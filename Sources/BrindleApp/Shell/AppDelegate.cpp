@@ -56,6 +56,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         setPanelDisplayMode(PanelDisplayMode::menuBar, false);
         showPanelWhenStatusItemIsPlaced(0);
     }
+    if (hasArgument("--show-node-scores")) {
+        // After the launch has run to its end, as the panel's button would.
+        QMetaObject::invokeMethod(this, &AppDelegate::nodeScoresRequested, Qt::QueuedConnection);
+    }
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -150,8 +154,12 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
     callbacks.onOpenResetAnnouncement = [this] { Q_EMIT resetAnnouncementRequested(); };
     callbacks.onToggleSleep = [this] { Q_EMIT keepAwakeToggleRequested(); };
     callbacks.onDisplaySleep = [this] { Q_EMIT displaySleepRequested(); };
-    // Doing nothing until their features exist: the quick tools, the node scores, and the task,
-    // thread and Claude actions.
+    callbacks.onNodeScores = [this] {
+        closeTransientSurfaces();
+        Q_EMIT nodeScoresRequested();
+    };
+    // Doing nothing until their features exist: the quick tools, and the task, thread and Claude
+    // actions.
     return callbacks;
 }
 

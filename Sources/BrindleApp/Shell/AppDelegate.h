@@ -92,6 +92,8 @@ Q_SIGNALS:
     // The panel's toolbar asks to turn keep-awake on or off, or the display off.
     void keepAwakeToggleRequested();
     void displaySleepRequested();
+    // The node-score window is asked for: the panel's toolbar or "--show-node-scores".
+    void nodeScoresRequested();
 
 private:
     std::optional<QRect> statusItemAnchor() const;

@@ -6,6 +6,7 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
+#include "BrindleApp/NodeScore/NodeScoreFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -85,6 +86,8 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
     peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
     peers.displayPower.reset(LinuxDisplayPower::system());
+    peers.nodeScoreFolder = environment.appDataFolder();
+    peers.nodeScoreEndpoints = NodeScoreEndpoints::standard();
     return peers;
 }
 
@@ -92,7 +95,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
         !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
         !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications ||
-        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower)
+        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower || peers_.nodeScoreFolder.isEmpty())
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -136,6 +139,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
+
+    // Made with the rest, so that the history is read at launch.
+    auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints);
+    QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
 }
 
 Composition::~Composition() = default;

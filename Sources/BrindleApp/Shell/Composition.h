@@ -3,6 +3,7 @@
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
+#include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
@@ -46,6 +47,9 @@ struct Peers {
     std::shared_ptr<ProcessRunner> keepAwakeRunner;
     std::unique_ptr<IdleInhibitor> idleInhibitor;
     std::unique_ptr<DisplayPower> displayPower;
+    // The node-score history's folder and the services a node-score run measures.
+    QString nodeScoreFolder;
+    NodeScoreEndpoints nodeScoreEndpoints;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);

@@ -101,6 +101,7 @@ protected:
         power = inhibitor.get();
         peers.idleInhibitor = std::move(inhibitor);
         peers.displayPower = std::make_unique<FakePower>(log, keepAwakeNote);
+        peers.nodeScoreFolder = home.environment().appDataFolder();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
