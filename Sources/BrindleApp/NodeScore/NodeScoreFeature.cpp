@@ -6,8 +6,8 @@
 
 NodeScoreFeature::NodeScoreFeature(const QString &dataFolder, Scheduler &scheduler, NodeScoreEndpoints endpoints,
                                    QObject *parent)
-    : QObject(parent), model_(std::make_unique<NodeScoreModel>(dataFolder, scheduler,
-                                                               runFactory(scheduler, std::move(endpoints)))),
+    : QObject(parent),
+      model_(std::make_unique<NodeScoreModel>(dataFolder, scheduler, runFactory(scheduler, std::move(endpoints)))),
       controller_(std::make_unique<NodeScoreWindowController>(
           *model_, NodeScoreView::Options{QLocale(), &NodeScoreWindowController::videoSurface})) {}
 

@@ -73,9 +73,7 @@ QString historyDate(const NodeScore &record, const QLocale &locale) {
     return formatted(when.toLocalTime(), locale, record.version != 0);
 }
 
-QString historyTotal(const NodeScore &record) {
-    return record.version == 0 ? u"旧记录"_s : number(record.total());
-}
+QString historyTotal(const NodeScore &record) { return record.version == 0 ? u"旧记录"_s : number(record.total()); }
 
 QStringList sortTitles() { return {u"综合评分（Codex优先）"_s, u"Codex 评分"_s, u"下载速度"_s, u"风控友好度"_s}; }
 
@@ -105,8 +103,8 @@ QString rankingCount(const QList<NodeScore> &records, const QString &name) {
 }
 
 QString deleteMessage(const QList<NodeScore> &records, const QString &name) {
-    const auto all = std::count_if(records.begin(), records.end(),
-                                   [&name](const NodeScore &record) { return record.name == name; });
+    const auto all =
+        std::count_if(records.begin(), records.end(), [&name](const NodeScore &record) { return record.name == name; });
     return u"将删除“"_s + name + u"”的全部 "_s + QString::number(all) +
            u" 条记录，并移出排行榜。本地恢复备份会保留；不会更改 VPN。"_s;
 }

@@ -63,8 +63,8 @@ NodeScoreHistoryList::NodeScoreHistoryList(QLocale locale, QWidget *parent)
 void NodeScoreHistoryList::setRows(const QList<NodeScore> &history, const std::optional<QUuid> &shown, bool running) {
     QList<QStringList> texts;
     for (const NodeScore &record : history)
-        texts.append({record.id.toString(), NodeScoreTexts::historyDate(record, locale_),
-                      NodeScoreTexts::historyTotal(record)});
+        texts.append(
+            {record.id.toString(), NodeScoreTexts::historyDate(record, locale_), NodeScoreTexts::historyTotal(record)});
     if (built_ && texts == shownTexts_ && shown == shownId_ && running == running_) return;
     built_ = true;
     shownTexts_ = texts;

@@ -23,7 +23,7 @@ struct Column {
 };
 // The six text columns; the actions column follows after a flexible space.
 const Column columns[] = {
-    {u"#", 30, Qt::AlignCenter},           {u"节点名称", 210, Qt::AlignLeft | Qt::AlignVCenter},
+    {u"#", 30, Qt::AlignCenter},         {u"节点名称", 210, Qt::AlignLeft | Qt::AlignVCenter},
     {u"综合评分", 100, Qt::AlignCenter}, {u"Codex 评分", 100, Qt::AlignCenter},
     {u"下载吞吐", 125, Qt::AlignCenter}, {u"测试次数", 85, Qt::AlignCenter},
 };

@@ -36,8 +36,9 @@ protected:
         const QString base = server.baseURL().toString();
         model = std::make_unique<NodeScoreModel>(
             home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), scheduler,
-                                                   [this] { return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler); });
+                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), scheduler, [this] {
+                    return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler);
+                });
             });
         controller = std::make_unique<NodeScoreWindowController>(
             *model, NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});

@@ -24,8 +24,8 @@ NodeScore measuredEverywhere(double score) {
 
 TEST(NodeScoreTextsTests, NumberHasOneDecimalPlaceOrADash) {
     const std::pair<std::optional<double>, const char *> cases[] = {
-        {std::nullopt, "—"}, {0.0, "0.0"}, {7.24, "7.2"}, {7.25, "7.3"}, {10.0, "10.0"},
-        {std::numeric_limits<double>::quiet_NaN(), "—"},
+        {std::nullopt, "—"}, {0.0, "0.0"},   {7.24, "7.2"},
+        {7.25, "7.3"},       {10.0, "10.0"}, {std::numeric_limits<double>::quiet_NaN(), "—"},
         {1234.56, "1234.6"}, // never grouped
     };
     for (const auto &[value, text] : cases) {

@@ -70,7 +70,8 @@ protected:
             runs.append(run);
             return run;
         });
-        view = std::make_unique<NodeScoreView>(*model, NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});
+        view = std::make_unique<NodeScoreView>(*model,
+                                               NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});
     }
     QImage render() {
         view->resize(1120, 760);
@@ -237,7 +238,8 @@ TEST_F(NodeScoreViewTests, HistoryRowsShowDatesTotalsAndTheShownRun) {
 
     // Choosing an older run shows it; the ranking still tints its node.
     click(rows[1]);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->history()->rows().size() == 3 && view->history()->rows()[1]->highlighted(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->history()->rows().size() == 3 && view->history()->rows()[1]->highlighted(); }));
     EXPECT_EQ(view->overallRow()->scoreText(), u"6.5"_s);
     const int hkRow = static_cast<int>(rankingNames().indexOf(hk));
     ASSERT_GE(hkRow, 0);
@@ -253,8 +255,7 @@ TEST_F(NodeScoreViewTests, RankingRowsSortAndAct) {
     make(NodeScoreFixture::history());
     // A stopped run and the old records have no overall key: they follow, by name.
     EXPECT_EQ(rankingNames(), (QStringList{hk, jp, u"新加坡 SG-02"_s, u"洛杉矶 LA-07"_s}));
-    EXPECT_EQ(view->ranking()->cellTexts(0),
-              (QStringList{u"1"_s, hk, u"8.7"_s, u"9.2"_s, u"3.90 MB/s"_s, u"2 次"_s}));
+    EXPECT_EQ(view->ranking()->cellTexts(0), (QStringList{u"1"_s, hk, u"8.7"_s, u"9.2"_s, u"3.90 MB/s"_s, u"2 次"_s}));
     EXPECT_EQ(view->ranking()->cellTexts(1).mid(2), (QStringList{u"—"_s, u"8.1"_s, u"未测"_s, u"1 次"_s}));
     EXPECT_EQ(view->ranking()->cellTexts(2).mid(2), (QStringList{u"旧 7.3"_s, u"7.5"_s, u"6.25 MB/s"_s, u"1 次"_s}));
     EXPECT_EQ(view->ranking()->cellTexts(3).mid(2), (QStringList{u"待复测"_s, u"5.5"_s, u"未测"_s, u"0 次"_s}));
