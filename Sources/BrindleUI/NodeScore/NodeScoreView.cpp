@@ -328,7 +328,6 @@ void NodeScoreView::refreshVideo() {
     if (surface) {
         surface->setParent(videoSlot_);
         surface->setGeometry(QRect(QPoint(0, 0), videoSlotSize));
-        surface->setAccessibleName(QString());
         surface->setAttribute(Qt::WA_TransparentForMouseEvents);
         surface->show();
         hostedVideo_ = surface;

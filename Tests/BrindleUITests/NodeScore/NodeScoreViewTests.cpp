@@ -56,6 +56,13 @@ private:
     bool stopsAtOnce_;
 };
 
+class SilentProbe final : public NodeVideoProbe {
+public:
+    void run(Completion) override {}
+    void cancel() override {}
+    std::optional<QString> unavailableReason() const override { return std::nullopt; }
+};
+
 class NodeScoreViewTests : public ::testing::Test {
 protected:
     void make(const QList<NodeScore> &records) {
@@ -70,8 +77,10 @@ protected:
             runs.append(run);
             return run;
         });
-        view = std::make_unique<NodeScoreView>(*model,
-                                               NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});
+        // The probe's view is the test's own widget, as a page's web view would be.
+        const auto videoSurface = [this](NodeVideoProbe *probe) { return probe == &probe_ ? surface.get() : nullptr; };
+        view = std::make_unique<NodeScoreView>(
+            *model, NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), videoSurface});
     }
     QImage render() {
         view->resize(1120, 760);
@@ -100,6 +109,8 @@ protected:
     QString folder = home.environment().appDataFolder();
     bool runsStopAtOnce = false;
     QList<ScriptedRun *> runs;
+    SilentProbe probe_;
+    std::unique_ptr<QWidget> surface = std::make_unique<QWidget>();
     std::unique_ptr<NodeScoreModel> model;
     std::unique_ptr<NodeScoreView> view;
 };
@@ -352,6 +363,27 @@ TEST_F(NodeScoreViewTests, TheDetailsSheetShowsTheShownRunsEvidence) {
     EXPECT_TRUE(sheet->text().contains(u"仅留档。\n\n出口：203.0.113.7\n"_s));
     sheet->reject();
     EXPECT_FALSE(view->details());
+}
+
+TEST_F(NodeScoreViewTests, TheProbesViewLiesHiddenBehindTheContentDuringTheVideoStep) {
+    make({});
+    model->setName(u"HK"_s);
+    view->startButton()->click();
+    view->resize(1120, 760);
+    view->show();
+    model->setVideo(&probe_);
+    ASSERT_EQ(surface->parentWidget(), view->videoSlot());
+    EXPECT_TRUE(surface->isVisible());
+    EXPECT_EQ(view->videoSlot()->geometry(), QRect(0, 0, 285, 210));
+    EXPECT_TRUE(surface->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Whatever is at its corner belongs to the content, which covers it.
+    QWidget *top = view->childAt(20, 20);
+    ASSERT_TRUE(top);
+    EXPECT_FALSE(surface->isAncestorOf(top) || top == surface.get() || top == view->videoSlot());
+
+    model->setVideo(nullptr);
+    EXPECT_EQ(surface->parentWidget(), nullptr) << "the slot is removed and the view left to its page";
+    EXPECT_FALSE(view->videoSlot()->isVisible());
 }
 
 } // namespace
