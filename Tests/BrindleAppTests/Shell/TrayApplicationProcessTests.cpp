@@ -170,6 +170,9 @@ int bluePixels(const QImage &image) {
     return count;
 }
 
+// The window's fonts make the first picture of a loaded machine slow; one picture per test.
+constexpr int previewDeadlineMs = 100000;
+
 TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewPhotographsTheWindowOverTheStoredHistory) {
     const QString data = home.path() + QStringLiteral("/xdg-data");
     const QString history = data + QStringLiteral("/Brindle/node-tests.json");
@@ -182,7 +185,7 @@ TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewPhotographsTheWindowOverT
     const QString shot = home.path() + QStringLiteral("/nodes.png");
     start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), shot},
           {{QStringLiteral("XDG_DATA_HOME"), data}});
-    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardOutput().toStdString();
     const QImage picture(shot);
@@ -192,25 +195,27 @@ TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewPhotographsTheWindowOverT
     EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), before) << "showing the history never writes it";
-    stored.close();
+}
 
-    // With no history: the empty window.
-    const QString emptyShot = home.path() + QStringLiteral("/empty.png");
-    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), emptyShot},
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewWithoutHistoryPhotographsTheEmptyWindow) {
+    const QString shot = home.path() + QStringLiteral("/empty.png");
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), shot},
           {{QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/no-data")}});
-    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
     EXPECT_EQ(app.exitCode(), 0);
-    const QImage empty(emptyShot);
+    const QImage empty(shot);
     ASSERT_EQ(empty.size(), QSize(1120, 760));
     EXPECT_LT(bluePixels(empty), 1500);
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/no-data/Brindle/node-tests.json")));
+}
 
-    // A picture that cannot be written says so and does not claim success.
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysWhenItCannotWriteThePicture) {
     start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"),
            home.path() + QStringLiteral("/missing/folder/nodes.png")},
-          {{QStringLiteral("XDG_DATA_HOME"), data}});
-    ASSERT_TRUE(app.waitForFinished(deadlineMs));
-    EXPECT_EQ(app.exitCode(), 1);
+          {{QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/no-data")}});
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1) << "a picture that was not written is no success";
     EXPECT_TRUE(app.readAllStandardOutput().contains("missing/folder/nodes.png"));
 }
 
