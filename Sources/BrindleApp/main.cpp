@@ -1,3 +1,4 @@
+#include "BrindleApp/Preview/NodeScorePreview.h"
 #include "BrindleApp/Preview/NotchPreview.h"
 #include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
@@ -21,9 +22,11 @@ int main(int argc, char *argv[]) {
         QApplication::setApplicationName(AppIdentity::applicationName());
         return NotchPreviewCommand::run(arguments);
     }
-    case StartMode::nodeScoresPreview:
-        std::fputs("The node-score preview (--node-scores-preview) is not available in this build.\n", stdout);
-        return 2;
+    case StartMode::nodeScoresPreview: {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(AppIdentity::applicationName());
+        return NodeScorePreview::run(arguments);
+    }
     case StartMode::normal:
         break;
     }

@@ -6,6 +6,9 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeVideoPage.h
   ${CMAKE_CURRENT_LIST_DIR}/NodeVideoPageDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StandardNodeVideoProbe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindowController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreFeature.cpp
 )
 # The video page plays through QtWebEngine only when the build asks for it (see the option).
 if(BRINDLE_WEBENGINE)

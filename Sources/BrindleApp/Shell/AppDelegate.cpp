@@ -60,6 +60,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         setPanelDisplayMode(PanelDisplayMode::menuBar, false);
         showPanelWhenStatusItemIsPlaced(0);
     }
+    if (hasArgument("--show-node-scores")) {
+        // After the launch has run to its end, as the panel's button would.
+        QMetaObject::invokeMethod(this, &AppDelegate::nodeScoresRequested, Qt::QueuedConnection);
+    }
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -180,7 +184,11 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
             open(session);
         };
     }
-    // Doing nothing until their features exist: the quick tools and the node scores.
+    callbacks.onNodeScores = [this] {
+        closeTransientSurfaces();
+        Q_EMIT nodeScoresRequested();
+    };
+    // Doing nothing until its feature exists: the quick tools.
     return callbacks;
 }
 

@@ -115,6 +115,8 @@ Q_SIGNALS:
     void displaySleepRequested();
     // The settings menu or the panel asks for the settings window, once the panel is closed.
     void settingsWindowRequested();
+    // The node-score window is asked for: the panel's toolbar or "--show-node-scores".
+    void nodeScoresRequested();
 
 private:
     std::optional<QRect> statusItemAnchor() const;

@@ -8,6 +8,7 @@
 #include "BrindleApp/Island/NotchPanelController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
+#include "BrindleApp/NodeScore/NodeScoreFeature.h"
 #include "BrindleApp/Panel/DesktopMotionPreference.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
@@ -112,6 +113,8 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
         environment.value(QStringLiteral("PATH")).value_or(QString()).split(u':', Qt::SkipEmptyParts));
     peers.motion =
         std::make_unique<DesktopMotionPreference>(gsettings.isEmpty() ? std::nullopt : std::optional(gsettings));
+    peers.nodeScoreFolder = environment.appDataFolder();
+    peers.nodeScoreEndpoints = NodeScoreEndpoints::standard();
     return peers;
 }
 
@@ -119,7 +122,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
         !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
         !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications ||
-        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower || !peers_.windows)
+        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower || !peers_.windows ||
+        peers_.nodeScoreFolder.isEmpty())
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
@@ -188,6 +192,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 
+    // Made with the rest, so that the history is read at launch.
+    auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints);
+    QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
+
     SettingsFeature::Neighbours neighbours;
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
@@ -197,6 +205,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     neighbours.selectIslandDisplay = [&delegate](const std::optional<QString> &id) {
         delegate.notchController().selectDisplay(id);
     };
+    neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
     neighbours.collapseIsland = [&delegate] { delegate.collapseIslandIfShown(); };
 
     // Last: it reads and changes what the features above keep.

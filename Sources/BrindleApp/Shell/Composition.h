@@ -3,6 +3,7 @@
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
+#include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
@@ -60,6 +61,9 @@ struct Peers {
     QString programPath;
     // The desktop's wish for less motion; none: the panel animates.
     std::unique_ptr<MotionPreference> motion;
+    // The node-score history's folder and the services a node-score run measures.
+    QString nodeScoreFolder;
+    NodeScoreEndpoints nodeScoreEndpoints;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);

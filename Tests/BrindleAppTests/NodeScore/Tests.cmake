@@ -3,4 +3,5 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StandardNodeVideoProbeTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreMeasurementRunTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeExitAddressTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindowTests.cpp
 )

@@ -111,6 +111,7 @@ protected:
         peers.idleInhibitor = std::move(inhibitor);
         peers.displayPower = std::make_unique<FakePower>(log, keepAwakeNote);
         peers.rowActionEnvironment = home.environment();
+        peers.nodeScoreFolder = home.environment().appDataFolder();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
             log.add(QStringLiteral("terminate"));
@@ -361,6 +362,36 @@ TEST_F(AppDelegateTests, TheToolbarsDisplayOffButtonTurnsTheScreensOff) {
     button->click();
     EXPECT_EQ(log.starting("display off").size(), 1);
     EXPECT_FALSE(panel()->isVisible()) << "the panel closes before the screens go off";
+}
+
+TEST_F(AppDelegateTests, TheToolbarsNodeScoreButtonOpensTheOneNodeScoreWindow) {
+    auto nodeScoreWindows = [] {
+        QList<QWidget *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->windowTitle() == QStringLiteral("节点评分")) windows.append(widget);
+        return windows;
+    };
+    launch();
+    EXPECT_TRUE(nodeScoreWindows().isEmpty()) << "made on first use";
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
+        ASSERT_TRUE(panel()->isVisible());
+        auto *button = panel()->findChild<QPushButton *>(QStringLiteral("nodeScoresButton"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_FALSE(panel()->isVisible());
+        ASSERT_EQ(nodeScoreWindows().size(), 1);
+        EXPECT_TRUE(nodeScoreWindows().first()->isVisible());
+        if (press == 0) nodeScoreWindows().first()->close();
+    }
+
+    // "--show-node-scores" opens it once the launch has run.
+    launch({QStringLiteral("--show-node-scores")});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QList<QWidget *> windows = nodeScoreWindows();
+        return windows.size() == 1 && windows.first()->isVisible();
+    }));
 }
 
 TEST_F(AppDelegateTests, SigtermQuitsThroughTheShutDown) {

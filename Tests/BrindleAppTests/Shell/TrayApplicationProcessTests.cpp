@@ -2,6 +2,7 @@
 // signals a desktop session sends.
 
 #include "ChildProcessEnvironment.h"
+#include "NodeScoreFixture.h"
 #include "TemporaryHome.h"
 
 #include <QDir>
@@ -72,9 +73,10 @@ protected:
 
     QString fakeDir() const { return home.path() + QStringLiteral("/fake-codex"); }
 
-    void start(const QStringList &arguments = {}) {
-        app.setProcessEnvironment(childProcessEnvironment(
-            home, {{"BRINDLE_CODEX_PATH", BRINDLE_FAKE_CODEX_APP_SERVER}, {"FAKE_CODEX_DIR", fakeDir()}}));
+    void start(const QStringList &arguments = {}, QHash<QString, QString> extra = {}) {
+        extra.insert(QStringLiteral("BRINDLE_CODEX_PATH"), QStringLiteral(BRINDLE_FAKE_CODEX_APP_SERVER));
+        extra.insert(QStringLiteral("FAKE_CODEX_DIR"), fakeDir());
+        app.setProcessEnvironment(childProcessEnvironment(home, extra));
         app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
         app.setArguments(arguments);
         app.start();
@@ -147,16 +149,64 @@ TEST_F(TrayApplicationProcessTests, ThePanelPreviewWritesAPictureOfThePanelAndEn
     EXPECT_TRUE(app.readAllStandardOutput().contains("missing/folder/panel.png"));
 }
 
-TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysItIsNotInThisBuild) {
-    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"),
-           home.path() + QStringLiteral("/shot.png")});
-    ASSERT_TRUE(app.waitForFinished(deadlineMs));
-    EXPECT_EQ(app.exitCode(), 2);
-    const QByteArray output = app.readAllStandardOutput();
-    EXPECT_EQ(output.count('\n'), 1);
-    EXPECT_TRUE(output.contains("--node-scores-preview")) << output.toStdString();
-    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/shot.png")));
+// Strongly blue pixels: the Codex bar when a run with a Codex score is shown.
+int bluePixels(const QImage &image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color.blue() > 200 && color.red() < 60 && color.green() > 100 && color.green() < 160) ++count;
+        }
+    return count;
+}
+
+// The window's fonts make the first picture of a loaded machine slow; one picture per test.
+constexpr int previewDeadlineMs = 100000;
+
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewPhotographsTheWindowOverTheStoredHistory) {
+    const QString data = home.path() + QStringLiteral("/xdg-data");
+    const QString history = data + QStringLiteral("/Brindle/node-tests.json");
+    NodeScoreFixture::write(data + QStringLiteral("/Brindle"), NodeScoreFixture::history());
+    QFile stored(history);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+
+    const QString shot = home.path() + QStringLiteral("/nodes.png");
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), shot},
+          {{QStringLiteral("XDG_DATA_HOME"), data}});
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardOutput().toStdString();
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1120, 760)); // the offscreen screen draws one pixel per point
+    EXPECT_GT(bluePixels(picture), 3000) << "the newest run's Codex bar";
     EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-1"))) << "no application was started";
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before) << "showing the history never writes it";
+}
+
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewWithoutHistoryPhotographsTheEmptyWindow) {
+    const QString shot = home.path() + QStringLiteral("/empty.png");
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"), shot},
+          {{QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/no-data")}});
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
+    EXPECT_EQ(app.exitCode(), 0);
+    const QImage empty(shot);
+    ASSERT_EQ(empty.size(), QSize(1120, 760));
+    EXPECT_LT(bluePixels(empty), 1500);
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/no-data/Brindle/node-tests.json")));
+}
+
+TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysWhenItCannotWriteThePicture) {
+    start({QStringLiteral("--node-scores-preview"), QStringLiteral("--snapshot"),
+           home.path() + QStringLiteral("/missing/folder/nodes.png")},
+          {{QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/no-data")}});
+    ASSERT_TRUE(app.waitForFinished(previewDeadlineMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1) << "a picture that was not written is no success";
+    EXPECT_TRUE(app.readAllStandardOutput().contains("missing/folder/nodes.png"));
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "BrindleApp/Preview/NodeScorePreview.h"
+
+#include "BrindleApp/NodeScore/NodeScoreFeature.h"
+#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleUI/Rendering/OffscreenRender.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+namespace NodeScorePreview {
+
+int run(const QStringList &arguments) {
+    const Environment environment = Environment::fromProcess();
+    QtScheduler scheduler;
+    NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard());
+    feature.show();
+
+    int status = 0;
+    if (const auto path = CommandLine::value(arguments, QStringLiteral("--snapshot"))) {
+        // The wait lets the event loop lay out and draw the window before it is photographed.
+        QTimer::singleShot(snapshotDelayMs, &feature, [&feature, &status, path = *path] {
+            const QImage image = feature.controller().snapshot();
+            if (!image.isNull() && !OffscreenRender::writePng(image, path)) {
+                std::fprintf(stdout, "Could not write the picture to %s.\n", qPrintable(path));
+                std::fflush(stdout);
+                status = 1;
+            }
+            QCoreApplication::quit();
+        });
+    }
+    QApplication::exec();
+    // A run still going when the window is closed stores what it has.
+    feature.stop();
+    return status;
+}
+
+} // namespace NodeScorePreview

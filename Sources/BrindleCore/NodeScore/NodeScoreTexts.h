@@ -1,0 +1,59 @@
+#pragma once
+
+#include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/NodeScore/NodeScore.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the node-score window says about a run, its history and the ranking, as plain functions of
+// the model's values, so that every text and rule is checked without drawing a window. The window
+// is Chinese only.
+namespace NodeScoreTexts {
+
+// The date a record has when none was kept: the first instant of year 1 in the Julian calendar,
+// the value older histories hold.
+inline constexpr Date distantPast = Date::fromSecondsSince2001(-63114076800.0);
+bool hasKeptDate(const NodeScore &record);
+
+// "—" without a value, else one decimal place with a point ("7.3").
+QString number(std::optional<double> value);
+
+// The line under the shown run's name.
+QString statusLine(bool running, const QString &status, const std::optional<NodeScore> &result);
+// Orange while a run is in progress or a stopped run is shown; green otherwise.
+bool dotIsOrange(bool running, const std::optional<NodeScore> &result);
+QString shownName(const std::optional<NodeScore> &result);
+// The start button is usable only with a name that is more than white space, and not while running.
+bool canStart(bool running, const QString &name);
+
+// Item `index` of the shown run, or an unmeasured item when nothing is shown.
+NodeMetric shownMetric(const std::optional<NodeScore> &result, int index);
+// A measured item never says it was not measured.
+QString metricDetail(const NodeMetric &metric);
+// The overall row: the total drawn within 0...10, and its coverage or old-rules note.
+std::optional<double> overallScore(const std::optional<NodeScore> &result);
+QString overallDetail(const std::optional<NodeScore> &result);
+
+// History rows: the date in `locale` and local time, and the total.
+QString historyDate(const NodeScore &record, const QLocale &locale);
+QString historyTotal(const NodeScore &record);
+
+// Ranking cells.
+QStringList sortTitles();
+QString rankingOverall(const NodeScore &record);
+QString rankingCodex(const NodeScore &record);
+QString rankingDownload(const NodeScore &record);
+// Runs of `name` with a kept date, then the cell "N 次".
+int datedRunCount(const QList<NodeScore> &records, const QString &name);
+QString rankingCount(const QList<NodeScore> &records, const QString &name);
+
+// The delete alert counts every run of the node, dated or not.
+QString deleteMessage(const QList<NodeScore> &records, const QString &name);
+// The details sheet: the rules around the shown run's evidence.
+QString detailsText(const std::optional<NodeScore> &result);
+
+} // namespace NodeScoreTexts

@@ -1,0 +1,162 @@
+#include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
+
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+#include "BrindleUI/NodeScore/NodeScoreListRow.h"
+#include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Views/Help/ButtonHelp.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Column {
+    const char16_t *title;
+    int width;
+    Qt::Alignment alignment;
+};
+// The six text columns; the actions column follows after a flexible space.
+const Column columns[] = {
+    {u"#", 30, Qt::AlignCenter},         {u"节点名称", 210, Qt::AlignLeft | Qt::AlignVCenter},
+    {u"综合评分", 100, Qt::AlignCenter}, {u"Codex 评分", 100, Qt::AlignCenter},
+    {u"下载吞吐", 125, Qt::AlignCenter}, {u"测试次数", 85, Qt::AlignCenter},
+};
+constexpr int actionsWidth = 100;
+
+QLabel *cell(const QString &text, const Column &column) {
+    auto *label = new QLabel(text);
+    label->setFixedWidth(column.width);
+    label->setAlignment(column.alignment);
+    return label;
+}
+
+HelpButton *iconButton(NodeScoreStyle::Symbol symbol, const QString &help, const QString &accessibleName) {
+    auto *button = new HelpButton;
+    button->setFlat(true);
+    button->setIcon(NodeScoreStyle::icon(symbol, NodeScoreStyle::foreground()));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(24, 24);
+    button->setToolTip(help);
+    button->setAccessibleName(accessibleName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+NodeScoreRankingTable::NodeScoreRankingTable(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QWidget;
+    header->setObjectName(u"rankingColumnHeader"_s);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(26, 4, 26, 8);
+    headerLayout->setSpacing(0);
+    for (const Column &column : columns) {
+        QLabel *title = cell(QString::fromUtf16(column.title), column);
+        NodeScoreStyle::makeSecondary(*title);
+        headerLayout->addWidget(title);
+    }
+    headerLayout->addStretch(1);
+    QLabel *actions = cell(u"操作"_s, Column{u"", actionsWidth, Qt::AlignCenter});
+    NodeScoreStyle::makeSecondary(*actions);
+    headerLayout->addWidget(actions);
+    layout->addWidget(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"rankingRows"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    list_ = new QVBoxLayout(content);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(0);
+    list_->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+}
+
+void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList<NodeScore> &records,
+                                    const QString &shownName, bool running) {
+    QList<QStringList> texts;
+    int rank = 0;
+    for (const NodeScore &record : ranking)
+        texts.append({QString::number(++rank), record.name, NodeScoreTexts::rankingOverall(record),
+                      NodeScoreTexts::rankingCodex(record), NodeScoreTexts::rankingDownload(record),
+                      NodeScoreTexts::rankingCount(records, record.name), record.id.toString()});
+    if (built_ && texts == shownTexts_ && shownName == shownName_ && running == running_) return;
+    built_ = true;
+    shownTexts_ = texts;
+    shownName_ = shownName;
+    running_ = running;
+
+    // Later, not at once: the button that was pressed may sit in a row being replaced.
+    while (list_->count() > 1) {
+        QLayoutItem *item = list_->takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    rows_.clear();
+
+    for (qsizetype i = 0; i < ranking.size(); ++i) {
+        const NodeScore record = ranking[i];
+        auto *row = new NodeScoreListRow(record.name == shownName);
+        row->setObjectName(u"rankingRow"_s);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(26, 13, 26, 13);
+        layout->setSpacing(0);
+        for (int c = 0; c < 6; ++c)
+            layout->addWidget(cell(texts[i][c], columns[c]));
+        layout->addStretch(1);
+
+        auto *actions = new QWidget;
+        actions->setObjectName(u"rankingActions"_s);
+        actions->setFixedWidth(actionsWidth);
+        auto *buttons = new QHBoxLayout(actions);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(18);
+        buttons->addStretch(1);
+        HelpButton *again = iconButton(NodeScoreStyle::Symbol::arrowClockwise, u"请先切换到此节点，再测试当前网络"_s,
+                                       u"重新测试 "_s + record.name);
+        again->setObjectName(u"testAgain"_s);
+        HelpButton *remove =
+            iconButton(NodeScoreStyle::Symbol::trash, u"删除此节点的全部历史记录"_s, u"删除 "_s + record.name);
+        remove->setObjectName(u"deleteNode"_s);
+        buttons->addWidget(again);
+        buttons->addWidget(remove);
+        buttons->addStretch(1);
+        actions->setEnabled(!running);
+        layout->addWidget(actions);
+
+        connect(row, &NodeScoreListRow::clicked, this, [this, record] { Q_EMIT chosen(record); });
+        connect(again, &QPushButton::clicked, this, [this, record] { Q_EMIT testAgain(record); });
+        connect(remove, &QPushButton::clicked, this, [this, name = record.name] { Q_EMIT deleteRequested(name); });
+
+        auto *divider = new QWidget;
+        auto *dividerLayout = new QHBoxLayout(divider);
+        dividerLayout->setContentsMargins(22, 0, 22, 0);
+        auto *line = new QFrame;
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+        line->setPalette(palette);
+        dividerLayout->addWidget(line);
+
+        list_->insertWidget(list_->count() - 1, row);
+        list_->insertWidget(list_->count() - 1, divider);
+        rows_.append(row);
+    }
+}

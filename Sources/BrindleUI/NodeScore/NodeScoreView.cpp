@@ -1,0 +1,384 @@
+#include "BrindleUI/NodeScore/NodeScoreView.h"
+
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+#include "BrindleUI/NodeScore/NodeScoreDetailsSheet.h"
+#include "BrindleUI/NodeScore/NodeScoreHistoryList.h"
+#include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
+#include "BrindleUI/NodeScore/NodeScoreRow.h"
+#include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Views/Help/ButtonHelp.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+namespace Texts = NodeScoreTexts;
+
+namespace {
+
+class StatusDot final : public QWidget {
+public:
+    StatusDot() { setFixedSize(10, 10); }
+    void setColor(const QColor &color) {
+        if (color_ == color) return;
+        color_ = color;
+        update();
+    }
+    QColor color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color_);
+        painter.drawEllipse(QRectF(0, 0, 10, 10));
+    }
+
+private:
+    QColor color_ = NodeScoreStyle::green();
+};
+
+QFrame *line(bool vertical) {
+    auto *frame = new QFrame;
+    if (vertical)
+        frame->setFixedWidth(1);
+    else
+        frame->setFixedHeight(1);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+    frame->setPalette(palette);
+    return frame;
+}
+
+QLabel *secondaryLabel(const QString &text = {}) {
+    auto *label = new QLabel(text);
+    label->setFont(NodeScoreStyle::font(12));
+    NodeScoreStyle::makeSecondary(*label);
+    return label;
+}
+
+} // namespace
+
+NodeScoreView::NodeScoreView(NodeScoreModel &model, Options options, QWidget *parent)
+    : QWidget(parent), model_(model), options_(std::move(options)) {
+    setPalette(NodeScoreStyle::palette());
+    setFont(NodeScoreStyle::font(15));
+    setAutoFillBackground(true);
+    setMinimumSize(1000, 700);
+    resize(1120, 760);
+
+    // The video slot lies under the content, whose opaque background hides it.
+    videoSlot_ = new QWidget(this);
+    videoSlot_->setObjectName(u"videoSlot"_s);
+    videoSlot_->setGeometry(QRect(QPoint(0, 0), videoSlotSize));
+    videoSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    videoSlot_->hide();
+
+    content_ = new QWidget(this);
+    content_->setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(content_);
+
+    auto *stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(buildTopBar());
+    stack->addWidget(line(false));
+    stack->addWidget(buildMiddle());
+    stack->addWidget(line(false));
+    stack->addWidget(buildRankingHeader());
+    ranking_ = new NodeScoreRankingTable;
+    stack->addWidget(ranking_, 1);
+    stack->addWidget(buildFooter());
+    videoSlot_->lower();
+
+    connect(ranking_, &NodeScoreRankingTable::chosen, this, [this](const NodeScore &record) { model_.choose(record); });
+    connect(ranking_, &NodeScoreRankingTable::testAgain, this, [this](const NodeScore &record) {
+        model_.choose(record);
+        model_.start();
+    });
+    connect(ranking_, &NodeScoreRankingTable::deleteRequested, this, &NodeScoreView::requestDeletion);
+    connect(history_, &NodeScoreHistoryList::chosen, this, [this](const NodeScore &record) { model_.choose(record); });
+    connect(&model_, &NodeScoreModel::changed, this, &NodeScoreView::refresh);
+    refresh();
+}
+
+NodeScoreView::~NodeScoreView() {
+    // The probe's view belongs to its page, not to this window.
+    if (hostedVideo_) {
+        hostedVideo_->hide();
+        hostedVideo_->setParent(nullptr);
+    }
+}
+
+QWidget *NodeScoreView::buildTopBar() {
+    auto *bar = new QWidget;
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(22, 22, 22, 22);
+    layout->setSpacing(16);
+    layout->addWidget(new QLabel(u"节点名称"_s));
+
+    name_ = new QLineEdit;
+    name_->setObjectName(u"nodeName"_s);
+    name_->setFixedWidth(280);
+    name_->setPlaceholderText(u"输入节点名称"_s);
+    // Typing only names the node: Return starts nothing.
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) { model_.setName(text); });
+    layout->addWidget(name_);
+
+    auto *start = new HelpButton;
+    start->setObjectName(u"startTest"_s);
+    start->setText(u"开始测试"_s);
+    start->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::play, Qt::white, 12));
+    start->setToolTip(u"测试当前网络并追加本地记录"_s);
+    start->setAutoDefault(false);
+    // The prominent style: filled with the accent colour.
+    QPalette prominent = NodeScoreStyle::palette();
+    prominent.setColor(QPalette::Active, QPalette::Button, NodeScoreStyle::blue());
+    prominent.setColor(QPalette::Inactive, QPalette::Button, NodeScoreStyle::blue());
+    prominent.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+    prominent.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+    start->setPalette(prominent);
+    connect(start, &QPushButton::clicked, this, [this] { model_.start(); });
+    start_ = start;
+    layout->addWidget(start_);
+
+    auto *stop = new HelpButton;
+    stop->setObjectName(u"stopTest"_s);
+    stop->setText(u"停止"_s);
+    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, NodeScoreStyle::foreground(), 12));
+    stop->setToolTip(u"停止测试并保留部分结果"_s);
+    stop->setAutoDefault(false);
+    connect(stop, &QPushButton::clicked, this, &NodeScoreView::stopRun);
+    stop_ = stop;
+    layout->addWidget(stop_);
+    layout->addStretch(1);
+
+    progress_ = new QProgressBar;
+    progress_->setObjectName(u"runProgress"_s);
+    progress_->setFixedWidth(130);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    // Keeps the bar's height when hidden, so the bar does not jump as runs start and end.
+    QSizePolicy policy = progress_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(policy);
+    layout->addWidget(progress_);
+    return bar;
+}
+
+QWidget *NodeScoreView::buildMiddle() {
+    auto *middle = new QWidget;
+    middle->setFixedHeight(middleHeight);
+    auto *layout = new QHBoxLayout(middle);
+    layout->setContentsMargins(22, 22, 22, 22);
+    layout->setSpacing(24);
+
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    auto *dot = new StatusDot;
+    dot_ = dot;
+    header->addWidget(dot_);
+    shownName_ = new QLabel;
+    shownName_->setObjectName(u"shownName"_s);
+    shownName_->setFont(NodeScoreStyle::font(19, QFont::DemiBold));
+    header->addWidget(shownName_, 1);
+    auto *details = new HelpButton;
+    details->setObjectName(u"showDetails"_s);
+    details->setFlat(true);
+    details->setText(u"查看检测详情"_s);
+    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, NodeScoreStyle::blue(), 14));
+    details->setToolTip(u"查看请求结果、来源与评分规则"_s);
+    details->setAutoDefault(false);
+    QPalette link = details->palette();
+    link.setColor(QPalette::Active, QPalette::ButtonText, NodeScoreStyle::blue());
+    link.setColor(QPalette::Inactive, QPalette::ButtonText, NodeScoreStyle::blue());
+    details->setPalette(link);
+    connect(details, &QPushButton::clicked, this, &NodeScoreView::showDetails);
+    detailsButton_ = details;
+    header->addWidget(detailsButton_);
+    column->addLayout(header);
+
+    status_ = secondaryLabel();
+    status_->setObjectName(u"statusLine"_s);
+    column->addWidget(status_);
+
+    // Fourteen points between the seven score rows would not fit the fixed height of the area,
+    // so the rows sit closer together than the blocks around them.
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    for (const int index : NodeScore::activeMetricIndices()) {
+        auto *row = new NodeScoreRow(NodeScore::labels().at(index), index == 0);
+        rows_.append(row);
+        rows->addWidget(row);
+    }
+    overall_ = new NodeScoreRow(u"综合评分"_s, false);
+    rows->addWidget(overall_);
+    column->addLayout(rows);
+    column->addStretch(1);
+    layout->addWidget(panel, 1);
+
+    layout->addWidget(line(true));
+
+    history_ = new NodeScoreHistoryList(options_.locale);
+    history_->setFixedWidth(330);
+    layout->addWidget(history_);
+    return middle;
+}
+
+QWidget *NodeScoreView::buildRankingHeader() {
+    auto *header = new QWidget;
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(22, 16, 22, 16);
+    auto *title = new QLabel(u"节点历史排行"_s);
+    title->setFont(NodeScoreStyle::font(20, QFont::DemiBold));
+    layout->addWidget(title);
+    layout->addStretch(1);
+
+    auto *picker = new QWidget;
+    picker->setFixedWidth(310);
+    auto *pickerLayout = new QHBoxLayout(picker);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->setSpacing(8);
+    pickerLayout->addWidget(new QLabel(u"排序方式"_s));
+    auto *sort = new HelpPopUpButton;
+    sort->setObjectName(u"sortPicker"_s);
+    sort->addItems(Texts::sortTitles());
+    sort->setAccessibleName(u"排序方式"_s);
+    connect(sort, &QComboBox::activated, this, [this](int index) { model_.setSort(index); });
+    sort_ = sort;
+    pickerLayout->addWidget(sort_, 1);
+    layout->addWidget(picker);
+    return header;
+}
+
+QWidget *NodeScoreView::buildFooter() {
+    auto *footer = new QWidget;
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(16, 16, 16, 16);
+    footer_ = secondaryLabel();
+    footer_->setObjectName(u"footerStatus"_s);
+    layout->addWidget(footer_, 1);
+    layout->addWidget(secondaryLabel(u"本地记录 · 评分规则 v1.1"_s));
+    return footer;
+}
+
+void NodeScoreView::refresh() {
+    const auto result = model_.result();
+    const bool running = model_.running();
+
+    if (name_->text() != model_.name()) name_->setText(model_.name());
+    name_->setEnabled(!running);
+    start_->setEnabled(Texts::canStart(running, model_.name()));
+    stop_->setEnabled(running);
+    progress_->setVisible(running);
+    progress_->setValue(static_cast<int>(std::lround(std::clamp(model_.progress(), 0.0, 1.0) * 1000)));
+
+    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? NodeScoreStyle::orange()
+                                                                                 : NodeScoreStyle::green());
+    shownName_->setText(Texts::shownName(result));
+    status_->setText(Texts::statusLine(running, model_.status(), result));
+
+    const QList<int> &indices = NodeScore::activeMetricIndices();
+    for (qsizetype i = 0; i < indices.size(); ++i)
+        rows_[i]->display(Texts::shownMetric(result, indices[i]));
+    overall_->display(NodeMetric::stored(Texts::overallScore(result), Texts::overallDetail(result)));
+
+    history_->setRows(model_.history(), result ? std::optional(result->id) : std::nullopt, running);
+    if (sort_->currentIndex() != model_.sort()) sort_->setCurrentIndex(model_.sort());
+    ranking_->setRows(model_.ranking(), model_.records(), result ? result->name : QString(), running);
+    footer_->setText(model_.status());
+
+    if (sheet_) sheet_->setText(Texts::detailsText(result));
+    refreshVideo();
+}
+
+void NodeScoreView::refreshVideo() {
+    NodeVideoProbe *probe = model_.video();
+    if (probe == shownProbe_ && (probe != nullptr) == videoSlot_->isVisible()) return;
+    shownProbe_ = probe;
+    if (hostedVideo_) {
+        hostedVideo_->hide();
+        hostedVideo_->setParent(nullptr);
+        hostedVideo_ = nullptr;
+    }
+    QWidget *surface = probe && options_.videoSurface ? options_.videoSurface(probe) : nullptr;
+    if (!probe) {
+        videoSlot_->hide();
+        return;
+    }
+    if (surface) {
+        surface->setParent(videoSlot_);
+        surface->setGeometry(QRect(QPoint(0, 0), videoSlotSize));
+        surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+        surface->show();
+        hostedVideo_ = surface;
+    }
+    videoSlot_->show();
+    videoSlot_->lower();
+}
+
+void NodeScoreView::stopRun() {
+    // The status goes first: a run that notices the stop at once sets its final status, which
+    // must not be covered by this one.
+    model_.setStatus(u"正在停止…"_s);
+    model_.stop();
+}
+
+void NodeScoreView::showDetails() {
+    details_ = true;
+    if (!sheet_) {
+        sheet_ = new NodeScoreDetailsSheet(this);
+        connect(sheet_, &QDialog::finished, this, [this] { details_ = false; });
+    }
+    sheet_->setText(Texts::detailsText(model_.result()));
+    sheet_->open();
+}
+
+void NodeScoreView::requestDeletion(const QString &name) {
+    if (alert_) return;
+    deletion_ = name;
+    auto *alert = new QMessageBox(this);
+    alert->setObjectName(u"deleteAlert"_s);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(u"删除历史节点？"_s);
+    alert->setText(u"删除历史节点？"_s);
+    alert->setInformativeText(Texts::deleteMessage(model_.records(), name));
+    alert->addButton(u"取消"_s, QMessageBox::RejectRole);
+    QPushButton *confirm = alert->addButton(u"删除"_s, QMessageBox::DestructiveRole);
+    alert->setDefaultButton(qobject_cast<QPushButton *>(alert->buttons().first()));
+    installAlertButtonHelp(*alert);
+    connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {
+        const auto pending = deletion_;
+        deletion_.reset();
+        // Only the delete button deletes; Escape and closing the alert leave everything.
+        if (pending && alert->clickedButton() == confirm) model_.deleteNode(*pending);
+    });
+    alert_ = alert;
+    alert->open();
+}
+
+QString NodeScoreView::shownName() const { return shownName_->text(); }
+QString NodeScoreView::statusLine() const { return status_->text(); }
+QString NodeScoreView::footerStatus() const { return footer_->text(); }
+QColor NodeScoreView::dotColor() const { return static_cast<StatusDot *>(dot_)->color(); }
