@@ -15,7 +15,9 @@
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUpdate/SignatureCheck.h"
 #include "Platform/Linux/DesktopSystemActionRunner.h"
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"
@@ -28,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QProcess>
 
 namespace {
 // The desktop's runner with the launcher it starts its commands through.
@@ -85,6 +88,21 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
     peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
     peers.displayPower.reset(LinuxDisplayPower::system());
+
+    const ReleaseSettings releases = ReleaseSettings::standard();
+    const QByteArray key = SignatureCheck::builtInPublicKey().value_or(QByteArray());
+    peers.hasUpdateSigningKey = !key.isEmpty();
+    peers.updateController =
+        std::make_unique<GitHubUpdateController>(DisplayPreferences(defaults), scheduler, releases);
+    const auto locations = UpdateInstallLocations::of(QCoreApplication::applicationFilePath(), QDir::tempPath(),
+                                                      environment.appDataFolder());
+    peers.updateOutcomeFile = locations.outcomeFile;
+    peers.updateInstaller = std::make_unique<AutomaticUpdateInstaller>(
+        AutomaticUpdateInstaller::Collaborators{releases, key, locations, QCoreApplication::applicationPid(),
+                                                [](const QString &program, const QStringList &arguments) {
+                                                    return QProcess::startDetached(program, arguments);
+                                                }});
+    peers.updateAlerts = std::make_unique<MessageBoxUpdateAlerts>();
     return peers;
 }
 
@@ -136,6 +154,15 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
+
+    if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
+        auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{
+            DisplayPreferences(defaults), scheduler, *peers_.updateController, *peers_.updateInstaller,
+            *peers_.updateAlerts, *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
+            peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, [&delegate] { delegate.quit(); }});
+        QObject::connect(&updates, &UpdateFeature::alertWillShow, &delegate, &AppDelegate::closeTransientSurfaces);
+        updates_ = &updates;
+    }
 }
 
 Composition::~Composition() = default;

@@ -8,6 +8,7 @@
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
+#include "BrindleApp/Updates/UpdateFeature.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
@@ -46,6 +47,13 @@ struct Peers {
     std::shared_ptr<ProcessRunner> keepAwakeRunner;
     std::unique_ptr<IdleInhibitor> idleInhibitor;
     std::unique_ptr<DisplayPower> displayPower;
+    // Self-update: the release check, the installer and the alerts. Optional: without them the
+    // build has no update feature.
+    std::unique_ptr<GitHubUpdateController> updateController;
+    std::unique_ptr<AutomaticUpdateInstaller> updateInstaller;
+    std::unique_ptr<UpdateAlerts> updateAlerts;
+    bool hasUpdateSigningKey = false;
+    QString updateOutcomeFile;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
@@ -71,6 +79,8 @@ public:
 
     AppDelegate &delegate() { return *delegate_; }
     StatusPanelModel &model() { return *model_; }
+    // The about page's check button and update line; none when the build has no update feature.
+    UpdateFeature *updates() { return updates_; }
 
 private:
     // Appends a feature to the delegate's list and returns it for its wiring.
@@ -83,5 +93,6 @@ private:
 
     Peers peers_;
     std::unique_ptr<StatusPanelModel> model_;
+    UpdateFeature *updates_ = nullptr;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
 };
