@@ -4,6 +4,7 @@
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/UpdatePackage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -39,7 +39,7 @@ QString UpdateFeature::updateLine() const {
 
 void UpdateFeature::notice(const QString &chinese, const QString &english, const QString &chineseDetail,
                            const QString &englishDetail) {
-    emit alertWillShow();
+    Q_EMIT alertWillShow();
     c_.alerts.ask(UpdateAlerts::Style::informational, pick(chinese, english), pick(chineseDetail, englishDetail),
                   {pick(QStringLiteral("知道了"), QStringLiteral("Got It"))});
 }
@@ -78,12 +78,12 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
                                                            c_.preferences.lastUpdateCheckFailure(), c_.scheduler.now()))
         return;
     checkInFlight_ = true;
-    emit stateChanged();
+    Q_EMIT stateChanged();
     QPointer<UpdateFeature> self(this);
     c_.controller.check(currentVersion, manual, [self, manual](GitHubUpdateController::Result result) {
         if (!self) return;
         self->checkInFlight_ = false;
-        emit self->stateChanged();
+        Q_EMIT self->stateChanged();
         self->handleUpdateResult(result, manual);
     });
 }
@@ -101,7 +101,7 @@ void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &res
     }
     const GitHubRelease &release = std::get<GitHubUpdateController::Update>(result).release;
     availableRelease_ = release;
-    emit stateChanged();
+    Q_EMIT stateChanged();
     const auto version = release.eligibleVersion(c_.controller.settings());
     if (!version) {
         if (manual)
@@ -119,7 +119,7 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
     if (!version) return;
     const QString versionText = ReleaseRequests::versionText(*version);
     c_.preferences.setLastPromptedVersion(versionText);
-    emit alertWillShow();
+    Q_EMIT alertWillShow();
     const bool installable = release.eligibleUpdateAsset(c_.controller.settings()).has_value();
     const QStringList buttons{installable ? pick(QStringLiteral("立即更新"), QStringLiteral("Update Now"))
                                           : pick(QStringLiteral("前往更新"), QStringLiteral("View Update")),
@@ -137,13 +137,13 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
     if (installInFlight_ || !c_.currentVersion || !release.eligibleUpdateAsset(c_.controller.settings()))
         return showAutomaticUpdateFailure(release.htmlURL);
     installInFlight_ = true;
-    emit stateChanged();
+    Q_EMIT stateChanged();
     QPointer<UpdateFeature> self(this);
     const QUrl page = release.htmlURL;
     c_.installer.install(release, *c_.currentVersion, [self, page](AutomaticUpdateInstaller::Result result) {
         if (!self) return;
         self->installInFlight_ = false;
-        emit self->stateChanged();
+        Q_EMIT self->stateChanged();
         if (result == AutomaticUpdateInstaller::Result::failure) return self->showAutomaticUpdateFailure(page);
         // The waiter swaps the files once this process has ended.
         if (self->c_.terminate) self->c_.terminate();
@@ -151,7 +151,7 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
 }
 
 void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page) {
-    emit alertWillShow();
+    Q_EMIT alertWillShow();
     const int choice = c_.alerts.ask(
         UpdateAlerts::Style::warning, pick(QStringLiteral("自动更新失败"), QStringLiteral("Automatic Update Failed")),
         pick(QStringLiteral("旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。"),

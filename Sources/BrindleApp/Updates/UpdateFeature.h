@@ -49,7 +49,7 @@ public:
     bool isUpdateInstallInFlight() const { return installInFlight_; }
     const std::optional<GitHubRelease> &availableRelease() const { return availableRelease_; }
 
-signals:
+Q_SIGNALS:
     // Before an alert: menus and the panel close so the alert is not hidden behind them.
     void alertWillShow();
     void stateChanged();

@@ -48,7 +48,6 @@ struct InstallerRig {
 
 TEST(AutomaticUpdateInstallerTest, VerifiedPackageStartsTheWaiterWithFixedArguments) {
     InstallerRig rig;
-    ReleaseServer &releases = rig.releases;
     InstalledPrefix &prefix = rig.prefix;
     auto &starts = rig.starts;
     auto install = [&rig] { return rig.install(); };

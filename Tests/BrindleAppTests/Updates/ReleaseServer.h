@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/Updates/ReleaseSettings.h"
-#include "LoopbackHttpServer.h"
 #include "PackageBuilder.h"
 
 #include <QTemporaryDir>
