@@ -4,10 +4,12 @@
 #include "BrindleUpdate/UpdateSwap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUuid>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 namespace UpdateWaiter {
@@ -46,6 +48,27 @@ int run(const UpdateWaiterArguments &arguments, const UpdateWaiterHooks &hooks) 
     swap.rollBack();
     hooks.start(program);
     return finish(arguments, rolledBack);
+}
+
+int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString &statusFile,
+                           const UpdateWaiterHooks &hooks) {
+    const QByteArray expectedPid = QByteArray::number(arguments.applicationPid) + ' ';
+    std::optional<int> status;
+    for (int attempt = 0; attempt < hooks.attempts * 2 && !status; ++attempt) {
+        QFile file(statusFile);
+        if (!hooks.isAlive(arguments.applicationPid) && file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.read(64);
+            bool ok = false;
+            const int value = text.startsWith(expectedPid) ? text.mid(expectedPid.size()).toInt(&ok) : 0;
+            if (ok) status = value;
+        }
+        if (!status) hooks.pause();
+    }
+    if (!status) return finish(arguments, applicationStillRunning);
+    // Whatever root left in place is started by the user, never by root.
+    const bool started = hooks.start(arguments.prefix + QStringLiteral("/bin/BrindleApp"));
+    if (*status == installed) QDir(arguments.workingDirectory).removeRecursively();
+    return finish(arguments, *status == installed && !started ? rolledBack : *status);
 }
 
 UpdateWaiterHooks systemHooks() {

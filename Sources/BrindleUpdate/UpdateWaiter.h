@@ -31,6 +31,11 @@ enum ExitStatus : int {
 };
 
 int run(const UpdateWaiterArguments &arguments, const UpdateWaiterHooks &hooks);
+// For a prefix that root swapped (`packageRoot` unused): waits for the application to quit and
+// for root's status, then starts what is in place as the user. Root waits 30 s for the
+// application too, so its status is awaited twice as long before giving up.
+int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString &statusFile,
+                           const UpdateWaiterHooks &hooks);
 // The hooks of the real program: kill(pid, 0), a quarter-second sleep, a detached start.
 UpdateWaiterHooks systemHooks();
 } // namespace UpdateWaiter

@@ -21,6 +21,7 @@
 #include "Platform/Linux/DesktopSystemActionRunner.h"
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"
+#include "Platform/Linux/ExecutableCheck.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "Platform/Linux/LogindIdleInhibitor.h"
@@ -97,11 +98,34 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     const auto locations = UpdateInstallLocations::of(QCoreApplication::applicationFilePath(), QDir::tempPath(),
                                                       environment.appDataFolder());
     peers.updateOutcomeFile = locations.outcomeFile;
-    peers.updateInstaller = std::make_unique<AutomaticUpdateInstaller>(
-        AutomaticUpdateInstaller::Collaborators{releases, key, locations, QCoreApplication::applicationPid(),
-                                                [](const QString &program, const QStringList &arguments) {
-                                                    return QProcess::startDetached(program, arguments);
-                                                }});
+    peers.updateInstaller = std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
+        releases,
+        key,
+        locations,
+        QCoreApplication::applicationPid(),
+        [](const QString &program, const QStringList &arguments) {
+            return QProcess::startDetached(program, arguments);
+        },
+        [](const QStringList &arguments, std::function<void(int)> done) {
+            auto *process = new QProcess;
+            process->setProgram(QStringLiteral("/usr/bin/pkexec"));
+            process->setArguments(arguments);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(QProcess::nullDevice());
+            QObject::connect(process, &QProcess::finished, process,
+                             [process, done](int code, QProcess::ExitStatus status) {
+                                 process->deleteLater();
+                                 done(status == QProcess::NormalExit ? code : -1);
+                             });
+            QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart) return;
+                process->deleteLater();
+                done(-1);
+            });
+            process->start();
+        },
+        [](const QString &program) { return ExecutableCheck::isTrustedExecutable(program, 0); },
+        {}});
     peers.updateAlerts = std::make_unique<MessageBoxUpdateAlerts>();
     return peers;
 }

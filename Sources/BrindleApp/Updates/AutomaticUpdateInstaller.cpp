@@ -53,12 +53,13 @@ void AutomaticUpdateInstaller::install(const GitHubRelease &release, const Seman
     const auto signatureRequest = ReleaseRequests::download(*signature, currentVersion);
     if (!archiveRequest || !signatureRequest) return completion(Result::failure);
 
-    // Only a copy laid out as installed can be updated, and only where the user may write: the
-    // files are swapped by the user's own waiter, never by a program run as root.
+    // Only a copy laid out as installed can be updated. Where the user may write, the user's own
+    // waiter swaps the files; elsewhere only a root-owned installer may, through pkexec.
     const UpdateInstallLocations &where = collaborators_.locations;
-    if (!where.program.endsWith(QStringLiteral("/bin/BrindleApp")) || !QFileInfo(where.waiter).isExecutable() ||
-        !writableByUser(where.prefix + QStringLiteral("/bin")) ||
-        !writableByUser(where.prefix + QStringLiteral("/lib/brindle")))
+    if (!where.program.endsWith(QStringLiteral("/bin/BrindleApp")) || !QFileInfo(where.waiter).isExecutable())
+        return completion(Result::failure);
+    if (!isUserWritable() &&
+        (!collaborators_.runPrivileged || !collaborators_.isRootOwned || !collaborators_.isRootOwned(where.waiter)))
         return completion(Result::failure);
 
     const QString working = where.temporaryFolder + QStringLiteral("/BrindleUpdate-") +
@@ -118,19 +119,43 @@ void AutomaticUpdateInstaller::check() {
             [self, job, prepared = std::move(prepared)] {
                 if (!self || self->job_ != job) return;
                 if (prepared.isFailure()) return self->finish(Result::failure);
-                const UpdateInstallLocations &where = self->collaborators_.locations;
-                const QStringList arguments{QStringLiteral("--wait"),
-                                            QString::number(self->collaborators_.applicationPid),
-                                            prepared.value().packageRoot,
-                                            where.prefix,
-                                            job->workingDirectory,
-                                            ReleaseRequests::versionText(job->version),
-                                            where.outcomeFile};
-                if (!self->collaborators_.startDetached(where.waiter, arguments)) return self->finish(Result::failure);
-                self->job_.reset(); // the waiter owns the working folder now
-                job->completion(Result::restarting);
+                self->handOver(prepared.value().packageRoot);
             },
             Qt::QueuedConnection);
+    });
+}
+
+bool AutomaticUpdateInstaller::isUserWritable() const {
+    const QString &prefix = collaborators_.locations.prefix;
+    const auto writable = collaborators_.isWritable ? collaborators_.isWritable : writableByUser;
+    return writable(prefix + QStringLiteral("/bin")) && writable(prefix + QStringLiteral("/lib/brindle"));
+}
+
+void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
+    const auto job = job_;
+    const UpdateInstallLocations &where = collaborators_.locations;
+    const QString pid = QString::number(collaborators_.applicationPid);
+    const QString version = ReleaseRequests::versionText(job->version);
+    auto started = [this, job](bool ok) {
+        if (!ok) return finish(Result::failure);
+        job_.reset(); // the waiter owns the working folder now
+        job->completion(Result::restarting);
+    };
+    if (isUserWritable())
+        return started(
+            collaborators_.startDetached(where.waiter, {QStringLiteral("--wait"), pid, packageRoot, where.prefix,
+                                                        job->workingDirectory, version, where.outcomeFile}));
+
+    // Root verifies its own copy of the download; the user's waiter only starts the result.
+    const QString archive = job->file->fileName();
+    const QStringList privileged{
+        where.waiter, QStringLiteral("--install-as-root"), archive, archive + QStringLiteral(".sig"), version, pid};
+    QPointer<AutomaticUpdateInstaller> self(this);
+    collaborators_.runPrivileged(privileged, [self, job, started, where, pid, version](int status) {
+        if (!self || self->job_ != job) return;
+        if (status != 0) return self->finish(Result::failure); // refused, cancelled or failed
+        started(self->collaborators_.startDetached(where.waiter, {QStringLiteral("--restart-after"), pid, where.prefix,
+                                                                  job->workingDirectory, version, where.outcomeFile}));
     });
 }
 

@@ -33,6 +33,14 @@ public:
         qint64 applicationPid = 0;
         // Starts the waiter detached with a fixed argument list; false when it could not start.
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        // For a prefix only root may write: runs pkexec with a fixed argument list, without
+        // blocking, and reports its exit status (-1 when it could not run).
+        std::function<void(const QStringList &arguments, std::function<void(int exitStatus)>)> runPrivileged;
+        // Whether a program may be run as root: owned by root and writable by nobody else, up
+        // to "/".
+        std::function<bool(const QString &program)> isRootOwned;
+        // Whether this user may write a folder; none asks the system (access(2)).
+        std::function<bool(const QString &folder)> isWritable;
     };
 
     explicit AutomaticUpdateInstaller(Collaborators collaborators, QObject *parent = nullptr);
@@ -50,6 +58,8 @@ private:
     void downloadSignature();
     void check();
     void finish(Result result);
+    void handOver(const QString &packageRoot);
+    bool isUserWritable() const;
 
     Collaborators collaborators_;
     ReleaseFetcher *fetcher_;

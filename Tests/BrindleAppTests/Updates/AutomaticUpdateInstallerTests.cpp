@@ -2,6 +2,7 @@
 
 #include "ReleaseServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -20,16 +21,29 @@ struct InstallerRig {
     };
     QList<Start> starts;
     bool waiterStarts = true;
+    // A prefix only root may write: pkexec's answer, and what it was asked to run.
+    bool rootOnlyPrefix = false;
+    bool installerRootOwned = true;
+    int pkexecStatus = 0;
+    QList<QStringList> privilegedRuns;
     std::unique_ptr<AutomaticUpdateInstaller> installer = make(releases.key.publicKey());
 
     std::unique_ptr<AutomaticUpdateInstaller> make(const QByteArray &key) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
         return std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
-            releases.settings(), key, where, 4321, [this](const QString &program, const QStringList &arguments) {
+            releases.settings(), key, where, 4321,
+            [this](const QString &program, const QStringList &arguments) {
                 starts.append({program, arguments});
                 return waiterStarts;
-            }});
+            },
+            [this](const QStringList &arguments, std::function<void(int)> done) {
+                privilegedRuns.append(arguments);
+                QMetaObject::invokeMethod(
+                    qApp, [this, done] { done(pkexecStatus); }, Qt::QueuedConnection);
+            },
+            [this](const QString &) { return installerRootOwned; },
+            [this](const QString &) { return !rootOnlyPrefix; }});
     }
     GitHubRelease release() const { return GitHubRelease::decode(releases.latestBody).value(); }
 
@@ -130,4 +144,39 @@ TEST(AutomaticUpdateInstallerTest, MalformedDigestFailsWithoutAnyRequest) {
     broken.assets[0].digest = QStringLiteral("sha256:") + QString(64, u'A');
     EXPECT_EQ(install(broken), AutomaticUpdateInstaller::Result::failure);
     EXPECT_TRUE(releases.server.requests().isEmpty());
+}
+
+TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstaller) {
+    InstallerRig rig;
+    rig.rootOnlyPrefix = true;
+    EXPECT_EQ(rig.install(), AutomaticUpdateInstaller::Result::restarting);
+    ASSERT_EQ(rig.privilegedRuns.size(), 1);
+    const QStringList &root = rig.privilegedRuns[0];
+    ASSERT_EQ(root.size(), 6);
+    EXPECT_EQ(root[0], rig.prefix.waiter());
+    EXPECT_EQ(root[1], "--install-as-root");
+    EXPECT_TRUE(root[2].endsWith(ReleaseSettings::archiveNameForThisMachine()));
+    EXPECT_EQ(root[3], root[2] + QStringLiteral(".sig"));
+    EXPECT_EQ(root.mid(4), (QStringList{"1.2.3", "4321"}));
+    ASSERT_EQ(rig.starts.size(), 1);
+    EXPECT_EQ(rig.starts[0].arguments.mid(0, 3), (QStringList{"--restart-after", "4321", rig.prefix.path()}));
+
+    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing.
+    for (const int status : {126, 127, 1}) {
+        SCOPED_TRACE(status);
+        InstallerRig refused;
+        refused.rootOnlyPrefix = true;
+        refused.pkexecStatus = status;
+        EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result::failure);
+        EXPECT_TRUE(refused.starts.isEmpty());
+        EXPECT_TRUE(refused.workingFolders().isEmpty());
+    }
+
+    // An installer that the user could have replaced is never run as root.
+    InstallerRig untrusted;
+    untrusted.rootOnlyPrefix = true;
+    untrusted.installerRootOwned = false;
+    EXPECT_EQ(untrusted.install(), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_TRUE(untrusted.privilegedRuns.isEmpty());
+    EXPECT_TRUE(untrusted.releases.server.requests().isEmpty());
 }

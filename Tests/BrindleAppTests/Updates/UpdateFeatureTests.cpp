@@ -39,11 +39,18 @@ struct FlowRig {
     explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
-        installer = std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
-            releases.settings(), releases.key.publicKey(), where, 77, [this](const QString &, const QStringList &) {
-                ++waiterStarts;
-                return true;
-            }});
+        installer = std::make_unique<AutomaticUpdateInstaller>(
+            AutomaticUpdateInstaller::Collaborators{releases.settings(),
+                                                    releases.key.publicKey(),
+                                                    where,
+                                                    77,
+                                                    [this](const QString &, const QStringList &) {
+                                                        ++waiterStarts;
+                                                        return true;
+                                                    },
+                                                    {},
+                                                    {},
+                                                    {}});
         feature = std::make_unique<UpdateFeature>(UpdateFeature::Collaborators{
             preferences, scheduler, controller, *installer, alerts, links, language, SemanticVersion{1, 0, 0}, hasKey,
             where.outcomeFile, [this] { ++terminations; }});
