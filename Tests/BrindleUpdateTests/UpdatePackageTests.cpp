@@ -1,11 +1,13 @@
 #include "PackageBuilder.h"
 
 #include "BrindleUpdate/ElfMachine.h"
+#include "BrindleUpdate/SignatureCheck.h"
 #include "BrindleUpdate/UpdatePackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -162,4 +164,36 @@ TEST_F(UpdatePackageTest, TheAnnouncedFileAndTheTrustedKeyAreRequired) {
         // Refused before anything was unpacked.
         EXPECT_FALSE(QFileInfo::exists(inputs.workingDirectory + QStringLiteral("/expanded")));
     }
+}
+
+// The README's release steps, run with the real openssl tool: its signature and the key taken
+// from its output must be what the check accepts.
+TEST(SignatureCheckTest, AcceptsWhatTheOpensslToolSigns) {
+    if (!QFileInfo(QStringLiteral("/usr/bin/openssl")).isExecutable()) GTEST_SKIP() << "no openssl tool";
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("release.key"));
+    const QString file = dir.filePath(QStringLiteral("Brindle.tar.gz"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(goodPackage(QStringLiteral("1.2.3"), machine).gzipped());
+    }
+    auto run = [](const QStringList &arguments) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("/usr/bin/openssl"), arguments);
+        EXPECT_TRUE(openssl.waitForFinished(60000));
+        EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+        return openssl.readAllStandardOutput();
+    };
+    run({"genpkey", "-algorithm", "ed25519", "-out", key});
+    run({"pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", file, "-out", file + ".sig"});
+    const QByteArray publicDer = run({"pkey", "-in", key, "-pubout", "-outform", "DER"});
+    const auto publicKey = SignatureCheck::publicKeyFromHex(QString::fromLatin1(publicDer.right(32).toHex()));
+    ASSERT_TRUE(publicKey);
+    QFile signature(file + ".sig");
+    ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
+    const QByteArray signatureBytes = signature.readAll();
+    EXPECT_TRUE(SignatureCheck::verifyFile(file, signatureBytes, *publicKey));
+    TestSigningKey other;
+    EXPECT_FALSE(SignatureCheck::verifyFile(file, signatureBytes, other.publicKey()));
 }
