@@ -64,7 +64,8 @@ int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString
         }
         if (!status) hooks.pause();
     }
-    if (!status) return finish(arguments, applicationStillRunning);
+    // Root saw the application still running: it changed nothing, and it runs still.
+    if (!status || *status == applicationStillRunning) return finish(arguments, applicationStillRunning);
     // Whatever root left in place is started by the user, never by root.
     const bool started = hooks.start(arguments.prefix + QStringLiteral("/bin/BrindleApp"));
     if (*status == installed) QDir(arguments.workingDirectory).removeRecursively();

@@ -117,6 +117,7 @@ TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
     };
     const std::vector<Case> cases = {{"installed", "4242 0", 0, true},
                                      {"root rolled back", "4242 72", 72, true},
+                                     {"root saw it still running", "4242 70", 70, false},
                                      {"status of an earlier update", "1 0", 70, false},
                                      {"root never answered", "", 70, false}};
     for (const Case &c : cases) {

@@ -168,8 +168,9 @@ void AutomaticUpdateInstaller::finish(Result result) {
 }
 
 void AutomaticUpdateInstaller::invalidate() {
-    fetcher_->cancelAll();
-    if (!job_) return;
-    QDir(job_->workingDirectory).removeRecursively();
+    // Forgotten first: the transfers that the cancel ends must find no install to complete.
+    const auto job = std::move(job_);
     job_.reset();
+    fetcher_->cancelAll();
+    if (job) QDir(job->workingDirectory).removeRecursively();
 }

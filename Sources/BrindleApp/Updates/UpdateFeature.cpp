@@ -81,7 +81,7 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
     Q_EMIT stateChanged();
     QPointer<UpdateFeature> self(this);
     c_.controller.check(currentVersion, manual, [self, manual](GitHubUpdateController::Result result) {
-        if (!self) return;
+        if (!self || self->stopped_) return; // quitting: nothing more to say
         self->checkInFlight_ = false;
         Q_EMIT self->stateChanged();
         self->handleUpdateResult(result, manual);
@@ -141,7 +141,7 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
     QPointer<UpdateFeature> self(this);
     const QUrl page = release.htmlURL;
     c_.installer.install(release, *c_.currentVersion, [self, page](AutomaticUpdateInstaller::Result result) {
-        if (!self) return;
+        if (!self || self->stopped_) return;
         self->installInFlight_ = false;
         Q_EMIT self->stateChanged();
         if (result == AutomaticUpdateInstaller::Result::failure) return self->showAutomaticUpdateFailure(page);

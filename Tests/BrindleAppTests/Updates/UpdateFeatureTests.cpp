@@ -5,6 +5,7 @@
 #include "Platform/Fakes/ManualScheduler.h"
 #include "ReleaseServer.h"
 
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -193,4 +194,27 @@ TEST(UpdateFeatureTest, NextLaunchReportsAFailedUpdateOnce) {
     EXPECT_EQ(rig.alerts.shown[0].message, "Automatic Update Failed");
     rig.feature->stop();
     EXPECT_FALSE(QFileInfo::exists(rig.prefix.dir.filePath(QStringLiteral("outcome.json"))));
+}
+
+TEST(UpdateFeatureTest, QuittingEndsChecksAndInstallsQuietly) {
+    FlowRig checking;
+    checking.feature->checkForUpdatesManually();
+    checking.feature->stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checking.alerts.shown.isEmpty());
+
+    FlowRig installing;
+    installing.alerts.onAsk = [&installing] {
+        // Quit while the download runs, right after "Update Now".
+        QMetaObject::invokeMethod(
+            qApp, [&installing] { installing.feature->stop(); }, Qt::QueuedConnection);
+    };
+    installing.feature->checkForUpdatesManually();
+    ASSERT_TRUE(installing.waitForAlerts(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !installing.installer->isInstalling(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(installing.alerts.shown.size(), 1);
+    EXPECT_EQ(installing.terminations, 0);
+    EXPECT_TRUE(
+        QDir(installing.prefix.temporary.path()).entryList({QStringLiteral("BrindleUpdate-*")}, QDir::Dirs).isEmpty());
 }
