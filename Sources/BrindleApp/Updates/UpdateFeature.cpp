@@ -15,8 +15,13 @@ QString UpdateFeature::pick(const QString &chinese, const QString &english) cons
 }
 
 void UpdateFeature::start() {
-    reportLastOutcome();
-    if (c_.currentVersion) performUpdateCheck(*c_.currentVersion, false);
+    // After the launch has finished: the alert is modal, and the other features start first.
+    QMetaObject::invokeMethod(
+        this, [this] { reportLastOutcome(); }, Qt::QueuedConnection);
+    // A build that cannot verify a package, or does not know its own version, never checks, so it
+    // keeps no timer either.
+    if (!c_.hasSigningKey || !c_.currentVersion) return;
+    performUpdateCheck(*c_.currentVersion, false);
     timer_ = c_.scheduler.makeTimer([this] { checkForUpdatesFromTimer(); });
     timer_->start(checkInterval, true);
 }
@@ -163,7 +168,7 @@ void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page) {
 }
 
 void UpdateFeature::reportLastOutcome() {
-    if (c_.outcomeFile.isEmpty()) return;
+    if (stopped_ || c_.outcomeFile.isEmpty()) return;
     const auto outcome = UpdateOutcome::take(c_.outcomeFile);
     if (!outcome || outcome->succeeded()) return;
     // The waiter restored (or never touched) the old version; say so once.

@@ -176,6 +176,7 @@ TEST(UpdateFeatureTest, FailedInstallOffersTheReleasePageAndKeepsRunning) {
 TEST(UpdateFeatureTest, ABuildWithoutAKeyNeverChecksAndSaysSo) {
     FlowRig rig(AppLanguage::english, false);
     rig.feature->start();
+    EXPECT_EQ(rig.scheduler.activeTimerCount(), 0);
     rig.scheduler.advance(UpdateFeature::checkInterval * 48);
     rig.feature->checkForUpdatesManually();
     ASSERT_EQ(rig.alerts.shown.size(), 1);
@@ -190,7 +191,7 @@ TEST(UpdateFeatureTest, NextLaunchReportsAFailedUpdateOnce) {
     ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")),
                                      UpdateOutcome{QStringLiteral("1.2.3"), 72}));
     rig.feature->start();
-    ASSERT_EQ(rig.alerts.shown.size(), 1);
+    ASSERT_TRUE(rig.waitForAlerts(1));
     EXPECT_EQ(rig.alerts.shown[0].message, "Automatic Update Failed");
     rig.feature->stop();
     EXPECT_FALSE(QFileInfo::exists(rig.prefix.dir.filePath(QStringLiteral("outcome.json"))));
