@@ -22,10 +22,13 @@
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUpdate/SignatureCheck.h"
 #include "Platform/Linux/DesktopSystemActionRunner.h"
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"
+#include "Platform/Linux/ExecutableCheck.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "Platform/Linux/LogindIdleInhibitor.h"
@@ -36,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -115,6 +119,44 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
         std::make_unique<DesktopMotionPreference>(gsettings.isEmpty() ? std::nullopt : std::optional(gsettings));
     peers.nodeScoreFolder = environment.appDataFolder();
     peers.nodeScoreEndpoints = NodeScoreEndpoints::standard();
+
+    const ReleaseSettings releases = ReleaseSettings::standard();
+    const QByteArray key = SignatureCheck::builtInPublicKey().value_or(QByteArray());
+    peers.hasUpdateSigningKey = !key.isEmpty();
+    peers.updateController =
+        std::make_unique<GitHubUpdateController>(DisplayPreferences(defaults), scheduler, releases);
+    const auto locations = UpdateInstallLocations::of(QCoreApplication::applicationFilePath(), QDir::tempPath(),
+                                                      environment.appDataFolder());
+    peers.updateOutcomeFile = locations.outcomeFile;
+    peers.updateInstaller = std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
+        releases,
+        key,
+        locations,
+        QCoreApplication::applicationPid(),
+        [](const QString &program, const QStringList &arguments) {
+            return QProcess::startDetached(program, arguments);
+        },
+        [](const QStringList &arguments, std::function<void(int)> done) {
+            auto *process = new QProcess;
+            process->setProgram(QStringLiteral("/usr/bin/pkexec"));
+            process->setArguments(arguments);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(QProcess::nullDevice());
+            QObject::connect(process, &QProcess::finished, process,
+                             [process, done](int code, QProcess::ExitStatus status) {
+                                 process->deleteLater();
+                                 done(status == QProcess::NormalExit ? code : -1);
+                             });
+            QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart) return;
+                process->deleteLater();
+                done(-1);
+            });
+            process->start();
+        },
+        [](const QString &program) { return ExecutableCheck::isTrustedExecutable(program, 0); },
+        {}});
+    peers.updateAlerts = std::make_unique<MessageBoxUpdateAlerts>();
     return peers;
 }
 
@@ -196,6 +238,15 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints);
     QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
 
+    if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
+        auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{
+            DisplayPreferences(defaults), scheduler, *peers_.updateController, *peers_.updateInstaller,
+            *peers_.updateAlerts, *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
+            peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, [&delegate] { delegate.quit(); }});
+        QObject::connect(&updates, &UpdateFeature::alertWillShow, &delegate, &AppDelegate::closeTransientSurfaces);
+        updates_ = &updates;
+    }
+
     SettingsFeature::Neighbours neighbours;
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
@@ -206,6 +257,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         delegate.notchController().selectDisplay(id);
     };
     neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
+    if (updates_) {
+        UpdateFeature *updates = updates_;
+        neighbours.checkUpdates = [updates] { updates->checkForUpdatesManually(); };
+    }
     neighbours.collapseIsland = [&delegate] { delegate.collapseIslandIfShown(); };
 
     // Last: it reads and changes what the features above keep.

@@ -9,6 +9,7 @@
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
+#include "BrindleApp/Updates/UpdateFeature.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
@@ -64,6 +65,13 @@ struct Peers {
     // The node-score history's folder and the services a node-score run measures.
     QString nodeScoreFolder;
     NodeScoreEndpoints nodeScoreEndpoints;
+    // Self-update: the release check, the installer and the alerts. Optional: without them the
+    // build has no update feature.
+    std::unique_ptr<GitHubUpdateController> updateController;
+    std::unique_ptr<AutomaticUpdateInstaller> updateInstaller;
+    std::unique_ptr<UpdateAlerts> updateAlerts;
+    bool hasUpdateSigningKey = false;
+    QString updateOutcomeFile;
 
     // The real ones over this system and the user's home.
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
@@ -94,6 +102,8 @@ public:
     // The start-at-login switch, for the settings window.
     LaunchAtLoginController &launchAtLogin() { return *launchAtLogin_; }
     SettingsFeature &settings() { return *settings_; }
+    // The about page's check button and update line; none when the build has no update feature.
+    UpdateFeature *updates() { return updates_; }
 
 private:
     // Appends a feature to the delegate's list and returns it for its wiring.
@@ -108,6 +118,7 @@ private:
     std::unique_ptr<StatusPanelModel> model_;
     std::unique_ptr<RowActions> rowActions_;
     std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
+    UpdateFeature *updates_ = nullptr;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
     SettingsFeature *settings_ = nullptr;   // one of the delegate's features
 };

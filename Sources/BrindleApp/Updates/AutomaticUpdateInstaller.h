@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BrindleApp/Updates/ReleaseFetcher.h"
+#include "BrindleCore/Updates/GitHubRelease.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Where this copy of the program lives and what finishes an update after it quits.
+struct UpdateInstallLocations {
+    QString program;         // the running <prefix>/bin/BrindleApp
+    QString prefix;          // the install folder that holds it
+    QString waiter;          // <prefix>/lib/brindle/BrindleUpdateInstaller
+    QString temporaryFolder; // where working folders are made
+    QString outcomeFile;     // read at the next launch
+
+    static UpdateInstallLocations of(const QString &program, const QString &temporaryFolder, const QString &dataFolder);
+};
+
+// Downloads a release's archive and its signature, has them checked and unpacked off the main
+// thread, and starts the waiter that swaps the files in once the application has quit. It never
+// shows anything; every failure is the one `failure`. Main thread only.
+class AutomaticUpdateInstaller : public QObject {
+    Q_OBJECT
+public:
+    enum class Result { restarting, failure };
+    struct Collaborators {
+        ReleaseSettings settings;
+        QByteArray publicKey; // empty: this build installs nothing
+        UpdateInstallLocations locations;
+        qint64 applicationPid = 0;
+        // Starts the waiter detached with a fixed argument list; false when it could not start.
+        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        // For a prefix only root may write: runs pkexec with a fixed argument list, without
+        // blocking, and reports its exit status (-1 when it could not run).
+        std::function<void(const QStringList &arguments, std::function<void(int exitStatus)>)> runPrivileged;
+        // Whether a program may be run as root: owned by root and writable by nobody else, up
+        // to "/".
+        std::function<bool(const QString &program)> isRootOwned;
+        // Whether this user may write a folder; none asks the system (access(2)).
+        std::function<bool(const QString &folder)> isWritable;
+    };
+
+    explicit AutomaticUpdateInstaller(Collaborators collaborators, QObject *parent = nullptr);
+    ~AutomaticUpdateInstaller() override;
+
+    // `completion` runs once on the main thread; a second install while one runs fails at once.
+    void install(const GitHubRelease &release, const SemanticVersion &currentVersion,
+                 std::function<void(Result)> completion);
+    bool isInstalling() const { return static_cast<bool>(job_); }
+    // Drops the running install: its transfers end and its completion never runs.
+    void invalidate();
+
+private:
+    struct Job;
+    void downloadSignature();
+    void check();
+    void finish(Result result);
+    void handOver(const QString &packageRoot);
+    bool isUserWritable() const;
+
+    Collaborators collaborators_;
+    ReleaseFetcher *fetcher_;
+    std::shared_ptr<Job> job_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BrindleApp/Updates/ReleaseFetcher.h"
+#include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Updates/GitHubRelease.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
+
+#include <QObject>
+#include <functional>
+#include <variant>
+
+// One look at the repository's latest release. Remembers only the two check times in the
+// settings; whether a check is already running is the caller's business. Main thread only.
+class GitHubUpdateController : public QObject {
+    Q_OBJECT
+public:
+    struct Update {
+        GitHubRelease release;
+    };
+    struct Current {};
+    struct Failure {};
+    using Result = std::variant<Update, Current, Failure>;
+    static constexpr qint64 largestReply = 1 << 20;
+
+    GitHubUpdateController(DisplayPreferences preferences, const Clock &clock, ReleaseSettings settings,
+                           QObject *parent = nullptr);
+
+    // An automatic check that the time rule declines returns at once and never completes;
+    // otherwise `completion` runs once, on the main thread.
+    void check(const SemanticVersion &currentVersion, bool manual, std::function<void(Result)> completion);
+    void invalidate() { fetcher_->cancelAll(); }
+
+    const ReleaseSettings &settings() const { return settings_; }
+
+private:
+    DisplayPreferences preferences_;
+    const Clock &clock_;
+    ReleaseSettings settings_;
+    ReleaseFetcher *fetcher_;
+};

@@ -1,0 +1,99 @@
+// Finishes an update after the application has quit. Two ways in, each with a fixed argument
+// list that the application builds:
+//   BrindleUpdateInstaller --wait <pid> <package> <prefix> <working> <version> <outcome>
+//     as the user, for a prefix the user can write: swap, start, report.
+//   pkexec BrindleUpdateInstaller --install-as-root <archive> <signature> <version> <pid>
+//     for a root-owned prefix: copy and verify into root-only staging, answer, then swap once
+//     the application has quit. The user's own waiter then starts the result:
+//   BrindleUpdateInstaller --restart-after <pid> <prefix> <working> <version> <outcome>
+#include "BrindleUpdate/ElfMachine.h"
+#include "BrindleUpdate/PrivilegedInstall.h"
+#include "BrindleUpdate/SignatureCheck.h"
+#include "BrindleUpdate/UpdateWaiter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr int usageError = 64;
+
+int usage() {
+    std::fputs("usage: BrindleUpdateInstaller --wait <pid> <package> <prefix> <working> <version> <outcome>\n"
+               "       BrindleUpdateInstaller --restart-after <pid> <prefix> <working> <version> <outcome>\n"
+               "       pkexec BrindleUpdateInstaller --install-as-root <archive> <signature> <version> <pid>\n",
+               stderr);
+    return usageError;
+}
+
+std::optional<qint64> pid(const QString &text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0) return std::nullopt;
+    return value;
+}
+
+// The prefix this program is installed in, from its own location only: <prefix>/lib/brindle/.
+std::optional<QString> ownPrefix() {
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString folder = QFileInfo(self).path();
+    if (!folder.endsWith(QStringLiteral("/lib/brindle"))) return std::nullopt;
+    return folder.chopped(QStringLiteral("/lib/brindle").size());
+}
+
+int installAsRoot(const QStringList &arguments) {
+    if (::geteuid() != 0 || !std::getenv("PKEXEC_UID")) return usage();
+    const auto applicationPid = pid(arguments[5]);
+    const auto prefix = ownPrefix();
+    const auto key = SignatureCheck::builtInPublicKey();
+    const auto machine = ElfMachine::ofThisProgram();
+    if (!applicationPid || !prefix || !key || !machine) return usageError;
+    const PrivilegedInstallRequest request{arguments[2], arguments[3], arguments[4], *applicationPid};
+    const PrivilegedInstallSetting setting{*prefix, *key, *machine};
+    const auto staging = PrivilegedInstall::stage(request, setting);
+    if (!staging) return 1;
+
+    // pkexec waits for this process; the swap has to wait for the application, which waits for
+    // pkexec. So the answer goes back now and a detached child does the rest.
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child > 0) return 0;
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+    const UpdateWaiterHooks hooks = UpdateWaiter::systemHooks();
+    ::_exit(PrivilegedInstall::finish(*staging, request, setting, hooks.isAlive, hooks.pause, hooks.attempts));
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.value(1);
+    if (mode == QStringLiteral("--install-as-root") && arguments.size() == 6) return installAsRoot(arguments);
+    // The waiters start the application and take paths from their caller: never through pkexec.
+    if (std::getenv("PKEXEC_UID")) return usage();
+    if (mode == QStringLiteral("--wait") && arguments.size() == 8) {
+        const auto applicationPid = pid(arguments[2]);
+        if (!applicationPid) return usage();
+        return UpdateWaiter::run(
+            {*applicationPid, arguments[3], arguments[4], arguments[5], arguments[6], arguments[7]},
+            UpdateWaiter::systemHooks());
+    }
+    if (mode == QStringLiteral("--restart-after") && arguments.size() == 7) {
+        const auto applicationPid = pid(arguments[2]);
+        if (!applicationPid) return usage();
+        return UpdateWaiter::restartAfterPrivileged(
+            {*applicationPid, QString(), arguments[3], arguments[4], arguments[5], arguments[6]},
+            PrivilegedInstall::statusFile(arguments[3]), UpdateWaiter::systemHooks());
+    }
+    return usage();
+}

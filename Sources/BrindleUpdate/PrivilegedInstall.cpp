@@ -1,0 +1,121 @@
+#include "BrindleUpdate/PrivilegedInstall.h"
+
+#include "BrindleUpdate/UpdatePackage.h"
+#include "BrindleUpdate/UpdateSwap.h"
+#include "BrindleUpdate/UpdateWaiter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// A regular file of at most `limit` bytes, opened without following a link, copied into a new
+// file that only root can read.
+bool copyIn(const QString &from, const QString &to, qint64 limit) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
+        ::close(in);
+        return false;
+    }
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[64 * 1024];
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += got;
+        // The file may grow while it is read; the copy never does past the limit.
+        if (total > limit || ::write(out, buffer, static_cast<size_t>(got)) != got) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    return ok;
+}
+} // namespace
+
+namespace PrivilegedInstall {
+
+QString statusFile(const QString &prefix) { return prefix + QStringLiteral("/lib/brindle/update-status"); }
+
+std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting) {
+    const auto version = SemanticVersion::parse(request.version);
+    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty()) return std::nullopt;
+    const QString parent = setting.prefix + QStringLiteral("/lib/brindle");
+    QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.staging-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    const QString staging = QFile::decodeName(pattern);
+    auto refuse = [&staging]() -> std::optional<QString> {
+        QDir(staging).removeRecursively();
+        return std::nullopt;
+    };
+
+    const QString archive = staging + QStringLiteral("/archive.tar.gz");
+    const QString signature = archive + QStringLiteral(".sig");
+    if (!copyIn(request.archivePath, archive, largestArchive) ||
+        !copyIn(request.signaturePath, signature, GitHubReleaseAsset::signatureSize))
+        return refuse();
+
+    // Size and digest only tie the file to a release reply, which root has not seen; the key is
+    // what vouches for it here.
+    GitHubReleaseAsset asset;
+    asset.size = QFileInfo(archive).size();
+    bool hashed = false;
+    asset.digest = QStringLiteral("sha256:") + UpdatePackage::sha256OfFile(archive, &hashed);
+    if (!hashed) return refuse();
+    const auto prepared = UpdatePackage::prepare(
+        UpdatePackageInputs{archive, signature, asset, *version, staging, setting.publicKey, setting.machine});
+    if (prepared.isFailure()) return refuse();
+    return staging;
+}
+
+int finish(const QString &staging, const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting,
+           const std::function<bool(qint64)> &isAlive, const std::function<void()> &pause, int attempts) {
+    int status = UpdateWaiter::applicationStillRunning;
+    for (int attempt = 0; attempt <= attempts; ++attempt) {
+        if (!isAlive(request.applicationPid)) {
+            status = UpdateWaiter::installed;
+            break;
+        }
+        if (attempt < attempts) pause();
+    }
+    if (status == UpdateWaiter::installed) {
+        const QString backup = setting.prefix + QStringLiteral("/lib/brindle/.update-backup-") +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        UpdateSwap swap(staging + QStringLiteral("/expanded/Brindle"), setting.prefix, backup);
+        if (swap.apply())
+            swap.discardBackup();
+        else
+            status = UpdateWaiter::rolledBack;
+    }
+    QDir(staging).removeRecursively();
+    QSaveFile file(statusFile(setting.prefix));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(request.applicationPid) + ' ' + QByteArray::number(status));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
+        file.commit();
+    }
+    return status;
+}
+
+} // namespace PrivilegedInstall

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The update of a prefix only root may write (/usr/local). Run through pkexec, so nothing the
+// user hands over is trusted: the archive and its signature are copied into staging that only
+// root can reach, checked there again against the key built into this program, and only that
+// copy is installed. The program never runs anything from the user's files.
+struct PrivilegedInstallRequest {
+    QString archivePath;   // the user's download
+    QString signaturePath; // beside it
+    QString version;       // the version the manifest must name
+    qint64 applicationPid = 0;
+};
+
+struct PrivilegedInstallSetting {
+    QString prefix; // of this program's own install, never an argument
+    QByteArray publicKey;
+    std::uint16_t machine = 0;
+};
+
+namespace PrivilegedInstall {
+inline constexpr qint64 largestArchive = 104'857'600;
+
+// Phase one, while the user waits for the answer: copy and verify. The staging folder on
+// success, none when anything was refused (and nothing is left behind).
+std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting);
+// Phase two, detached, once the application has quit: swap the verified copy in and record the
+// waiter's status (0, 70, 71, 72) for the user's waiter. Removes the staging folder.
+int finish(const QString &staging, const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting,
+           const std::function<bool(qint64)> &isAlive, const std::function<void()> &pause, int attempts);
+// Where phase two leaves its status: "<pid> <status>", readable by the user.
+QString statusFile(const QString &prefix);
+} // namespace PrivilegedInstall

@@ -1,0 +1,142 @@
+#include "BrindleUpdate/UpdateSwap.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// Copies a regular file (never through a link) to a new file `to`, with the given mode, and
+// flushes it to disk before the caller renames it into place.
+bool copyFile(const QString &from, const QString &to, mode_t mode) {
+    const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    ::unlink(native(to).constData()); // a leftover of an interrupted earlier try
+    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t w = ::write(out, buffer + written, static_cast<size_t>(got - written));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                ok = false;
+                break;
+            }
+            written += w;
+        }
+        if (!ok) break;
+    }
+    ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (!ok) ::unlink(native(to).constData());
+    return ok;
+}
+
+mode_t modeOf(const QString &path) {
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) != 0) return 0644;
+    return (info.st_mode & S_IXUSR) ? 0755 : 0644;
+}
+
+// Writes `from` over `target` by way of a neighbour, so the target is whole at every moment.
+bool replaceFile(const QString &from, const QString &target, mode_t mode) {
+    const QString staged = target + QStringLiteral(".brindle-update");
+    if (!copyFile(from, staged, mode)) return false;
+    if (::rename(native(staged).constData(), native(target).constData()) != 0) {
+        ::unlink(native(staged).constData());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+UpdateSwap::UpdateSwap(QString packageRoot, QString prefix, QString backupFolder)
+    : packageRoot_(std::move(packageRoot)), prefix_(std::move(prefix)), backupFolder_(std::move(backupFolder)) {}
+
+bool UpdateSwap::apply() {
+    if (!QDir().mkpath(QFileInfo(backupFolder_).path()) || ::mkdir(native(backupFolder_).constData(), 0700) != 0)
+        return false;
+    QStringList files;
+    QDirIterator walk(packageRoot_, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const QString relative = QDir(packageRoot_).relativeFilePath(path);
+        if (relative == QStringLiteral("manifest.json")) continue; // describes the package, installs nothing
+        files.append(relative);
+    }
+    files.sort(); // a stable order makes a roll-back mirror the swap
+    for (const QString &relative : files) {
+        const QString source = packageRoot_ + u'/' + relative;
+        const QString target = prefix_ + u'/' + relative;
+        if (!QDir().mkpath(QFileInfo(target).path())) {
+            rollBack();
+            return false;
+        }
+        struct stat info {};
+        const bool exists = ::lstat(native(target).constData(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode)) {
+            rollBack();
+            return false;
+        }
+        if (exists && !copyFile(target, backupFolder_ + u'/' + QString::number(done_.size()), info.st_mode & 0755)) {
+            rollBack();
+            return false;
+        }
+        if (!replaceFile(source, target, modeOf(source))) {
+            if (exists) ::unlink(native(backupFolder_ + u'/' + QString::number(done_.size())).constData());
+            {
+                rollBack();
+                return false;
+            }
+        }
+        done_.append(Done{relative, exists});
+    }
+    return true;
+}
+
+bool UpdateSwap::rollBack() {
+    bool all = true;
+    for (qsizetype index = done_.size() - 1; index >= 0; --index) {
+        const Done &entry = done_[index];
+        const QString target = prefix_ + u'/' + entry.relativePath;
+        if (entry.replaced) {
+            const QString backup = backupFolder_ + u'/' + QString::number(index);
+            all = replaceFile(backup, target, modeOf(backup)) && all;
+        } else {
+            all = ::unlink(native(target).constData()) == 0 && all;
+        }
+    }
+    done_.clear();
+    if (all) QDir(backupFolder_).removeRecursively();
+    return all;
+}
+
+void UpdateSwap::discardBackup() {
+    done_.clear();
+    QDir(backupFolder_).removeRecursively();
+}

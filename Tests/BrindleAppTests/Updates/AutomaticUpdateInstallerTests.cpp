@@ -1,0 +1,182 @@
+#include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
+
+#include "ReleaseServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace {
+// A release on a local server, a prefix the user owns and an installer over both.
+struct InstallerRig {
+    ReleaseServer releases;
+    InstalledPrefix prefix;
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    QList<Start> starts;
+    bool waiterStarts = true;
+    // A prefix only root may write: pkexec's answer, and what it was asked to run.
+    bool rootOnlyPrefix = false;
+    bool installerRootOwned = true;
+    int pkexecStatus = 0;
+    QList<QStringList> privilegedRuns;
+    std::unique_ptr<AutomaticUpdateInstaller> installer = make(releases.key.publicKey());
+
+    std::unique_ptr<AutomaticUpdateInstaller> make(const QByteArray &key) {
+        const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
+                                           prefix.dir.filePath(QStringLiteral("outcome.json"))};
+        return std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
+            releases.settings(), key, where, 4321,
+            [this](const QString &program, const QStringList &arguments) {
+                starts.append({program, arguments});
+                return waiterStarts;
+            },
+            [this](const QStringList &arguments, std::function<void(int)> done) {
+                privilegedRuns.append(arguments);
+                QMetaObject::invokeMethod(
+                    qApp, [this, done] { done(pkexecStatus); }, Qt::QueuedConnection);
+            },
+            [this](const QString &) { return installerRootOwned; },
+            [this](const QString &) { return !rootOnlyPrefix; }});
+    }
+    GitHubRelease release() const { return GitHubRelease::decode(releases.latestBody).value(); }
+
+    std::optional<AutomaticUpdateInstaller::Result> install(std::optional<GitHubRelease> given = std::nullopt) {
+        std::optional<AutomaticUpdateInstaller::Result> result;
+        installer->install(given.value_or(release()), {1, 0, 0},
+                           [&](AutomaticUpdateInstaller::Result r) { result = r; });
+        if (!result) (void)QTest::qWaitFor([&] { return result.has_value(); }, 30000);
+        return result;
+    }
+    QStringList workingFolders() const {
+        return QDir(prefix.temporary.path()).entryList({QStringLiteral("BrindleUpdate-*")}, QDir::Dirs);
+    }
+};
+} // namespace
+
+TEST(AutomaticUpdateInstallerTest, VerifiedPackageStartsTheWaiterWithFixedArguments) {
+    InstallerRig rig;
+    InstalledPrefix &prefix = rig.prefix;
+    auto &starts = rig.starts;
+    auto install = [&rig] { return rig.install(); };
+    auto workingFolders = [&rig] { return rig.workingFolders(); };
+    auto &installer = rig.installer;
+    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result::restarting);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].program, prefix.waiter());
+    const QStringList &a = starts[0].arguments;
+    ASSERT_EQ(a.size(), 7);
+    EXPECT_EQ(a[0], "--wait");
+    EXPECT_EQ(a[1], "4321");
+    EXPECT_TRUE(a[2].endsWith(QStringLiteral("/expanded/Brindle")));
+    EXPECT_TRUE(QFileInfo(a[2] + QStringLiteral("/bin/BrindleApp")).isExecutable());
+    EXPECT_EQ(a[3], prefix.path());
+    EXPECT_EQ(a[4], QFileInfo(a[2]).path().chopped(QStringLiteral("/expanded").size()));
+    EXPECT_EQ(a[5], "1.2.3");
+    EXPECT_FALSE(installer->isInstalling());
+    // The working folder is the waiter's now.
+    EXPECT_EQ(workingFolders().size(), 1);
+}
+
+TEST(AutomaticUpdateInstallerTest, EveryFailureLeavesNothingBehind) {
+    struct Case {
+        const char *what;
+        std::function<void(InstallerRig &)> change;
+        bool reachesServer;
+    };
+    const std::vector<Case> cases = {
+        {"download answered 404", [](auto &t) { t.releases.archiveStatus = 404; }, true},
+        {"signed by another key",
+         [](auto &t) {
+             TestSigningKey stranger;
+             t.releases.signature = stranger.sign(t.releases.archive);
+         },
+         true},
+        {"waiter does not start", [](auto &t) { t.waiterStarts = false; }, true},
+        {"build without a key", [](auto &t) { t.installer = t.make({}); }, false},
+        {"not laid out as installed", [](auto &t) { QFile::remove(t.prefix.waiter()); }, false},
+        {"prefix the user cannot write",
+         [](auto &t) {
+             QFile::setPermissions(t.prefix.dir.filePath(QStringLiteral("bin")),
+                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerRig fresh;
+        c.change(fresh);
+        // root may write anywhere, so the unwritable prefix proves nothing then.
+        if (std::string(c.what) == "prefix the user cannot write" && ::geteuid() == 0) continue;
+        EXPECT_EQ(fresh.install(), AutomaticUpdateInstaller::Result::failure);
+        EXPECT_TRUE(fresh.workingFolders().isEmpty());
+        EXPECT_EQ(!fresh.releases.server.requests().isEmpty(), c.reachesServer);
+        EXPECT_FALSE(fresh.installer->isInstalling());
+        QFile::setPermissions(fresh.prefix.dir.filePath(QStringLiteral("bin")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST(AutomaticUpdateInstallerTest, SecondInstallFailsAtOnceAndLeavesTheFirstRunning) {
+    InstallerRig rig;
+    auto &installer = rig.installer;
+    auto release = [&rig] { return rig.release(); };
+    auto install = [&rig] { return rig.install(); };
+    std::optional<AutomaticUpdateInstaller::Result> first;
+    installer->install(release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result r) { first = r; });
+    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 30000));
+    EXPECT_EQ(first, AutomaticUpdateInstaller::Result::restarting);
+}
+
+TEST(AutomaticUpdateInstallerTest, MalformedDigestFailsWithoutAnyRequest) {
+    InstallerRig rig;
+    auto &releases = rig.releases;
+    auto release = [&rig] { return rig.release(); };
+    auto install = [&rig](GitHubRelease r) { return rig.install(r); };
+    GitHubRelease broken = release();
+    broken.assets[0].digest = QStringLiteral("sha256:") + QString(64, u'A');
+    EXPECT_EQ(install(broken), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_TRUE(releases.server.requests().isEmpty());
+}
+
+TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstaller) {
+    InstallerRig rig;
+    rig.rootOnlyPrefix = true;
+    EXPECT_EQ(rig.install(), AutomaticUpdateInstaller::Result::restarting);
+    ASSERT_EQ(rig.privilegedRuns.size(), 1);
+    const QStringList &root = rig.privilegedRuns[0];
+    ASSERT_EQ(root.size(), 6);
+    EXPECT_EQ(root[0], rig.prefix.waiter());
+    EXPECT_EQ(root[1], "--install-as-root");
+    EXPECT_TRUE(root[2].endsWith(ReleaseSettings::archiveNameForThisMachine()));
+    EXPECT_EQ(root[3], root[2] + QStringLiteral(".sig"));
+    EXPECT_EQ(root.mid(4), (QStringList{"1.2.3", "4321"}));
+    ASSERT_EQ(rig.starts.size(), 1);
+    EXPECT_EQ(rig.starts[0].arguments.mid(0, 3), (QStringList{"--restart-after", "4321", rig.prefix.path()}));
+
+    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing.
+    for (const int status : {126, 127, 1}) {
+        SCOPED_TRACE(status);
+        InstallerRig refused;
+        refused.rootOnlyPrefix = true;
+        refused.pkexecStatus = status;
+        EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result::failure);
+        EXPECT_TRUE(refused.starts.isEmpty());
+        EXPECT_TRUE(refused.workingFolders().isEmpty());
+    }
+
+    // An installer that the user could have replaced is never run as root.
+    InstallerRig untrusted;
+    untrusted.rootOnlyPrefix = true;
+    untrusted.installerRootOwned = false;
+    EXPECT_EQ(untrusted.install(), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_TRUE(untrusted.privilegedRuns.isEmpty());
+    EXPECT_TRUE(untrusted.releases.server.requests().isEmpty());
+}

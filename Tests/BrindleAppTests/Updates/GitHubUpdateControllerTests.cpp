@@ -1,0 +1,85 @@
+#include "BrindleApp/Updates/GitHubUpdateController.h"
+
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "ReleaseServer.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class GitHubUpdateControllerTest : public ::testing::Test {
+protected:
+    ReleaseServer releases;
+    InMemorySettingsStore store;
+    DisplayPreferences preferences{store};
+    ManualScheduler clock;
+    GitHubUpdateController controller{preferences, clock, releases.settings()};
+
+    std::optional<GitHubUpdateController::Result> check(SemanticVersion current, bool manual = true) {
+        std::optional<GitHubUpdateController::Result> result;
+        controller.check(current, manual, [&](GitHubUpdateController::Result r) { result = std::move(r); });
+        if (!result) (void)QTest::qWaitFor([&] { return result.has_value(); }, 20000);
+        return result;
+    }
+};
+} // namespace
+
+TEST_F(GitHubUpdateControllerTest, OffersANewerEligibleReleaseAndRecordsTheSuccess) {
+    preferences.setLastUpdateCheckFailure(clock.now().addingSeconds(-7200));
+    const auto result = check({1, 0, 0});
+    ASSERT_TRUE(result && std::holds_alternative<GitHubUpdateController::Update>(*result));
+    EXPECT_EQ(std::get<GitHubUpdateController::Update>(*result).release.tagName, "v1.2.3");
+    EXPECT_EQ(preferences.lastUpdateCheckSuccess(), clock.now());
+    EXPECT_FALSE(preferences.lastUpdateCheckFailure());
+    ASSERT_EQ(releases.server.requests().size(), 1);
+    EXPECT_EQ(releases.server.requests()[0].target, "/repos/acme/larkfold/releases/latest");
+    EXPECT_EQ(releases.server.requests()[0].headers.value("user-agent"), "Brindle/1.0.0");
+
+    // The same release when it is not newer, or when its page is foreign, is nothing to offer.
+    const QByteArray sameRelease = releases.latestBody;
+    QByteArray foreignPage = sameRelease;
+    foreignPage.replace("/releases/tag/", "/releases/tags/");
+    for (const QByteArray &body : {sameRelease, foreignPage}) {
+        releases.latestBody = body;
+        const auto current = check(body == sameRelease ? SemanticVersion{1, 2, 3} : SemanticVersion{1, 0, 0});
+        ASSERT_TRUE(current);
+        EXPECT_TRUE(std::holds_alternative<GitHubUpdateController::Current>(*current));
+    }
+}
+
+TEST_F(GitHubUpdateControllerTest, EveryFailureRecordsItsTimeAndKeepsTheSuccess) {
+    const Date success = clock.now().addingSeconds(-100'000);
+    preferences.setLastUpdateCheckSuccess(success);
+    struct Case {
+        const char *what;
+        int status;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {{"not modified", 304, {}},
+                                     {"non-authoritative", 203, releases.latestBody},
+                                     {"not found", 404, {}},
+                                     {"undecodable body", 200, "{\"tag_name\": 3}"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advance(10);
+        releases.latestStatus = c.status;
+        releases.latestBody = c.body;
+        const auto result = check({1, 0, 0});
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(std::holds_alternative<GitHubUpdateController::Failure>(*result));
+        EXPECT_EQ(preferences.lastUpdateCheckFailure(), clock.now());
+        EXPECT_EQ(preferences.lastUpdateCheckSuccess(), success);
+    }
+}
+
+TEST_F(GitHubUpdateControllerTest, AutomaticCheckDeclinedByTheTimeRuleSendsNothing) {
+    preferences.setLastUpdateCheckSuccess(clock.now().addingSeconds(-600));
+    bool completed = false;
+    controller.check({1, 0, 0}, false, [&](GitHubUpdateController::Result) { completed = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(releases.server.requests().isEmpty());
+    // A manual check ignores the rule.
+    EXPECT_TRUE(check({1, 0, 0}, true));
+}

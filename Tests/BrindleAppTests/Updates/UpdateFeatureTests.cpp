@@ -1,0 +1,221 @@
+#include "BrindleApp/Updates/UpdateFeature.h"
+
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUpdate/UpdateOutcome.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "ReleaseServer.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct Alert {
+    UpdateAlerts::Style style;
+    QString message;
+    QString informative;
+    QStringList buttons;
+};
+
+// Records every alert and answers with the next scripted choice (0 when none is left).
+class ScriptedAlerts final : public UpdateAlerts {
+public:
+    int ask(Style style, const QString &message, const QString &informative, const QStringList &buttons) override {
+        shown.append({style, message, informative, buttons});
+        if (onAsk) onAsk();
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    }
+    QList<Alert> shown;
+    QList<int> answers;
+    std::function<void()> onAsk;
+};
+
+class RecordingLinks final : public LinkOpener {
+public:
+    void open(const QUrl &url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+struct FlowRig {
+    explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true) {
+        const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
+                                           prefix.dir.filePath(QStringLiteral("outcome.json"))};
+        installer = std::make_unique<AutomaticUpdateInstaller>(
+            AutomaticUpdateInstaller::Collaborators{releases.settings(),
+                                                    releases.key.publicKey(),
+                                                    where,
+                                                    77,
+                                                    [this](const QString &, const QStringList &) {
+                                                        ++waiterStarts;
+                                                        return true;
+                                                    },
+                                                    {},
+                                                    {},
+                                                    {}});
+        feature = std::make_unique<UpdateFeature>(UpdateFeature::Collaborators{
+            preferences, scheduler, controller, *installer, alerts, links, language, SemanticVersion{1, 0, 0}, hasKey,
+            where.outcomeFile, [this] { ++terminations; }});
+    }
+    bool waitForAlerts(qsizetype count) {
+        return QTest::qWaitFor([&] { return alerts.shown.size() >= count; }, 30000);
+    }
+    bool waitForIdle() {
+        return QTest::qWaitFor([&] { return !feature->isUpdateCheckInFlight() && !feature->isUpdateInstallInFlight(); },
+                               30000);
+    }
+
+    ReleaseServer releases;
+    InstalledPrefix prefix;
+    InMemorySettingsStore store;
+    DisplayPreferences preferences{store};
+    ManualScheduler scheduler;
+    GitHubUpdateController controller{preferences, scheduler, releases.settings()};
+    ScriptedAlerts alerts;
+    RecordingLinks links;
+    std::unique_ptr<AutomaticUpdateInstaller> installer;
+    std::unique_ptr<UpdateFeature> feature;
+    int waiterStarts = 0;
+    int terminations = 0;
+};
+} // namespace
+
+TEST(UpdateFeatureTest, LaunchCheckOffersTheReleaseAndConsentInstallsAndQuits) {
+    FlowRig rig;
+    rig.feature->start();
+    ASSERT_TRUE(rig.waitForAlerts(1));
+    const Alert &offer = rig.alerts.shown[0];
+    EXPECT_EQ(offer.message, "Version 1.2.3 Is Available");
+    EXPECT_EQ(offer.informative, "View the release notes on GitHub.");
+    EXPECT_EQ(offer.buttons, (QStringList{"Update Now", "Later"}));
+    EXPECT_EQ(rig.preferences.lastPromptedVersion(), "1.2.3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.terminations == 1; }, 30000));
+    EXPECT_EQ(rig.waiterStarts, 1);
+    EXPECT_EQ(rig.alerts.shown.size(), 1);
+    EXPECT_FALSE(rig.feature->isUpdateInstallInFlight());
+    rig.feature->stop();
+}
+
+TEST(UpdateFeatureTest, EachVersionIsOfferedOnceByAutomaticChecks) {
+    FlowRig rig;
+    rig.alerts.answers = {1}; // "Later"
+    rig.feature->start();
+    ASSERT_TRUE(rig.waitForAlerts(1));
+    ASSERT_TRUE(rig.waitForIdle());
+    const qsizetype requests = rig.releases.server.requests().size();
+
+    // Ten minutes later the hourly rule has nothing to do: not even the flag is set.
+    rig.scheduler.advance(600);
+    EXPECT_FALSE(rig.feature->isUpdateCheckInFlight());
+    // A day later the check runs and finds the same version: silent.
+    rig.scheduler.advance(UpdateFeature::checkInterval * 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.releases.server.requests().size() > requests; }, 30000));
+    ASSERT_TRUE(rig.waitForIdle());
+    EXPECT_EQ(rig.alerts.shown.size(), 1);
+
+    // A manual check shows the known release at once, without asking the network.
+    const qsizetype before = rig.releases.server.requests().size();
+    rig.alerts.answers = {1};
+    rig.feature->checkForUpdatesManually();
+    EXPECT_EQ(rig.alerts.shown.size(), 2);
+    EXPECT_EQ(rig.releases.server.requests().size(), before);
+    rig.feature->stop();
+}
+
+TEST(UpdateFeatureTest, ManualChecksSayWhatHappened) {
+    FlowRig rig(AppLanguage::simplifiedChinese);
+    // Two in quick succession: the second says a check is running and starts nothing.
+    rig.releases.latestBody = rig.releases.releaseJson(QString(601, QChar(0x4E2D)));
+    rig.alerts.answers = {1};
+    rig.feature->checkForUpdatesManually();
+    rig.feature->checkForUpdatesManually();
+    ASSERT_EQ(rig.alerts.shown.size(), 1);
+    EXPECT_EQ(rig.alerts.shown[0].message, "正在检查更新，请稍候。");
+    ASSERT_TRUE(rig.waitForAlerts(2));
+    EXPECT_EQ(rig.alerts.shown[1].message, "发现新版本 1.2.3");
+    EXPECT_EQ(rig.alerts.shown[1].informative, QString(600, QChar(0x4E2D)) + QStringLiteral("…"));
+    EXPECT_EQ(rig.releases.server.requests().size(), 1);
+
+    FlowRig failing(AppLanguage::simplifiedChinese);
+    failing.releases.latestStatus = 500;
+    failing.feature->checkForUpdatesManually();
+    ASSERT_TRUE(failing.waitForAlerts(1));
+    EXPECT_EQ(failing.alerts.shown[0].message, "检查更新失败，请稍后重试。");
+
+    FlowRig current;
+    current.releases.latestBody = current.releases.releaseJson().replace("v1.2.3", "v1.0.0");
+    current.feature->checkForUpdatesManually();
+    ASSERT_TRUE(current.waitForAlerts(1));
+    EXPECT_EQ(current.alerts.shown[0].message, "Brindle Is Up to Date");
+}
+
+TEST(UpdateFeatureTest, FailedInstallOffersTheReleasePageAndKeepsRunning) {
+    FlowRig rig;
+    rig.releases.archiveStatus = 404;
+    rig.alerts.answers = {0, 0}; // "Update Now", then "Open Download Page"
+    rig.feature->checkForUpdatesManually();
+    ASSERT_TRUE(rig.waitForAlerts(2));
+    EXPECT_EQ(rig.alerts.shown[1].style, UpdateAlerts::Style::warning);
+    EXPECT_EQ(rig.alerts.shown[1].message, "Automatic Update Failed");
+    EXPECT_EQ(rig.links.opened, QList<QUrl>{QUrl(rig.releases.releasePage())});
+    EXPECT_EQ(rig.terminations, 0);
+    EXPECT_FALSE(rig.feature->isUpdateInstallInFlight());
+
+    // With the install running, the about page's check says so.
+    FlowRig busy;
+    busy.alerts.onAsk = [&busy] {
+        if (busy.alerts.shown.size() == 1)
+            QMetaObject::invokeMethod(
+                qApp, [&busy] { busy.feature->checkForUpdatesManually(); }, Qt::QueuedConnection);
+    };
+    busy.feature->checkForUpdatesManually();
+    ASSERT_TRUE(busy.waitForAlerts(2));
+    EXPECT_EQ(busy.alerts.shown[1].message, "Downloading and verifying update…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.terminations == 1; }, 30000));
+}
+
+TEST(UpdateFeatureTest, ABuildWithoutAKeyNeverChecksAndSaysSo) {
+    FlowRig rig(AppLanguage::english, false);
+    rig.feature->start();
+    EXPECT_EQ(rig.scheduler.activeTimerCount(), 0);
+    rig.scheduler.advance(UpdateFeature::checkInterval * 48);
+    rig.feature->checkForUpdatesManually();
+    ASSERT_EQ(rig.alerts.shown.size(), 1);
+    EXPECT_EQ(rig.alerts.shown[0].informative, rig.feature->updateLine());
+    EXPECT_TRUE(rig.feature->updateLine().contains(QStringLiteral("no update signing key")));
+    EXPECT_TRUE(rig.releases.server.requests().isEmpty());
+    rig.feature->stop();
+}
+
+TEST(UpdateFeatureTest, NextLaunchReportsAFailedUpdateOnce) {
+    FlowRig rig(AppLanguage::english, false);
+    ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")),
+                                     UpdateOutcome{QStringLiteral("1.2.3"), 72}));
+    rig.feature->start();
+    ASSERT_TRUE(rig.waitForAlerts(1));
+    EXPECT_EQ(rig.alerts.shown[0].message, "Automatic Update Failed");
+    rig.feature->stop();
+    EXPECT_FALSE(QFileInfo::exists(rig.prefix.dir.filePath(QStringLiteral("outcome.json"))));
+}
+
+TEST(UpdateFeatureTest, QuittingEndsChecksAndInstallsQuietly) {
+    FlowRig checking;
+    checking.feature->checkForUpdatesManually();
+    checking.feature->stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checking.alerts.shown.isEmpty());
+
+    FlowRig installing;
+    installing.alerts.onAsk = [&installing] {
+        // Quit while the download runs, right after "Update Now".
+        QMetaObject::invokeMethod(
+            qApp, [&installing] { installing.feature->stop(); }, Qt::QueuedConnection);
+    };
+    installing.feature->checkForUpdatesManually();
+    ASSERT_TRUE(installing.waitForAlerts(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !installing.installer->isInstalling(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(installing.alerts.shown.size(), 1);
+    EXPECT_EQ(installing.terminations, 0);
+    EXPECT_TRUE(
+        QDir(installing.prefix.temporary.path()).entryList({QStringLiteral("BrindleUpdate-*")}, QDir::Dirs).isEmpty());
+}

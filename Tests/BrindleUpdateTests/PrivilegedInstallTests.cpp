@@ -1,0 +1,147 @@
+#include "PackageBuilder.h"
+
+#include "BrindleUpdate/ElfMachine.h"
+#include "BrindleUpdate/PrivilegedInstall.h"
+#include "BrindleUpdate/UpdateOutcome.h"
+#include "BrindleUpdate/UpdateWaiter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+const std::uint16_t machine = ElfMachine::ofThisProgram().value_or(62);
+
+// A prefix standing in for a root-owned one, and a download in a folder standing in for the
+// user's.
+struct PrivilegedRig {
+    PrivilegedRig() {
+        QDir().mkpath(prefix.filePath(QStringLiteral("lib/brindle")));
+        write(prefix.filePath(QStringLiteral("bin/BrindleApp")), "old");
+        archive = goodPackage(QStringLiteral("1.2.3"), machine).gzipped();
+        write(archivePath(), archive);
+        write(archivePath() + QStringLiteral(".sig"), key.sign(archive));
+    }
+    static void write(const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString archivePath() const { return user.filePath(QStringLiteral("Brindle.tar.gz")); }
+    PrivilegedInstallRequest request(qint64 pid = 999) const {
+        return {archivePath(), archivePath() + QStringLiteral(".sig"), QStringLiteral("1.2.3"), pid};
+    }
+    PrivilegedInstallSetting setting() const { return {prefix.path(), key.publicKey(), machine}; }
+    QStringList leftovers() const {
+        return QDir(prefix.filePath(QStringLiteral("lib/brindle")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir prefix;
+    QTemporaryDir user;
+    TestSigningKey key;
+    QByteArray archive;
+};
+} // namespace
+
+TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQuits) {
+    PrivilegedRig rig;
+    const auto staging = PrivilegedInstall::stage(rig.request(), rig.setting());
+    ASSERT_TRUE(staging);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(*staging).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    // Changing the user's file after the check changes nothing of what is installed.
+    PrivilegedRig::write(rig.archivePath(), "swapped after the check");
+
+    bool alive = true;
+    int pauses = 0;
+    const int status = PrivilegedInstall::finish(
+        *staging, rig.request(), rig.setting(), [&](qint64) { return alive; }, [&] { alive = ++pauses < 2; }, 120);
+    EXPECT_EQ(status, UpdateWaiter::installed);
+    EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), fakeElfProgram(machine));
+    EXPECT_EQ(PrivilegedRig::read(PrivilegedInstall::statusFile(rig.prefix.path())), "999 0");
+    EXPECT_FALSE(QFileInfo::exists(*staging));
+    EXPECT_EQ(rig.leftovers(), (QStringList{QStringLiteral("BrindleSleepHelper"), QStringLiteral("update-status")}));
+}
+
+TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSafely) {
+    struct Case {
+        const char *what;
+        std::function<void(PrivilegedRig &, PrivilegedInstallRequest &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"signed by another key",
+         [](PrivilegedRig &rig, auto &) {
+             TestSigningKey stranger;
+             PrivilegedRig::write(rig.archivePath() + QStringLiteral(".sig"), stranger.sign(rig.archive));
+         }},
+        {"archive is a link",
+         [](PrivilegedRig &rig, PrivilegedInstallRequest &request) {
+             const QString link = rig.user.filePath(QStringLiteral("link.tar.gz"));
+             QFile::link(rig.archivePath(), link);
+             request.archivePath = link;
+         }},
+        {"another version",
+         [](auto &, PrivilegedInstallRequest &request) { request.version = QStringLiteral("1.2.4"); }},
+        {"not a version",
+         [](auto &, PrivilegedInstallRequest &request) { request.version = QStringLiteral("latest"); }},
+        {"archive is a folder",
+         [](PrivilegedRig &rig, PrivilegedInstallRequest &request) { request.archivePath = rig.user.path(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivilegedRig rig;
+        PrivilegedInstallRequest request = rig.request();
+        c.change(rig, request);
+        EXPECT_FALSE(PrivilegedInstall::stage(request, rig.setting()));
+        EXPECT_TRUE(rig.leftovers().isEmpty());
+        EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), "old");
+    }
+}
+
+TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
+    struct Case {
+        const char *what;
+        QByteArray status; // root's file; empty: never written
+        int outcome;
+        bool starts;
+    };
+    const std::vector<Case> cases = {{"installed", "4242 0", 0, true},
+                                     {"root rolled back", "4242 72", 72, true},
+                                     {"root saw it still running", "4242 70", 70, false},
+                                     {"status of an earlier update", "1 0", 70, false},
+                                     {"root never answered", "", 70, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString statusFile = dir.filePath(QStringLiteral("update-status"));
+        if (!c.status.isEmpty()) PrivilegedRig::write(statusFile, c.status);
+        QStringList started;
+        UpdateWaiterHooks hooks;
+        hooks.isAlive = [](qint64) { return false; };
+        hooks.pause = [] {};
+        hooks.start = [&](const QString &program) {
+            started.append(program);
+            return true;
+        };
+        hooks.attempts = 3;
+        const UpdateWaiterArguments arguments{4242,
+                                              QString(),
+                                              dir.path(),
+                                              dir.filePath(QStringLiteral("work")),
+                                              QStringLiteral("1.2.3"),
+                                              dir.filePath(QStringLiteral("outcome.json"))};
+        EXPECT_EQ(UpdateWaiter::restartAfterPrivileged(arguments, statusFile, hooks), c.outcome);
+        EXPECT_EQ(started, c.starts ? QStringList{dir.filePath(QStringLiteral("bin/BrindleApp"))} : QStringList{});
+        EXPECT_EQ(UpdateOutcome::take(arguments.outcomeFile).value_or(UpdateOutcome{}).status, c.outcome);
+    }
+}
