@@ -1,5 +1,6 @@
 #include "BrindleUpdate/PrivilegedInstall.h"
 
+#include "BrindleUpdate/DescriptorCopy.h"
 #include "BrindleUpdate/UpdatePackage.h"
 #include "BrindleUpdate/UpdateSwap.h"
 #include "BrindleUpdate/UpdateWaiter.h"
@@ -30,23 +31,8 @@ bool copyIn(const QString &from, const QString &to, qint64 limit) {
         ::close(in);
         return false;
     }
-    char buffer[64 * 1024];
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        total += got;
-        // The file may grow while it is read; the copy never does past the limit.
-        if (total > limit || ::write(out, buffer, static_cast<size_t>(got)) != got) {
-            ok = false;
-            break;
-        }
-    }
+    // The file may grow while it is read; the copy never does past the limit.
+    bool ok = DescriptorCopy::copyAll(in, out, limit);
     ::close(in);
     ok = ::close(out) == 0 && ok;
     return ok;

@@ -1,5 +1,7 @@
 #include "BrindleUpdate/UpdateSwap.h"
 
+#include "BrindleUpdate/DescriptorCopy.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,26 +31,7 @@ bool copyFile(const QString &from, const QString &to, mode_t mode) {
         ::close(in);
         return false;
     }
-    char buffer[64 * 1024];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t w = ::write(out, buffer + written, static_cast<size_t>(got - written));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                ok = false;
-                break;
-            }
-            written += w;
-        }
-        if (!ok) break;
-    }
+    bool ok = DescriptorCopy::copyAll(in, out);
     ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;

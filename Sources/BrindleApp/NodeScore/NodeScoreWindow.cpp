@@ -1,6 +1,5 @@
 #include "BrindleApp/NodeScore/NodeScoreWindow.h"
 
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 NodeScoreWindow::NodeScoreWindow(QWidget *content) {
@@ -10,19 +9,4 @@ NodeScoreWindow::NodeScoreWindow(QWidget *content) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-}
-
-void NodeScoreWindow::keyPressEvent(QKeyEvent *event) {
-    // Only Ctrl alone: Ctrl+Shift+W and the like are left to the focused control.
-    if (event->modifiers() == Qt::ControlModifier) {
-        if (event->key() == Qt::Key_W) {
-            close();
-            return;
-        }
-        if (event->key() == Qt::Key_M) {
-            showMinimized();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "BrindleUI/Views/QuickToolsWindow.h"
 
-// The node-score window's frame: closing only hides it, and it answers Ctrl+W (close) and Ctrl+M
-// (minimise) itself; the text field's own Ctrl+A/C/V/X already reach it.
-class NodeScoreWindow final : public QWidget {
+// The node-score window's frame around its view: closing only hides it, and the shared window
+// answers Ctrl+W, Ctrl+M and the edit shortcuts.
+class NodeScoreWindow final : public QuickToolsWindow {
     Q_OBJECT
 public:
     explicit NodeScoreWindow(QWidget *content);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -24,22 +24,13 @@ namespace {
 
 const QString windowTitle = QStringLiteral("Varnel设置");
 
-QLabel *makeLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color) {
-    auto *label = new QLabel(text);
-    label->setFont(SettingsLook::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // One of the two trial areas of the scroll-reversal page.
 QWidget *makeScrollTrialColumn(const QString &title) {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    layout->addWidget(makeLabel(title, 11, QFont::Medium, SettingsLook::secondaryLabel()));
+    layout->addWidget(SettingsLook::makeLabel(title, 11, QFont::Medium, SettingsLook::secondaryLabel()));
 
     const QString device = title == u"鼠标滚轮"
                                ? QStringLiteral("使用外接鼠标向下滚动。启用反转后，内容移动方向应与未启用时相反。")
@@ -187,7 +178,7 @@ void QuickToolsPanelController::makePanel() {
     reveal->hide();
     connect(reveal, &QPushButton::clicked, this, &QuickToolsPanelController::toggleSidebar);
     revealSidebarButton_ = reveal;
-    titleLabel_ = makeLabel(QString(), 22, QFont::Bold, SettingsLook::label());
+    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, SettingsLook::label());
     titleLabel_->setObjectName(QStringLiteral("settingsTitle"));
     titleRow->addWidget(reveal, 0, Qt::AlignVCenter);
     titleRow->addWidget(titleLabel_, 1);
@@ -232,7 +223,7 @@ QWidget *QuickToolsPanelController::makeSidebar() {
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(makeLabel(QStringLiteral("Varnel"), 16, QFont::DemiBold, SettingsLook::label()));
+    header->addWidget(SettingsLook::makeLabel(QStringLiteral("Varnel"), 16, QFont::DemiBold, SettingsLook::label()));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;

@@ -1,5 +1,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 
+#include <QLabel>
+
 #include "BrindleUI/Theme/PanelSymbols.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -168,6 +170,15 @@ QPixmap applicationIcon(int size) {
     QPixmap icon(QStringLiteral(":/brindle/varnel-icon.png"));
     if (icon.isNull()) return QPixmap();
     return icon.scaled(size * 2, size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QLabel *makeLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color) {
+    auto *label = new QLabel(text);
+    label->setFont(SettingsLook::font(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
 }
 
 } // namespace SettingsLook

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QString>
 
+class QLabel;
+
 // The settings window's fixed light look: it does not follow the desktop's dark theme, so its
 // surfaces, text and controls are the light ones everywhere, offscreen included.
 namespace SettingsLook {
@@ -20,6 +22,8 @@ QColor selection();
 
 // The interface font at `size` points-as-pixels, pinned like the panels' so pictures agree.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+// A label in that font and colour.
+QLabel *makeLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color);
 // A palette of the light colours for every widget of the window.
 QPalette palette();
 

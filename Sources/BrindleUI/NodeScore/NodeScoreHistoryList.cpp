@@ -71,15 +71,7 @@ void NodeScoreHistoryList::setRows(const QList<NodeScore> &history, const std::o
     shownId_ = shown;
     running_ = running;
 
-    // Later, not at once: the row that was clicked may be the one being replaced.
-    while (list_->count() > 1) {
-        QLayoutItem *item = list_->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    NodeScoreListRow::removeRowsLater(*list_);
     rows_.clear();
 
     int position = 0;

@@ -2,6 +2,7 @@
 
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
 
+#include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,4 +25,15 @@ void NodeScoreListRow::mouseReleaseEvent(QMouseEvent *event) {
     pressed_ = false;
     event->accept();
     if (click) Q_EMIT clicked();
+}
+
+void NodeScoreListRow::removeRowsLater(QBoxLayout &list) {
+    while (list.count() > 1) {
+        QLayoutItem *item = list.takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }

@@ -99,15 +99,7 @@ void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList
     shownName_ = shownName;
     running_ = running;
 
-    // Later, not at once: the button that was pressed may sit in a row being replaced.
-    while (list_->count() > 1) {
-        QLayoutItem *item = list_->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    NodeScoreListRow::removeRowsLater(*list_);
     rows_.clear();
 
     for (qsizetype i = 0; i < ranking.size(); ++i) {

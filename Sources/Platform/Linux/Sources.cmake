@@ -11,5 +11,6 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11ApplicationSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11Connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowActivator.cpp
 )

@@ -7,14 +7,6 @@
 #include <xcb/xproto.h>
 
 namespace {
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
-}
-
 // A property of up to 4 KiB.
 QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
     xcb_get_property_reply_t *reply =
@@ -36,25 +28,10 @@ std::optional<std::uint32_t> cardinal(const QByteArray &value) {
 } // namespace
 
 X11ApplicationSource::X11ApplicationSource(const QString &display, QStringList dataFolders)
-    : dataFolders_(std::move(dataFolders)) {
-    int screenNumber = 0;
-    connection_ = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    root_ = screens.data ? screens.data->root : 0;
-    activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
-    pidAtom_ = atom(connection_, "_NET_WM_PID");
-}
+    : x11_(display), activeWindowAtom_(x11_.atom("_NET_ACTIVE_WINDOW")), pidAtom_(x11_.atom("_NET_WM_PID")),
+      dataFolders_(std::move(dataFolders)) {}
 
-X11ApplicationSource::~X11ApplicationSource() {
-    if (connection_) xcb_disconnect(connection_);
-}
+X11ApplicationSource::~X11ApplicationSource() = default;
 
 const DesktopFileIds &X11ApplicationSource::ids() const {
     if (!ids_) ids_ = DesktopFileIds::scan(dataFolders_);
@@ -62,7 +39,7 @@ const DesktopFileIds &X11ApplicationSource::ids() const {
 }
 
 std::optional<QString> X11ApplicationSource::idOf(unsigned int window) const {
-    const QByteArray wmClass = property(connection_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    const QByteArray wmClass = property(x11_.get(), window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     if (wmClass.isEmpty()) return std::nullopt;
     const QList<QByteArray> parts = wmClass.split('\0');
     const QString instance = QString::fromUtf8(parts.value(0));
@@ -73,7 +50,7 @@ std::optional<QString> X11ApplicationSource::idOf(unsigned int window) const {
 
 std::optional<GestureApplication> X11ApplicationSource::frontmost() const {
     std::lock_guard lock(mutex_);
-    if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+    if (!x11_.get() || xcb_connection_has_error(x11_.get())) return std::nullopt;
     const qint64 now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
@@ -84,11 +61,11 @@ std::optional<GestureApplication> X11ApplicationSource::frontmost() const {
 }
 
 std::optional<GestureApplication> X11ApplicationSource::lookUpFrontmost() const {
-    const auto active = cardinal(property(connection_, root_, activeWindowAtom_, XCB_ATOM_WINDOW));
+    const auto active = cardinal(property(x11_.get(), x11_.root(), activeWindowAtom_, XCB_ATOM_WINDOW));
     if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
     GestureApplication application;
     application.id = idOf(*active);
-    if (const auto pid = cardinal(property(connection_, *active, pidAtom_, XCB_ATOM_CARDINAL)))
+    if (const auto pid = cardinal(property(x11_.get(), *active, pidAtom_, XCB_ATOM_CARDINAL)))
         application.pid = *pid;
     else
         application.pid = *active; // a window without a process id still tells a change of focus
@@ -97,12 +74,12 @@ std::optional<GestureApplication> X11ApplicationSource::lookUpFrontmost() const 
 
 std::optional<QString> X11ApplicationSource::underPointer() const {
     std::lock_guard lock(mutex_);
-    if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
-    xcb_window_t window = root_;
+    if (!x11_.get() || xcb_connection_has_error(x11_.get())) return std::nullopt;
+    xcb_window_t window = x11_.root();
     // Down through the frames to the first window that names its application; at most 8 levels.
     for (int depth = 0; depth < 8; ++depth) {
         xcb_query_pointer_reply_t *reply =
-            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr);
+            xcb_query_pointer_reply(x11_.get(), xcb_query_pointer(x11_.get(), window), nullptr);
         const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
         std::free(reply);
         if (child == XCB_WINDOW_NONE) return std::nullopt;

@@ -2,13 +2,12 @@
 
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Linux/DesktopFileIds.h"
+#include "Platform/Linux/X11Connection.h"
 
 #include <QStringList>
 #include <QtGlobal>
 #include <mutex>
 #include <optional>
-
-struct xcb_connection_t;
 
 // The focused application (the root window's _NET_ACTIVE_WINDOW, its _NET_WM_PID and WM_CLASS)
 // and the one under the pointer, from the X server named by `display`, on a connection of its
@@ -18,7 +17,7 @@ public:
     X11ApplicationSource(const QString &display, QStringList dataFolders);
     ~X11ApplicationSource() override;
 
-    bool isConnected() const { return connection_ != nullptr; }
+    bool isConnected() const { return x11_.isConnected(); }
     std::optional<GestureApplication> frontmost() const override;
     std::optional<QString> underPointer() const override;
 
@@ -27,8 +26,7 @@ private:
     std::optional<GestureApplication> lookUpFrontmost() const;
     const DesktopFileIds &ids() const;
 
-    xcb_connection_t *connection_ = nullptr;
-    unsigned int root_ = 0;
+    X11Connection x11_;
     unsigned int activeWindowAtom_ = 0;
     unsigned int pidAtom_ = 0;
     QStringList dataFolders_;

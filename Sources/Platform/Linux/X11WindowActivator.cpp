@@ -8,14 +8,6 @@
 #include <xcb/xproto.h>
 
 namespace {
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
-}
-
 // The 32-bit items of a property, at most 4096 of them.
 std::vector<std::uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
                                      xcb_atom_t type) {
@@ -32,32 +24,18 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t 
 }
 } // namespace
 
-X11WindowActivator::X11WindowActivator(const QString &display) {
-    int screenNumber = 0;
-    connection_ = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    root_ = screens.data ? screens.data->root : 0;
-    clientListAtom_ = atom(connection_, "_NET_CLIENT_LIST");
-    activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
-    pidAtom_ = atom(connection_, "_NET_WM_PID");
-}
+X11WindowActivator::X11WindowActivator(const QString &display)
+    : x11_(display), clientListAtom_(x11_.atom("_NET_CLIENT_LIST")), activeWindowAtom_(x11_.atom("_NET_ACTIVE_WINDOW")),
+      pidAtom_(x11_.atom("_NET_WM_PID")) {}
 
-X11WindowActivator::~X11WindowActivator() {
-    if (connection_) xcb_disconnect(connection_);
-}
+X11WindowActivator::~X11WindowActivator() = default;
 
 std::optional<unsigned int> X11WindowActivator::windowOf(qint64 pid, bool &managed) const {
-    std::vector<std::uint32_t> windows = cardinals(connection_, root_, clientListAtom_, XCB_ATOM_WINDOW);
+    std::vector<std::uint32_t> windows = cardinals(x11_.get(), x11_.root(), clientListAtom_, XCB_ATOM_WINDOW);
     managed = !windows.empty();
     if (!managed) {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(x11_.get(), xcb_query_tree(x11_.get(), x11_.root()), nullptr);
         if (tree) {
             const xcb_window_t *children = xcb_query_tree_children(tree);
             windows.assign(children, children + xcb_query_tree_children_length(tree));
@@ -66,14 +44,14 @@ std::optional<unsigned int> X11WindowActivator::windowOf(qint64 pid, bool &manag
     }
     // The last listed is the most recent (the manager's order, or the top of the stack).
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        const std::vector<std::uint32_t> owner = cardinals(connection_, *window, pidAtom_, XCB_ATOM_CARDINAL);
+        const std::vector<std::uint32_t> owner = cardinals(x11_.get(), *window, pidAtom_, XCB_ATOM_CARDINAL);
         if (!owner.empty() && owner.front() == pid) return *window;
     }
     return std::nullopt;
 }
 
 bool X11WindowActivator::activateWindowOf(qint64 pid) {
-    if (!connection_ || xcb_connection_has_error(connection_) || pid <= 0) return false;
+    if (!x11_.get() || xcb_connection_has_error(x11_.get()) || pid <= 0) return false;
     bool managed = false;
     const std::optional<unsigned int> window = windowOf(pid, managed);
     if (!window) return false;
@@ -85,13 +63,14 @@ bool X11WindowActivator::activateWindowOf(qint64 pid) {
         event.type = activeWindowAtom_;
         event.data.data32[0] = 2; // asked for by the user through a tool, as a pager would
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(x11_.get(), 0, x11_.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection_, *window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, *window, XCB_CURRENT_TIME);
+        xcb_configure_window(x11_.get(), *window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(x11_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, *window, XCB_CURRENT_TIME);
     }
-    xcb_flush(connection_);
+    xcb_flush(x11_.get());
     return true;
 }

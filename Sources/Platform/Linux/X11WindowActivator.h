@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Platform/Linux/X11Connection.h"
 #include "Platform/Workspace/WindowActivator.h"
 
 #include <QString>
 #include <optional>
-
-struct xcb_connection_t;
 
 // Finds a process's top-level window by its _NET_WM_PID among the window manager's clients (the
 // root's children when no manager lists them) and asks for it through _NET_ACTIVE_WINDOW, raising
@@ -15,14 +14,13 @@ public:
     explicit X11WindowActivator(const QString &display);
     ~X11WindowActivator() override;
 
-    bool isConnected() const { return connection_ != nullptr; }
+    bool isConnected() const { return x11_.isConnected(); }
     bool activateWindowOf(qint64 pid) override;
 
 private:
     std::optional<unsigned int> windowOf(qint64 pid, bool &managed) const;
 
-    xcb_connection_t *connection_ = nullptr;
-    unsigned int root_ = 0;
+    X11Connection x11_;
     unsigned int clientListAtom_ = 0;
     unsigned int activeWindowAtom_ = 0;
     unsigned int pidAtom_ = 0;

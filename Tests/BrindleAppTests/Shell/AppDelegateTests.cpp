@@ -39,6 +39,24 @@
 
 namespace {
 
+// Once a message box is up, lets `seen` look at it and clicks its first button; then stops.
+class MessageBoxAnswer {
+public:
+    explicit MessageBoxAnswer(std::function<void(QMessageBox &)> seen) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, seen = std::move(seen)] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
+            timer_.stop();
+            seen(*box);
+            box->buttons().first()->click();
+        });
+        timer_.start(0);
+    }
+
+private:
+    QTimer timer_;
+};
+
 using Result = CodexRateLimitSource::Result;
 
 // The idle inhibitor and the screens, writing to the test's log.
@@ -584,16 +602,7 @@ TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
     // notice comes up and the test dismisses it.
     ASSERT_TRUE(delegate->notchController().isExpanded());
     bool islandWasOpen = true;
-    QTimer answer;
-    answer.setInterval(0);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
-        answer.stop();
-        islandWasOpen = delegate->notchController().isExpanded();
-        box->buttons().first()->click();
-    });
-    answer.start();
+    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = delegate->notchController().isExpanded(); });
     actions.claude(ClaudeCodeSession{});
     EXPECT_FALSE(islandWasOpen);
     EXPECT_FALSE(delegate->notchController().isExpanded());
@@ -620,17 +629,10 @@ TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesT
     ASSERT_TRUE(panel()->isVisible());
     bool panelWasOpen = true;
     QString notice;
-    QTimer answer;
-    answer.setInterval(0);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
-        answer.stop();
+    const MessageBoxAnswer answer([&](QMessageBox &box) {
         panelWasOpen = panel()->isVisible();
-        notice = box->text();
-        box->buttons().first()->click();
+        notice = box.text();
     });
-    answer.start();
     ClaudeCodeSession session;
     session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
     callbacks.onOpenClaudeSession(session);

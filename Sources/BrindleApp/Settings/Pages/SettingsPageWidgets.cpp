@@ -31,15 +31,6 @@ protected:
     }
 };
 
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color) {
-    auto *label = new QLabel(text);
-    label->setFont(SettingsLook::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget *makeSegments(int tag, int selected) {
     PanelTheme theme;
     theme.dark = false;
@@ -65,7 +56,7 @@ QWidget *makePage() {
 QVBoxLayout *column(QWidget *page) { return static_cast<QVBoxLayout *>(page->layout()); }
 
 void addGroupHeading(QVBoxLayout *column, const QString &heading) {
-    QLabel *title = label(heading, 11, QFont::Medium, SettingsLook::secondaryLabel());
+    QLabel *title = SettingsLook::makeLabel(heading, 11, QFont::Medium, SettingsLook::secondaryLabel());
     title->setObjectName(QStringLiteral("groupHeading"));
     title->setFixedHeight(22);
     title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -114,9 +105,9 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->setContentsMargins(0, 0, 0, 0);
-    QLabel *titleLabel = label(title, 13, QFont::Medium, SettingsLook::label());
+    QLabel *titleLabel = SettingsLook::makeLabel(title, 13, QFont::Medium, SettingsLook::label());
     titleLabel->setObjectName(QStringLiteral("rowTitle"));
-    QLabel *detailLabel = label(detail, 11, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *detailLabel = SettingsLook::makeLabel(detail, 11, QFont::Normal, SettingsLook::secondaryLabel());
     detailLabel->setObjectName(QStringLiteral("rowDetail"));
     detailLabel->setWordWrap(true);
     detailLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
