@@ -141,27 +141,35 @@ bool InputToolsFeature::startGestures() {
     return true;
 }
 
-void InputToolsFeature::setScrollReversalEnabled(bool enabled) {
+void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights) {
     defaults_.setValue(QLatin1String(scrollReversalKey), enabled);
     if (!enabled) {
         pointer_.setScrollReversalRunning(false);
         releaseRouterIfIdle();
-    } else if (!startScrollReversal()) {
+    } else if (!startScrollReversal() && askForRights) {
         Q_EMIT permissionNeeded(backend_.permissions());
     }
     updatePoll();
     Q_EMIT toolsChanged();
 }
 
-void InputToolsFeature::setKeyMappingEnabled(bool enabled) {
+void InputToolsFeature::setKeyMappingEnabled(bool enabled, bool askForRights) {
     defaults_.setValue(QLatin1String(keyMappingKey), enabled);
     if (!enabled) {
         keyboard_.setRunning(false);
         releaseRouterIfIdle();
-    } else if (!startKeyMapping()) {
+    } else if (!startKeyMapping() && askForRights) {
         Q_EMIT permissionNeeded(backend_.permissions());
     }
     updatePoll();
+    Q_EMIT toolsChanged();
+}
+
+void InputToolsFeature::setGesturesEnabled(bool enabled) {
+    MouseGesturePreferences preferences = MouseGesturePreferences::load(defaults_);
+    preferences.isEnabled = enabled;
+    preferences.save(defaults_);
+    reloadGestureConfiguration();
     Q_EMIT toolsChanged();
 }
 

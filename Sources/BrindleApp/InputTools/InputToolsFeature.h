@@ -37,9 +37,12 @@ public:
     // Every tool stops and the router lets go of every device; the switches stay as they are.
     void stop() override;
 
-    // The switches. Turning a tool on that cannot start asks for the missing rights.
-    void setScrollReversalEnabled(bool enabled);
-    void setKeyMappingEnabled(bool enabled);
+    // The switches. Turning a tool on that cannot start asks for the missing rights, unless the
+    // caller shows them itself.
+    void setScrollReversalEnabled(bool enabled, bool askForRights = true);
+    void setKeyMappingEnabled(bool enabled, bool askForRights = true);
+    // Stores the gestures' switch with the excluded applications kept; never asks for rights.
+    void setGesturesEnabled(bool enabled);
     // Starts every switched-on tool that does not run, without asking for anything.
     void refreshControllers();
     // After the settings saved new rules or preferences.

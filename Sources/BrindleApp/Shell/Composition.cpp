@@ -9,6 +9,7 @@
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 #include "BrindleApp/NodeScore/NodeScoreFeature.h"
+#include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleApp/Panel/DesktopMotionPreference.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
@@ -18,6 +19,7 @@
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
 #include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleApp/Shell/StartMode.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
@@ -170,6 +172,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     SettingsStore &defaults = shared.defaults;
     Scheduler &scheduler = shared.scheduler;
+    const bool guideAsked = CommandLine::contains(shared.arguments, QStringLiteral("--show-onboarding"));
     model_ = std::make_unique<StatusPanelModel>(defaults, scheduler);
     delegate_ = std::make_unique<AppDelegate>(AppDelegate::Collaborators{
         defaults, scheduler, *model_, std::move(peers_.statusItem), std::move(shared.arguments), shared.language,
@@ -247,7 +250,16 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         updates_ = &updates;
     }
 
+    auto &guide = add<OnboardingGuideFeature>(OnboardingGuideFeature::Collaborators{
+        defaults, scheduler, inputTools,
+        [this](SettingsPage page) {
+            if (settings_) settings_->panelController().show(page);
+        },
+        [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); }, guideAsked});
+
     SettingsFeature::Neighbours neighbours;
+    neighbours.showOnboarding = [&guide] { guide.show(); };
+    neighbours.settingsClosed = [&guide] { guide.resumeAfterSettings(); };
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
     neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };

@@ -1,6 +1,7 @@
 #include "../KeepAwake/KeepAwakeScene.h"
 #include "BrindleApp/Island/NotchPanelController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
+#include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
@@ -10,6 +11,7 @@
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Onboarding/OnboardingWindowController.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
@@ -98,6 +100,8 @@ protected:
         if (composition) composition->delegate().applicationWillTerminate();
         composition.reset();
         SettingsStore &settings = store ? *store : static_cast<SettingsStore &>(defaults);
+        // A returning user, unless a test meets a first start: the guide stays closed.
+        if (guideFinished) settings.setValue(OnboardingWindowController::completedKey, true);
         Peers peers;
         auto item = std::make_unique<FakeStatusItem>(log);
         statusItem = item.get();
@@ -175,6 +179,7 @@ protected:
 
     TemporaryHome home;
     CallLog log;
+    bool guideFinished = true;
     InMemorySettingsStore defaults;
     // When set, the store the application is made over instead of `defaults`.
     SettingsStore *store = nullptr;
@@ -746,3 +751,70 @@ TEST(SettingsFeatureTextTests, AnUnknownBuildVersionShowsAsUnknown) {
     EXPECT_EQ(SettingsFeature::shownVersion(QString()), "unknown");
     EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("  ")), "unknown");
 }
+
+namespace {
+
+QWidget *guideWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("onboarding.window")) return widget;
+    return nullptr;
+}
+
+TEST_F(AppDelegateTests, TheGuideOpensAfterTheLaunchUntilFinishedOrWhenAskedFor) {
+    struct Case {
+        const char *name;
+        std::optional<bool> completed;
+        QStringList switches;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"first start", std::nullopt, {}, true},
+        {"stored as not finished", false, {}, true},
+        {"finished", true, {}, false},
+        {"finished but asked for", true, {QStringLiteral("--show-onboarding")}, true},
+    };
+    guideFinished = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeValue(OnboardingWindowController::completedKey);
+        if (c.completed) defaults.setValue(OnboardingWindowController::completedKey, *c.completed);
+        launch(c.switches);
+        EXPECT_EQ(guideWindow(), nullptr) << "not before the launch has run to its end";
+        QCoreApplication::sendPostedEvents();
+        QWidget *window = guideWindow();
+        EXPECT_EQ(window && window->isVisible(), c.opens);
+        EXPECT_EQ(defaults.boolean(OnboardingWindowController::completedKey), c.completed)
+            << "opening the guide does not mark it finished";
+    }
+}
+
+TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyClose) {
+    launch();
+    SettingsFeature &settings = composition->settings();
+    const SettingsActions actions = settings.actions();
+    ASSERT_TRUE(actions.showOnboarding) << "the about page offers the guide";
+    actions.showOnboarding();
+    auto *window = dynamic_cast<OnboardingWindow *>(guideWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(log.calls.contains("timer 1 start repeating tolerance 0.1")) << "the guide reads again every second";
+
+    window->findChild<QAbstractButton *>(QStringLiteral("onboarding.primary"))->click();
+    window->findChild<QAbstractButton *>(QStringLiteral("onboarding.configure.keyMapping"))->click();
+    QuickToolsPanelController &panel = settings.panelController();
+    EXPECT_TRUE(panel.isShown());
+    EXPECT_EQ(panel.activePage(), SettingsPage::globalShortcut);
+
+    OnboardingWindowController &guide = window->controller();
+    EXPECT_TRUE(guide.isAwaitingSettingsReturn());
+    EXPECT_TRUE(window->isVisible()) << "the guide stays open behind the settings";
+    panel.window()->close();
+    EXPECT_FALSE(guide.isAwaitingSettingsReturn()) << "the settings' close brought the guide back";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(guide.step(), OnboardingStep::preferences);
+
+    window->close();
+    EXPECT_TRUE(log.calls.contains("timer 1 stop")) << "no timer runs while the guide is closed";
+}
+
+} // namespace

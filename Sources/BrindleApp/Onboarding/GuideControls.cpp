@@ -1,0 +1,172 @@
+#include "BrindleApp/Onboarding/GuideControls.h"
+
+#include "BrindleApp/Onboarding/GuideStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+GuideButton::GuideButton(Kind kind, const QString &title, QWidget *parent) : QAbstractButton(parent), kind_(kind) {
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    plainColor_ = GuideStyle::muted();
+    if (kind_ == Kind::primary) setFixedSize(300, 42);
+}
+
+void GuideButton::setPlainLook(const QColor &color, qreal fontSize, const QString &symbolName) {
+    plainColor_ = color;
+    plainSize_ = fontSize;
+    symbol_ = symbolName.isEmpty() ? QPixmap() : GuideStyle::symbol(symbolName, color, qRound(fontSize));
+    updateGeometry();
+    update();
+}
+
+QSize GuideButton::sizeHint() const {
+    switch (kind_) {
+    case Kind::primary:
+        return {300, 42};
+    case Kind::small: {
+        const QFontMetrics metrics(GuideStyle::font(10));
+        return {metrics.horizontalAdvance(text()) + 20, 25};
+    }
+    case Kind::plain: {
+        const QFontMetrics metrics(GuideStyle::font(plainSize_));
+        const int symbolWidth = symbol_.isNull() ? 0 : qRound(plainSize_) + 4;
+        return {metrics.horizontalAdvance(text()) + symbolWidth + 4, metrics.height() + 6};
+    }
+    }
+    return {};
+}
+
+void GuideButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    switch (kind_) {
+    case Kind::primary:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0.963f, 0.970f, 0.985f));
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setFont(GuideStyle::font(13, QFont::DemiBold));
+        painter.setPen(QColor::fromRgbF(0.087f, 0.107f, 0.148f));
+        painter.drawText(box, Qt::AlignCenter, text());
+        break;
+    case Kind::small:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? GuideStyle::border() : GuideStyle::smallButtonFill());
+        painter.drawRoundedRect(box, 5, 5);
+        painter.setFont(GuideStyle::font(10));
+        painter.setPen(GuideStyle::text());
+        painter.drawText(box, Qt::AlignCenter, text());
+        break;
+    case Kind::plain: {
+        painter.setFont(GuideStyle::font(plainSize_));
+        const QFontMetrics metrics(painter.font());
+        const int symbolWidth = symbol_.isNull() ? 0 : qRound(plainSize_) + 4;
+        const qreal width = metrics.horizontalAdvance(text()) + symbolWidth;
+        qreal x = (box.width() - width) / 2;
+        if (!symbol_.isNull()) {
+            const qreal size = plainSize_;
+            painter.drawPixmap(QRectF(x, (box.height() - size) / 2, size, size), symbol_, QRectF(symbol_.rect()));
+            x += symbolWidth;
+        }
+        painter.setPen(plainColor_);
+        painter.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        break;
+    }
+    }
+}
+
+GuideSwitch::GuideSwitch(QWidget *parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+void GuideSwitch::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(isChecked() ? Qt::NoPen : QPen(GuideStyle::border(), 1));
+    painter.setBrush(isChecked() ? GuideStyle::switchTint() : GuideStyle::smallButtonFill());
+    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal knob = track.height() - 3;
+    const qreal x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? QColor(Qt::white) : GuideStyle::muted());
+    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+}
+
+GuideCard::GuideCard(qreal radius, QWidget *parent) : QWidget(parent), radius_(radius) {}
+
+void GuideCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(GuideStyle::border(), 1));
+    painter.setBrush(GuideStyle::card());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}
+
+GuideDivider::GuideDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+void GuideDivider::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), GuideStyle::border());
+}
+
+namespace {
+constexpr int dotSize = 5;
+constexpr int dotGap = 5;
+} // namespace
+
+GuideStatusLabel::GuideStatusLabel(QWidget *parent) : QWidget(parent), label_(GuideStyle::makeLabel({}, 10, {})) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(dotSize + dotGap, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(label_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void GuideStatusLabel::setStatus(const OnboardingTexts::Status &status) {
+    color_ = GuideStyle::color(status.tone);
+    label_->setText(status.text);
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, color_);
+    label_->setPalette(palette);
+    update();
+}
+
+QString GuideStatusLabel::text() const { return label_->text(); }
+
+QRect GuideStatusLabel::dotRect() const { return {0, (height() - dotSize) / 2, dotSize, dotSize}; }
+
+void GuideStatusLabel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_);
+    painter.drawEllipse(dotRect());
+}
+
+GuideStepDots::GuideStepDots(QWidget *parent) : QWidget(parent) { setFixedSize(sizeHint()); }
+
+QSize GuideStepDots::sizeHint() const { return {4 * 5 + 3 * 7, 2 + 5}; }
+
+void GuideStepDots::setCurrent(int index) {
+    current_ = index;
+    update();
+}
+
+void GuideStepDots::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int index = 0; index < 4; ++index) {
+        painter.setBrush(index == current_ ? GuideStyle::text() : GuideStyle::border());
+        painter.drawEllipse(QRectF(index * 12, 2, 5, 5));
+    }
+}

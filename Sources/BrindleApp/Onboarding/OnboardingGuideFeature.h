@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BrindleApp/Shell/Feature.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Onboarding/OnboardingWindowController.h"
+#include "BrindleCore/Settings/SettingsPage.h"
+#include "Platform/Input/InputBackend.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class InputToolsFeature;
+
+// The first-run guide as part of the application: it opens once the launch has run when the
+// guide was never finished or skipped, or when asked on the command line; it reads and switches
+// the input tools, sends the user to the settings window and comes back when that closes. The
+// rights the tools lack are the input router's: reading the input devices and making its own
+// device. Main thread.
+class OnboardingGuideFeature final : public QObject, public Feature {
+    Q_OBJECT
+public:
+    // Everything given must outlive the feature.
+    struct Collaborators {
+        SettingsStore &defaults;
+        Scheduler &scheduler;
+        InputToolsFeature &inputTools;
+        // Opens the settings window at a page.
+        std::function<void(SettingsPage)> openSettingsPage;
+        // Tells the user which rights are missing and how to grant them.
+        std::function<void(InputPermissionState)> showPermissionHelp;
+        // The command line asked for the guide whatever the stored answer.
+        bool forced = false;
+    };
+
+    explicit OnboardingGuideFeature(Collaborators collaborators, QObject *parent = nullptr);
+    ~OnboardingGuideFeature() override;
+
+    // Opens the guide after the launch has run, when it should.
+    void start() override;
+    // The window closes and its timer stops.
+    void stop() override;
+
+    void show() { controller_->show(); }
+    void resumeAfterSettings() { controller_->resumeAfterSettings(); }
+    OnboardingWindowController &controller() { return *controller_; }
+
+    // One reading of the rights and the tools.
+    static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools);
+    // The settings page a tool is configured on; the general page for none.
+    static SettingsPage settingsPage(std::optional<OnboardingFeature> feature);
+
+private:
+    SettingsStore &defaults_;
+    bool forced_;
+    bool stopped_ = false;
+    std::unique_ptr<OnboardingWindowController> controller_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "BrindleCore/Onboarding/OnboardingSnapshot.h"
+
+#include <QString>
+
+// What the guide's pages say about a snapshot. The guide speaks Chinese only.
+namespace OnboardingTexts {
+
+// How a status reads: the colour the view gives it.
+enum class Tone { quiet, amber, green };
+
+struct Status {
+    QString text;
+    Tone tone = Tone::quiet;
+    bool operator==(const Status &) const = default;
+};
+
+// A tool's small status label. The rights are looked at before running, so a tool still running
+// after a right was withdrawn reads as waiting for it.
+Status status(const OnboardingSnapshot &snapshot, OnboardingFeature feature);
+
+// Some switched-on tool lacks a right the user can be sent to grant.
+bool needsPermission(const OnboardingSnapshot &snapshot);
+// The preferences page's permission line.
+QString permissionSummary(const OnboardingSnapshot &snapshot);
+// The permission button shows only when a tool is on and lacks a right.
+bool showsPermissionButton(const OnboardingSnapshot &snapshot);
+
+// A trial card's hint; empty when the tool is ready.
+QString trialHint(const OnboardingSnapshot &snapshot, OnboardingFeature feature);
+// The finish page counts a switched-on tool as set up when it runs, whatever the rights say.
+bool anySelectedRunning(const OnboardingSnapshot &snapshot);
+
+QString title(OnboardingFeature feature);
+QString detail(OnboardingFeature feature);
+QString symbol(OnboardingFeature feature);
+// The button that opens the tool's settings page; empty for scroll reversal, which has none.
+QString configureTitle(OnboardingFeature feature);
+// The footer's primary button.
+QString primaryTitle(OnboardingStep step);
+
+} // namespace OnboardingTexts

@@ -1,0 +1,141 @@
+#include "BrindleCore/Onboarding/OnboardingWindowController.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+OnboardingWindowController::OnboardingWindowController(SettingsStore &defaults, Scheduler &scheduler, Actions actions,
+                                                       WindowFactory makeWindow, QObject *parent)
+    : QObject(parent), defaults_(defaults), scheduler_(scheduler), actions_(std::move(actions)),
+      makeWindow_(std::move(makeWindow)) {}
+
+OnboardingWindowController::~OnboardingWindowController() {
+    refreshTimer_.reset();
+    // The window may still report its close while it goes; there is nothing left to tell.
+    window_.reset();
+}
+
+bool OnboardingWindowController::opensAtLaunch(const SettingsStore &defaults, bool forced) {
+    return forced || !defaults.boolValue(completedKey);
+}
+
+void OnboardingWindowController::show() {
+    step_ = Step::welcome;
+    triedFeatures_.clear();
+    awaitingSettingsReturn_ = false;
+    refresh();
+    makeWindowIfNeeded().present();
+    startRefreshing();
+}
+
+void OnboardingWindowController::resumeAfterSettings() {
+    if (!awaitingSettingsReturn_ || !window_ || !window_->isVisible()) return;
+    awaitingSettingsReturn_ = false;
+    refresh();
+    window_->present();
+}
+
+void OnboardingWindowController::refresh() {
+    currentSnapshot_ = actions_.snapshotProvider ? actions_.snapshotProvider() : Snapshot{};
+    for (auto it = triedFeatures_.begin(); it != triedFeatures_.end();) {
+        if (currentSnapshot_.isReady(*it))
+            ++it;
+        else
+            it = triedFeatures_.erase(it);
+    }
+    Q_EMIT changed();
+}
+
+void OnboardingWindowController::moveTo(Step step) {
+    step_ = step;
+    refresh();
+}
+
+void OnboardingWindowController::markCompleted() { defaults_.setValue(completedKey, true); }
+
+void OnboardingWindowController::continueForward() {
+    switch (step_) {
+    case Step::welcome:
+        moveTo(Step::preferences);
+        break;
+    case Step::preferences:
+        moveTo(Step::trial);
+        break;
+    case Step::trial:
+        markCompleted();
+        moveTo(Step::finish);
+        break;
+    case Step::finish:
+        markCompleted();
+        if (window_) window_->close();
+        break;
+    }
+}
+
+void OnboardingWindowController::goBack() {
+    if (step_ == Step::welcome) return;
+    moveTo(static_cast<Step>(static_cast<int>(step_) - 1));
+}
+
+void OnboardingWindowController::skipToFinish() {
+    markCompleted();
+    moveTo(Step::finish);
+}
+
+void OnboardingWindowController::requestPermissions() {
+    const QList<Feature> selected = currentSnapshot_.selectedFeatures();
+    if (selected.isEmpty()) return;
+    if (!currentSnapshot_.accessibilityTrusted && actions_.requestAccessibilityAction)
+        actions_.requestAccessibilityAction();
+    if (selected.contains(Feature::keyMapping) && !currentSnapshot_.inputMonitoringTrusted &&
+        actions_.requestInputMonitoringAction)
+        actions_.requestInputMonitoringAction();
+    refresh();
+}
+
+void OnboardingWindowController::setTried(Feature feature, bool tried) {
+    if (!currentSnapshot_.isReady(feature)) return;
+    if (tried)
+        triedFeatures_.insert(feature);
+    else
+        triedFeatures_.remove(feature);
+    Q_EMIT changed();
+}
+
+void OnboardingWindowController::switchFeature(Feature feature, bool on) {
+    if (actions_.setFeatureEnabledAction) actions_.setFeatureEnabledAction(feature, on);
+    triedFeatures_.remove(feature);
+    refresh();
+}
+
+void OnboardingWindowController::openSettings(std::optional<Feature> feature) {
+    awaitingSettingsReturn_ = true;
+    if (actions_.openSettingsAction) actions_.openSettingsAction(feature);
+}
+
+OnboardingWindowHost &OnboardingWindowController::makeWindowIfNeeded() {
+    if (!window_) window_ = makeWindow_(*this);
+    return *window_;
+}
+
+void OnboardingWindowController::startRefreshing() {
+    if (refreshTimer_) return;
+    // The reading runs after the timer's own turn, and not at all once the controller is gone.
+    QPointer<OnboardingWindowController> self(this);
+    refreshTimer_ = scheduler_.makeTimer([self] {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self) self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    refreshTimer_->start(refreshSeconds, true, 0.1);
+}
+
+void OnboardingWindowController::windowDidBecomeKey() { refresh(); }
+
+void OnboardingWindowController::windowWillClose() {
+    refreshTimer_.reset();
+    awaitingSettingsReturn_ = false;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Onboarding/OnboardingSnapshot.h"
+#include "BrindleCore/Onboarding/OnboardingWindowHost.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The first-run guide: its page, the latest reading of the rights and tools, and the tools the
+// user confirmed trying. It knows the tools only through the actions it is given, and its window
+// only through the host its factory makes on first show. While the window is open it reads again
+// every second, so grants and tools changed elsewhere show without any action in the guide.
+// Main thread.
+class OnboardingWindowController final : public QObject {
+    Q_OBJECT
+public:
+    using Step = OnboardingStep;
+    using Feature = OnboardingFeature;
+    using Snapshot = OnboardingSnapshot;
+
+    // Once true, the application no longer opens the guide at launch.
+    static inline const QString completedKey = QStringLiteral("varnelOnboardingCompleted");
+    static constexpr double refreshSeconds = 1.0;
+
+    struct Actions {
+        std::function<Snapshot()> snapshotProvider;
+        std::function<void(Feature, bool)> setFeatureEnabledAction;
+        // None: the settings' general page.
+        std::function<void(std::optional<Feature>)> openSettingsAction;
+        std::function<void()> requestAccessibilityAction;
+        std::function<void()> requestInputMonitoringAction;
+    };
+    using WindowFactory = std::function<std::unique_ptr<OnboardingWindowHost>(OnboardingWindowController &)>;
+
+    // `defaults` and `scheduler` must outlive the controller; an action left empty does nothing.
+    OnboardingWindowController(SettingsStore &defaults, Scheduler &scheduler, Actions actions, WindowFactory makeWindow,
+                               QObject *parent = nullptr);
+    ~OnboardingWindowController() override;
+
+    // Starts over at the welcome page, with nothing tried, and brings the window up.
+    void show();
+    // Brings the guide back when it sent the user to the settings, now closed.
+    void resumeAfterSettings();
+    // Reads again and drops the tried marks of tools no longer ready.
+    void refresh();
+    void continueForward();
+    void goBack();
+    void skipToFinish();
+    // Asks for the rights the switched-on tools lack; nothing when no tool is on.
+    void requestPermissions();
+    // Only a ready tool can be marked or unmarked.
+    void setTried(Feature feature, bool tried);
+    // A preferences switch: the tool changes, its tried mark goes, and the guide reads again.
+    void switchFeature(Feature feature, bool on);
+    // A configure button or the finish page's settings button: the guide waits for the settings
+    // window to close.
+    void openSettings(std::optional<Feature> feature);
+
+    OnboardingWindowHost &makeWindowIfNeeded();
+    void startRefreshing();
+    void windowDidBecomeKey();
+    void windowWillClose();
+
+    Step step() const { return step_; }
+    const Snapshot &currentSnapshot() const { return currentSnapshot_; }
+    const QSet<Feature> &triedFeatures() const { return triedFeatures_; }
+    bool isAwaitingSettingsReturn() const { return awaitingSettingsReturn_; }
+    bool isRefreshing() const { return refreshTimer_ != nullptr; }
+    OnboardingWindowHost *window() const { return window_.get(); }
+
+    // Whether the application opens the guide at launch.
+    static bool opensAtLaunch(const SettingsStore &defaults, bool forced);
+
+Q_SIGNALS:
+    // The page, the reading or the tried marks were set; the view redraws.
+    void changed();
+
+private:
+    void markCompleted();
+    void moveTo(Step step);
+
+    SettingsStore &defaults_;
+    Scheduler &scheduler_;
+    Actions actions_;
+    WindowFactory makeWindow_;
+    std::unique_ptr<Timer> refreshTimer_;
+    bool awaitingSettingsReturn_ = false;
+    std::unique_ptr<OnboardingWindowHost> window_;
+    Step step_ = Step::welcome;
+    Snapshot currentSnapshot_;
+    QSet<Feature> triedFeatures_;
+};
