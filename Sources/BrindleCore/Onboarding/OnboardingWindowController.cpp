@@ -136,6 +136,7 @@ void OnboardingWindowController::startRefreshing() {
 void OnboardingWindowController::windowDidBecomeKey() { refresh(); }
 
 void OnboardingWindowController::windowWillClose() {
+    if (refreshTimer_) refreshTimer_->stop();
     refreshTimer_.reset();
     awaitingSettingsReturn_ = false;
 }

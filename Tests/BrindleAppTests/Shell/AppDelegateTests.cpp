@@ -732,7 +732,7 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
     // Keep-awake set to what it already is asks nothing.
     actions.setManualSleep(false);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(actions.showOnboarding) << "no guide yet";
+    EXPECT_TRUE(actions.showOnboarding) << "the about page offers the guide";
 
     log.calls.clear();
     actions.openResetCalendar();
