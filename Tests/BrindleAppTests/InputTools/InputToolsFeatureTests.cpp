@@ -1,6 +1,7 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/ManualScheduler.h"
@@ -102,6 +103,39 @@ TEST_F(InputToolsFeatureTests, GesturesStartOnlyWithAUsableRule) {
     defaults.setValue(QStringLiteral("mouseGesturesEnabled"), false);
     feature->reloadGestureConfiguration();
     EXPECT_FALSE(feature->isGestureRunning());
+}
+
+TEST_F(InputToolsFeatureTests, TheGuidesSwitchesAskForNothingAndKeepTheGestureExclusions) {
+    backend.state = {true, false};
+    MouseGesturePreferences stored;
+    stored.exclude(MouseGestureExcludedApplication::make(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP")));
+    stored.save(defaults);
+    QList<MouseGestureRule> rules = MouseGestureRuleDefaults::rules();
+    for (MouseGestureRule &rule : rules)
+        rule.isEnabled = false;
+    MouseGestureRuleDefaults::save(rules, defaults);
+    make();
+    QSignalSpy asked(feature.get(), &InputToolsFeature::permissionNeeded);
+    QSignalSpy changed(feature.get(), &InputToolsFeature::toolsChanged);
+
+    feature->setScrollReversalEnabled(true, false);
+    feature->setKeyMappingEnabled(true, false);
+    feature->setGesturesEnabled(true);
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_EQ(changed.count(), 3) << "each switch redraws an open settings page";
+    EXPECT_TRUE(feature->isPolling()) << "the tools still start once the rights appear";
+    const MouseGesturePreferences now = MouseGesturePreferences::load(defaults);
+    EXPECT_TRUE(now.isEnabled);
+    EXPECT_EQ(now.excludedApplications, stored.excludedApplications);
+
+    // With the rights, gestures without a usable rule stay stopped; the others start.
+    backend.state = granted;
+    scheduler.advance(InputToolsFeature::pollSeconds);
+    EXPECT_TRUE(feature->isScrollReversalRunning());
+    EXPECT_TRUE(feature->isKeyMappingRunning());
+    EXPECT_FALSE(feature->isGestureRunning());
+    feature->setGesturesEnabled(false);
+    EXPECT_FALSE(MouseGesturePreferences::load(defaults).isEnabled);
 }
 
 TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevicesAtStop) {

@@ -804,6 +804,7 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
     QuickToolsPanelController &panel = settings.panelController();
     EXPECT_TRUE(panel.isShown());
     EXPECT_EQ(panel.activePage(), SettingsPage::globalShortcut);
+    EXPECT_EQ(SettingsPages::stored(defaults), SettingsPage::globalShortcut) << "the next plain opening shows it";
 
     OnboardingWindowController &guide = window->controller();
     EXPECT_TRUE(guide.isAwaitingSettingsReturn());
