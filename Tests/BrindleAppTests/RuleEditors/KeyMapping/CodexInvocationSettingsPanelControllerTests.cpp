@@ -1,0 +1,367 @@
+#include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
+#include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/ManualTriggerChoice.h"
+#include "Platform/Fakes/ManualScheduler.h"
+#include "ReferenceImage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto cmd = KeyboardShortcut::commandFlag;
+constexpr auto shift = KeyboardShortcut::shiftFlag;
+const QUuid firstId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid secondId = QUuid::fromString(QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"));
+
+// Kernel key codes of the keys the tests type.
+constexpr quint32 evdevEsc = 1, evdevK = 37, evdevLeftShift = 42, evdevRightAlt = 100, evdevLeftMeta = 125;
+
+class CodexInvocationSettingsPanelControllerTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool.setRecording = [this](bool on) {
+            engineRecording = on;
+            calls << QStringLiteral("setRecording %1").arg(on);
+        };
+        tool.reloadRules = [this] { calls << "reloadRules"; };
+        tool.permissions = [this] { return permissions; };
+        tool.showPermissionHelp = [this] { calls << "showPermissionHelp"; };
+        host.setPalette(SettingsLook::palette());
+        host.setAutoFillBackground(true);
+        new QVBoxLayout(&host);
+        host.layout()->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void TearDown() override {
+        editor.reset();
+        settle();
+    }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    CodexInvocationSettingsPanelController &make(QList<KeyMappingRule> stored,
+                                                 AppLanguage language = AppLanguage::simplifiedChinese) {
+        KeyMappingRuleStore::save(stored, defaults);
+        editor = std::make_unique<CodexInvocationSettingsPanelController>(
+            defaults, AppText{language}, scheduler, tool,
+            [this](bool on) {
+                calls << QStringLiteral("onEnabledChanged %1").arg(on);
+                defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), on);
+            },
+            [this] { calls << "onGestureSaved"; }, [this] { calls << "onPermissionRefresh"; });
+        host.layout()->addWidget(editor->embeddedContentView());
+        host.resize(672, 520);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        editor->didBecomeVisible();
+        calls.clear();
+        return *editor;
+    }
+
+    QList<KeyMappingRule> stored() { return KeyMappingRuleStore::load(defaults); }
+    QTableWidget &table() { return *editor->table(); }
+    QPushButton *recordButton(int row, bool source) {
+        return table().cellWidget(row, source ? 0 : 1)->findChild<QPushButton *>(QStringLiteral("recordButton"));
+    }
+    QPushButton *manualButton(int row, bool source) {
+        return table().cellWidget(row, source ? 0 : 1)->findChild<QPushButton *>(QStringLiteral("manualButton"));
+    }
+    QCheckBox *enabledBox(int row) {
+        return table().cellWidget(row, 3)->findChild<QCheckBox *>(QStringLiteral("ruleEnabledButton"));
+    }
+    QPushButton *pageButton(const char *name) {
+        return editor->embeddedContentView()->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    void click(QAbstractButton *button) {
+        ASSERT_NE(button, nullptr);
+        button->click();
+        settle();
+    }
+
+    // A key as the desktop delivers it to the window: the kernel's code plus 8, and Qt's modifiers.
+    void key(QEvent::Type type, int qtKey, quint32 evdev, Qt::KeyboardModifiers modifiers, bool repeat = false) {
+        QKeyEvent event(type, qtKey, modifiers, evdev + 8, 0, 0, QString(), repeat);
+        QCoreApplication::sendEvent(host.windowHandle(), &event);
+        settle();
+    }
+
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    KeyMappingTool tool;
+    InputPermissionState permissions{true, true};
+    bool engineRecording = false;
+    QStringList calls;
+    QWidget host;
+    std::unique_ptr<CodexInvocationSettingsPanelController> editor;
+};
+
+KeyMappingRule rule(QUuid id, std::optional<KeyMappingTrigger> trigger, std::optional<KeyMappingShortcut> target,
+                    QString note, bool enabled) {
+    return KeyMappingRule{id, std::move(trigger), target, std::move(note), enabled};
+}
+
+} // namespace
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, AddEditAndDeleteAreStoredAtOnce) {
+    make({});
+    ASSERT_EQ(table().rowCount(), 0);
+
+    click(pageButton("addRuleButton"));
+    ASSERT_EQ(stored().size(), 1);
+    const KeyMappingRule added = stored().first();
+    EXPECT_FALSE(added.trigger);
+    EXPECT_FALSE(added.target);
+    EXPECT_TRUE(added.note.isEmpty());
+    EXPECT_TRUE(added.isEnabled);
+    EXPECT_EQ(calls, (QStringList{"reloadRules", "onGestureSaved", "onPermissionRefresh"}));
+    ASSERT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(table().selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("未设置"));
+    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("未设置"));
+    EXPECT_TRUE(enabledBox(0)->isChecked());
+
+    // A note is stored as typed, spaces and all, without rebuilding the table.
+    auto *note = qobject_cast<QLineEdit *>(table().cellWidget(0, 2));
+    ASSERT_NE(note, nullptr);
+    note->setText(QStringLiteral("  打开 Codex  "));
+    Q_EMIT note->editingFinished();
+    EXPECT_EQ(stored().first().note, QStringLiteral("  打开 Codex  "));
+    EXPECT_EQ(table().cellWidget(0, 2), note);
+
+    // Recording the trigger: the engine maps nothing meanwhile; the chord is taken on K's release.
+    calls.clear();
+    click(recordButton(0, true));
+    EXPECT_TRUE(engineRecording);
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("按下快捷键…"));
+    key(QEvent::KeyPress, Qt::Key_Meta, evdevLeftMeta, Qt::MetaModifier);
+    key(QEvent::KeyPress, Qt::Key_Shift, evdevLeftShift, Qt::MetaModifier | Qt::ShiftModifier);
+    key(QEvent::KeyPress, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier);
+    key(QEvent::KeyRelease, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier, true);
+    key(QEvent::KeyPress, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier, true);
+    EXPECT_FALSE(stored().first().trigger);
+    key(QEvent::KeyRelease, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    EXPECT_FALSE(engineRecording);
+    EXPECT_FALSE(editor->recording());
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("⇧⌘K"));
+
+    // Without a selection the minus button does nothing; with one it removes that rule.
+    click(pageButton("addRuleButton"));
+    ASSERT_EQ(stored().size(), 2);
+    table().clearSelection();
+    calls.clear();
+    click(pageButton("removeRuleButton"));
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_TRUE(calls.isEmpty());
+    table().selectRow(0);
+    click(pageButton("removeRuleButton"));
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_FALSE(stored().first().trigger);
+    EXPECT_EQ(table().rowCount(), 1);
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, AConflictingTriggerIsRefusedWithTheAlertAndNothingStored) {
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::modifierTap({55}, 1), KeyMappingShortcut{8, cmd}, QString(), true),
+        rule(secondId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{9, cmd}, QStringLiteral("粘贴"),
+             false)};
+    make(rules);
+    ASSERT_FALSE(enabledBox(1)->isChecked());
+
+    enabledBox(1)->click();
+    settle();
+    EXPECT_EQ(stored(), rules);
+    EXPECT_TRUE(calls.isEmpty()); // nothing saved, nothing reloaded
+    EXPECT_FALSE(enabledBox(1)->isChecked());
+
+    auto *alert = host.findChild<QMessageBox *>(QStringLiteral("conflictAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), QStringLiteral("原始快捷键已被使用"));
+    // The conflicting rule has no note: it is called by what it is.
+    EXPECT_EQ(
+        alert->informativeText(),
+        QStringLiteral(
+            "左 ⌘ 单击 — 原始快捷键\n请更换原始快捷键，或先停用已有映射。同一修饰键的单击与双击也不能同时启用。"));
+    alert->button(QMessageBox::Ok)->click();
+    settle();
+    EXPECT_EQ(host.findChild<QMessageBox *>(QStringLiteral("conflictAlert")), nullptr);
+
+    // The free way round works: disabling the first, then enabling the second.
+    enabledBox(0)->click();
+    enabledBox(1)->click();
+    settle();
+    EXPECT_FALSE(stored().at(0).isEnabled);
+    EXPECT_TRUE(stored().at(1).isEnabled);
+    EXPECT_EQ(host.findChild<QMessageBox *>(QStringLiteral("conflictAlert")), nullptr);
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, ColumnsShareTheSpareWidth) {
+    using Widths = std::array<int, 4>;
+    EXPECT_EQ(CodexInvocationSettingsPanelController::columnWidths(712), (Widths{205, 205, 170, 44}));
+    EXPECT_EQ(CodexInvocationSettingsPanelController::columnWidths(612), (Widths{180, 180, 120, 44}));
+    EXPECT_EQ(CodexInvocationSettingsPanelController::columnWidths(400), (Widths{180, 180, 120, 44}));
+    EXPECT_EQ(CodexInvocationSettingsPanelController::columnWidths(615), (Widths{180, 180, 122, 44}));
+
+    // The table follows its own visible width as the window changes size.
+    make({});
+    for (const int width : {672, 900}) {
+        host.resize(width, 520);
+        QCoreApplication::processEvents();
+        const int visible = table().viewport()->width();
+        SCOPED_TRACE(visible);
+        const Widths expected = CodexInvocationSettingsPanelController::columnWidths(visible);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(table().columnWidth(i), expected[size_t(i)]);
+    }
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
+    permissions = {true, false};
+    make({});
+    auto *label = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("输入监听：已授权   ·   辅助功能：未授权"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
+
+    // The poll sees rights granted while the page is on show.
+    EXPECT_TRUE(editor->isPermissionPolling());
+    permissions = {true, true};
+    scheduler.advance(2.0);
+    EXPECT_EQ(label->text(), QStringLiteral("输入监听：已授权   ·   辅助功能：已授权"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), SettingsLook::secondaryLabel());
+    EXPECT_EQ(calls, QStringList{"onPermissionRefresh"});
+    editor->stopPermissionPoll();
+    EXPECT_FALSE(editor->isPermissionPolling());
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+
+    // The switch shows what the delegate stored.
+    calls.clear();
+    auto *box = editor->embeddedContentView()->findChild<QCheckBox *>(QStringLiteral("keyMappingEnabledButton"));
+    box->click();
+    EXPECT_EQ(calls, (QStringList{"onEnabledChanged 1", "onPermissionRefresh"}));
+    EXPECT_TRUE(box->isChecked());
+    defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), false);
+    editor->refreshPermissionStatus();
+    EXPECT_FALSE(box->isChecked());
+
+    click(pageButton("openPermissionsButton"));
+    EXPECT_TRUE(calls.contains(QStringLiteral("showPermissionHelp")));
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QString(), true)};
+    make(rules);
+
+    // Escape: nothing stored, the old text comes back.
+    click(recordButton(0, true));
+    key(QEvent::KeyPress, Qt::Key_Escape, evdevEsc, Qt::NoModifier);
+    EXPECT_FALSE(editor->recording());
+    EXPECT_FALSE(engineRecording);
+    EXPECT_EQ(stored(), rules);
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("⌘A"));
+
+    // The same button again ends it too; another button moves it.
+    click(recordButton(0, false));
+    EXPECT_EQ(editor->recording(), (CodexInvocationSettingsPanelController::Recording{0, false}));
+    click(recordButton(0, true));
+    EXPECT_EQ(editor->recording(), (CodexInvocationSettingsPanelController::Recording{0, true}));
+    click(recordButton(0, true));
+    EXPECT_FALSE(editor->recording());
+    EXPECT_FALSE(engineRecording);
+
+    // A right Option tap is confirmed when the pause is over; the modifier keys pass on.
+    click(recordButton(0, true));
+    key(QEvent::KeyPress, Qt::Key_Alt, evdevRightAlt, Qt::AltModifier);
+    key(QEvent::KeyRelease, Qt::Key_Alt, evdevRightAlt, Qt::NoModifier);
+    EXPECT_EQ(stored(), rules);
+    scheduler.advance(0.3);
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({61}, 1));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("右 ⌥ 单击"));
+
+    // Keys typed while nothing records reach the page as usual.
+    EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, 53, 0, false}));
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{8, cmd}, QString(), true)};
+    make(rules);
+
+    click(manualButton(0, true));
+    QDialog *sheet = editor->manualPanel();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->size(), QSize(500, 280));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("原始快捷键"));
+    EXPECT_TRUE(engineRecording);
+    auto *type = sheet->findChild<QComboBox *>(QStringLiteral("manualType"));
+    auto *keyList = sheet->findChild<QComboBox *>(QStringLiteral("manualKey"));
+    auto *tapKey = sheet->findChild<QComboBox *>(QStringLiteral("manualModifierKey"));
+    QList<QCheckBox *> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes << sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier%1").arg(i));
+
+    ASSERT_EQ(keyList->count(), 70);
+    EXPECT_EQ(keyList->itemText(0), QStringLiteral("A"));
+    EXPECT_EQ(keyList->itemText(69), QStringLiteral("↑"));
+    EXPECT_EQ(tapKey->count(), 9);
+    EXPECT_EQ(type->currentText(), QStringLiteral("修饰键双击"));
+    EXPECT_EQ(tapKey->currentText(), QStringLiteral("右 ⌘ 单击"));
+    EXPECT_TRUE(keyList->isHidden());
+    EXPECT_FALSE(tapKey->isHidden());
+    EXPECT_TRUE(boxes[0]->isHidden());
+
+    type->setCurrentIndex(0);
+    EXPECT_FALSE(keyList->isHidden());
+    EXPECT_TRUE(tapKey->isHidden());
+    EXPECT_FALSE(boxes[3]->isHidden());
+    keyList->setCurrentIndex(keyList->findText(QStringLiteral("Fn / 🌐")));
+    EXPECT_TRUE(boxes[3]->isHidden());
+
+    // Only one sheet at a time.
+    click(manualButton(0, false));
+    EXPECT_EQ(editor->manualPanel(), sheet);
+
+    click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
+    EXPECT_EQ(editor->manualPanel(), nullptr);
+    EXPECT_FALSE(engineRecording);
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({63}, 1));
+
+    // A chord with modifiers; Cancel (or Escape) changes nothing.
+    click(manualButton(0, true));
+    sheet = editor->manualPanel();
+    EXPECT_EQ(sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->currentIndex(), 1); // Fn is a tap
+    sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->setCurrentIndex(0);
+    sheet->findChild<QComboBox *>(QStringLiteral("manualKey"))
+        ->setCurrentIndex(int(ManualTriggerChoice::keyboardCodes().indexOf(40)));
+    sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier3"))->setChecked(true);
+    sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier2"))->setChecked(true);
+    click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    const QList<KeyMappingRule> before = stored();
+    click(manualButton(0, true));
+    editor->manualPanel()->reject();
+    settle();
+    EXPECT_EQ(editor->manualPanel(), nullptr);
+    EXPECT_FALSE(engineRecording);
+    EXPECT_EQ(stored(), before);
+}
