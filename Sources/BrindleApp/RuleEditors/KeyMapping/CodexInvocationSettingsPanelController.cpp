@@ -45,7 +45,8 @@ QIcon signIcon(bool plus) {
 
 QFont monospaced(qreal size, QFont::Weight weight) {
     QFont font = SettingsLook::font(size, weight);
-    font.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono")} + font.families());
+    font.setFamilies(QStringList{QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("DejaVu Sans Mono")} +
+                     font.families());
     return font;
 }
 

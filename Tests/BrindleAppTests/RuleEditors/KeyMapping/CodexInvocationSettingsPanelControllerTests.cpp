@@ -4,6 +4,7 @@
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
+#include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "ReferenceImage.h"
 
@@ -364,4 +365,38 @@ TEST_F(CodexInvocationSettingsPanelControllerTests, TheManualSheetOffersTheKeysA
     EXPECT_EQ(editor->manualPanel(), nullptr);
     EXPECT_FALSE(engineRecording);
     EXPECT_EQ(stored(), before);
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, ThePageAndTheManualSheetLookAsTheirReferencePictures) {
+    permissions = {true, false};
+    defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
+    const std::uint16_t firstAction = SystemGestureAction::all().first().keyCode;
+    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{firstAction, 0},
+               QStringLiteral("Codex 快捷调用"), true),
+          rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift}), KeyMappingShortcut{8, cmd}, QString(), true),
+          rule(QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000003}")), std::nullopt, std::nullopt,
+               QString(), false)});
+    click(recordButton(1, false));
+    QCoreApplication::processEvents();
+    const QString data = QStringLiteral(BRINDLE_TEST_DATA_DIR "/RuleEditors/");
+    const QImage page = host.grab().toImage();
+    ReferenceImage::expectMatches(page, data + QStringLiteral("key-mapping-page.png"),
+                                  QDir::tempPath() + QStringLiteral("/brindle-key-mapping-page.png"));
+    // The permission line is orange while a right is missing.
+    auto *label = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
+    click(recordButton(1, false));
+
+    click(manualButton(1, true));
+    ASSERT_NE(editor->manualPanel(), nullptr);
+    QCoreApplication::processEvents();
+    const QImage sheet = editor->manualPanel()->grab().toImage();
+    ReferenceImage::expectMatches(sheet, data + QStringLiteral("key-mapping-manual-sheet.png"),
+                                  QDir::tempPath() + QStringLiteral("/brindle-key-mapping-manual-sheet.png"));
+    // ⇧ and ⌘ of ⇧⌘K are ticked, ⌃ and ⌥ not.
+    const auto ticked = [&](int i) {
+        return editor->manualPanel()->findChild<QCheckBox *>(QStringLiteral("manualModifier%1").arg(i))->isChecked();
+    };
+    EXPECT_EQ((std::array<bool, 4>{ticked(0), ticked(1), ticked(2), ticked(3)}),
+              (std::array<bool, 4>{false, false, true, true}));
 }
