@@ -1,6 +1,8 @@
 #include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
 
 #include "BrindleApp/RuleEditors/KeyMapping/WindowKeyEvents.h"
+#include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -10,7 +12,6 @@
 #include "BrindleUI/Views/SingleClickTextField.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -487,31 +488,27 @@ void CodexInvocationSettingsPanelController::showManual(int tag) {
 }
 
 void CodexInvocationSettingsPanelController::openManualTriggerSheet(const KeyMappingRule &rule) {
-    auto *sheet = new QDialog(hostWindow());
-    sheet->setObjectName(QStringLiteral("manualTriggerSheet"));
-    sheet->setWindowTitle(tr2("原始快捷键", "Original Shortcut"));
-    sheet->setPalette(SettingsLook::palette());
-    sheet->setAutoFillBackground(true);
-    sheet->setFixedSize(500, 280);
-    sheet->setWindowModality(Qt::WindowModal);
-    // From the top: the frames are laid out from the sheet's bottom edge.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("manualTriggerContent"));
+    content->resize(500, 280);
+    // The frames are given from the sheet's bottom edge.
     const auto place = [](QWidget *control, int x, int y, int w, int h) { control->setGeometry(x, 280 - y - h, w, h); };
 
-    manualType_ = new HelpPopUpButton(sheet);
+    manualType_ = new HelpPopUpButton(content);
     manualType_->setObjectName(QStringLiteral("manualType"));
     manualType_->addItems({tr2("组合快捷键", "Key Combination"), tr2("修饰键单击", "Single Modifier Tap"),
                            tr2("修饰键双击", "Double Modifier Tap")});
     manualType_->setToolTip(tr2("选择快捷键类型", "Choose shortcut type"));
     place(manualType_, 20, 222, 220, 28);
 
-    manualKey_ = new HelpPopUpButton(sheet);
+    manualKey_ = new HelpPopUpButton(content);
     manualKey_->setObjectName(QStringLiteral("manualKey"));
     for (const std::uint16_t code : ManualTriggerChoice::keyboardCodes())
         manualKey_->addItem(KeyboardShortcut::displayString(code, 0), int(code));
     manualKey_->setToolTip(tr2("选择快捷键按键", "Choose shortcut key"));
     place(manualKey_, 20, 178, 220, 28);
 
-    manualModifierKey_ = new HelpPopUpButton(sheet);
+    manualModifierKey_ = new HelpPopUpButton(content);
     manualModifierKey_->setObjectName(QStringLiteral("manualModifierKey"));
     for (const std::uint16_t key : ManualTriggerChoice::gestureKeys())
         manualModifierKey_->addItem(text_.modifierTapGestureDisplay({key}, 1), int(key));
@@ -521,24 +518,24 @@ void CodexInvocationSettingsPanelController::openManualTriggerSheet(const KeyMap
     static const char *const titles[] = {"⌃ Control", "⌥ Option", "⇧ Shift", "⌘ Command"};
     modifierButtons_.clear();
     for (int i = 0; i < 4; ++i) {
-        auto *box = new QCheckBox(QString::fromUtf8(titles[i]), sheet);
+        auto *box = new QCheckBox(QString::fromUtf8(titles[i]), content);
         box->setObjectName(QStringLiteral("manualModifier%1").arg(i));
         place(box, (i % 2) * 240 + 20, 128 - (i / 2) * 34, 220, 24);
         modifierButtons_ << box;
     }
 
-    auto *cancel = new HelpButton(sheet);
+    auto *cancel = new HelpButton(content);
     cancel->setObjectName(QStringLiteral("manualCancel"));
     cancel->setText(tr2("取消", "Cancel"));
     place(cancel, 290, 16, 88, 28);
     connect(cancel, &QPushButton::clicked, this, &CodexInvocationSettingsPanelController::closeManual);
-    auto *saveButton = new HelpButton(sheet);
+    auto *saveButton = new HelpButton(content);
     saveButton->setObjectName(QStringLiteral("manualSave"));
     saveButton->setText(tr2("保存", "Save"));
     saveButton->setDefault(true);
     place(saveButton, 388, 16, 88, 28);
     connect(saveButton, &QPushButton::clicked, this, &CodexInvocationSettingsPanelController::saveManual);
-    for (QWidget *control : sheet->findChildren<QWidget *>())
+    for (QWidget *control : content->findChildren<QWidget *>())
         control->setFont(SettingsLook::font(13));
 
     const ManualTriggerChoice choice = ManualTriggerChoice::from(rule.trigger);
@@ -551,16 +548,40 @@ void CodexInvocationSettingsPanelController::openManualTriggerSheet(const KeyMap
             &CodexInvocationSettingsPanelController::changeManualType);
     connect(manualKey_, &QComboBox::currentIndexChanged, this,
             &CodexInvocationSettingsPanelController::changeManualType);
-    // Escape rejects the sheet: the same as Cancel.
-    connect(sheet, &QDialog::rejected, this, &CodexInvocationSettingsPanelController::closeManual);
-    manualPanel_ = sheet;
+
+    const QPointer<CodexInvocationSettingsPanelController> self(this);
+    // Escape and the window manager's close are Cancel.
+    manualPanel_ = RuleEditorSheet::open(view_, content, tr2("原始快捷键", "Original Shortcut"), [self] {
+        if (self) self->closeManual();
+    });
+    manualPanel_->setObjectName(QStringLiteral("manualTriggerSheet"));
     changeManualType();
-    sheet->open();
 }
 
 void CodexInvocationSettingsPanelController::openTargetSheet(const KeyMappingRule &rule) {
-    Q_UNUSED(rule);
-    if (tool_.setRecording) tool_.setRecording(false);
+    const QPointer<CodexInvocationSettingsPanelController> self(this);
+    auto *picker = new SystemActionPicker(
+        rule.target.value_or(KeyMappingShortcut{0, 0}), text_.language,
+        [self](KeyMappingShortcut choice) {
+            if (!self) return;
+            if (!self->isValidRow(self->manualRow_)) {
+                self->closeManual();
+                return;
+            }
+            KeyMappingRule changed = self->rules_[self->manualRow_];
+            changed.target = choice;
+            const int row = self->manualRow_;
+            self->closeManual();
+            self->commit(changed, row);
+        },
+        [self] {
+            if (self) self->closeManual();
+        });
+    picker->resize(SystemActionPicker::pickerWidth, SystemActionPicker::pickerHeight);
+    manualPanel_ = RuleEditorSheet::open(view_, picker, tr2("映射快捷键", "Mapped Shortcut"), [self] {
+        if (self) self->closeManual();
+    });
+    manualPanel_->setObjectName(QStringLiteral("targetSheet"));
 }
 
 void CodexInvocationSettingsPanelController::changeManualType() {
@@ -595,13 +616,25 @@ void CodexInvocationSettingsPanelController::saveManual() {
 
 void CodexInvocationSettingsPanelController::closeManual() {
     if (!manualPanel_) return;
-    QDialog *sheet = manualPanel_;
+    RuleEditorSheet *sheet = manualPanel_;
     manualPanel_ = nullptr;
     manualType_ = manualKey_ = manualModifierKey_ = nullptr;
     modifierButtons_.clear();
-    // Closing rejects: the sheet is forgotten first so that does not come back here.
-    disconnect(sheet, &QDialog::rejected, this, nullptr);
-    sheet->hide();
-    sheet->deleteLater();
+    sheet->finish();
     if (tool_.setRecording) tool_.setRecording(false);
+}
+
+// The settings window.
+
+void CodexInvocationSettingsPanelController::pageShown() { didBecomeVisible(); }
+
+void CodexInvocationSettingsPanelController::pageLeft() {
+    stopRecording();
+    closeManual();
+    stopPermissionPoll();
+}
+
+void CodexInvocationSettingsPanelController::windowResignedKey() {
+    // The sheet takes the window's activation while it is open; that is no reason to stop.
+    if (!manualPanel_) stopRecording();
 }

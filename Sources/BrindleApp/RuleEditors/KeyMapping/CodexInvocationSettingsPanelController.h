@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/Settings/RuleEditorPage.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRule.h"
@@ -17,7 +19,7 @@
 
 class HelpPopUpButton;
 class QCheckBox;
-class QDialog;
+
 class QLabel;
 class QTableWidget;
 class QWidget;
@@ -39,7 +41,7 @@ struct KeyMappingTool {
 // edit writes the whole list at once, except a change whose trigger conflicts with another enabled
 // rule, which is refused with an alert and stores nothing. A control carries its row; an action
 // for a row that is gone does nothing. Main thread.
-class CodexInvocationSettingsPanelController final : public QObject {
+class CodexInvocationSettingsPanelController final : public QObject, public RuleEditorPage {
     Q_OBJECT
 public:
     enum class Column { source, target, note, enabled };
@@ -60,7 +62,10 @@ public:
     ~CodexInvocationSettingsPanelController() override;
 
     // The page, made on first use and the same ever after.
-    QWidget *embeddedContentView();
+    QWidget *embeddedContentView() override;
+    void pageShown() override;
+    void pageLeft() override;
+    void windowResignedKey() override;
     // The page came on show: the stored rules, the rights, the column widths, and the poll.
     void didBecomeVisible();
     // The page is left or its window closed.
@@ -99,7 +104,7 @@ public:
     std::optional<Recording> recording() const { return recording_; }
     bool isPermissionPolling() const;
     QTableWidget *table() const { return table_; }
-    QDialog *manualPanel() const { return manualPanel_; }
+    RuleEditorSheet *manualPanel() const { return manualPanel_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,7 +141,7 @@ private:
     std::unique_ptr<ShortcutRecorder> recorder_;
     std::unique_ptr<WindowKeyEvents> keys_;
 
-    QPointer<QDialog> manualPanel_;
+    QPointer<RuleEditorSheet> manualPanel_;
     int manualRow_ = 0;
     bool manualSource_ = true;
     HelpPopUpButton *manualType_ = nullptr;
