@@ -86,6 +86,7 @@ CodexInvocationSettingsPanelController::CodexInvocationSettingsPanelController(
 
 CodexInvocationSettingsPanelController::~CodexInvocationSettingsPanelController() {
     keys_->detach();
+    if (tableViewport_) tableViewport_->removeEventFilter(this);
     if (manualPanel_) delete manualPanel_.data();
     // The page belongs to whichever window embeds it; one never embedded is ours.
     if (view_ && !view_->parentWidget()) delete view_.data();
@@ -159,7 +160,8 @@ void CodexInvocationSettingsPanelController::makeContentView() {
     const std::array<int, 4> widths{sourceWidth, sourceWidth, noteWidth, enabledWidth};
     for (int i = 0; i < 4; ++i)
         table_->setColumnWidth(i, widths[size_t(i)]);
-    table_->viewport()->installEventFilter(this);
+    tableViewport_ = table_->viewport();
+    tableViewport_->installEventFilter(this);
     column->addWidget(table_, 1);
     column->addSpacing(10);
 
@@ -202,7 +204,8 @@ void CodexInvocationSettingsPanelController::makeContentView() {
 }
 
 bool CodexInvocationSettingsPanelController::eventFilter(QObject *watched, QEvent *event) {
-    if (table_ && watched == table_->viewport() && event->type() == QEvent::Resize) adjustRuleColumns();
+    // Compared before anything is asked of the table, which may be going away.
+    if (watched == tableViewport_ && event->type() == QEvent::Resize) adjustRuleColumns();
     return QObject::eventFilter(watched, event);
 }
 

@@ -133,6 +133,7 @@ private:
 
     QPointer<QWidget> view_;
     QTableWidget *table_ = nullptr;
+    QPointer<QWidget> tableViewport_;
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;

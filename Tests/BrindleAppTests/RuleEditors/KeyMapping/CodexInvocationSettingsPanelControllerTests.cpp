@@ -1,10 +1,13 @@
 #include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
+#include "BrindleApp/RuleEditors/SystemActionPicker.h"
+#include "BrindleApp/Settings/QuickToolsPanelController.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Views/QuickToolsWindow.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "ReferenceImage.h"
 
@@ -56,8 +59,9 @@ protected:
 
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    CodexInvocationSettingsPanelController &make(QList<KeyMappingRule> stored,
-                                                 AppLanguage language = AppLanguage::simplifiedChinese) {
+    // The editor on show in `host`, or, with `inHost` false, made but not yet on show anywhere.
+    CodexInvocationSettingsPanelController &
+    make(QList<KeyMappingRule> stored, AppLanguage language = AppLanguage::simplifiedChinese, bool inHost = true) {
         KeyMappingRuleStore::save(stored, defaults);
         editor = std::make_unique<CodexInvocationSettingsPanelController>(
             defaults, AppText{language}, scheduler, tool,
@@ -66,6 +70,7 @@ protected:
                 defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), on);
             },
             [this] { calls << "onGestureSaved"; }, [this] { calls << "onPermissionRefresh"; });
+        if (!inHost) return *editor;
         host.layout()->addWidget(editor->embeddedContentView());
         host.resize(672, 520);
         host.show();
@@ -99,7 +104,7 @@ protected:
     // A key as the desktop delivers it to the window: the kernel's code plus 8, and Qt's modifiers.
     void key(QEvent::Type type, int qtKey, quint32 evdev, Qt::KeyboardModifiers modifiers, bool repeat = false) {
         QKeyEvent event(type, qtKey, modifiers, evdev + 8, 0, 0, QString(), repeat);
-        QCoreApplication::sendEvent(host.windowHandle(), &event);
+        QCoreApplication::sendEvent(editor->embeddedContentView()->window()->windowHandle(), &event);
         settle();
     }
 
@@ -399,4 +404,78 @@ TEST_F(CodexInvocationSettingsPanelControllerTests, ThePageAndTheManualSheetLook
     };
     EXPECT_EQ((std::array<bool, 4>{ticked(0), ticked(1), ticked(2), ticked(3)}),
               (std::array<bool, 4>{false, false, true, true}));
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), std::nullopt, QString(), true)};
+    make(rules);
+
+    click(manualButton(0, false));
+    RuleEditorSheet *sheet = editor->manualPanel();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("targetSheet"));
+    EXPECT_EQ(sheet->size(), QSize(640, 570));
+    EXPECT_TRUE(engineRecording);
+    auto *picker = sheet->findChild<SystemActionPicker *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->selection(), (KeyMappingShortcut{0, 0}));
+
+    // Cancel leaves the rule as it was and mapping resumes.
+    click(picker->findChild<QPushButton *>(QStringLiteral("pickerCancel")));
+    EXPECT_EQ(editor->manualPanel(), nullptr);
+    EXPECT_FALSE(engineRecording);
+    EXPECT_EQ(stored(), rules);
+
+    click(manualButton(0, false));
+    picker = editor->manualPanel()->findChild<SystemActionPicker *>();
+    click(picker->findChild<QAbstractButton *>(QStringLiteral("actionTile_missionControl")));
+    click(picker->findChild<QPushButton *>(QStringLiteral("pickerSave")));
+    EXPECT_EQ(editor->manualPanel(), nullptr);
+    EXPECT_FALSE(engineRecording);
+    EXPECT_EQ(stored().first().target, (KeyMappingShortcut{0xFFFF, 0}));
+    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("调度中心"));
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QStringLiteral("复制"), true)};
+    make(rules, AppLanguage::simplifiedChinese, false);
+    QuickToolsPanelController window(defaults, AppText{}, ScrollReversalTool{}, {}, nullptr, editor.get());
+    window.show(SettingsPage::globalShortcut);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());
+    EXPECT_EQ(table().rowCount(), 1);
+    EXPECT_TRUE(editor->isPermissionPolling());
+
+    // Losing the focus ends a recording, unless a sheet took it.
+    click(recordButton(0, true));
+    ASSERT_TRUE(editor->recording());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(window.window(), &deactivate);
+    EXPECT_FALSE(editor->recording());
+    EXPECT_FALSE(engineRecording);
+    click(manualButton(0, true));
+    ASSERT_NE(editor->manualPanel(), nullptr);
+    QCoreApplication::sendEvent(window.window(), &deactivate);
+    EXPECT_NE(editor->manualPanel(), nullptr);
+    EXPECT_TRUE(engineRecording);
+
+    // Leaving the page closes the sheet and stops the poll; coming back shows the same page.
+    window.show(SettingsPage::general);
+    EXPECT_EQ(editor->manualPanel(), nullptr);
+    EXPECT_FALSE(engineRecording);
+    EXPECT_FALSE(editor->isPermissionPolling());
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+    window.show(SettingsPage::globalShortcut);
+    EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());
+    EXPECT_TRUE(editor->isPermissionPolling());
+
+    // Closing the window stops a recording too.
+    click(recordButton(0, false));
+    ASSERT_TRUE(editor->recording());
+    window.window()->close();
+    EXPECT_FALSE(editor->recording());
+    EXPECT_FALSE(engineRecording);
+    EXPECT_FALSE(editor->isPermissionPolling());
 }
