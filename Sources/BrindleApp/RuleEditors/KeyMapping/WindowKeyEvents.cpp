@@ -5,7 +5,9 @@
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 #include "Platform/Input/EvdevKeyTable.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -34,11 +36,16 @@ void WindowKeyEvents::attach(QWindow *window) {
     if (window_ == window) return;
     detach();
     window_ = window;
-    if (window_) window_->installEventFilter(this);
+    if (!window_) return;
+    // On the application, not the window: a window's shortcuts (the menu's quit, say) fire before
+    // its key press is delivered, after the application asked its focus widget whether it wants
+    // the key instead. The key press itself is taken where it reaches the window.
+    qApp->installEventFilter(this);
 }
 
 void WindowKeyEvents::detach() {
-    if (window_) window_->removeEventFilter(this);
+    if (!window_) return;
+    qApp->removeEventFilter(this);
     window_ = nullptr;
 }
 
@@ -72,6 +79,13 @@ std::optional<TapKeyEvent> WindowKeyEvents::translate(const QKeyEvent &event) {
 }
 
 bool WindowKeyEvents::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && window_) {
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (widget && widget->window()->windowHandle() == window_) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == window_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         if (const std::optional<TapKeyEvent> translated = translate(key)) return handle_(*translated);

@@ -12,8 +12,10 @@ class QKeyEvent;
 
 // The keys typed into one window, as the plain events a shortcut recording takes: the key from
 // the native scan code (so left and right modifiers stay apart), the modifier flags from Qt, and
-// modifier keys as flag changes. It watches the window itself, ahead of every widget in it, so
-// each key is seen exactly once and a swallowed key reaches no button. Main thread.
+// modifier keys as flag changes. It takes each key where it reaches the window, ahead of every
+// widget in it, so each key is seen exactly once and a swallowed key reaches no button; while
+// attached, no shortcut of the window fires either, so the keys being recorded do only that.
+// Main thread.
 class WindowKeyEvents final : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "Platform/Fakes/ManualScheduler.h"
 #include "ReferenceImage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -305,6 +306,25 @@ TEST_F(CodexInvocationSettingsPanelControllerTests, RecordingEndsByEscapeByTheSa
 
     // Keys typed while nothing records reach the page as usual.
     EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, 53, 0, false}));
+}
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, AWindowShortcutIsRecordedInsteadOfFiredWhileRecording) {
+    make({rule(firstId, std::nullopt, std::nullopt, QString(), true)});
+    int quits = 0;
+    auto *quit = new QAction(&host);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, [&] { ++quits; });
+    host.addAction(quit);
+    QTest::keyClick(host.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(quits, 1);
+
+    click(recordButton(0, true));
+    QTest::keyClick(host.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    click(recordButton(0, true));
+    QTest::keyClick(host.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2);
 }
 
 TEST_F(CodexInvocationSettingsPanelControllerTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
