@@ -499,3 +499,44 @@ TEST_F(CodexInvocationSettingsPanelControllerTests, TheSettingsWindowShowsThePag
     EXPECT_FALSE(engineRecording);
     EXPECT_FALSE(editor->isPermissionPolling());
 }
+
+TEST_F(CodexInvocationSettingsPanelControllerTests, EveryTextFollowsTheLanguage) {
+    permissions = {false, true};
+    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 1), KeyMappingShortcut{0xFFFF, 0}, QString(), true),
+          rule(secondId, std::nullopt, std::nullopt, QString(), false)},
+         AppLanguage::english);
+    QStringList headers;
+    for (int i = 0; i < 4; ++i)
+        headers << table().horizontalHeaderItem(i)->text();
+    EXPECT_EQ(headers, (QStringList{"Original Shortcut", "Mapped Shortcut", "Description", "Enabled"}));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Right ⌘ Single Tap"));
+    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("Mission Control"));
+    EXPECT_EQ(recordButton(1, true)->text(), QStringLiteral("Not Set"));
+    EXPECT_EQ(recordButton(1, false)->toolTip(), QStringLiteral("Record mapped shortcut; Esc to cancel"));
+    EXPECT_EQ(pageButton("openPermissionsButton")->text(), QStringLiteral("Open Settings"));
+    EXPECT_TRUE(editor->embeddedContentView()
+                    ->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"))
+                    ->text()
+                    .contains(QStringLiteral("·")));
+
+    click(manualButton(1, true));
+    ASSERT_NE(editor->manualPanel(), nullptr);
+    EXPECT_EQ(editor->manualPanel()->windowTitle(), QStringLiteral("Original Shortcut"));
+    auto *type = editor->manualPanel()->findChild<QComboBox *>(QStringLiteral("manualType"));
+    EXPECT_EQ(type->itemText(2), QStringLiteral("Double Modifier Tap"));
+    EXPECT_EQ(editor->manualPanel()->findChild<QPushButton *>(QStringLiteral("manualSave"))->text(),
+              QStringLiteral("Save"));
+
+    // The conflict alert too: the second rule gets the first's trigger.
+    editor->closeManual();
+    KeyMappingRule clash = editor->rules().at(1);
+    clash.trigger = KeyMappingTrigger::modifierTap({54}, 2);
+    clash.isEnabled = true;
+    EXPECT_FALSE(editor->commit(clash, 1));
+    auto *alert = host.findChild<QMessageBox *>(QStringLiteral("conflictAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Original Shortcut Already Used"));
+    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("Right ⌘ Single Tap — Original Shortcut\n")));
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(editor->commit(clash, 7)); // a row that is gone
+}
