@@ -5,6 +5,7 @@
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
@@ -26,9 +27,9 @@ template <typename Cases, typename Value> int positionIn(const Cases &cases, Val
 } // namespace
 
 SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
-    : QObject(parent), defaults_(collaborators.defaults), delegate_(collaborators.delegate),
-      model_(collaborators.model), keepAwake_(collaborators.keepAwake), inputTools_(collaborators.inputTools),
-      quota_(collaborators.quota), links_(collaborators.links),
+    : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
+      delegate_(collaborators.delegate), model_(collaborators.model), keepAwake_(collaborators.keepAwake),
+      inputTools_(collaborators.inputTools), quota_(collaborators.quota), links_(collaborators.links),
       refreshClaudeSessions_(std::move(collaborators.refreshClaudeSessions)),
       version_(shownVersion(collaborators.version)), neighbours_(std::move(collaborators.neighbours)),
       preferences_(collaborators.defaults) {
@@ -73,7 +74,7 @@ QuickToolsPanelController &SettingsFeature::panelController() {
         };
         panelController_ = std::make_unique<QuickToolsPanelController>(
             defaults_, delegate_.text(), std::move(scroll),
-            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); });
+            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, nullptr, &keyMappingEditor());
         // The settings menu's shortcuts work while the window is in front.
         if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
         if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);
@@ -81,6 +82,25 @@ QuickToolsPanelController &SettingsFeature::panelController() {
                 &SettingsFeature::windowVisibilityChanged);
     }
     return *panelController_;
+}
+
+CodexInvocationSettingsPanelController &SettingsFeature::keyMappingEditor() {
+    if (!keyMappingEditor_) {
+        KeyMappingTool tool;
+        tool.setRecording = [this](bool recording) { inputTools_.setKeyMappingRecording(recording); };
+        tool.reloadRules = [this] { inputTools_.reloadKeyMappingRules(); };
+        tool.permissions = [this] { return inputTools_.permissions(); };
+        tool.showPermissionHelp = [this] {
+            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+                                        panelController_ ? panelController_->window() : nullptr);
+        };
+        // The engine took the saved rules through the tool already, and no menu shows them.
+        keyMappingEditor_ = std::make_unique<CodexInvocationSettingsPanelController>(
+            defaults_, delegate_.text(), scheduler_, std::move(tool),
+            [this](bool enabled) { inputTools_.setKeyMappingEnabled(enabled); }, std::function<void()>(),
+            [this] { inputTools_.refreshControllers(); });
+    }
+    return *keyMappingEditor_;
 }
 
 SettingsState SettingsFeature::state() const {

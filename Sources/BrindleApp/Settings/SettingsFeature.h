@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppDelegate;
+class CodexInvocationSettingsPanelController;
 class InputToolsFeature;
 class KeepAwakeFeature;
 class LinkOpener;
@@ -72,6 +73,8 @@ public:
     void stop() override;
 
     QuickToolsPanelController &panelController();
+    // The key-mapping rules' editor, page 3 of the window; made on first use.
+    CodexInvocationSettingsPanelController &keyMappingEditor();
     SettingsState state() const;
     SettingsActions actions();
     void configureUnifiedSettings();
@@ -88,6 +91,7 @@ private:
     void windowVisibilityChanged(bool visible);
 
     SettingsStore &defaults_;
+    Scheduler &scheduler_;
     AppDelegate &delegate_;
     StatusPanelModel &model_;
     KeepAwakeFeature &keepAwake_;
@@ -99,6 +103,7 @@ private:
     Neighbours neighbours_;
     DisplayPreferences preferences_;
     std::unique_ptr<Timer> permissionPoll_;
+    std::unique_ptr<CodexInvocationSettingsPanelController> keyMappingEditor_;
     std::unique_ptr<QuickToolsPanelController> panelController_;
     bool stopped_ = false;
 };

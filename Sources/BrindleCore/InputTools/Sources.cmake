@@ -8,8 +8,10 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingTrigger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ManualTriggerChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapGesture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapSequence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShortcutRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureDirection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePoint.h
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureExcludedApplication.h
