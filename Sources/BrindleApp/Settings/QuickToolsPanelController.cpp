@@ -67,9 +67,11 @@ QWidget *makeScrollTrialColumn(const QString &title) {
 QuickToolsPanelController::QuickToolsPanelController(SettingsStore &defaults, AppText text,
                                                      ScrollReversalTool scrollReversal,
                                                      std::function<void(bool)> onScrollReversalEnabledChanged,
-                                                     QObject *parent)
+                                                     RuleEditorPage *mouseGestureEditor,
+                                                     RuleEditorPage *keyMappingEditor, QObject *parent)
     : QObject(parent), defaults_(defaults), text_(text), scrollReversal_(std::move(scrollReversal)),
       onScrollReversalEnabledChanged_(std::move(onScrollReversalEnabledChanged)),
+      mouseGestureEditor_(mouseGestureEditor), keyMappingEditor_(keyMappingEditor),
       stateProvider_([] { return SettingsState(); }) {
     sidebarPageID_ = SettingsPages::rawValue(SettingsPages::stored(defaults_));
 }
@@ -77,6 +79,13 @@ QuickToolsPanelController::QuickToolsPanelController(SettingsStore &defaults, Ap
 QuickToolsPanelController::~QuickToolsPanelController() {
     if (panel_) {
         panel_->removeEventFilter(this);
+        // The editors' pages belong to the editors, which live on.
+        const QList<QWidget *> kept = contentContainer_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *view : kept) {
+            if (!view->property("ruleEditorPage").toBool()) continue;
+            view->hide();
+            view->setParent(nullptr);
+        }
         delete panel_;
     }
 }
@@ -295,6 +304,10 @@ QWidget *QuickToolsPanelController::makeSidebar() {
 
 bool QuickToolsPanelController::eventFilter(QObject *watched, QEvent *event) {
     if (watched == panel_ && event->type() == QEvent::Close) windowClosed();
+    if (watched == panel_ && event->type() == QEvent::WindowDeactivate) {
+        for (RuleEditorPage *page : {keyMappingEditor_, mouseGestureEditor_})
+            if (page) page->windowResignedKey();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -350,6 +363,10 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
         activeScrollView_->hide();
         activeScrollView_->deleteLater();
         activeScrollView_ = nullptr;
+    } else if (activeContentView_ && activeContentView_->property("ruleEditorPage").toBool()) {
+        // An editor's page is kept for its next showing.
+        contentContainer_->layout()->removeWidget(activeContentView_);
+        activeContentView_->hide();
     } else if (activeContentView_) {
         activeContentView_->hide();
         activeContentView_->deleteLater();
@@ -358,8 +375,14 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
 
     auto *container = static_cast<QVBoxLayout *>(contentContainer_->layout());
     QWidget *view = nullptr;
+    RuleEditorPage *const pageEditor = editor(page);
     if (page == SettingsPage::rightClickGesture || page == SettingsPage::globalShortcut) {
-        view = makeEditorPlaceholder();
+        if (pageEditor) {
+            view = pageEditor->embeddedContentView();
+            view->setProperty("ruleEditorPage", true);
+        } else {
+            view = makeEditorPlaceholder();
+        }
         container->setContentsMargins(8, 2, 8, 16);
         container->addWidget(view);
         // Shown now, not on the next turn of the event loop, so the window is whole at once.
@@ -381,11 +404,19 @@ void QuickToolsPanelController::select(SettingsPage page, bool persistSelection)
     }
     activePage_ = page;
     activeContentView_ = view;
+    if (pageEditor) pageEditor->pageShown();
     refreshActivePage();
 }
 
+RuleEditorPage *QuickToolsPanelController::editor(SettingsPage page) const {
+    if (page == SettingsPage::rightClickGesture) return mouseGestureEditor_;
+    if (page == SettingsPage::globalShortcut) return keyMappingEditor_;
+    return nullptr;
+}
+
 void QuickToolsPanelController::deactivateActivePage() {
-    // The rule editors' pages hold nothing to stop here yet.
+    if (activePage_)
+        if (RuleEditorPage *page = editor(*activePage_)) page->pageLeft();
     activePage_.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/Settings/RuleEditorPage.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Settings/SettingsActions.h"
 #include "BrindleCore/Settings/SettingsPage.h"
@@ -45,9 +46,12 @@ public:
     static constexpr int sidebarWidth = 190;
 
     // `defaults` must outlive the controller. `onScrollReversalEnabledChanged` runs when the
-    // user flips the scroll-reversal switch.
+    // user flips the scroll-reversal switch. The two rule editors, when given, are the gesture
+    // and key-mapping pages and must outlive the controller; without one its page stays empty.
     QuickToolsPanelController(SettingsStore &defaults, AppText text, ScrollReversalTool scrollReversal,
-                              std::function<void(bool)> onScrollReversalEnabledChanged, QObject *parent = nullptr);
+                              std::function<void(bool)> onScrollReversalEnabledChanged,
+                              RuleEditorPage *mouseGestureEditor = nullptr, RuleEditorPage *keyMappingEditor = nullptr,
+                              QObject *parent = nullptr);
     ~QuickToolsPanelController() override;
 
     // Replaces the default provider and the actions that do nothing; the next refresh rebuilds.
@@ -100,6 +104,8 @@ private:
     QWidget *makeSettingsPage(SettingsPage page);
     QWidget *makeScrollReversalContentView();
     QWidget *makeEditorPlaceholder();
+    // The editor whose page `page` is; none for other pages or an editor not given.
+    RuleEditorPage *editor(SettingsPage page) const;
     void replaceScrollPage();
     // Puts `page` into the scroll view in place of the one shown; the old one goes once its
     // control has finished the event that caused the rebuild.
@@ -117,6 +123,8 @@ private:
     AppText text_;
     ScrollReversalTool scrollReversal_;
     std::function<void(bool)> onScrollReversalEnabledChanged_;
+    RuleEditorPage *mouseGestureEditor_ = nullptr;
+    RuleEditorPage *keyMappingEditor_ = nullptr;
     std::function<SettingsState()> stateProvider_;
     SettingsActions actions_;
     std::optional<SettingsState> renderedState_;

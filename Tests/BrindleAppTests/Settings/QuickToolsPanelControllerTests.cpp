@@ -9,13 +9,34 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A rule editor that writes what the window asks of it into a shared log.
+class RecordingEditorPage final : public RuleEditorPage {
+public:
+    RecordingEditorPage(QString name, QStringList &log) : name_(std::move(name)), log_(log) {}
+    ~RecordingEditorPage() override { delete view_; }
+    QWidget *embeddedContentView() override {
+        if (!view_) view_ = new QWidget;
+        return view_;
+    }
+    void pageShown() override { log_ << name_ + " shown"; }
+    void pageLeft() override { log_ << name_ + " left"; }
+    void windowResignedKey() override { log_ << name_ + " resigned"; }
+    QPointer<QWidget> view_;
+
+private:
+    QString name_;
+    QStringList &log_;
+};
 
 // A provider over a state the test changes, counting how often it is asked.
 struct StateSource {
@@ -39,11 +60,15 @@ protected:
         scroll.requestTrust = [this] { calls << "requestTrust"; };
     }
 
-    QuickToolsPanelController &make(AppLanguage language = AppLanguage::simplifiedChinese) {
-        controller = std::make_unique<QuickToolsPanelController>(defaults, AppText{language}, scroll, [this](bool on) {
-            defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
-            calls << QStringLiteral("scrollReversal %1").arg(on);
-        });
+    QuickToolsPanelController &make(AppLanguage language = AppLanguage::simplifiedChinese,
+                                    RuleEditorPage *gestures = nullptr, RuleEditorPage *keyMapping = nullptr) {
+        controller = std::make_unique<QuickToolsPanelController>(
+            defaults, AppText{language}, scroll,
+            [this](bool on) {
+                defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
+                calls << QStringLiteral("scrollReversal %1").arg(on);
+            },
+            gestures, keyMapping);
         return *controller;
     }
 
@@ -345,6 +370,57 @@ SettingsState pictureState() {
     state.batteryStyleIndex = 2;
     state.version = QStringLiteral("0.1.0");
     return state;
+}
+
+TEST_F(QuickToolsPanelControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTheirPageComesAndGoes) {
+    RecordingEditorPage gestures(QStringLiteral("gestures"), calls);
+    RecordingEditorPage keyMapping(QStringLiteral("keys"), calls);
+    make(AppLanguage::simplifiedChinese, &gestures, &keyMapping);
+    controller->configureSettings(source.provider(), recordingActions());
+
+    controller->show(SettingsPage::rightClickGesture);
+    ASSERT_EQ(page(), gestures.view_);
+    EXPECT_TRUE(gestures.view_->isVisible());
+    EXPECT_EQ(calls, QStringList{"gestures shown"});
+    // Placed without a scroll view, 8 in from the sides, 2 from the top and 16 from the bottom.
+    const QWidget *container = controller->window()->findChild<QWidget *>(QStringLiteral("contentContainer"));
+    EXPECT_EQ(gestures.view_->parentWidget(), container);
+    container->layout()->activate();
+    EXPECT_EQ(gestures.view_->geometry(), container->rect().adjusted(8, 2, -8, -16));
+
+    calls.clear();
+    controller->show(SettingsPage::rightClickGesture);
+    EXPECT_TRUE(calls.isEmpty()) << "selecting the page on show repeats no step";
+
+    controller->show(SettingsPage::globalShortcut);
+    EXPECT_EQ(calls, (QStringList{"gestures left", "keys shown"}));
+    settle();
+    ASSERT_TRUE(gestures.view_) << "a page left is kept for its next showing";
+    EXPECT_FALSE(gestures.view_->isVisible());
+
+    calls.clear();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(controller->window(), &deactivate);
+    EXPECT_EQ(calls, (QStringList{"keys resigned", "gestures resigned"}));
+
+    calls.clear();
+    controller->show(SettingsPage::general);
+    controller->window()->close();
+    EXPECT_EQ(calls, (QStringList{"keys left", "onClose"}));
+
+    calls.clear();
+    controller->show(SettingsPage::rightClickGesture);
+    controller->window()->close();
+    EXPECT_EQ(calls, (QStringList{"gestures shown", "gestures left", "onClose"}));
+    controller->show(SettingsPage::rightClickGesture);
+    EXPECT_EQ(page(), gestures.view_) << "the same view again";
+
+    // The window goes first; the editors' views survive it.
+    controller->window()->close();
+    controller.reset();
+    settle();
+    EXPECT_TRUE(gestures.view_);
+    EXPECT_TRUE(keyMapping.view_);
 }
 
 TEST_F(QuickToolsPanelControllerTests, EachPageLooksAsItsReferencePicture) {

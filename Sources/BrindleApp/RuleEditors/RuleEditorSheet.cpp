@@ -1,0 +1,48 @@
+#include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+
+#include "BrindleApp/Settings/SettingsLook.h"
+
+#include <QVBoxLayout>
+
+RuleEditorSheet::RuleEditorSheet(QWidget *owner, std::function<void()> onDismiss)
+    : QDialog(owner ? owner->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      onDismiss_(std::move(onDismiss)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setPalette(SettingsLook::palette());
+    setAutoFillBackground(true);
+}
+
+RuleEditorSheet *RuleEditorSheet::open(QWidget *owner, QWidget *content, const QString &title,
+                                       std::function<void()> onDismiss) {
+    auto *sheet = new RuleEditorSheet(owner, std::move(onDismiss));
+    sheet->setObjectName(QStringLiteral("ruleEditorSheet"));
+    sheet->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    sheet->setFixedSize(content->size());
+    if (QWidget *parent = sheet->parentWidget()) {
+        QRect frame(QPoint(), content->size());
+        frame.moveCenter(parent->geometry().center());
+        sheet->move(frame.topLeft());
+    }
+    sheet->show();
+    sheet->activateWindow();
+    return sheet;
+}
+
+void RuleEditorSheet::finish() {
+    if (finished_) return;
+    finished_ = true;
+    hide();
+    deleteLater();
+}
+
+void RuleEditorSheet::reject() {
+    if (finished_) return;
+    if (onDismiss_)
+        onDismiss_();
+    else
+        finish();
+}

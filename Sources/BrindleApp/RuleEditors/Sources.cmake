@@ -1,0 +1,4 @@
+target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RuleEditorSheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemActionPicker.cpp
+)
