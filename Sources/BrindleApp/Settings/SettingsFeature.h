@@ -14,6 +14,8 @@
 #include <memory>
 
 class AppDelegate;
+class MouseGestureSettingsPanelController;
+class RunningApplicationSource;
 class InputToolsFeature;
 class KeepAwakeFeature;
 class LinkOpener;
@@ -60,6 +62,10 @@ public:
         std::function<void()> refreshClaudeSessions;
         // The build's version; empty when it cannot be known.
         QString version;
+        // The gesture page's application picker lists these; none lists nothing.
+        const RunningApplicationSource *runningApplications = nullptr;
+        // The XDG data folders, in their order, where applications' desktop files are.
+        QStringList applicationDataFolders;
         Neighbours neighbours;
     };
 
@@ -72,6 +78,8 @@ public:
     void stop() override;
 
     QuickToolsPanelController &panelController();
+    // The gesture page, made with the window.
+    MouseGestureSettingsPanelController *mouseGestureEditor() const { return mouseGestureEditor_.get(); }
     SettingsState state() const;
     SettingsActions actions();
     void configureUnifiedSettings();
@@ -99,6 +107,10 @@ private:
     Neighbours neighbours_;
     DisplayPreferences preferences_;
     std::unique_ptr<Timer> permissionPoll_;
+    const RunningApplicationSource *runningApplications_;
+    QStringList applicationDataFolders_;
+    // Before the window's controller, which must not outlive it.
+    std::unique_ptr<MouseGestureSettingsPanelController> mouseGestureEditor_;
     std::unique_ptr<QuickToolsPanelController> panelController_;
     bool stopped_ = false;
 };

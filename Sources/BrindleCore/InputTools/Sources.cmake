@@ -1,4 +1,6 @@
 target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationPickerEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoubleCommandTapShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTapFilter.cpp
