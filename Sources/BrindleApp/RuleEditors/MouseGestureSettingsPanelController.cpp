@@ -3,7 +3,7 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
-#include "BrindleCore/InputTools/DesktopEntry.h"
+#include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
@@ -82,6 +82,31 @@ QIcon editorSymbol(const QString &name) {
     p.end();
     return QIcon(pixmap);
 }
+
+// A direction menu drawn slim: two share a narrow column, and the style's wide arrow button would
+// leave too little room for "None".
+class DirectionMenu final : public HelpPopUpButton {
+public:
+    using HelpPopUpButton::HelpPopUpButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
+        p.setPen(QPen(hasFocus() ? SettingsLook::accent() : SettingsLook::separator().darker(115), 1));
+        p.setBrush(SettingsLook::controlBackground());
+        p.drawRoundedRect(frame, 4, 4);
+        p.setFont(font());
+        p.setPen(isEnabled() ? SettingsLook::label() : SettingsLook::secondaryLabel());
+        p.drawText(frame.adjusted(5, 0, -13, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
+        const QPointF tip(frame.right() - 7, frame.center().y() + 2);
+        QPen chevron(SettingsLook::secondaryLabel(), 1.4);
+        chevron.setCapStyle(Qt::RoundCap);
+        p.setPen(chevron);
+        p.drawPolyline(QPolygonF({tip + QPointF(-3, -3), tip, tip + QPointF(3, -3)}));
+    }
+};
 
 HelpButton *symbolButton(const QString &symbol, const QString &label) {
     auto *button = new HelpButton;
@@ -422,7 +447,7 @@ QWidget *MouseGestureSettingsPanelController::gestureControls(int row) {
     for (const MouseGestureDirection direction : MouseGestureDirections::allCases)
         glyphs << directionGlyph(direction);
     for (int which = 0; which < 2; ++which) {
-        auto *menu = new HelpPopUpButton;
+        auto *menu = new DirectionMenu;
         menu->setObjectName(which == 0 ? QStringLiteral("firstDirection") : QStringLiteral("secondDirection"));
         menu->setProperty("tag", 2 * row + which);
         menu->setFont(emojiFirstFont(13));
@@ -471,10 +496,13 @@ QWidget *MouseGestureSettingsPanelController::cell(int row, Column column) {
         auto *record = new HelpButton;
         record->setObjectName(QStringLiteral("recordShortcutButton"));
         record->setProperty(rowProperty, row);
-        record->setText(actionTitle(row));
+        // The column is narrow: a long action name is cut with an ellipsis, whole in its name.
+        record->setAccessibleName(actionTitle(row));
         QFont font = SettingsLook::font(13, QFont::Medium);
         font.setStyleHint(QFont::Monospace);
         record->setFont(font);
+        record->setText(QFontMetrics(font).elidedText(actionTitle(row), Qt::ElideRight,
+                                                      baseWidths[std::size_t(Column::action)] - 44));
         record->setAutoDefault(false);
         record->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         record->setToolTip(recordingRow_ == row ? text(u"按下快捷键…", u"Press a shortcut…")
@@ -880,7 +908,7 @@ void MouseGestureSettingsPanelController::addExclusionFiles(const QStringList &p
     MouseGesturePreferences preferences = this->preferences();
     QStringList failures;
     for (const QString &path : paths) {
-        const std::optional<DesktopEntry> entry = DesktopEntry::read(path, dataFolders_);
+        const std::optional<InstalledApplication> entry = InstalledApplication::read(path, dataFolders_);
         if (!entry) {
             failures << QFileInfo(path).fileName();
             continue;

@@ -221,7 +221,7 @@ TEST_F(MouseGestureSettingsPanelControllerTests, AddingAndRemovingRulesStoresEac
     EXPECT_FALSE(added.firesImmediately);
     EXPECT_FALSE(added.id.isNull());
     EXPECT_EQ(log, (QStringList{"reload", "changed"}));
-    EXPECT_EQ(actionButton(1)->text(), "录制快捷键");
+    EXPECT_EQ(actionButton(1)->accessibleName(), "录制快捷键");
     auto *filter = inCell<QLineEdit>(1, Column::filter, QStringLiteral("filter"));
     EXPECT_TRUE(filter->hasFocus());
     EXPECT_EQ(filter->selectedText(), "*");
@@ -282,12 +282,12 @@ TEST_F(MouseGestureSettingsPanelControllerTests, FilterNoteAndCheckBoxesAreStore
 TEST_F(MouseGestureSettingsPanelControllerTests, RecordingTakesAChordAndIgnoresBareKeys) {
     store({rule({MouseGestureDirection::up}), rule({MouseGestureDirection::down}, 0xFFFD, 0)});
     open();
-    EXPECT_EQ(actionButton(0)->text(), "⌘C");
-    EXPECT_EQ(actionButton(1)->text(), "关闭显示器");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
+    EXPECT_EQ(actionButton(1)->accessibleName(), "关闭显示器");
 
     actionButton(0)->click();
     EXPECT_EQ(editor->recordingRow(), 0);
-    EXPECT_EQ(actionButton(0)->text(), "按下快捷键…");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "按下快捷键…");
     ASSERT_EQ(QApplication::activeWindow(), window->window());
     press(Qt::Key_K, 37, Qt::NoModifier);
     press(Qt::Key_Control, 29, Qt::ControlModifier);
@@ -295,18 +295,18 @@ TEST_F(MouseGestureSettingsPanelControllerTests, RecordingTakesAChordAndIgnoresB
     EXPECT_EQ(stored()[0].keyCode, 8);
     press(Qt::Key_Escape, 1, Qt::NoModifier);
     EXPECT_FALSE(editor->recordingRow());
-    EXPECT_EQ(actionButton(0)->text(), "⌘C");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
 
     // Moving to another row, then a chord with Super (Command) and Shift.
     actionButton(0)->click();
     actionButton(1)->click();
     EXPECT_EQ(editor->recordingRow(), 1);
-    EXPECT_EQ(actionButton(0)->text(), "⌘C");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
     press(Qt::Key_K, 37, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_FALSE(editor->recordingRow());
     EXPECT_EQ(stored()[1].keyCode, 40);
     EXPECT_EQ(stored()[1].modifierFlags, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag);
-    EXPECT_EQ(actionButton(1)->text(), "⇧⌘K");
+    EXPECT_EQ(actionButton(1)->accessibleName(), "⇧⌘K");
 
     // A second click on the recording row ends it; leaving the window ends it too.
     actionButton(0)->click();
@@ -331,7 +331,8 @@ TEST_F(MouseGestureSettingsPanelControllerTests, ThePickerSetsASystemActionOrCho
     EXPECT_EQ(editor->systemActionPanel(), nullptr);
     EXPECT_EQ(stored()[0].keyCode, 0xFFFE);
     EXPECT_EQ(stored()[0].modifierFlags, 0u);
-    EXPECT_EQ(actionButton(0)->text(), "屏幕保护程序");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "屏幕保护程序");
+    EXPECT_EQ(actionButton(0)->text(), "屏幕保护程序") << "a Chinese action name fits whole";
 
     // Cancel changes nothing.
     QTest::mouseClick(inCell<QPushButton>(0, Column::action, QStringLiteral("manualShortcutButton")), Qt::LeftButton);
@@ -511,6 +512,33 @@ TEST_F(MouseGestureSettingsPanelControllerTests, ThePageLooksAsItsReferencePictu
                                       QDir::tempPath() + QStringLiteral("/brindle-") + file);
         TearDown();
     }
+}
+
+TEST_F(MouseGestureSettingsPanelControllerTests, TheExclusionsSheetAndAppPickerLookAsTheirReferencePictures) {
+    MouseGesturePreferences preferences;
+    preferences.isEnabled = true;
+    preferences.exclude(
+        MouseGestureExcludedApplication::make(QStringLiteral("org.blender.Blender"), QStringLiteral("Blender")));
+    preferences.exclude(MouseGestureExcludedApplication::make(QStringLiteral("org.gimp.GIMP"),
+                                                              QStringLiteral("GNU Image Manipulation Program")));
+    preferences.save(defaults);
+    store({rule({MouseGestureDirection::up})});
+    open();
+
+    QTest::mouseClick(onPage<QPushButton>(QStringLiteral("exclusionsButton")), Qt::LeftButton);
+    ASSERT_NE(editor->exclusionsPanel(), nullptr);
+    QWidget *sheet = editor->exclusionsPanel()->findChild<QWidget *>(QStringLiteral("exclusionsSheet"));
+    ReferenceImage::expectMatches(sheet->grab().toImage(),
+                                  QStringLiteral(BRINDLE_TEST_DATA_DIR "/RuleEditors/exclusions-sheet-zh.png"),
+                                  QDir::tempPath() + QStringLiteral("/brindle-exclusions-sheet-zh.png"));
+    editor->closeExclusions();
+
+    QTest::mouseClick(inCell<QPushButton>(0, Column::filter, QStringLiteral("appPickerButton")), Qt::LeftButton);
+    ASSERT_NE(editor->appPicker(), nullptr);
+    editor->appPicker()->findChild<QLineEdit *>(QStringLiteral("appPickerSearch"))->setText(QStringLiteral("o"));
+    ReferenceImage::expectMatches(editor->appPicker()->grab().toImage(),
+                                  QStringLiteral(BRINDLE_TEST_DATA_DIR "/RuleEditors/app-picker-zh.png"),
+                                  QDir::tempPath() + QStringLiteral("/brindle-app-picker-zh.png"));
 }
 
 } // namespace
