@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libqt6widgets6
   libgl-dev zlib1g-dev libevdev-dev libxcb1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-noto-core
+  fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji
   tmux dbus lsof procps xvfb xauth tzdata
 )
 

@@ -6,6 +6,7 @@
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
 #include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
+#include "BrindleApp/RuleEditors/MouseGestureSettingsPanelController.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
@@ -32,7 +33,8 @@ SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
       inputTools_(collaborators.inputTools), quota_(collaborators.quota), links_(collaborators.links),
       refreshClaudeSessions_(std::move(collaborators.refreshClaudeSessions)),
       version_(shownVersion(collaborators.version)), neighbours_(std::move(collaborators.neighbours)),
-      preferences_(collaborators.defaults) {
+      preferences_(collaborators.defaults), runningApplications_(collaborators.runningApplications),
+      applicationDataFolders_(std::move(collaborators.applicationDataFolders)) {
     permissionPoll_ = collaborators.scheduler.makeTimer([this] { refreshVisiblePage(); });
     connect(&delegate_, &AppDelegate::settingsWindowRequested, this, &SettingsFeature::openUnifiedSettings);
 }
@@ -72,9 +74,26 @@ QuickToolsPanelController &SettingsFeature::panelController() {
             InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
                                         panelController_ ? panelController_->window() : nullptr);
         };
+        static const NoRunningApplicationSource noApplications;
+        MouseGestureTool gestures;
+        gestures.reloadConfiguration = [this] { inputTools_.reloadGestureConfiguration(); };
+        gestures.isTrusted = [this] { return inputTools_.permissions().granted(); };
+        gestures.openAccessibilitySettings = [this] {
+            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+                                        panelController_ ? panelController_->window() : nullptr);
+        };
+        mouseGestureEditor_ = std::make_unique<MouseGestureSettingsPanelController>(
+            defaults_, delegate_.text(), std::move(gestures),
+            [this] {
+                // Rules that became usable may let a waiting tool start.
+                inputTools_.refreshControllers();
+                refreshVisiblePage();
+            },
+            runningApplications_ ? *runningApplications_ : noApplications, applicationDataFolders_);
         panelController_ = std::make_unique<QuickToolsPanelController>(
             defaults_, delegate_.text(), std::move(scroll),
-            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, nullptr, &keyMappingEditor());
+            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
+            &keyMappingEditor());
         // The settings menu's shortcuts work while the window is in front.
         if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
         if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);

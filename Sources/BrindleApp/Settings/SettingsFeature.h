@@ -15,6 +15,8 @@
 
 class AppDelegate;
 class CodexInvocationSettingsPanelController;
+class MouseGestureSettingsPanelController;
+class RunningApplicationSource;
 class InputToolsFeature;
 class KeepAwakeFeature;
 class LinkOpener;
@@ -61,6 +63,10 @@ public:
         std::function<void()> refreshClaudeSessions;
         // The build's version; empty when it cannot be known.
         QString version;
+        // The gesture page's application picker lists these; none lists nothing.
+        const RunningApplicationSource *runningApplications = nullptr;
+        // The XDG data folders, in their order, where applications' desktop files are.
+        QStringList applicationDataFolders;
         Neighbours neighbours;
     };
 
@@ -75,6 +81,8 @@ public:
     QuickToolsPanelController &panelController();
     // The key-mapping rules' editor, page 3 of the window; made on first use.
     CodexInvocationSettingsPanelController &keyMappingEditor();
+    // The gesture page, made with the window.
+    MouseGestureSettingsPanelController *mouseGestureEditor() const { return mouseGestureEditor_.get(); }
     SettingsState state() const;
     SettingsActions actions();
     void configureUnifiedSettings();
@@ -104,6 +112,10 @@ private:
     DisplayPreferences preferences_;
     std::unique_ptr<Timer> permissionPoll_;
     std::unique_ptr<CodexInvocationSettingsPanelController> keyMappingEditor_;
+    const RunningApplicationSource *runningApplications_;
+    QStringList applicationDataFolders_;
+    // Before the window's controller, which must not outlive it.
+    std::unique_ptr<MouseGestureSettingsPanelController> mouseGestureEditor_;
     std::unique_ptr<QuickToolsPanelController> panelController_;
     bool stopped_ = false;
 };

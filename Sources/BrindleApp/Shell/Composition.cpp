@@ -36,6 +36,7 @@
 #include "Platform/Linux/LogindIdleInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
 #include "Platform/Linux/X11ApplicationSource.h"
+#include "Platform/Linux/X11RunningApplications.h"
 #include "Platform/Linux/X11WindowActivator.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,27 @@ static std::unique_ptr<WindowActivator> windowActivator(const Environment &envir
     return activator;
 }
 
+// The user's data folder first, then the system's, as XDG orders them.
+static QStringList xdgDataFolders(const Environment &environment) {
+    QStringList dataFolders{environment.dataHome()};
+    const QString dataDirs =
+        environment.value(QStringLiteral("XDG_DATA_DIRS")).value_or(QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder)) dataFolders.append(folder);
+    return dataFolders;
+}
+
+// Only X11 tells other programs' windows; under Wayland and without a display the list is empty.
+static std::unique_ptr<RunningApplicationSource> windowApplications(const Environment &environment) {
+    const auto display = environment.value(QStringLiteral("DISPLAY"));
+    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    if (!display || display->isEmpty() || wayland) return std::make_unique<NoRunningApplicationSource>();
+    auto source = std::make_unique<X11RunningApplications>(*display, xdgDataFolders(environment));
+    if (!source->canListApplications()) return std::make_unique<NoRunningApplicationSource>();
+    return source;
+}
+
 // X11 tells the focused application; under Wayland (XWayland's answer would cover only its own
 // windows) and without a display it is unknown.
 static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Environment &environment) {
@@ -77,12 +99,7 @@ static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Envir
     const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
                          environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
     if (!display || display->isEmpty() || wayland) return std::make_unique<UnknownApplications>();
-    QStringList dataFolders{environment.dataHome()};
-    const QString dataDirs =
-        environment.value(QStringLiteral("XDG_DATA_DIRS")).value_or(QStringLiteral("/usr/local/share:/usr/share"));
-    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(folder)) dataFolders.append(folder);
-    auto source = std::make_unique<X11ApplicationSource>(*display, dataFolders);
+    auto source = std::make_unique<X11ApplicationSource>(*display, xdgDataFolders(environment));
     if (!source->isConnected()) return std::make_unique<UnknownApplications>();
     return source;
 }
@@ -107,6 +124,8 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.input = std::make_unique<EvdevInputBackend>();
     peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
     peers.applications = applicationSource(environment);
+    peers.runningApplications = windowApplications(environment);
+    peers.applicationDataFolders = xdgDataFolders(environment);
     peers.keepAwakeLocations = KeepAwakeLocations::system(QCoreApplication::applicationFilePath());
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
     peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
@@ -287,6 +306,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                              .links = *peers_.linkOpener,
                                                              .refreshClaudeSessions = [&tasks] { tasks.refresh(); },
                                                              .version = AppIdentity::version(),
+                                                             .runningApplications = peers_.runningApplications.get(),
+                                                             .applicationDataFolders = peers_.applicationDataFolders,
                                                              .neighbours = std::move(neighbours)});
 }
 

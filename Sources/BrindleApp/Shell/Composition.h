@@ -20,6 +20,7 @@
 #include "Platform/Power/IdleInhibitor.h"
 #include "Platform/StatusItem/StatusItem.h"
 #include "Platform/SystemActions/SystemActionRunner.h"
+#include "Platform/Workspace/RunningApplicationSource.h"
 #include "Platform/Workspace/WindowActivator.h"
 
 #include <functional>
@@ -48,6 +49,9 @@ struct Peers {
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<SystemActionRunner> systemActions;
     std::unique_ptr<FrontmostApplicationSource> applications;
+    // The applications with windows, for the gesture page's picker, and where desktop files are.
+    std::unique_ptr<RunningApplicationSource> runningApplications;
+    QStringList applicationDataFolders;
     // Keep-awake: the root helper's files and programs and what runs them; display sleep: the idle
     // inhibitor held for running tasks and the screens' power.
     KeepAwakeLocations keepAwakeLocations;

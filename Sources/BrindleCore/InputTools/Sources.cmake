@@ -1,5 +1,7 @@
 target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationPickerEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoubleCommandTapShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstalledApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTapFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEngine.cpp

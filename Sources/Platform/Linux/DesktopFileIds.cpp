@@ -30,12 +30,19 @@ DesktopFileIds DesktopFileIds::scan(const QStringList &dataFolders) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QByteArray content = file.read(maximumFileBytes);
+            bool sawClass = false;
             for (const QByteArray &line : content.split('\n')) {
-                if (!line.startsWith("StartupWMClass=")) continue;
+                // Only the main group's name: actions and translations come later or carry "[".
+                if (line.startsWith("[Desktop Action")) break;
+                if (line.startsWith("Name=") && !ids.names_.contains(id)) {
+                    const QString name = QString::fromUtf8(line.mid(5)).trimmed();
+                    if (!name.isEmpty()) ids.names_.insert(id, name);
+                }
+                if (sawClass || !line.startsWith("StartupWMClass=")) continue;
+                sawClass = true;
                 const QString wmClass = QString::fromUtf8(line.mid(15)).trimmed().toLower();
                 if (!wmClass.isEmpty() && !ids.byStartupClass_.contains(wmClass))
                     ids.byStartupClass_.insert(wmClass, id);
-                break;
             }
         }
     }
@@ -48,4 +55,9 @@ QString DesktopFileIds::idFor(const QString &instance, const QString &windowClas
     for (const QString &name : {windowClass, instance})
         if (const auto it = byLowerId_.constFind(name.toLower()); it != byLowerId_.constEnd()) return *it;
     return windowClass.isEmpty() ? instance.toLower() : windowClass.toLower();
+}
+
+std::optional<QString> DesktopFileIds::nameFor(const QString &id) const {
+    if (const auto it = names_.constFind(id); it != names_.constEnd()) return *it;
+    return std::nullopt;
 }

@@ -16,8 +16,11 @@ public:
     static DesktopFileIds scan(const QStringList &dataFolders);
 
     QString idFor(const QString &instance, const QString &windowClass) const;
+    // The untranslated "Name" of the desktop file with this id; none when it has none or no file.
+    std::optional<QString> nameFor(const QString &id) const;
 
 private:
     QHash<QString, QString> byStartupClass_; // lower-cased StartupWMClass → id
     QHash<QString, QString> byLowerId_;      // lower-cased id → id
+    QHash<QString, QString> names_;          // id → Name
 };

@@ -12,5 +12,6 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11ApplicationSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11RunningApplications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowActivator.cpp
 )

@@ -1,3 +1,4 @@
 target_sources(BrindlePlatformApi PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RunningApplicationSource.h
   ${CMAKE_CURRENT_LIST_DIR}/WindowActivator.h
 )

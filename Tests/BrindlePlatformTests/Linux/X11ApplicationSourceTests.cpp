@@ -1,5 +1,6 @@
 #include "Platform/Linux/DesktopFileIds.h"
 #include "Platform/Linux/X11ApplicationSource.h"
+#include "Platform/Linux/X11RunningApplications.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,53 @@ TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
     const X11ApplicationSource source(server.display(), {data.path()});
     EXPECT_EQ(source.frontmost(), (GestureApplication{QStringLiteral("org.mozilla.firefox"), 4242}));
     EXPECT_EQ(source.underPointer(), QStringLiteral("org.mozilla.firefox"));
+    xcb_disconnect(c);
+}
+
+TEST(X11RunningApplications, ListsTheManagedWindowsApplicationsButDocksAndHiddenOnes) {
+    EXPECT_FALSE(X11RunningApplications(QStringLiteral(":9999"), {}).canListApplications());
+    PrivateXServer server;
+    if (server.display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir data;
+    QDir().mkpath(data.filePath(QStringLiteral("applications")));
+    QFile desktopFile(data.filePath(QStringLiteral("applications/org.mozilla.firefox.desktop")));
+    ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+    desktopFile.write("[Desktop Entry]\nName[de]=Feuerfuchs\nName=Firefox Web Browser\nStartupWMClass=firefox\n"
+                      "[Desktop Action new]\nName=New Window\n");
+    desktopFile.close();
+
+    xcb_connection_t *c = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto makeWindow = [&](const QByteArray &wmClass) {
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            std::uint32_t(wmClass.size()), wmClass.constData());
+        return window;
+    };
+    const xcb_window_t firefox = makeWindow(QByteArray("Navigator\0firefox", 17));
+    const xcb_window_t terminal = makeWindow(QByteArray("xterm\0XTerm", 11));
+    const xcb_window_t panel = makeWindow(QByteArray("panel\0Panel", 11));
+    const xcb_atom_t dock = intern(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, intern(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const xcb_window_t hidden = makeWindow(QByteArray("tray\0Tray", 9));
+    const xcb_atom_t skip = intern(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, hidden, intern(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    const xcb_window_t clients[] = {terminal, panel, firefox, hidden, firefox};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, intern(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 5,
+                        clients);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const X11RunningApplications applications(server.display(), {data.path()});
+    ASSERT_TRUE(applications.canListApplications());
+    EXPECT_EQ(
+        applications.runningApplications(),
+        (QList<ApplicationPickerEntry>{{QStringLiteral("XTerm"), QStringLiteral("xterm")},
+                                       {QStringLiteral("Firefox Web Browser"), QStringLiteral("org.mozilla.firefox")},
+                                       {QStringLiteral("Firefox Web Browser"), QStringLiteral("org.mozilla.firefox")}}))
+        << "in the window manager's order; the picker drops the second";
     xcb_disconnect(c);
 }
 } // namespace
