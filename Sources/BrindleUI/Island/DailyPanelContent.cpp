@@ -106,6 +106,12 @@ DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, Notc
     });
 }
 
+void DailyPanelContent::setContentOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
 double DailyPanelContent::taskListLeft() const {
     return horizontalPadding + quotaColumnWidth + columnSpacing + 1 + columnSpacing;
 }
@@ -170,7 +176,8 @@ void DailyPanelContent::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(rect(), Qt::black);
+    // The island's outline behind the card is the black; the card only draws its content.
+    painter.setOpacity(opacity_);
     paintHeader(painter);
     paintQuotaColumn(painter);
     const double middle = IslandCardHeight::middleRowHeight(model_);
@@ -240,7 +247,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
         return text_.pick(u"额度剩余", u"Remaining");
     };
     painter.save();
-    painter.setOpacity(model_.quotaStale() ? 0.45 : 1.0);
+    painter.setOpacity(painter.opacity() * (model_.quotaStale() ? 0.45 : 1.0));
     IslandPainting::paintQuotaRings(painter, ringsRect().topLeft(), data.outerRingWindow(), innerWindow, accent, inner,
                                     windowLabel);
     painter.restore();

@@ -32,6 +32,9 @@ public:
     QRectF disclosureRect(int visibleIndex) const;
     QRectF forecastRect() const;
     QRectF refreshRect() const;
+    // The card fades in and out with the island; 1 draws it in full.
+    void setContentOpacity(double opacity);
+    double contentOpacity() const { return opacity_; }
     // Rows whose last action answered `unavailable`, until the model next changes.
     const QSet<QString> &unavailableRows() const { return unavailableRows_; }
 
@@ -55,5 +58,6 @@ private:
     AppText text_;
     NotchActions actions_;
     int firstVisibleRow_ = 0;
+    double opacity_ = 1;
     QSet<QString> unavailableRows_;
 };

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 namespace {
 
@@ -42,6 +44,11 @@ QRectF NotchPanelView::islandRect() const {
     return QRectF((width() - size.width()) / 2, 0, size.width(), size.height());
 }
 
+QRectF NotchPanelView::shownIslandRect() const {
+    const QSizeF size = presentation_.shownIslandSize();
+    return QRectF((width() - size.width()) / 2, 0, size.width(), size.height());
+}
+
 void NotchPanelView::syncCard() {
     if (presentation_.contentMounted() && !card_) {
         card_ = new DailyPanelContent(model_, text_, actions_, this);
@@ -49,11 +56,23 @@ void NotchPanelView::syncCard() {
     }
     if (!card_) return;
     const double neck = presentation_.neckHeight();
-    card_->setGeometry(QRectF((width() - presentation_.panelWidth()) / 2, neck, presentation_.panelWidth(),
-                              presentation_.panelHeight() - neck)
-                           .toRect());
+    const double opacity = presentation_.contentOpacity();
+    const QRect frame = QRectF((width() - presentation_.panelWidth()) / 2, neck + presentation_.contentOffset(),
+                               presentation_.panelWidth(), presentation_.shownPanelHeight() - neck)
+                            .toRect();
+    card_->setGeometry(frame);
+    card_->setContentOpacity(opacity);
+    // The card shows only inside the outline as drawn this frame, so it never spills past the
+    // black while the island opens or closes.
+    const QRectF outline = shownIslandRect();
+    const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
+    QPainterPath clip = shape.path(QRectF(QPointF(0, 0), outline.size()));
+    clip.translate(outline.left() - frame.left(), -frame.top());
+    card_->setMask(QRegion(clip.toFillPolygon().toPolygon(), Qt::WindingFill));
     // Mounted but hidden while collapsed: invisible, out of reach of clicks and accessibility.
-    card_->setVisible(presentation_.contentVisible() && presentation_.expanded());
+    // While it fades out it is still drawn, but no longer takes clicks.
+    card_->setVisible(presentation_.contentMounted() && opacity > 0);
+    card_->setAttribute(Qt::WA_TransparentForMouseEvents, !presentation_.contentVisible());
 }
 
 QRectF NotchPanelView::earRect(bool trailing) const {
@@ -73,12 +92,14 @@ void NotchPanelView::paintEvent(QPaintEvent *) {
     syncCard();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF island = islandRect();
+    const QRectF island = shownIslandRect();
     const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
     painter.translate(island.topLeft());
     painter.fillPath(shape.path(QRectF(QPointF(0, 0), island.size())), Qt::black);
     painter.resetTransform();
-    if (presentation_.expanded()) return;
+    const double ears = presentation_.earsOpacity();
+    if (ears <= 0) return;
+    painter.setOpacity(ears);
     paintEar(painter, false);
     paintEar(painter, true);
 }

@@ -37,6 +37,8 @@ protected:
 
 private:
     QRectF islandRect() const;
+    // The outline as drawn this frame, which lags `islandRect` while the island moves.
+    QRectF shownIslandRect() const;
     void paintEar(QPainter &painter, bool trailing) const;
     void syncCard();
 
