@@ -6,7 +6,9 @@
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Island/IslandPainting.h"
+#include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
@@ -18,98 +20,80 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
-#include <QWheelEvent>
 
 namespace {
 
 using namespace NotchTaskRows;
-
-const QColor green = QColor::fromRgbF(0.20f, 0.78f, 0.35f);
-const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-const QColor gray = QColor::fromRgbF(0.56f, 0.56f, 0.58f);
-const QColor systemAccent = QColor::fromRgbF(0.0f, 0.48f, 1.0f);
-
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+using namespace IslandInk;
 
 StatusPanelQuotaWindowKind kindOf(const StatusPanelQuotaWindow &window) {
     return StatusPanelQuotaWindowKinds::fromWindowDuration(window.windowDuration);
 }
 
-bool isUUID(const std::optional<QString> &value) { return normalizedUUID(value).has_value(); }
-
-bool isOpenable(const CodexDesktopThreadSnapshot &thread) {
-    return thread.source == CodexDesktopThreadSource::subagent ? isUUID(thread.parentThreadID) : isUUID(thread.id);
-}
-
-QColor desktopColor(CodexDesktopThreadStatus status) {
-    switch (status) {
-    case CodexDesktopThreadStatus::running:
-        return systemAccent;
-    case CodexDesktopThreadStatus::ended:
-        return green;
-    case CodexDesktopThreadStatus::unknown:
-        break;
-    }
-    return orange;
-}
-
-QColor taskColor(TaskExecutionStatus status) {
-    switch (status) {
-    case TaskExecutionStatus::running:
-        return systemAccent;
-    case TaskExecutionStatus::done:
-        return green;
-    case TaskExecutionStatus::failed:
-        return orange;
-    case TaskExecutionStatus::interrupted:
-        break;
-    }
-    return gray;
-}
-
-QColor claudeColor(ClaudeCodeSession::Status status) {
-    switch (status) {
-    case ClaudeCodeSession::Status::running:
-        return systemAccent;
-    case ClaudeCodeSession::Status::waiting:
-        return orange;
-    case ClaudeCodeSession::Status::completed:
-        break;
-    }
-    return green;
-}
-
-void drawText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, QColor color,
-              Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeft) {
-    painter.setFont(font);
-    painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, alignment, shown);
-}
-
-double textWidth(const QString &text, const QFont &font) { return QFontMetricsF(font).horizontalAdvance(text); }
-
-void paintDot(QPainter &painter, QPointF centre, double diameter, QColor color) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(centre, diameter / 2, diameter / 2);
-}
-
 } // namespace
 
 DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, NotchActions actions, QWidget *parent)
-    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)) {
+    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)), rowsArea_(new QScrollArea(this)),
+      rows_(new NotchTaskRowsView(model_, text_, actions_)) {
+    // The rows scroll when there are more than six; the thin bar lives in the card's margin, so
+    // the rows keep their width whether it shows or not.
+    rowsArea_->setObjectName(QStringLiteral("islandTaskScroll"));
+    rowsArea_->setFrameShape(QFrame::NoFrame);
+    rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rowsArea_->setWidgetResizable(false);
+    rowsArea_->viewport()->setAutoFillBackground(false);
+    rowsArea_->setAutoFillBackground(false);
+    rowsArea_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; }"
+                       "QScrollBar:vertical { width: 9px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:vertical { margin-left: 6px; min-height: 16px; border-radius: 1px;"
+                       " background: rgba(255, 255, 255, 89); }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    rowsArea_->setWidget(rows_);
+    // The scroll area would paint the rows over the island's black, and a reparented widget
+    // starts hidden.
+    rows_->setAutoFillBackground(false);
+    rows_->show();
     connect(&model_, &StatusPanelModel::changed, this, [this] {
-        unavailableRows_.clear();
+        layoutRows();
         update();
     });
+    layoutRows();
 }
 
 void DailyPanelContent::setContentOpacity(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
+    rows_->setContentOpacity(opacity);
     update();
+}
+
+const QSet<QString> &DailyPanelContent::unavailableRows() const { return rows_->unavailableRows(); }
+
+QRectF DailyPanelContent::rowsViewport() const {
+    const qsizetype count = NotchTaskRows::rows(model_).size();
+    return QRectF(taskListLeft(), middleTop() + NotchTaskRows::headerHeight + rowsTopSpace,
+                  width() - horizontalPadding - taskListLeft(), std::min<qsizetype>(count, visibleRows) * rowHeight);
+}
+
+void DailyPanelContent::layoutRows() {
+    const qsizetype count = NotchTaskRows::rows(model_).size();
+    const QRectF viewport = rowsViewport();
+    const bool scrolls = count > visibleRows;
+    rowsArea_->setVisible(count > 0);
+    rowsArea_->setGeometry(
+        QRectF(viewport.left(), viewport.top(), viewport.width() + (scrolls ? 9 : 0), viewport.height()).toRect());
+    rows_->resize(int(viewport.width()), int(count * rowHeight));
+}
+
+void DailyPanelContent::resizeEvent(QResizeEvent *event) {
+    layoutRows();
+    QWidget::resizeEvent(event);
 }
 
 double DailyPanelContent::taskListLeft() const {
@@ -123,13 +107,10 @@ QRectF DailyPanelContent::ringsRect() const {
 
 QRectF DailyPanelContent::taskRowRect(int visibleIndex) const {
     const double right = width() - horizontalPadding;
-    return QRectF(taskListLeft(), middleTop() + headerHeight - 12 + rowsTopSpace + visibleIndex * rowHeight,
+    return QRectF(taskListLeft(),
+                  middleTop() + NotchTaskRows::headerHeight + rowsTopSpace + visibleIndex * rowHeight -
+                      rowsArea_->verticalScrollBar()->value(),
                   right - taskListLeft(), rowHeight);
-}
-
-QRectF DailyPanelContent::disclosureRect(int visibleIndex) const {
-    const QRectF row = taskRowRect(visibleIndex);
-    return QRectF(row.left() + 4, row.center().y() - 9, 18, 18);
 }
 
 QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
@@ -194,7 +175,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     x += textWidth(QStringLiteral("Varnel"), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
         drawText(painter, QRectF(x, 0, 120, headerHeight), QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"),
-                 PanelTheme::font(11), orange);
+                 PanelTheme::font(11), orange());
 
     const QFont segmentFont = PanelTheme::font(11);
     const QRectF codex = segmentRect(QuotaProvider::codex);
@@ -330,7 +311,7 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     if (const auto running = runningCount(model_); running > 0) {
         const QString text = QStringLiteral("%1").arg(running) + text_.pick(u" 运行中", u" running");
         drawText(painter, QRectF(x, top, 100, NotchTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
-                 systemAccent);
+                 systemAccent());
     }
     if (!rows.isEmpty()) {
         const QRectF clear = clearButtonRect();
@@ -349,166 +330,6 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
                  white(0.45));
         return;
     }
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i)
-        paintRow(painter, taskRowRect(i), rows[first + i]);
-    if (rows.size() > visibleRows) {
-        // The scroll indicator: where the six rows on show lie in the whole list.
-        const double track = visibleRows * rowHeight;
-        const double length = track * visibleRows / rows.size();
-        const double offset = track * first / rows.size();
-        const QRectF bar(width() - horizontalPadding + 6, taskRowRect(0).top() + offset, 3, length);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.35));
-        painter.drawRoundedRect(bar, 1.5, 1.5);
-    }
-}
-
-void DailyPanelContent::paintRow(QPainter &painter, const QRectF &rect, const Row &row) const {
-    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), white(0.07));
-    const QRectF badge(rect.left() + 4, rect.center().y() - 9, 18, 18);
-    const QFont titleFont = PanelTheme::font(13);
-    const QFont wordFont = PanelTheme::font(11, QFont::Medium);
-    QString title, subtitle, word;
-    QColor wordColor;
-    int depth = 0;
-    const QString justNow = text_.pick(u"刚刚", u"Just now");
-    const auto relative = [&](Date date) {
-        return TaskStatusPresentationFormatter::relativeTime(date, model_.now(), text_.language, justNow);
-    };
-    const auto statusBadge = [&](QColor color, bool running) {
-        paintDot(painter, badge.center(), 5, color);
-        if (running) paintDot(painter, badge.center(), 6, Qt::white);
-    };
-    const auto disclosure = [&](const QString &id, QColor color) {
-        paintDot(painter, badge.center(), 18, color);
-        const bool open = model_.expandedDesktopThreadGroupIDs().contains(id);
-        drawText(painter, badge, open ? QStringLiteral("⌄") : QStringLiteral("›"), PanelTheme::font(11, QFont::Bold),
-                 Qt::white, Qt::AlignCenter);
-    };
-    const auto terminalBadge = [&] {
-        QColor color = orange;
-        color.setAlphaF(0.95f);
-        paintDot(painter, badge.center(), 18, color);
-        drawText(painter, badge, QStringLiteral(">_"), PanelTheme::font(7, QFont::Bold), Qt::white, Qt::AlignCenter);
-    };
-    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
-    QColor occupiedColor = orange;
-    occupiedColor.setAlphaF(0.9f);
-
-    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
-        const auto &t = task->task;
-        title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
-                                                       : text_.pick(u"未知任务", u"Unknown task"));
-        subtitle = relative(t.startedAt);
-        switch (t.status) {
-        case TaskExecutionStatus::running:
-            word = text_.pick(u"运行中", u"Running");
-            break;
-        case TaskExecutionStatus::done:
-            word = text_.pick(u"已完成", u"Completed");
-            break;
-        case TaskExecutionStatus::failed:
-            word = text_.pick(u"失败", u"Failed");
-            break;
-        case TaskExecutionStatus::interrupted:
-            word = text_.pick(u"已中断", u"Interrupted");
-            break;
-        }
-        wordColor = taskColor(t.status);
-        statusBadge(wordColor, false);
-    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
-        const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
-        wordColor = desktopColor(status);
-        word = status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
-               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已结束", u"Ended")
-                                                           : text_.pick(u"状态未知", u"Status unknown");
-        title = desktop->thread.title;
-        subtitle = relative(desktop->thread.lastActiveAt);
-        depth = desktop->depth;
-        if (showsDisclosure(row)) {
-            disclosure(desktop->thread.id, wordColor);
-        } else {
-            statusBadge(wordColor, status == CodexDesktopThreadStatus::running);
-            if (status != CodexDesktopThreadStatus::running)
-                drawText(painter, badge,
-                         status == CodexDesktopThreadStatus::ended ? QStringLiteral("✓") : QStringLiteral("?"),
-                         PanelTheme::font(9, QFont::Bold), Qt::white, Qt::AlignCenter);
-        }
-    } else if (const auto *missing = std::get_if<MissingParentRow>(&row.kind)) {
-        title = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
-        word = text_.pick(u"状态未知", u"Status unknown");
-        wordColor = orange;
-        if (showsDisclosure(row)) {
-            disclosure(missing->group.id(), orange);
-        } else {
-            statusBadge(orange, false);
-        }
-    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
-        title = cli->title;
-        word = occupied;
-        wordColor = occupiedColor;
-        terminalBadge();
-    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
-        const auto &s = claude->session;
-        title = s.title;
-        if (!s.isDesktop()) {
-            terminalBadge();
-            word = occupied;
-            wordColor = occupiedColor;
-        } else {
-            subtitle = relative(s.lastActiveAt);
-            wordColor = claudeColor(s.status);
-            word = s.status == ClaudeCodeSession::Status::running   ? text_.pick(u"运行中", u"Running")
-                   : s.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
-                                                                    : text_.pick(u"已完成", u"Completed");
-            statusBadge(wordColor, s.status == ClaudeCodeSession::Status::running);
-        }
-    }
-    if (unavailableRows_.contains(row.id)) {
-        // The application could not do what the row asked: say so instead of staying silent.
-        word = text_.pick(u"无法打开", u"Unavailable");
-        wordColor = orange;
-    }
-    const double wordWidth = textWidth(word, wordFont);
-    const QRectF wordRect(rect.right() - 4 - wordWidth, rect.top(), wordWidth + 1, rect.height());
-    drawText(painter, wordRect, word, wordFont, wordColor);
-    double x = badge.right() + 8 + depth * 12;
-    const double titleRoom = wordRect.left() - 8 - x;
-    const QFont subFont = PanelTheme::font(11);
-    const double subWidth = subtitle.isEmpty() ? 0 : textWidth(subtitle, subFont) + 8;
-    const double titleWidth = std::min(textWidth(title, titleFont) + 1, std::max(titleRoom - subWidth, 0.0));
-    drawText(painter, QRectF(x, rect.top(), titleWidth, rect.height()), title, titleFont, Qt::white);
-    if (!subtitle.isEmpty())
-        drawText(painter, QRectF(x + titleWidth + 8, rect.top(), subWidth, rect.height()), subtitle, subFont,
-                 white(0.42));
-}
-
-void DailyPanelContent::pressRow(const Row &row, QPointF point, int visibleIndex) {
-    if (showsDisclosure(row) && disclosureRect(visibleIndex).contains(point)) {
-        const QString id = std::holds_alternative<MissingParentRow>(row.kind)
-                               ? std::get<MissingParentRow>(row.kind).group.id()
-                               : std::get<DesktopRow>(row.kind).thread.id;
-        model_.toggleDesktopThreadGroup(id);
-        return;
-    }
-    bool unavailable = false;
-    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
-        const auto id = normalizedUUID(task->task.sessionUUID);
-        if (!id) return;
-        unavailable = actions_.callResume(*id, false) == TaskResumeActionResult::unavailable;
-    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
-        if (!isOpenable(desktop->thread)) return;
-        unavailable = actions_.callThread(desktop->thread) == CodexThreadOpenActionResult::unavailable;
-    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
-        unavailable = actions_.callCLI(cli->sessionID, cli->process) == CodexCLIProcessOpenActionResult::unavailable;
-    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
-        if (actions_.claude) actions_.claude(claude->session);
-    }
-    if (unavailable) {
-        unavailableRows_.insert(row.id);
-        update();
-    }
 }
 
 void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
@@ -516,7 +337,7 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     for (const auto provider : {QuotaProvider::codex, QuotaProvider::claude}) {
         if (segmentRect(provider).contains(point)) {
-            firstVisibleRow_ = 0;
+            rowsArea_->verticalScrollBar()->setValue(0);
             model_.selectQuotaProvider(provider);
             return;
         }
@@ -546,43 +367,6 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
     }
     if (openTasksRect().contains(point)) {
         if (actions_.openTasks) actions_.openTasks();
-        return;
-    }
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i) {
-        if (taskRowRect(i).contains(point)) return pressRow(rows[first + i], point, i);
-    }
-}
-
-void DailyPanelContent::wheelEvent(QWheelEvent *event) {
-    const int count = int(NotchTaskRows::rows(model_).size());
-    if (count <= visibleRows) return;
-    const int step = event->angleDelta().y() < 0 ? 1 : -1;
-    firstVisibleRow_ = std::clamp(firstVisibleRow_ + step, 0, count - visibleRows);
-    update();
-}
-
-void DailyPanelContent::contextMenuEvent(QContextMenuEvent *event) {
-    const auto rows = NotchTaskRows::rows(model_);
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i) {
-        const auto *task = std::get_if<TaskRow>(&rows[first + i].kind);
-        if (!task || !taskRowRect(i).contains(event->pos())) continue;
-        const TaskStatusSnapshot snapshot = task->task;
-        const auto id = normalizedUUID(snapshot.sessionUUID);
-        QMenu menu(this);
-        QAction *resume = menu.addAction(text_.pick(u"恢复任务", u"Resume task"), this,
-                                         [this, id] { actions_.callResume(id.value_or(QString()), false); });
-        QAction *copy = menu.addAction(text_.pick(u"复制恢复命令", u"Copy resume command"), this,
-                                       [this, id] { actions_.callResume(id.value_or(QString()), true); });
-        resume->setEnabled(id.has_value());
-        copy->setEnabled(id.has_value());
-        menu.addSeparator();
-        QAction *archive = menu.addAction(text_.pick(u"归档", u"Archive"), this, [this, snapshot] {
-            if (actions_.archive) actions_.archive(snapshot);
-        });
-        archive->setEnabled(snapshot.status != TaskExecutionStatus::running);
-        menu.exec(event->globalPos());
         return;
     }
 }

@@ -61,6 +61,7 @@ void NotchPanelView::syncCard() {
                                presentation_.panelWidth(), presentation_.shownPanelHeight() - neck)
                             .toRect();
     card_->setGeometry(frame);
+    card_->layoutRows();
     card_->setContentOpacity(opacity);
     // The card shows only inside the outline as drawn this frame, so it never spills past the
     // black while the island opens or closes.

@@ -13,6 +13,8 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NotchActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchPresentation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRowsView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandInk.h
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRingGeometry.cpp
 )
 # The brand mark of the island's ears and card header.

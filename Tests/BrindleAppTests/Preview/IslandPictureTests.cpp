@@ -5,6 +5,7 @@
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/NotchPanelView.h"
 #include "BrindleUI/Island/NotchPresentation.h"
+#include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
@@ -229,6 +230,7 @@ TEST(IslandPictureTests, AnUnavailableAnswerShowsOnTheRow) {
     const auto cli = std::find_if(rows.begin(), rows.end(), [](const auto &row) { return row.id.startsWith("cli:"); });
     ASSERT_NE(cli, rows.end());
     const int index = int(cli - rows.begin());
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->taskRowRect(index).center().toPoint());
+    NotchTaskRowsView *list = card->taskRows();
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(index).center().toPoint());
     EXPECT_TRUE(card->unavailableRows().contains(cli->id));
 }
