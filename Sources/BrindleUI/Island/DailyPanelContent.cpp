@@ -6,12 +6,14 @@
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Views/Help/ResetTimeHelp.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -66,6 +68,138 @@ DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, Notc
     layoutRows();
 }
 
+QRectF DailyPanelContent::gearRect() const {
+    return QRectF(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26);
+}
+
+QRectF DailyPanelContent::sleepBadgeRect() const {
+    const double x =
+        horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), PanelTheme::font(13, QFont::Medium)) + 8;
+    return QRectF(x, 0, textWidth(QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)),
+                  headerHeight);
+}
+
+void DailyPanelContent::syncControls() {
+    const QuotaProvider provider = model_.selectedQuotaProvider();
+    const auto data = StatusPanelQuotaData::make(model_.snapshot(), model_.now());
+    const auto windows = data.windows();
+    const auto windowLabel = [&](const StatusPanelQuotaWindow &window) {
+        switch (kindOf(window)) {
+        case StatusPanelQuotaWindowKind::fiveHour:
+            return text_.pick(u"5小时剩余", u"5h left");
+        case StatusPanelQuotaWindowKind::weekly:
+            return text_.pick(u"本周剩余", u"Week left");
+        case StatusPanelQuotaWindowKind::generic:
+            break;
+        }
+        return text_.pick(u"额度剩余", u"Remaining");
+    };
+    controls_.begin();
+    // The header.
+    if (model_.sleepState() == ManualSleepState::on)
+        controls_.put(
+            QStringLiteral("islandSleepBadge"),
+            {sleepBadgeRect(), text_.pick(u"正在防睡眠", u"Awake"), model_.sleepDetail(), {}, {}, actions_.sleep});
+    const QRectF codex = segmentRect(QuotaProvider::codex);
+    const QRectF claude = segmentRect(QuotaProvider::claude);
+    controls_.put(QStringLiteral("islandProviderSwitch"),
+                  {codex.united(claude), text_.pick(u"额度账户", u"Quota account"), {}, {}, {}, {}});
+    for (const auto segment : {QuotaProvider::codex, QuotaProvider::claude}) {
+        const QString name = segment == QuotaProvider::codex ? QStringLiteral("Codex") : QStringLiteral("Claude");
+        IslandControl *control = controls_.put(QStringLiteral("islandProvider") + name,
+                                               {segmentRect(segment), name, {}, {}, {}, [this, segment] {
+                                                    rowsArea_->verticalScrollBar()->setValue(0);
+                                                    model_.selectQuotaProvider(segment);
+                                                }});
+        control->setCheckable(true);
+        control->setChecked(segment == provider);
+    }
+    controls_.put(QStringLiteral("islandSettings"),
+                  {gearRect(), QStringLiteral("设置"), QStringLiteral("设置"), {}, {}, [this] {
+                       if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
+                   }});
+
+    // The quota column: the rings are one element that says what they show.
+    QString rings = provider == QuotaProvider::claude ? QStringLiteral("Claude ") : QStringLiteral("Codex ");
+    if (windows.isEmpty()) {
+        rings += QStringLiteral("暂无数据");
+    } else {
+        QStringList parts;
+        for (const auto &window : windows)
+            parts << windowLabel(window) + QStringLiteral(" %1%").arg(window.remainingPercent);
+        rings += parts.join(QStringLiteral("，"));
+    }
+    controls_.put(QStringLiteral("islandRings"), {ringsRect(), rings, {}, {}, {}, {}});
+
+    const auto summary = StatusPanelResetSummary::make(windows);
+    const QString status = model_.quotaStatus();
+    const double lineLeft = horizontalPadding;
+    double y = middleTop() + 16 + 10 + QuotaRingGeometry::side + 12;
+    int line = 0;
+    if (summary.allUnknown) {
+        y += 19;
+    } else {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const auto &reset : summary.lines) {
+            if (reset.resetsAt) {
+                const ResetTimeHelp help = ResetTimeHelp::make(*reset.resetsAt, zone, text_.language);
+                controls_.put(QStringLiteral("islandResetLine%1").arg(line),
+                              {QRectF(lineLeft, y, quotaColumnWidth, 15), help.accessibleText(), {}, help, {}, {}});
+            }
+            ++line;
+            y += 19;
+        }
+    }
+    if (!status.isEmpty())
+        controls_.put(QStringLiteral("islandQuotaStatus"),
+                      {QRectF(lineLeft, y, quotaColumnWidth, 15), status, model_.quotaDetail(), {}, {}, {}});
+
+    controls_.put(QStringLiteral("islandRefresh"), {refreshRect(), text_.pick(u"刷新", u"Refresh"), {}, {}, {}, [this] {
+                                                        model_.requestQuotaRefresh();
+                                                    }});
+    if (data.observedAt) {
+        const QString observed = data.observedAt->toQDateTime()
+                                     .toTimeZone(QTimeZone::systemTimeZone())
+                                     .toString(QStringLiteral("M/d HH:mm"));
+        const double w = textWidth(observed, PanelTheme::font(10)) + 2;
+        const QRectF refresh = refreshRect();
+        controls_.put(QStringLiteral("islandLastRead"),
+                      {QRectF(horizontalPadding + quotaColumnWidth - w, refresh.top(), w, refresh.height()),
+                       observed,
+                       text_.pick(u"最近成功读取时间", u"Last successful read"),
+                       {},
+                       {},
+                       {}});
+    }
+    if (provider == QuotaProvider::codex && model_.showsResetForecast()) {
+        QString label = text_.pick(u"重置日历", u"Reset calendar");
+        QString help = text_.pick(u"打开重置日历", u"Open reset calendar");
+        if (model_.resetCalendar()) {
+            if (const auto event = model_.resetCalendar()->feed.upcomingAnnouncement(model_.now())) {
+                help = event->detailText(model_.now(), text_.language);
+                label = help.split(u'\n', Qt::SkipEmptyParts).mid(0, 2).join(QStringLiteral(" · "));
+            }
+        }
+        controls_.put(QStringLiteral("islandResetForecast"), {forecastRect(), label, help, {}, {}, actions_.reset});
+    }
+
+    // The task list's header.
+    const bool claudeList = provider == QuotaProvider::claude;
+    if (!NotchTaskRows::rows(model_).isEmpty()) {
+        const QString clear = text_.pick(u"清理已完成", u"Clear completed");
+        controls_.put(QStringLiteral("islandClearCompleted"),
+                      {clearButtonRect(), clear, clear, {}, {}, actions_.clear, canClearCompleted()});
+    }
+    const QString providerName = claudeList ? QStringLiteral("Claude") : QStringLiteral("Codex");
+    controls_.put(QStringLiteral("islandOpenTasks"), {openTasksRect(),
+                                                      text_.pick(u"打开", u"Open"),
+                                                      text_.pick(u"打开 ", u"Open ") + providerName,
+                                                      {},
+                                                      {},
+                                                      actions_.openTasks});
+    controls_.end();
+}
+
 void DailyPanelContent::setContentOpacity(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
@@ -82,6 +216,7 @@ QRectF DailyPanelContent::rowsViewport() const {
 }
 
 void DailyPanelContent::layoutRows() {
+    syncControls();
     const qsizetype count = NotchTaskRows::rows(model_).size();
     const QRectF viewport = rowsViewport();
     const bool scrolls = count > visibleRows;
@@ -89,6 +224,7 @@ void DailyPanelContent::layoutRows() {
     rowsArea_->setGeometry(
         QRectF(viewport.left(), viewport.top(), viewport.width() + (scrolls ? 9 : 0), viewport.height()).toRect());
     rows_->resize(int(viewport.width()), int(count * rowHeight));
+    rows_->syncControls();
 }
 
 void DailyPanelContent::resizeEvent(QResizeEvent *event) {
@@ -189,8 +325,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, codex, QStringLiteral("Codex"), segmentFont, Qt::white, Qt::AlignCenter);
     drawText(painter, claude, QStringLiteral("Claude"), segmentFont, Qt::white, Qt::AlignCenter);
 
-    const QRectF gear(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26);
-    drawText(painter, gear, QStringLiteral("⚙ 设置"), PanelTheme::font(12), Qt::white, Qt::AlignCenter);
+    drawText(painter, gearRect(), QStringLiteral("⚙ 设置"), PanelTheme::font(12), Qt::white, Qt::AlignCenter);
 }
 
 void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
@@ -342,12 +477,12 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
             return;
         }
     }
-    if (QRectF(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26).contains(point)) {
-        if (actions_.settings) actions_.settings(this);
+    if (gearRect().contains(point)) {
+        // The gear's own control is the anchor the settings open from.
+        if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
         return;
     }
-    if (model_.sleepState() == ManualSleepState::on && point.y() < headerHeight && point.x() < width() / 2 &&
-        point.x() > horizontalPadding + 80) {
+    if (model_.sleepState() == ManualSleepState::on && sleepBadgeRect().contains(point)) {
         if (actions_.sleep) actions_.sleep();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/NotchActions.h"
 #include "BrindleUI/Island/NotchTaskRows.h"
 
@@ -46,6 +47,8 @@ public:
     // Places the rows for the card's width; the card does it on every resize it is told of, but
     // a card not yet on screen hears of none.
     void layoutRows();
+    // The controls the card draws, as assistive technologies and the hover help see them.
+    IslandControl *control(const QString &name) const { return controls_.find(name); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +58,9 @@ protected:
 private:
     double middleTop() const { return headerHeight; }
     double taskListLeft() const;
+    QRectF gearRect() const;
+    QRectF sleepBadgeRect() const;
+    void syncControls();
     void paintHeader(QPainter &painter) const;
     void paintQuotaColumn(QPainter &painter) const;
     void paintTaskList(QPainter &painter, const QList<NotchTaskRows::Row> &rows) const;
@@ -66,4 +72,5 @@ private:
     double opacity_ = 1;
     QScrollArea *rowsArea_;
     NotchTaskRowsView *rows_;
+    IslandControlSet controls_{this};
 };

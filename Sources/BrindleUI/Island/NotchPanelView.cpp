@@ -31,12 +31,41 @@ NotchPanelView::NotchPanelView(StatusPanelModel &model, NotchPresentation &prese
       open_(std::move(open)), hover_(std::move(hover)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&model_, &StatusPanelModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&model_, &StatusPanelModel::changed, this, [this] {
+        syncEars();
+        update();
+    });
     connect(&presentation_, &NotchPresentation::changed, this, [this] {
         syncCard();
+        syncEars();
         update();
     });
     syncCard();
+    syncEars();
+}
+
+void NotchPanelView::syncEars() {
+    ears_.begin();
+    // The ears take clicks, and are read out, only while the island is closed.
+    if (!presentation_.expanded()) {
+        for (const bool trailing : {false, true}) {
+            const QRectF rect = earRect(trailing);
+            if (rect.width() <= 0) continue;
+            const QString key = trailing ? QStringLiteral("islandTrailingEar") : QStringLiteral("islandLeadingEar");
+            const auto provider = earProvider(trailing);
+            if (!provider) {
+                ears_.put(key, {rect, QStringLiteral("展开Varnel灵动岛"), {}, {}, {}, open_});
+                continue;
+            }
+            const QString title = CollapsedEar::title(*provider, CollapsedEar::window(model_, *provider));
+            const QuotaProvider shown = *provider;
+            ears_.put(key, {rect, title + QStringLiteral("，展开额度与任务"), title, {}, {}, [this, shown] {
+                                if (model_.selectedQuotaProvider() != shown) model_.selectQuotaProvider(shown);
+                                if (open_) open_();
+                            }});
+        }
+    }
+    ears_.end();
 }
 
 QRectF NotchPanelView::islandRect() const {
@@ -175,6 +204,11 @@ void NotchPanelView::mouseMoveEvent(QMouseEvent *event) {
         if (earRect(trailing).contains(point) && provider && model_.selectedQuotaProvider() != *provider)
             model_.selectQuotaProvider(*provider);
     }
+}
+
+void NotchPanelView::resizeEvent(QResizeEvent *event) {
+    syncEars();
+    QWidget::resizeEvent(event);
 }
 
 void NotchPanelView::leaveEvent(QEvent *) {

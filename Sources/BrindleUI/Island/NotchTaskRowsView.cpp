@@ -1,6 +1,7 @@
 #include "BrindleUI/Island/NotchTaskRowsView.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
@@ -66,8 +67,96 @@ NotchTaskRowsView::NotchTaskRowsView(StatusPanelModel &model, AppText text, Notc
     setObjectName(QStringLiteral("islandTaskRows"));
     connect(&model_, &StatusPanelModel::changed, this, [this] {
         unavailableRows_.clear();
+        syncControls();
         update();
     });
+}
+
+void NotchTaskRowsView::resizeEvent(QResizeEvent *event) {
+    syncControls();
+    QWidget::resizeEvent(event);
+}
+
+void NotchTaskRowsView::syncControls() {
+    const auto rows = NotchTaskRows::rows(model_);
+    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
+    const QString locate = text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal");
+    const auto joined = [](const QString &title, const QString &word) { return title + QStringLiteral("，") + word; };
+    const auto desktopWord = [this](CodexDesktopThreadStatus status) {
+        return status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
+               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
+                                                           : text_.pick(u"状态未知", u"Status unknown");
+    };
+    controls_.begin();
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const QString key = QStringLiteral("islandRow:") + row.id;
+        const QRectF whole = rowRect(i);
+        // The open area of a row with a disclosure starts right of it.
+        const QRectF body = showsDisclosure(row) ? whole.adjusted(26, 0, 0, 0) : whole;
+        IslandControl::Face face{body, {}, {}, {}, {}, {}};
+        const auto press = [this, row, i] { pressRow(row, rowRect(i).center(), i); };
+        if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
+            const auto &t = task->task;
+            const QString title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
+                                                                         : text_.pick(u"未知任务", u"Unknown task"));
+            const QString word = t.status == TaskExecutionStatus::running  ? text_.pick(u"运行中", u"Running")
+                                 : t.status == TaskExecutionStatus::done   ? text_.pick(u"已完成", u"Completed")
+                                 : t.status == TaskExecutionStatus::failed ? text_.pick(u"失败", u"Failed")
+                                                                           : text_.pick(u"已中断", u"Interrupted");
+            face.name = joined(title, word);
+            if (normalizedUUID(t.sessionUUID)) {
+                face.help = text_.pick(u"恢复任务", u"Resume task");
+                face.press = press;
+            } else {
+                face.description = text_.pick(u"没有可用的恢复会话", u"No resumable session");
+            }
+        } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
+            const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
+            face.name = joined(desktop->thread.title, desktopWord(status));
+            const bool openable = isOpenable(desktop->thread);
+            face.help = !openable ? text_.pick(u"没有可打开的所属聊天", u"No conversation is available")
+                        : desktop->thread.source == CodexDesktopThreadSource::subagent
+                            ? text_.pick(u"打开所属聊天", u"Open parent conversation")
+                            : text_.pick(u"打开 Codex 聊天", u"Open Codex conversation");
+            face.enabled = openable;
+            if (openable) face.press = press;
+        } else if (std::holds_alternative<MissingParentRow>(row.kind)) {
+            face.name = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
+        } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
+            face.name = cli->title;
+            face.help = locate;
+            face.description = occupied;
+            face.press = press;
+        } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
+            const auto &session = claude->session;
+            const QString word =
+                !session.isDesktop()                                   ? occupied
+                : session.status == ClaudeCodeSession::Status::running ? text_.pick(u"运行中", u"Running")
+                : session.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
+                                                                       : text_.pick(u"已完成", u"Completed");
+            face.name = joined(session.title, word);
+            face.help = session.isDesktop() ? text_.pick(u"在 Claude 中打开", u"Open in Claude") : locate;
+            if (session.folderName && !session.folderName->isEmpty())
+                face.help += QStringLiteral(" · ") + *session.folderName;
+            face.press = press;
+        }
+        if (unavailableRows_.contains(row.id)) face.description = text_.pick(u"无法打开", u"Unavailable");
+        controls_.put(key, std::move(face));
+
+        if (showsDisclosure(row)) {
+            const QString group = std::holds_alternative<MissingParentRow>(row.kind)
+                                      ? std::get<MissingParentRow>(row.kind).group.id()
+                                      : std::get<DesktopRow>(row.kind).thread.id;
+            const bool open = model_.expandedDesktopThreadGroupIDs().contains(group);
+            const QString help =
+                open ? text_.pick(u"折叠子任务", u"Collapse subtasks") : text_.pick(u"展开子任务", u"Expand subtasks");
+            controls_.put(
+                QStringLiteral("islandDisclosure:") + group,
+                {disclosureRect(i), help, help, {}, {}, [this, group] { model_.toggleDesktopThreadGroup(group); }});
+        }
+    }
+    controls_.end();
 }
 
 void NotchTaskRowsView::setContentOpacity(double opacity) {
@@ -153,7 +242,7 @@ void NotchTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const Ro
         const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
         wordColor = desktopColor(status);
         word = status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
-               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已结束", u"Ended")
+               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
                                                            : text_.pick(u"状态未知", u"Status unknown");
         title = desktop->thread.title;
         subtitle = relative(desktop->thread.lastActiveAt);
@@ -239,6 +328,7 @@ void NotchTaskRowsView::pressRow(const Row &row, QPointF point, int index) {
     }
     if (unavailable) {
         unavailableRows_.insert(row.id);
+        syncControls();
         update();
     }
 }

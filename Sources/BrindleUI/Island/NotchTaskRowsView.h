@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/NotchActions.h"
 #include "BrindleUI/Island/NotchTaskRows.h"
 
@@ -20,6 +21,9 @@ public:
     QRectF rowRect(int index) const;
     QRectF disclosureRect(int index) const;
     void setContentOpacity(double opacity);
+    // Names, help and presses of the rows for assistive technologies and the hover help.
+    void syncControls();
+    IslandControl *control(const QString &name) const { return controls_.find(name); }
     // Rows whose last action answered `unavailable`, until the model next changes.
     const QSet<QString> &unavailableRows() const { return unavailableRows_; }
 
@@ -27,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void paintRow(QPainter &painter, const QRectF &rect, const NotchTaskRows::Row &row) const;
@@ -37,4 +42,5 @@ private:
     NotchActions actions_;
     double opacity_ = 1;
     QSet<QString> unavailableRows_;
+    IslandControlSet controls_{this};
 };

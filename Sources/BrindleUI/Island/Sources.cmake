@@ -6,6 +6,7 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IslandCardHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplayChoice.h
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplaySelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkInkFill.cpp

@@ -166,7 +166,8 @@ TEST(IslandCardActionsTests, MoreThanSixRowsScrollSixAtATime) {
         const int offset = area->verticalScrollBar()->value();
         EXPECT_GT(offset, 0);
         const QPoint top = card.card->rowsViewport().topLeft().toPoint() + QPoint(40, 17);
-        EXPECT_EQ(card.card->childAt(top), card.card->taskRows());
+        QWidget *hit = card.card->childAt(top);
+        EXPECT_TRUE(hit == card.card->taskRows() || card.card->taskRows()->isAncestorOf(hit));
         EXPECT_EQ(int(card.card->taskRows()->mapFrom(card.card.get(), top).y() / 34), (offset + 17) / 34);
     }
 }
