@@ -3,6 +3,7 @@
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/NotchPanelView.h"
 #include "BrindleUI/Island/NotchPresentation.h"
 #include "BrindleUI/Island/NotchTaskRowsView.h"
@@ -102,6 +103,8 @@ TEST(IslandPictureTests, CollapsedBandsMatchTheirReferences) {
         Island island(QString::fromLatin1(c.state), c.arguments);
         expectMatchesReference(island.renderIsland(), QString::fromLatin1(c.file));
     }
+    // The single layout's brand is our own picture from the resources, not the drawn stand-in.
+    EXPECT_EQ(IslandPainting::brandMarkImage().size(), QSize(128, 128));
 }
 
 TEST(IslandPictureTests, OpenCardsMatchTheirReferences) {
