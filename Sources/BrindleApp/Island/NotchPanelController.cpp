@@ -4,6 +4,7 @@
 #include "BrindleUI/Island/IslandShape.h"
 #include "BrindleUI/Island/NotchPanelView.h"
 #include "BrindleUI/Island/NotchTaskRows.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ NotchPanelController::Seams NotchPanelController::Seams::ofSystem() {
 NotchPanelController::NotchPanelController(StatusPanelModel &model, AppText text, NotchActions actions,
                                            SettingsStore &defaults, Scheduler &scheduler, Seams seams, QObject *parent)
     : IslandDisplayChoice(parent), model_(model), actions_(std::move(actions)), preferences_(defaults),
-      scheduler_(scheduler), seams_(std::move(seams)) {
+      scheduler_(scheduler), seams_(std::move(seams)), presentation_(&scheduler) {
     const QPointer<NotchPanelController> self(this);
     window_ = std::make_unique<Window>([self] {
         if (self) self->collapse();
@@ -92,6 +93,10 @@ NotchPanelController::~NotchPanelController() {
 }
 
 QWidget *NotchPanelController::window() const { return window_.get(); }
+
+void NotchPanelController::setMotionPreference(MotionPreference *motion) { motion_ = motion; }
+
+bool NotchPanelController::reduceMotion() const { return motion_ && motion_->reduceMotion(); }
 
 // Switching on and off.
 
@@ -164,12 +169,17 @@ double NotchPanelController::openHeight() const {
 }
 
 void NotchPanelController::updateInputRegion() {
-    // Only the black outline takes the pointer; beside it, clicks reach the windows below.
-    const QSizeF size = presentation_.islandSize();
+    // Only the black outline takes the pointer; beside it, clicks reach the windows below. The
+    // region also bounds what the window shows, so while the outline moves it spans the larger
+    // of the drawn and the final outline.
+    const QSizeF shown = presentation_.shownIslandSize();
+    const QSizeF target = presentation_.islandSize();
+    const QSizeF size(std::max(shown.width(), target.width()), std::max(shown.height(), target.height()));
     const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
     QPainterPath path = shape.path(QRectF(QPointF(0, 0), size));
     path.translate((window_->width() - size.width()) / 2, 0);
-    window_->setMask(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
+    const QRegion region(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+    if (region != window_->mask()) window_->setMask(region);
 }
 
 bool NotchPanelController::visibleIslandContainsMouse() const {
@@ -210,13 +220,20 @@ void NotchPanelController::expand(bool byHover) {
         window_->activateWindow();
         view_->setFocus(Qt::OtherFocusReason);
     }
+    if (motion_) motion_->refresh();
+    if (reduceMotion()) {
+        presentation_.setExpanded(true);
+        presentation_.setContentVisible(true);
+        return;
+    }
     // The outline opens on the next turn, after the card has its size; a collapse in between wins.
     QMetaObject::invokeMethod(
         this,
         [this, generation] {
             if (generation != animationGeneration_ || !expanded_) return;
-            presentation_.setExpanded(true);
-            presentation_.setContentVisible(true);
+            presentation_.setExpanded(true, openSpring());
+            // The card fades in once the outline has started to open.
+            presentation_.setContentVisible(true, MotionCurve::easeOut(0.2, 0.06));
         },
         Qt::QueuedConnection);
 }
@@ -226,13 +243,20 @@ void NotchPanelController::collapse() {
     hoverWork_.reset();
     const quint64 generation = ++animationGeneration_;
     expanded_ = false;
-    presentation_.setContentVisible(false);
-    presentation_.setExpanded(false);
+    const bool still = reduceMotion();
+    presentation_.setContentVisible(false, still ? MotionCurve::immediate() : MotionCurve::easeIn(0.1));
+    presentation_.setExpanded(false, still ? MotionCurve::immediate() : closeSpring());
     isHovering_ = visibleIslandContainsMouse();
-    // The keyboard goes back once the island has settled, unless it opened again meanwhile.
-    collapseSettle_ = scheduler_.singleShot(collapseSettleSeconds, [this, generation] {
+    const auto settle = [this, generation] {
         if (generation == animationGeneration_ && !expanded_) resignKey();
-    });
+    };
+    if (still) {
+        collapseSettle_.reset();
+        settle();
+        return;
+    }
+    // The keyboard goes back once the island has settled, unless it opened again meanwhile.
+    collapseSettle_ = scheduler_.singleShot(collapseSettleSeconds, settle);
 }
 
 void NotchPanelController::resignKey() {
@@ -280,7 +304,8 @@ void NotchPanelController::setLockedOpen(bool locked) {
 void NotchPanelController::resizeForContent() {
     if (!enabled_ || !expanded_) return;
     const double height = openHeight();
-    if (std::abs(presentation_.panelHeight() - height) > 0.5) presentation_.setPanelHeight(height);
+    if (std::abs(presentation_.panelHeight() - height) > 0.5)
+        presentation_.setPanelHeight(height, reduceMotion() ? MotionCurve::immediate() : closeSpring());
 }
 
 // Clicks elsewhere, Escape and menus.

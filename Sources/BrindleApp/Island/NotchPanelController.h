@@ -19,6 +19,7 @@
 
 class NotchPanelView;
 
+class MotionPreference;
 class QWidget;
 class SettingsStore;
 class StatusPanelModel;
@@ -35,6 +36,9 @@ public:
     static constexpr double hoverOutSeconds = 0.75;
     static constexpr double premountSeconds = 1.0;
     static constexpr double collapseSettleSeconds = 0.45;
+    // The outline opens on a slightly soft spring and closes on a firmer one without overshoot.
+    static MotionCurve openSpring() { return MotionCurve::spring(0.4, 0.9); }
+    static MotionCurve closeSpring() { return MotionCurve::spring(0.32, 1.0); }
 
     struct Seams {
         // The screens in the system's order and the main one.
@@ -51,6 +55,10 @@ public:
     NotchPanelController(StatusPanelModel &model, AppText text, NotchActions actions, SettingsStore &defaults,
                          Scheduler &scheduler, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
     ~NotchPanelController() override;
+
+    // The desktop's wish for less motion; without one the island moves. Asked again at each
+    // opening. `motion` must outlive the controller.
+    void setMotionPreference(MotionPreference *motion);
 
     void setEnabled(bool enabled, bool expand);
     // Closes the open island; not while disabled, collapsed or held open by a menu.
@@ -106,6 +114,7 @@ private:
     void resizeForContent();
     void updateInputRegion();
     bool visibleIslandContainsMouse() const;
+    bool reduceMotion() const;
     double openHeight() const;
     void installMonitors();
     void removeMonitors();
@@ -116,6 +125,7 @@ private:
     DisplayPreferences preferences_;
     Scheduler &scheduler_;
     Seams seams_;
+    MotionPreference *motion_ = nullptr;
     NotchPresentation presentation_;
     std::unique_ptr<Window> window_;
     NotchPanelView *view_ = nullptr;

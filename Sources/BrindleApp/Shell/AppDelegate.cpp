@@ -195,8 +195,10 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
 // Island.
 
 NotchPanelController &AppDelegate::notchController() {
-    if (!notchController_)
+    if (!notchController_) {
         notchController_ = std::make_unique<NotchPanelController>(model_, text_, notchActions(), defaults_, scheduler_);
+        notchController_->setMotionPreference(motion_);
+    }
     return *notchController_;
 }
 
@@ -218,6 +220,10 @@ NotchActions AppDelegate::notchActions() {
     NotchActions actions;
     actions.settings = callbacks.onSettingsMenu;
     actions.quickTools = collapsingFirst(callbacks.onQuickTools);
+    // The provider's app; the row actions close the island before they open it.
+    actions.openTasks = [self] {
+        if (self && self->rowActions_) self->rowActions_->openTasksApplication();
+    };
     actions.sleep = callbacks.onToggleSleep;
     actions.reset = callbacks.onOpenResetAnnouncement;
     actions.mode = [self](PanelDisplayMode mode) {

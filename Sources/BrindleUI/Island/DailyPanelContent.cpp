@@ -6,10 +6,14 @@
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandControl.h"
+#include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Island/IslandPainting.h"
+#include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Views/Help/ResetTimeHelp.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -18,92 +22,214 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
-#include <QWheelEvent>
 
 namespace {
 
 using namespace NotchTaskRows;
-
-const QColor green = QColor::fromRgbF(0.20f, 0.78f, 0.35f);
-const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-const QColor gray = QColor::fromRgbF(0.56f, 0.56f, 0.58f);
-const QColor systemAccent = QColor::fromRgbF(0.0f, 0.48f, 1.0f);
-
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+using namespace IslandInk;
 
 StatusPanelQuotaWindowKind kindOf(const StatusPanelQuotaWindow &window) {
     return StatusPanelQuotaWindowKinds::fromWindowDuration(window.windowDuration);
 }
 
-bool isUUID(const std::optional<QString> &value) { return normalizedUUID(value).has_value(); }
-
-bool isOpenable(const CodexDesktopThreadSnapshot &thread) {
-    return thread.source == CodexDesktopThreadSource::subagent ? isUUID(thread.parentThreadID) : isUUID(thread.id);
-}
-
-QColor desktopColor(CodexDesktopThreadStatus status) {
-    switch (status) {
-    case CodexDesktopThreadStatus::running:
-        return systemAccent;
-    case CodexDesktopThreadStatus::ended:
-        return green;
-    case CodexDesktopThreadStatus::unknown:
-        break;
-    }
-    return orange;
-}
-
-QColor taskColor(TaskExecutionStatus status) {
-    switch (status) {
-    case TaskExecutionStatus::running:
-        return systemAccent;
-    case TaskExecutionStatus::done:
-        return green;
-    case TaskExecutionStatus::failed:
-        return orange;
-    case TaskExecutionStatus::interrupted:
-        break;
-    }
-    return gray;
-}
-
-QColor claudeColor(ClaudeCodeSession::Status status) {
-    switch (status) {
-    case ClaudeCodeSession::Status::running:
-        return systemAccent;
-    case ClaudeCodeSession::Status::waiting:
-        return orange;
-    case ClaudeCodeSession::Status::completed:
-        break;
-    }
-    return green;
-}
-
-void drawText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, QColor color,
-              Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeft) {
-    painter.setFont(font);
-    painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, alignment, shown);
-}
-
-double textWidth(const QString &text, const QFont &font) { return QFontMetricsF(font).horizontalAdvance(text); }
-
-void paintDot(QPainter &painter, QPointF centre, double diameter, QColor color) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(centre, diameter / 2, diameter / 2);
-}
-
 } // namespace
 
 DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, NotchActions actions, QWidget *parent)
-    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)) {
+    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)), rowsArea_(new QScrollArea(this)),
+      rows_(new NotchTaskRowsView(model_, text_, actions_)) {
+    // The rows scroll when there are more than six; the thin bar lives in the card's margin, so
+    // the rows keep their width whether it shows or not.
+    rowsArea_->setObjectName(QStringLiteral("islandTaskScroll"));
+    rowsArea_->setFrameShape(QFrame::NoFrame);
+    rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rowsArea_->setWidgetResizable(false);
+    rowsArea_->viewport()->setAutoFillBackground(false);
+    rowsArea_->setAutoFillBackground(false);
+    rowsArea_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; }"
+                       "QScrollBar:vertical { width: 9px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:vertical { margin-left: 6px; min-height: 16px; border-radius: 1px;"
+                       " background: rgba(255, 255, 255, 89); }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    rowsArea_->setWidget(rows_);
+    // The scroll area would paint the rows over the island's black, and a reparented widget
+    // starts hidden.
+    rows_->setAutoFillBackground(false);
+    rows_->show();
     connect(&model_, &StatusPanelModel::changed, this, [this] {
-        unavailableRows_.clear();
+        layoutRows();
         update();
     });
+    layoutRows();
+}
+
+QRectF DailyPanelContent::gearRect() const {
+    return QRectF(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26);
+}
+
+QRectF DailyPanelContent::sleepBadgeRect() const {
+    const double x =
+        horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), PanelTheme::font(13, QFont::Medium)) + 8;
+    return QRectF(x, 0, textWidth(QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)),
+                  headerHeight);
+}
+
+void DailyPanelContent::syncControls() {
+    const QuotaProvider provider = model_.selectedQuotaProvider();
+    const auto data = StatusPanelQuotaData::make(model_.snapshot(), model_.now());
+    const auto windows = data.windows();
+    const auto windowLabel = [&](const StatusPanelQuotaWindow &window) {
+        switch (kindOf(window)) {
+        case StatusPanelQuotaWindowKind::fiveHour:
+            return text_.pick(u"5小时剩余", u"5h left");
+        case StatusPanelQuotaWindowKind::weekly:
+            return text_.pick(u"本周剩余", u"Week left");
+        case StatusPanelQuotaWindowKind::generic:
+            break;
+        }
+        return text_.pick(u"额度剩余", u"Remaining");
+    };
+    controls_.begin();
+    // The header.
+    if (model_.sleepState() == ManualSleepState::on)
+        controls_.put(
+            QStringLiteral("islandSleepBadge"),
+            {sleepBadgeRect(), text_.pick(u"正在防睡眠", u"Awake"), model_.sleepDetail(), {}, {}, actions_.sleep});
+    const QRectF codex = segmentRect(QuotaProvider::codex);
+    const QRectF claude = segmentRect(QuotaProvider::claude);
+    controls_.put(QStringLiteral("islandProviderSwitch"),
+                  {codex.united(claude), text_.pick(u"额度账户", u"Quota account"), {}, {}, {}, {}});
+    for (const auto segment : {QuotaProvider::codex, QuotaProvider::claude}) {
+        const QString name = segment == QuotaProvider::codex ? QStringLiteral("Codex") : QStringLiteral("Claude");
+        IslandControl *control = controls_.put(QStringLiteral("islandProvider") + name,
+                                               {segmentRect(segment), name, {}, {}, {}, [this, segment] {
+                                                    rowsArea_->verticalScrollBar()->setValue(0);
+                                                    model_.selectQuotaProvider(segment);
+                                                }});
+        control->setCheckable(true);
+        control->setChecked(segment == provider);
+    }
+    controls_.put(QStringLiteral("islandSettings"),
+                  {gearRect(), QStringLiteral("设置"), QStringLiteral("设置"), {}, {}, [this] {
+                       if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
+                   }});
+
+    // The quota column: the rings are one element that says what they show.
+    QString rings = provider == QuotaProvider::claude ? QStringLiteral("Claude ") : QStringLiteral("Codex ");
+    if (windows.isEmpty()) {
+        rings += QStringLiteral("暂无数据");
+    } else {
+        QStringList parts;
+        for (const auto &window : windows)
+            parts << windowLabel(window) + QStringLiteral(" %1%").arg(window.remainingPercent);
+        rings += parts.join(QStringLiteral("，"));
+    }
+    controls_.put(QStringLiteral("islandRings"), {ringsRect(), rings, {}, {}, {}, {}});
+
+    const auto summary = StatusPanelResetSummary::make(windows);
+    const QString status = model_.quotaStatus();
+    const double lineLeft = horizontalPadding;
+    double y = middleTop() + 16 + 10 + QuotaRingGeometry::side + 12;
+    int line = 0;
+    if (summary.allUnknown) {
+        y += 19;
+    } else {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const auto &reset : summary.lines) {
+            if (reset.resetsAt) {
+                const ResetTimeHelp help = ResetTimeHelp::make(*reset.resetsAt, zone, text_.language);
+                controls_.put(QStringLiteral("islandResetLine%1").arg(line),
+                              {QRectF(lineLeft, y, quotaColumnWidth, 15), help.accessibleText(), {}, help, {}, {}});
+            }
+            ++line;
+            y += 19;
+        }
+    }
+    if (!status.isEmpty())
+        controls_.put(QStringLiteral("islandQuotaStatus"),
+                      {QRectF(lineLeft, y, quotaColumnWidth, 15), status, model_.quotaDetail(), {}, {}, {}});
+
+    controls_.put(QStringLiteral("islandRefresh"), {refreshRect(), text_.pick(u"刷新", u"Refresh"), {}, {}, {}, [this] {
+                                                        model_.requestQuotaRefresh();
+                                                    }});
+    if (data.observedAt) {
+        const QString observed = data.observedAt->toQDateTime()
+                                     .toTimeZone(QTimeZone::systemTimeZone())
+                                     .toString(QStringLiteral("M/d HH:mm"));
+        const double w = textWidth(observed, PanelTheme::font(10)) + 2;
+        const QRectF refresh = refreshRect();
+        controls_.put(QStringLiteral("islandLastRead"),
+                      {QRectF(horizontalPadding + quotaColumnWidth - w, refresh.top(), w, refresh.height()),
+                       observed,
+                       text_.pick(u"最近成功读取时间", u"Last successful read"),
+                       {},
+                       {},
+                       {}});
+    }
+    if (provider == QuotaProvider::codex && model_.showsResetForecast()) {
+        QString label = text_.pick(u"重置日历", u"Reset calendar");
+        QString help = text_.pick(u"打开重置日历", u"Open reset calendar");
+        if (model_.resetCalendar()) {
+            if (const auto event = model_.resetCalendar()->feed.upcomingAnnouncement(model_.now())) {
+                help = event->detailText(model_.now(), text_.language);
+                label = help.split(u'\n', Qt::SkipEmptyParts).mid(0, 2).join(QStringLiteral(" · "));
+            }
+        }
+        controls_.put(QStringLiteral("islandResetForecast"), {forecastRect(), label, help, {}, {}, actions_.reset});
+    }
+
+    // The task list's header.
+    const bool claudeList = provider == QuotaProvider::claude;
+    if (!NotchTaskRows::rows(model_).isEmpty()) {
+        const QString clear = text_.pick(u"清理已完成", u"Clear completed");
+        controls_.put(QStringLiteral("islandClearCompleted"),
+                      {clearButtonRect(), clear, clear, {}, {}, actions_.clear, canClearCompleted()});
+    }
+    const QString providerName = claudeList ? QStringLiteral("Claude") : QStringLiteral("Codex");
+    controls_.put(QStringLiteral("islandOpenTasks"), {openTasksRect(),
+                                                      text_.pick(u"打开", u"Open"),
+                                                      text_.pick(u"打开 ", u"Open ") + providerName,
+                                                      {},
+                                                      {},
+                                                      actions_.openTasks});
+    controls_.end();
+}
+
+void DailyPanelContent::setContentOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    rows_->setContentOpacity(opacity);
+    update();
+}
+
+const QSet<QString> &DailyPanelContent::unavailableRows() const { return rows_->unavailableRows(); }
+
+QRectF DailyPanelContent::rowsViewport() const {
+    const qsizetype count = NotchTaskRows::rows(model_).size();
+    return QRectF(taskListLeft(), middleTop() + NotchTaskRows::headerHeight + rowsTopSpace,
+                  width() - horizontalPadding - taskListLeft(), std::min<qsizetype>(count, visibleRows) * rowHeight);
+}
+
+void DailyPanelContent::layoutRows() {
+    syncControls();
+    const qsizetype count = NotchTaskRows::rows(model_).size();
+    const QRectF viewport = rowsViewport();
+    const bool scrolls = count > visibleRows;
+    rowsArea_->setVisible(count > 0);
+    rowsArea_->setGeometry(
+        QRectF(viewport.left(), viewport.top(), viewport.width() + (scrolls ? 9 : 0), viewport.height()).toRect());
+    rows_->resize(int(viewport.width()), int(count * rowHeight));
+    rows_->syncControls();
+}
+
+void DailyPanelContent::resizeEvent(QResizeEvent *event) {
+    layoutRows();
+    QWidget::resizeEvent(event);
 }
 
 double DailyPanelContent::taskListLeft() const {
@@ -117,13 +243,10 @@ QRectF DailyPanelContent::ringsRect() const {
 
 QRectF DailyPanelContent::taskRowRect(int visibleIndex) const {
     const double right = width() - horizontalPadding;
-    return QRectF(taskListLeft(), middleTop() + headerHeight - 12 + rowsTopSpace + visibleIndex * rowHeight,
+    return QRectF(taskListLeft(),
+                  middleTop() + NotchTaskRows::headerHeight + rowsTopSpace + visibleIndex * rowHeight -
+                      rowsArea_->verticalScrollBar()->value(),
                   right - taskListLeft(), rowHeight);
-}
-
-QRectF DailyPanelContent::disclosureRect(int visibleIndex) const {
-    const QRectF row = taskRowRect(visibleIndex);
-    return QRectF(row.left() + 4, row.center().y() - 9, 18, 18);
 }
 
 QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
@@ -170,7 +293,8 @@ void DailyPanelContent::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(rect(), Qt::black);
+    // The island's outline behind the card is the black; the card only draws its content.
+    painter.setOpacity(opacity_);
     paintHeader(painter);
     paintQuotaColumn(painter);
     const double middle = IslandCardHeight::middleRowHeight(model_);
@@ -187,7 +311,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     x += textWidth(QStringLiteral("Varnel"), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
         drawText(painter, QRectF(x, 0, 120, headerHeight), QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"),
-                 PanelTheme::font(11), orange);
+                 PanelTheme::font(11), orange());
 
     const QFont segmentFont = PanelTheme::font(11);
     const QRectF codex = segmentRect(QuotaProvider::codex);
@@ -201,8 +325,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, codex, QStringLiteral("Codex"), segmentFont, Qt::white, Qt::AlignCenter);
     drawText(painter, claude, QStringLiteral("Claude"), segmentFont, Qt::white, Qt::AlignCenter);
 
-    const QRectF gear(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26);
-    drawText(painter, gear, QStringLiteral("⚙ 设置"), PanelTheme::font(12), Qt::white, Qt::AlignCenter);
+    drawText(painter, gearRect(), QStringLiteral("⚙ 设置"), PanelTheme::font(12), Qt::white, Qt::AlignCenter);
 }
 
 void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
@@ -240,7 +363,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
         return text_.pick(u"额度剩余", u"Remaining");
     };
     painter.save();
-    painter.setOpacity(model_.quotaStale() ? 0.45 : 1.0);
+    painter.setOpacity(painter.opacity() * (model_.quotaStale() ? 0.45 : 1.0));
     IslandPainting::paintQuotaRings(painter, ringsRect().topLeft(), data.outerRingWindow(), innerWindow, accent, inner,
                                     windowLabel);
     painter.restore();
@@ -323,7 +446,7 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     if (const auto running = runningCount(model_); running > 0) {
         const QString text = QStringLiteral("%1").arg(running) + text_.pick(u" 运行中", u" running");
         drawText(painter, QRectF(x, top, 100, NotchTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
-                 systemAccent);
+                 systemAccent());
     }
     if (!rows.isEmpty()) {
         const QRectF clear = clearButtonRect();
@@ -342,166 +465,6 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
                  white(0.45));
         return;
     }
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i)
-        paintRow(painter, taskRowRect(i), rows[first + i]);
-    if (rows.size() > visibleRows) {
-        // The scroll indicator: where the six rows on show lie in the whole list.
-        const double track = visibleRows * rowHeight;
-        const double length = track * visibleRows / rows.size();
-        const double offset = track * first / rows.size();
-        const QRectF bar(width() - horizontalPadding + 6, taskRowRect(0).top() + offset, 3, length);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.35));
-        painter.drawRoundedRect(bar, 1.5, 1.5);
-    }
-}
-
-void DailyPanelContent::paintRow(QPainter &painter, const QRectF &rect, const Row &row) const {
-    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), white(0.07));
-    const QRectF badge(rect.left() + 4, rect.center().y() - 9, 18, 18);
-    const QFont titleFont = PanelTheme::font(13);
-    const QFont wordFont = PanelTheme::font(11, QFont::Medium);
-    QString title, subtitle, word;
-    QColor wordColor;
-    int depth = 0;
-    const QString justNow = text_.pick(u"刚刚", u"Just now");
-    const auto relative = [&](Date date) {
-        return TaskStatusPresentationFormatter::relativeTime(date, model_.now(), text_.language, justNow);
-    };
-    const auto statusBadge = [&](QColor color, bool running) {
-        paintDot(painter, badge.center(), 5, color);
-        if (running) paintDot(painter, badge.center(), 6, Qt::white);
-    };
-    const auto disclosure = [&](const QString &id, QColor color) {
-        paintDot(painter, badge.center(), 18, color);
-        const bool open = model_.expandedDesktopThreadGroupIDs().contains(id);
-        drawText(painter, badge, open ? QStringLiteral("⌄") : QStringLiteral("›"), PanelTheme::font(11, QFont::Bold),
-                 Qt::white, Qt::AlignCenter);
-    };
-    const auto terminalBadge = [&] {
-        QColor color = orange;
-        color.setAlphaF(0.95f);
-        paintDot(painter, badge.center(), 18, color);
-        drawText(painter, badge, QStringLiteral(">_"), PanelTheme::font(7, QFont::Bold), Qt::white, Qt::AlignCenter);
-    };
-    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
-    QColor occupiedColor = orange;
-    occupiedColor.setAlphaF(0.9f);
-
-    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
-        const auto &t = task->task;
-        title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
-                                                       : text_.pick(u"未知任务", u"Unknown task"));
-        subtitle = relative(t.startedAt);
-        switch (t.status) {
-        case TaskExecutionStatus::running:
-            word = text_.pick(u"运行中", u"Running");
-            break;
-        case TaskExecutionStatus::done:
-            word = text_.pick(u"已完成", u"Completed");
-            break;
-        case TaskExecutionStatus::failed:
-            word = text_.pick(u"失败", u"Failed");
-            break;
-        case TaskExecutionStatus::interrupted:
-            word = text_.pick(u"已中断", u"Interrupted");
-            break;
-        }
-        wordColor = taskColor(t.status);
-        statusBadge(wordColor, false);
-    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
-        const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
-        wordColor = desktopColor(status);
-        word = status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
-               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已结束", u"Ended")
-                                                           : text_.pick(u"状态未知", u"Status unknown");
-        title = desktop->thread.title;
-        subtitle = relative(desktop->thread.lastActiveAt);
-        depth = desktop->depth;
-        if (showsDisclosure(row)) {
-            disclosure(desktop->thread.id, wordColor);
-        } else {
-            statusBadge(wordColor, status == CodexDesktopThreadStatus::running);
-            if (status != CodexDesktopThreadStatus::running)
-                drawText(painter, badge,
-                         status == CodexDesktopThreadStatus::ended ? QStringLiteral("✓") : QStringLiteral("?"),
-                         PanelTheme::font(9, QFont::Bold), Qt::white, Qt::AlignCenter);
-        }
-    } else if (const auto *missing = std::get_if<MissingParentRow>(&row.kind)) {
-        title = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
-        word = text_.pick(u"状态未知", u"Status unknown");
-        wordColor = orange;
-        if (showsDisclosure(row)) {
-            disclosure(missing->group.id(), orange);
-        } else {
-            statusBadge(orange, false);
-        }
-    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
-        title = cli->title;
-        word = occupied;
-        wordColor = occupiedColor;
-        terminalBadge();
-    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
-        const auto &s = claude->session;
-        title = s.title;
-        if (!s.isDesktop()) {
-            terminalBadge();
-            word = occupied;
-            wordColor = occupiedColor;
-        } else {
-            subtitle = relative(s.lastActiveAt);
-            wordColor = claudeColor(s.status);
-            word = s.status == ClaudeCodeSession::Status::running   ? text_.pick(u"运行中", u"Running")
-                   : s.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
-                                                                    : text_.pick(u"已完成", u"Completed");
-            statusBadge(wordColor, s.status == ClaudeCodeSession::Status::running);
-        }
-    }
-    if (unavailableRows_.contains(row.id)) {
-        // The application could not do what the row asked: say so instead of staying silent.
-        word = text_.pick(u"无法打开", u"Unavailable");
-        wordColor = orange;
-    }
-    const double wordWidth = textWidth(word, wordFont);
-    const QRectF wordRect(rect.right() - 4 - wordWidth, rect.top(), wordWidth + 1, rect.height());
-    drawText(painter, wordRect, word, wordFont, wordColor);
-    double x = badge.right() + 8 + depth * 12;
-    const double titleRoom = wordRect.left() - 8 - x;
-    const QFont subFont = PanelTheme::font(11);
-    const double subWidth = subtitle.isEmpty() ? 0 : textWidth(subtitle, subFont) + 8;
-    const double titleWidth = std::min(textWidth(title, titleFont) + 1, std::max(titleRoom - subWidth, 0.0));
-    drawText(painter, QRectF(x, rect.top(), titleWidth, rect.height()), title, titleFont, Qt::white);
-    if (!subtitle.isEmpty())
-        drawText(painter, QRectF(x + titleWidth + 8, rect.top(), subWidth, rect.height()), subtitle, subFont,
-                 white(0.42));
-}
-
-void DailyPanelContent::pressRow(const Row &row, QPointF point, int visibleIndex) {
-    if (showsDisclosure(row) && disclosureRect(visibleIndex).contains(point)) {
-        const QString id = std::holds_alternative<MissingParentRow>(row.kind)
-                               ? std::get<MissingParentRow>(row.kind).group.id()
-                               : std::get<DesktopRow>(row.kind).thread.id;
-        model_.toggleDesktopThreadGroup(id);
-        return;
-    }
-    bool unavailable = false;
-    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
-        const auto id = normalizedUUID(task->task.sessionUUID);
-        if (!id) return;
-        unavailable = actions_.callResume(*id, false) == TaskResumeActionResult::unavailable;
-    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
-        if (!isOpenable(desktop->thread)) return;
-        unavailable = actions_.callThread(desktop->thread) == CodexThreadOpenActionResult::unavailable;
-    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
-        unavailable = actions_.callCLI(cli->sessionID, cli->process) == CodexCLIProcessOpenActionResult::unavailable;
-    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
-        if (actions_.claude) actions_.claude(claude->session);
-    }
-    if (unavailable) {
-        unavailableRows_.insert(row.id);
-        update();
-    }
 }
 
 void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
@@ -509,17 +472,17 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     for (const auto provider : {QuotaProvider::codex, QuotaProvider::claude}) {
         if (segmentRect(provider).contains(point)) {
-            firstVisibleRow_ = 0;
+            rowsArea_->verticalScrollBar()->setValue(0);
             model_.selectQuotaProvider(provider);
             return;
         }
     }
-    if (QRectF(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26).contains(point)) {
-        if (actions_.settings) actions_.settings(this);
+    if (gearRect().contains(point)) {
+        // The gear's own control is the anchor the settings open from.
+        if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
         return;
     }
-    if (model_.sleepState() == ManualSleepState::on && point.y() < headerHeight && point.x() < width() / 2 &&
-        point.x() > horizontalPadding + 80) {
+    if (model_.sleepState() == ManualSleepState::on && sleepBadgeRect().contains(point)) {
         if (actions_.sleep) actions_.sleep();
         return;
     }
@@ -539,43 +502,6 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
     }
     if (openTasksRect().contains(point)) {
         if (actions_.openTasks) actions_.openTasks();
-        return;
-    }
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i) {
-        if (taskRowRect(i).contains(point)) return pressRow(rows[first + i], point, i);
-    }
-}
-
-void DailyPanelContent::wheelEvent(QWheelEvent *event) {
-    const int count = int(NotchTaskRows::rows(model_).size());
-    if (count <= visibleRows) return;
-    const int step = event->angleDelta().y() < 0 ? 1 : -1;
-    firstVisibleRow_ = std::clamp(firstVisibleRow_ + step, 0, count - visibleRows);
-    update();
-}
-
-void DailyPanelContent::contextMenuEvent(QContextMenuEvent *event) {
-    const auto rows = NotchTaskRows::rows(model_);
-    const int first = std::clamp(firstVisibleRow_, 0, std::max(0, int(rows.size()) - visibleRows));
-    for (int i = 0; i < visibleRows && first + i < rows.size(); ++i) {
-        const auto *task = std::get_if<TaskRow>(&rows[first + i].kind);
-        if (!task || !taskRowRect(i).contains(event->pos())) continue;
-        const TaskStatusSnapshot snapshot = task->task;
-        const auto id = normalizedUUID(snapshot.sessionUUID);
-        QMenu menu(this);
-        QAction *resume = menu.addAction(text_.pick(u"恢复任务", u"Resume task"), this,
-                                         [this, id] { actions_.callResume(id.value_or(QString()), false); });
-        QAction *copy = menu.addAction(text_.pick(u"复制恢复命令", u"Copy resume command"), this,
-                                       [this, id] { actions_.callResume(id.value_or(QString()), true); });
-        resume->setEnabled(id.has_value());
-        copy->setEnabled(id.has_value());
-        menu.addSeparator();
-        QAction *archive = menu.addAction(text_.pick(u"归档", u"Archive"), this, [this, snapshot] {
-            if (actions_.archive) actions_.archive(snapshot);
-        });
-        archive->setEnabled(snapshot.status != TaskExecutionStatus::running);
-        menu.exec(event->globalPos());
         return;
     }
 }

@@ -2,12 +2,15 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/NotchActions.h"
 #include "BrindleUI/Island/NotchTaskRows.h"
 
 #include <QSet>
 #include <QWidget>
 
+class NotchTaskRowsView;
+class QScrollArea;
 class StatusPanelModel;
 
 // The open island's card: a header with the brand, the keep-awake badge, the provider switch and
@@ -29,31 +32,45 @@ public:
     QRectF segmentRect(QuotaProvider provider) const;
     QRectF clearButtonRect() const;
     QRectF openTasksRect() const;
-    QRectF disclosureRect(int visibleIndex) const;
     QRectF forecastRect() const;
     QRectF refreshRect() const;
+    // The card fades in and out with the island; 1 draws it in full.
+    void setContentOpacity(double opacity);
+    double contentOpacity() const { return opacity_; }
     // Rows whose last action answered `unavailable`, until the model next changes.
-    const QSet<QString> &unavailableRows() const { return unavailableRows_; }
+    const QSet<QString> &unavailableRows() const;
+    // The task rows and the scroll area that shows six of them at a time.
+    NotchTaskRowsView *taskRows() const { return rows_; }
+    QScrollArea *taskScrollArea() const { return rowsArea_; }
+    // Where the scroll area shows the rows, in the card's coordinates.
+    QRectF rowsViewport() const;
+    // Places the rows for the card's width; the card does it on every resize it is told of, but
+    // a card not yet on screen hears of none.
+    void layoutRows();
+    // The controls the card draws, as assistive technologies and the hover help see them.
+    IslandControl *control(const QString &name) const { return controls_.find(name); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     double middleTop() const { return headerHeight; }
     double taskListLeft() const;
+    QRectF gearRect() const;
+    QRectF sleepBadgeRect() const;
+    void syncControls();
     void paintHeader(QPainter &painter) const;
     void paintQuotaColumn(QPainter &painter) const;
     void paintTaskList(QPainter &painter, const QList<NotchTaskRows::Row> &rows) const;
-    void paintRow(QPainter &painter, const QRectF &rect, const NotchTaskRows::Row &row) const;
-    void pressRow(const NotchTaskRows::Row &row, QPointF point, int visibleIndex);
     bool canClearCompleted() const;
 
     StatusPanelModel &model_;
     AppText text_;
     NotchActions actions_;
-    int firstVisibleRow_ = 0;
-    QSet<QString> unavailableRows_;
+    double opacity_ = 1;
+    QScrollArea *rowsArea_;
+    NotchTaskRowsView *rows_;
+    IslandControlSet controls_{this};
 };

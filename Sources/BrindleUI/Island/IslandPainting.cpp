@@ -3,6 +3,7 @@
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -86,7 +87,22 @@ void paintProviderMark(QPainter &painter, const QRectF &square, QuotaProvider pr
     painter.restore();
 }
 
+QImage brandMarkImage() {
+    // Read once; a missing or unreadable resource gives a null image and the drawn stand-in.
+    static const QImage image(QStringLiteral(":/brindle/varnel-mark.png"));
+    return image;
+}
+
 void paintBrandMark(QPainter &painter, const QRectF &square) {
+    if (const QImage image = brandMarkImage(); !image.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Scaled to fit, in its own colours.
+        const QSizeF size = QSizeF(image.size()).scaled(square.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(square.center() - QPointF(size.width(), size.height()) / 2, size), image);
+        painter.restore();
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = square.adjusted(1.5, 1.5, -1.5, -1.5);

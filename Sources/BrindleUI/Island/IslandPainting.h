@@ -4,6 +4,7 @@
 #include "BrindleCore/Quota/QuotaProvider.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -27,6 +28,8 @@ void paintQuotaRings(QPainter &painter, QPointF origin, const std::optional<Stat
 // The desktop applications' own marks are not available here, so a provider shows its two letters.
 QString markLetters(QuotaProvider provider);
 void paintProviderMark(QPainter &painter, const QRectF &square, QuotaProvider provider);
-// The brand mark: a ring with its left half filled.
+// The brand mark ("varnel-mark.png" of the resources), scaled to fit the square; without it, a
+// ring with its left half filled stands in.
 void paintBrandMark(QPainter &painter, const QRectF &square);
+QImage brandMarkImage();
 } // namespace IslandPainting

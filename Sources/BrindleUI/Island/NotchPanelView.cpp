@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 namespace {
 
@@ -29,16 +31,50 @@ NotchPanelView::NotchPanelView(StatusPanelModel &model, NotchPresentation &prese
       open_(std::move(open)), hover_(std::move(hover)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&model_, &StatusPanelModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&model_, &StatusPanelModel::changed, this, [this] {
+        syncEars();
+        update();
+    });
     connect(&presentation_, &NotchPresentation::changed, this, [this] {
         syncCard();
+        syncEars();
         update();
     });
     syncCard();
+    syncEars();
+}
+
+void NotchPanelView::syncEars() {
+    ears_.begin();
+    // The ears take clicks, and are read out, only while the island is closed.
+    if (!presentation_.expanded()) {
+        for (const bool trailing : {false, true}) {
+            const QRectF rect = earRect(trailing);
+            if (rect.width() <= 0) continue;
+            const QString key = trailing ? QStringLiteral("islandTrailingEar") : QStringLiteral("islandLeadingEar");
+            const auto provider = earProvider(trailing);
+            if (!provider) {
+                ears_.put(key, {rect, QStringLiteral("展开Varnel灵动岛"), {}, {}, {}, open_});
+                continue;
+            }
+            const QString title = CollapsedEar::title(*provider, CollapsedEar::window(model_, *provider));
+            const QuotaProvider shown = *provider;
+            ears_.put(key, {rect, title + QStringLiteral("，展开额度与任务"), title, {}, {}, [this, shown] {
+                                if (model_.selectedQuotaProvider() != shown) model_.selectQuotaProvider(shown);
+                                if (open_) open_();
+                            }});
+        }
+    }
+    ears_.end();
 }
 
 QRectF NotchPanelView::islandRect() const {
     const QSizeF size = presentation_.islandSize();
+    return QRectF((width() - size.width()) / 2, 0, size.width(), size.height());
+}
+
+QRectF NotchPanelView::shownIslandRect() const {
+    const QSizeF size = presentation_.shownIslandSize();
     return QRectF((width() - size.width()) / 2, 0, size.width(), size.height());
 }
 
@@ -49,11 +85,24 @@ void NotchPanelView::syncCard() {
     }
     if (!card_) return;
     const double neck = presentation_.neckHeight();
-    card_->setGeometry(QRectF((width() - presentation_.panelWidth()) / 2, neck, presentation_.panelWidth(),
-                              presentation_.panelHeight() - neck)
-                           .toRect());
+    const double opacity = presentation_.contentOpacity();
+    const QRect frame = QRectF((width() - presentation_.panelWidth()) / 2, neck + presentation_.contentOffset(),
+                               presentation_.panelWidth(), presentation_.shownPanelHeight() - neck)
+                            .toRect();
+    card_->setGeometry(frame);
+    card_->layoutRows();
+    card_->setContentOpacity(opacity);
+    // The card shows only inside the outline as drawn this frame, so it never spills past the
+    // black while the island opens or closes.
+    const QRectF outline = shownIslandRect();
+    const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
+    QPainterPath clip = shape.path(QRectF(QPointF(0, 0), outline.size()));
+    clip.translate(outline.left() - frame.left(), -frame.top());
+    card_->setMask(QRegion(clip.toFillPolygon().toPolygon(), Qt::WindingFill));
     // Mounted but hidden while collapsed: invisible, out of reach of clicks and accessibility.
-    card_->setVisible(presentation_.contentVisible() && presentation_.expanded());
+    // While it fades out it is still drawn, but no longer takes clicks.
+    card_->setVisible(presentation_.contentMounted() && opacity > 0);
+    card_->setAttribute(Qt::WA_TransparentForMouseEvents, !presentation_.contentVisible());
 }
 
 QRectF NotchPanelView::earRect(bool trailing) const {
@@ -73,12 +122,14 @@ void NotchPanelView::paintEvent(QPaintEvent *) {
     syncCard();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF island = islandRect();
+    const QRectF island = shownIslandRect();
     const IslandShape shape{presentation_.neckWidth(), presentation_.neckHeight()};
     painter.translate(island.topLeft());
     painter.fillPath(shape.path(QRectF(QPointF(0, 0), island.size())), Qt::black);
     painter.resetTransform();
-    if (presentation_.expanded()) return;
+    const double ears = presentation_.earsOpacity();
+    if (ears <= 0) return;
+    painter.setOpacity(ears);
     paintEar(painter, false);
     paintEar(painter, true);
 }
@@ -153,6 +204,11 @@ void NotchPanelView::mouseMoveEvent(QMouseEvent *event) {
         if (earRect(trailing).contains(point) && provider && model_.selectedQuotaProvider() != *provider)
             model_.selectQuotaProvider(*provider);
     }
+}
+
+void NotchPanelView::resizeEvent(QResizeEvent *event) {
+    syncEars();
+    QWidget::resizeEvent(event);
 }
 
 void NotchPanelView::leaveEvent(QEvent *) {

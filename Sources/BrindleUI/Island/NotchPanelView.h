@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/NotchActions.h"
 
 #include <QWidget>
@@ -33,12 +34,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QRectF islandRect() const;
+    // The outline as drawn this frame, which lags `islandRect` while the island moves.
+    QRectF shownIslandRect() const;
     void paintEar(QPainter &painter, bool trailing) const;
     void syncCard();
+    void syncEars();
 
     StatusPanelModel &model_;
     NotchPresentation &presentation_;
@@ -47,4 +52,5 @@ private:
     std::function<void()> open_;
     std::function<void(bool)> hover_;
     DailyPanelContent *card_ = nullptr;
+    IslandControlSet ears_{this};
 };

@@ -6,11 +6,18 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IslandCardHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplayChoice.h
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplaySelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkInkFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MotionCurve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchPresentation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRowsView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandInk.h
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRingGeometry.cpp
 )
+# The brand mark of the island's ears and card header.
+qt_add_resources(BrindleUI brindle_island_images PREFIX /brindle BASE ${PROJECT_SOURCE_DIR}/Resources/images
+                 FILES ${PROJECT_SOURCE_DIR}/Resources/images/varnel-mark.png)

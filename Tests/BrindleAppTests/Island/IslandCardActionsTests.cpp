@@ -2,6 +2,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
@@ -9,9 +10,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,8 +45,18 @@ struct Card {
         actions.archive = [this](const TaskStatusSnapshot &task) { calls << QStringLiteral("archive ") + task.id; };
         card = std::make_unique<DailyPanelContent>(*model, AppText{AppLanguage::simplifiedChinese}, actions);
         card->resize(600, int(IslandCardHeight::middleRowHeight(*model) + 56));
+        card->layoutRows();
     }
-    void click(QPointF point) { QTest::mouseClick(card.get(), Qt::LeftButton, {}, point.toPoint()); }
+    // Where the user would click: the widget under the point gets it.
+    QWidget *under(QPoint point) const {
+        QWidget *target = card->childAt(point);
+        return target ? target : card.get();
+    }
+    void click(QPointF point) {
+        QWidget *target = under(point.toPoint());
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(card.get(), point.toPoint()));
+    }
+    void clickRows(QPointF point) { QTest::mouseClick(card->taskRows(), Qt::LeftButton, {}, point.toPoint()); }
 
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
@@ -88,15 +102,16 @@ TEST(IslandCardActionsTests, OnlyAGroupRowFoldsAndASingleThreadOpens) {
     Card card(QStringLiteral("tree"));
     const QString parent = QStringLiteral("00000000-0000-0000-0000-000000000001");
     ASSERT_FALSE(card.model->expandedDesktopThreadGroupIDs().contains(parent));
-    card.click(card.card->disclosureRect(0).center());
+    NotchTaskRowsView *rows = card.card->taskRows();
+    card.clickRows(rows->disclosureRect(0).center());
     EXPECT_TRUE(card.model->expandedDesktopThreadGroupIDs().contains(parent)) << "the group unfolds";
-    card.click(card.card->disclosureRect(0).center());
+    card.clickRows(rows->disclosureRect(0).center());
     EXPECT_FALSE(card.model->expandedDesktopThreadGroupIDs().contains(parent)) << "and folds again";
 
     // The lone thread has no disclosure: the same place belongs to its row.
     const int lone = 1;
     const QSet<QString> before = card.model->expandedDesktopThreadGroupIDs();
-    card.click(card.card->disclosureRect(lone).center());
+    card.clickRows(rows->disclosureRect(lone).center());
     EXPECT_EQ(card.model->expandedDesktopThreadGroupIDs(), before) << "no stray id is stored";
 }
 
@@ -121,12 +136,39 @@ TEST(IslandCardActionsTests, ATaskRowsMenuOffersResumeOnlyWithASessionAndArchive
             }
             menu->close();
         });
-        const QPoint at = card.card->taskRowRect(c.row).center().toPoint();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, card.card->mapToGlobal(at));
-        QCoreApplication::sendEvent(card.card.get(), &event);
+        NotchTaskRowsView *rows = card.card->taskRows();
+        const QPoint at = rows->rowRect(c.row).center().toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+        QCoreApplication::sendEvent(rows, &event);
         EXPECT_EQ(shown,
                   (QStringList{QStringLiteral("恢复任务"), QStringLiteral("复制恢复命令"), QStringLiteral("归档")}));
         EXPECT_EQ(enabled, (QList<bool>{false, false, c.archivable}));
+    }
+}
+
+TEST(IslandCardActionsTests, MoreThanSixRowsScrollSixAtATime) {
+    for (const auto &[state, rows] : {std::pair{"tasks", 6}, std::pair{"many", 10}}) {
+        SCOPED_TRACE(state);
+        Card card(QString::fromLatin1(state));
+        card.card->show();
+        QCoreApplication::processEvents();
+        QScrollArea *area = card.card->taskScrollArea();
+        ASSERT_EQ(card.card->taskRows()->height(), rows * 34);
+        EXPECT_EQ(area->viewport()->height(), 204) << "six rows on show";
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), rows > 6) << "the bar shows only when the rows scroll";
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), (rows - 6) * 34);
+        if (rows <= 6) continue;
+
+        // The wheel scrolls, and the top row on show is then a later one.
+        QWheelEvent wheel(QPointF(10, 10), area->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area->viewport(), &wheel);
+        const int offset = area->verticalScrollBar()->value();
+        EXPECT_GT(offset, 0);
+        const QPoint top = card.card->rowsViewport().topLeft().toPoint() + QPoint(40, 17);
+        QWidget *hit = card.card->childAt(top);
+        EXPECT_TRUE(hit == card.card->taskRows() || card.card->taskRows()->isAncestorOf(hit));
+        EXPECT_EQ(int(card.card->taskRows()->mapFrom(card.card.get(), top).y() / 34), (offset + 17) / 34);
     }
 }
 

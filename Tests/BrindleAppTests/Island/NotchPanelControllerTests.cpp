@@ -3,6 +3,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/NotchPanelView.h"
+#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "Platform/Fakes/ManualScheduler.h"
@@ -339,12 +340,90 @@ TEST_F(NotchPanelControllerTests, TheScreenChoiceListsTheScreensAndIgnoresUnknow
 TEST_F(NotchPanelControllerTests, TheOpenWindowMatchesItsPicture) {
     controller->setEnabled(true, true);
     settle();
+    scheduler.advance(1); // the opening movement ends
     const QImage picture = OffscreenRender::render(*controller->hosting(), 2.0);
     EXPECT_EQ(picture.size(), controller->window()->size() * 2);
     ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Island/window-open-tasks.png"));
     // Beside the outline the window is clear, so the desktop shows through.
     EXPECT_EQ(qAlpha(picture.pixel(4, picture.height() - 4)), 0);
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, 20), QColor(Qt::black));
+}
+
+TEST_F(NotchPanelControllerTests, OpeningAndClosingMoveFrameByFrameAndRestWithoutATimer) {
+    controller->setEnabled(true, false);
+    scheduler.advance(1); // the card is mounted
+    const NotchPresentation &presentation = controller->presentation();
+    const QSizeF neck(presentation.neckWidth(), presentation.neckHeight());
+    controller->open();
+    settle();
+    const QSizeF open = presentation.islandSize();
+    ASSERT_EQ(open, QSizeF(presentation.panelWidth(), presentation.panelHeight()));
+    EXPECT_EQ(presentation.shownIslandSize(), neck) << "the outline starts from the neck";
+    EXPECT_EQ(presentation.contentOpacity(), 0.0);
+
+    const auto between = [](QSizeF size, QSizeF from, QSizeF to) {
+        return size.width() > std::min(from.width(), to.width()) && size.width() < std::max(from.width(), to.width()) &&
+               size.height() > std::min(from.height(), to.height()) &&
+               size.height() < std::max(from.height(), to.height());
+    };
+    scheduler.advance(0.05);
+    const QSizeF early = presentation.shownIslandSize();
+    EXPECT_TRUE(between(early, neck, open)) << early.width() << " x " << early.height();
+    EXPECT_EQ(presentation.contentOpacity(), 0.0) << "the card waits for the outline";
+    scheduler.advance(0.1);
+    EXPECT_GT(presentation.shownIslandSize().height(), early.height());
+    EXPECT_GT(presentation.contentOpacity(), 0.0);
+    EXPECT_LT(presentation.contentOpacity(), 1.0);
+    // The window's input region already covers where the outline is going.
+    EXPECT_GE(controller->window()->mask().boundingRect().height(), int(open.height()) - 1);
+
+    scheduler.advance(1);
+    EXPECT_EQ(presentation.shownIslandSize(), open) << "the end state is exact";
+    EXPECT_EQ(presentation.contentOpacity(), 1.0);
+    EXPECT_EQ(presentation.earsOpacity(), 0.0);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0) << "nothing ticks at rest";
+
+    // Closing moves too; opening again within 0.45 s takes over from where the outline is.
+    controller->collapse();
+    EXPECT_EQ(presentation.shownIslandSize(), open);
+    scheduler.advance(0.08);
+    const QSizeF closing = presentation.shownIslandSize();
+    EXPECT_TRUE(between(closing, open, neck));
+    EXPECT_LT(presentation.contentOpacity(), 0.5) << "the card fades out first";
+    controller->open();
+    settle();
+    EXPECT_EQ(presentation.shownIslandSize(), closing);
+    scheduler.advance(1);
+    EXPECT_TRUE(openShown()) << "the stale 0.45-s step did not touch the new opening";
+    EXPECT_EQ(presentation.shownIslandSize(), open);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+
+    // An opening closed again before its first frame never moves at all.
+    controller->collapse();
+    scheduler.advance(1);
+    ASSERT_EQ(presentation.shownIslandSize(), neck);
+    controller->open();
+    controller->collapse();
+    settle();
+    EXPECT_FALSE(presentation.expanded());
+    EXPECT_FALSE(presentation.isMoving());
+    EXPECT_EQ(presentation.shownIslandSize(), neck);
+}
+
+TEST_F(NotchPanelControllerTests, WithLessMotionTheIslandOpensAndClosesAtOnce) {
+    FixedMotionPreference still(true);
+    controller->setMotionPreference(&still);
+    controller->setEnabled(true, true);
+    const NotchPresentation &presentation = controller->presentation();
+    EXPECT_TRUE(openShown()) << "no hop to the next turn either";
+    EXPECT_EQ(presentation.shownIslandSize(), presentation.islandSize());
+    EXPECT_EQ(presentation.contentOpacity(), 1.0);
+    EXPECT_FALSE(presentation.isMoving());
+
+    controller->collapse();
+    EXPECT_EQ(presentation.shownIslandSize(), QSizeF(presentation.neckWidth(), presentation.neckHeight()));
+    EXPECT_EQ(presentation.earsOpacity(), 1.0);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
 }
 
 } // namespace

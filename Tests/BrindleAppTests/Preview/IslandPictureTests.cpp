@@ -3,8 +3,10 @@
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/NotchPanelView.h"
 #include "BrindleUI/Island/NotchPresentation.h"
+#include "BrindleUI/Island/NotchTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
@@ -101,6 +103,8 @@ TEST(IslandPictureTests, CollapsedBandsMatchTheirReferences) {
         Island island(QString::fromLatin1(c.state), c.arguments);
         expectMatchesReference(island.renderIsland(), QString::fromLatin1(c.file));
     }
+    // The single layout's brand is our own picture from the resources, not the drawn stand-in.
+    EXPECT_EQ(IslandPainting::brandMarkImage().size(), QSize(128, 128));
 }
 
 TEST(IslandPictureTests, OpenCardsMatchTheirReferences) {
@@ -229,6 +233,7 @@ TEST(IslandPictureTests, AnUnavailableAnswerShowsOnTheRow) {
     const auto cli = std::find_if(rows.begin(), rows.end(), [](const auto &row) { return row.id.startsWith("cli:"); });
     ASSERT_NE(cli, rows.end());
     const int index = int(cli - rows.begin());
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->taskRowRect(index).center().toPoint());
+    NotchTaskRowsView *list = card->taskRows();
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(index).center().toPoint());
     EXPECT_TRUE(card->unavailableRows().contains(cli->id));
 }

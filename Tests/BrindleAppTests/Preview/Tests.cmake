@@ -5,4 +5,5 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPictureTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandPictureTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotchPreviewProcessTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotchPreviewRecordingTests.cpp
 )

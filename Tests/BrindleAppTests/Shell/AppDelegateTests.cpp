@@ -611,6 +611,21 @@ TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
     actions.claude(ClaudeCodeSession{});
     EXPECT_FALSE(islandWasOpen);
     EXPECT_FALSE(delegate->notchController().isExpanded());
+
+    // The task list's "打开" opens the selected provider's app, the island closed first; no app
+    // is installed in the test's home, so the not-installed notice comes up.
+    delegate->notchController().open();
+    ASSERT_TRUE(delegate->notchController().isExpanded());
+    ASSERT_TRUE(actions.openTasks);
+    islandWasOpen = true;
+    QString notice;
+    const MessageBoxAnswer missing([&](QMessageBox &box) {
+        islandWasOpen = delegate->notchController().isExpanded();
+        notice = box.text();
+    });
+    actions.openTasks();
+    EXPECT_FALSE(islandWasOpen);
+    EXPECT_EQ(notice, QStringLiteral("Codex is not installed"));
 }
 
 } // namespace
