@@ -1,6 +1,7 @@
 #include "BrindleApp/Onboarding/GuideStyle.h"
 
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/PanelSymbols.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -58,16 +59,9 @@ QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::W
 
 namespace {
 
-QPen stroke(const QColor &color, qreal width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
 // The guide's symbols the settings window does not draw, in an 18-unit box.
 bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(stroke(color, 1.5));
+    p.setPen(PanelSymbols::roundPen(color, 1.5));
     p.setBrush(Qt::NoBrush);
     if (name == u"chevron.left") {
         p.drawPolyline(QPolygonF({QPointF(11.5, 3.5), QPointF(6, 9), QPointF(11.5, 14.5)}));
@@ -79,7 +73,7 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
         shield.cubicTo(5.5, 14.8, 2.5, 11, 2.5, 4);
         shield.closeSubpath();
         p.drawPath(shield);
-        p.setPen(stroke(color, 1.2));
+        p.setPen(PanelSymbols::roundPen(color, 1.2));
         p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
         p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);
     } else if (name == u"hand.raised") {
@@ -90,7 +84,7 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(QRectF(1, 1, 16, 16));
-        p.setPen(stroke(QColor::fromRgbF(0.052f, 0.066f, 0.100f), 1.8));
+        p.setPen(PanelSymbols::roundPen(QColor::fromRgbF(0.052f, 0.066f, 0.100f), 1.8));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({QPointF(5.2, 9.3), QPointF(7.9, 12), QPointF(12.8, 6.3)}));
     } else if (name == u"clock") {

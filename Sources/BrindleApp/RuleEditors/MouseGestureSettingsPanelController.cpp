@@ -1,5 +1,6 @@
 #include "BrindleApp/RuleEditors/MouseGestureSettingsPanelController.h"
 
+#include "BrindleApp/RuleEditors/QtKeyCodes.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
@@ -9,7 +10,6 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
-#include "Platform/Input/EvdevKeyTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,16 +161,6 @@ QWidget *applicationRow(const QString &name, const QString &id, int idSize, int 
     return view;
 }
 
-// The four chord modifiers as the stored rules write them. Command is the Super (Meta) key.
-std::uint64_t chordFlags(Qt::KeyboardModifiers modifiers) {
-    std::uint64_t flags = 0;
-    if (modifiers & Qt::ShiftModifier) flags |= KeyboardShortcut::shiftFlag;
-    if (modifiers & Qt::ControlModifier) flags |= KeyboardShortcut::controlFlag;
-    if (modifiers & Qt::AltModifier) flags |= KeyboardShortcut::optionFlag;
-    if (modifiers & Qt::MetaModifier) flags |= KeyboardShortcut::commandFlag;
-    return flags;
-}
-
 bool isModifierKey(int key) {
     switch (key) {
     case Qt::Key_Shift:
@@ -187,13 +177,6 @@ bool isModifierKey(int key) {
     default:
         return false;
     }
-}
-
-// The stored key code of a pressed key: X11 and Wayland both report the kernel's code plus 8.
-std::optional<std::uint16_t> macKeyCodeOf(const QKeyEvent &event) {
-    const quint32 scanCode = event.nativeScanCode();
-    if (scanCode <= 8 || scanCode > 0xFFFF) return std::nullopt;
-    return EvdevKeyTable::macKeyCode(std::uint16_t(scanCode - 8));
 }
 
 void chooseWithDialog(QWidget *parent, const QStringList &folders, std::function<void(const QStringList &)> done) {
@@ -678,10 +661,10 @@ bool MouseGestureSettingsPanelController::handleRecordingKey(QEvent *event) {
         return true;
     }
     if (isModifierKey(key->key())) return true;
-    const std::optional<std::uint16_t> code = macKeyCodeOf(*key);
+    const std::optional<std::uint16_t> code = QtKeyCodes::macKeyCode(*key);
     if (!code || KeyMappingShortcut::modifierKeyCodes().contains(*code)) return true;
     const std::optional<KeyMappingShortcut> shortcut =
-        MouseGestureRule::recordedShortcut(*code, chordFlags(key->modifiers()));
+        MouseGestureRule::recordedShortcut(*code, QtKeyCodes::chordFlags(key->modifiers()));
     if (!shortcut) return true;
     if (isValidRow(*recordingRow_)) {
         rules_[*recordingRow_].keyCode = shortcut->keyCode;

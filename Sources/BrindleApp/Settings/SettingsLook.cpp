@@ -1,10 +1,9 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 
-#include <QLabel>
-
 #include "BrindleUI/Theme/PanelSymbols.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -44,16 +43,9 @@ QPalette palette() {
 
 namespace {
 
-QPen stroke(const QColor &color, qreal width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
 // A few line drawings for names the panels' symbols do not cover, in a 18-unit box.
 bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(stroke(color, 1.5));
+    p.setPen(PanelSymbols::roundPen(color, 1.5));
     p.setBrush(Qt::NoBrush);
     if (name == u"sidebar.left") {
         p.drawRoundedRect(QRectF(2, 3.5, 14, 11), 2.5, 2.5);

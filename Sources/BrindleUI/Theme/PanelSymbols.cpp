@@ -8,14 +8,14 @@
 
 namespace PanelSymbols {
 
-namespace {
-
-QPen stroke(const QColor &color, qreal width) {
+QPen roundPen(const QColor &color, qreal width) {
     QPen pen(color, width);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
+
+namespace {
 
 void gear(QPainter &p, QPointF c, qreal r, const QColor &color) {
     QPainterPath teeth;
@@ -39,7 +39,7 @@ void gear(QPainter &p, QPointF c, qreal r, const QColor &color) {
 void briefcase(QPainter &p, QRectF b, const QColor &color) {
     const qreal w = b.width(), h = b.height();
     const QRectF bag(b.left() + w * 0.08, b.top() + h * 0.3, w * 0.84, h * 0.58);
-    p.setPen(stroke(color, w * 0.085));
+    p.setPen(roundPen(color, w * 0.085));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(bag, w * 0.1, w * 0.1);
     p.drawRoundedRect(QRectF(b.left() + w * 0.34, b.top() + h * 0.14, w * 0.32, h * 0.16), w * 0.05, w * 0.05);
@@ -56,7 +56,7 @@ QPainterPath crescent(QPointF c, qreal r) {
 }
 
 void zee(QPainter &p, QPointF topLeft, qreal s, const QColor &color, qreal width) {
-    p.setPen(stroke(color, width));
+    p.setPen(roundPen(color, width));
     QPolygonF z;
     z << topLeft << topLeft + QPointF(s, 0) << topLeft + QPointF(0, s) << topLeft + QPointF(s, s);
     p.drawPolyline(z);
@@ -66,7 +66,7 @@ void sun(QPainter &p, QPointF c, qreal r, const QColor &color) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(c, r * 0.45, r * 0.45);
-    p.setPen(stroke(color, r * 0.16));
+    p.setPen(roundPen(color, r * 0.16));
     for (int i = 0; i < 8; ++i) {
         const qreal a = qDegreesToRadians(i * 45.0);
         const QPointF d(qCos(a), qSin(a));
@@ -88,7 +88,7 @@ void warning(QPainter &p, QRectF b, const QColor &color) {
 }
 
 void globe(QPainter &p, QPointF c, qreal r, const QColor &color) {
-    p.setPen(stroke(color, r * 0.13));
+    p.setPen(roundPen(color, r * 0.13));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, r, r);
     p.drawEllipse(c, r * 0.42, r);
@@ -98,7 +98,7 @@ void globe(QPainter &p, QPointF c, qreal r, const QColor &color) {
 
 void display(QPainter &p, QRectF b, const QColor &color) {
     const qreal w = b.width(), h = b.height();
-    p.setPen(stroke(color, w * 0.08));
+    p.setPen(roundPen(color, w * 0.08));
     p.setBrush(Qt::NoBrush);
     const QRectF screen(b.left() + w * 0.06, b.top() + h * 0.16, w * 0.88, h * 0.56);
     p.drawRoundedRect(screen, w * 0.07, w * 0.07);
@@ -142,10 +142,10 @@ void draw(QPainter &painter, PanelSymbol symbol, QRectF box, qreal size, const Q
         break;
     }
     case PanelSymbol::infoCircle:
-        painter.setPen(stroke(color, size * 0.09));
+        painter.setPen(roundPen(color, size * 0.09));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(c, r * 0.88, r * 0.88);
-        painter.setPen(stroke(color, size * 0.12));
+        painter.setPen(roundPen(color, size * 0.12));
         painter.drawLine(c + QPointF(0, -r * 0.05), c + QPointF(0, r * 0.45));
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
@@ -163,7 +163,7 @@ void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase) 
     for (int i = 0; i < 12; ++i) {
         QColor spoke = color;
         spoke.setAlphaF(color.alphaF() * (0.25 + 0.75 * ((i + 12 - phase) % 12) / 11.0));
-        painter.setPen(stroke(spoke, r * 0.2));
+        painter.setPen(roundPen(spoke, r * 0.2));
         const qreal a = qDegreesToRadians(i * 30.0 - 90);
         const QPointF d(qCos(a), qSin(a));
         painter.drawLine(c + d * r * 0.45, c + d * r * 0.9);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
 #include <QRectF>
 
 class QPainter;
@@ -19,6 +20,8 @@ enum class PanelSymbol {
 };
 
 namespace PanelSymbols {
+// The line every drawn symbol uses: round ends and joins.
+QPen roundPen(const QColor &color, qreal width);
 // `size` is the symbol's nominal point size; it is drawn centred in `box`.
 void draw(QPainter &painter, PanelSymbol symbol, QRectF box, qreal size, const QColor &color);
 // A small indeterminate progress indicator, its spokes turned by `phase` (0...11).

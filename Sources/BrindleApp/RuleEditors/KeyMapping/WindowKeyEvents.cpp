@@ -1,9 +1,8 @@
 #include "BrindleApp/RuleEditors/KeyMapping/WindowKeyEvents.h"
 
+#include "BrindleApp/RuleEditors/QtKeyCodes.h"
 #include "BrindleCore/InputTools/KeyMappingShortcut.h"
-#include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
-#include "Platform/Input/EvdevKeyTable.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,19 +10,8 @@
 
 namespace {
 
-// X11 and Wayland number keys as the kernel does, plus 8.
-constexpr quint32 xkbOffset = 8;
 constexpr std::uint16_t escapeKeyCode = 53;
 constexpr std::uint16_t capsLockKeyCode = 57;
-
-std::uint64_t chordFlags(Qt::KeyboardModifiers modifiers) {
-    std::uint64_t flags = 0;
-    if (modifiers & Qt::ShiftModifier) flags |= KeyboardShortcut::shiftFlag;
-    if (modifiers & Qt::ControlModifier) flags |= KeyboardShortcut::controlFlag;
-    if (modifiers & Qt::AltModifier) flags |= KeyboardShortcut::optionFlag;
-    if (modifiers & Qt::MetaModifier) flags |= KeyboardShortcut::commandFlag;
-    return flags;
-}
 
 } // namespace
 
@@ -54,16 +42,13 @@ std::optional<TapKeyEvent> WindowKeyEvents::translate(const QKeyEvent &event) {
     if (!press && event.type() != QEvent::KeyRelease) return std::nullopt;
     if (!press && event.isAutoRepeat()) return std::nullopt;
 
-    std::optional<std::uint16_t> keyCode;
-    if (event.nativeScanCode() > xkbOffset)
-        keyCode = EvdevKeyTable::macKeyCode(std::uint16_t(event.nativeScanCode() - xkbOffset));
-    else if (event.key() == Qt::Key_Escape)
-        keyCode = escapeKeyCode;
+    std::optional<std::uint16_t> keyCode = QtKeyCodes::macKeyCode(event);
+    if (!keyCode && event.nativeScanCode() <= 8 && event.key() == Qt::Key_Escape) keyCode = escapeKeyCode;
     if (!keyCode) return std::nullopt;
 
     TapKeyEvent out;
     out.keyCode = *keyCode;
-    out.flags = chordFlags(event.modifiers());
+    out.flags = QtKeyCodes::chordFlags(event.modifiers());
     if (KeyMappingShortcut::modifierKeyCodes().contains(*keyCode)) {
         // Which modifiers Qt reports with a modifier's own event differs between platforms; what
         // the key did is known, so its own bit is set from that.

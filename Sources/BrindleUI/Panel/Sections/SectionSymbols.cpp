@@ -1,5 +1,7 @@
 #include "BrindleUI/Panel/Sections/SectionSymbols.h"
 
+#include "BrindleUI/Theme/PanelSymbols.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -7,15 +9,8 @@
 
 namespace {
 
-QPen strokePen(const QColor &color, qreal width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
 void drawCircled(QPainter &painter, QRectF square, const QColor &color, qreal line) {
-    painter.setPen(strokePen(color, line));
+    painter.setPen(PanelSymbols::roundPen(color, line));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = line / 2 + square.width() * 0.04;
     painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
@@ -34,7 +29,7 @@ void draw(QPainter &painter, SectionSymbol symbol, QRectF box, qreal size, const
     auto at = [&](qreal x, qreal y) { return QPointF(s.left() + x * u, s.top() + y * u); };
     switch (symbol) {
     case SectionSymbol::checkmark: {
-        painter.setPen(strokePen(color, line));
+        painter.setPen(PanelSymbols::roundPen(color, line));
         const QPointF points[] = {at(2, 6.5), at(5, 9.5), at(10.5, 2.5)};
         painter.drawPolyline(points, 3);
         break;
@@ -49,7 +44,7 @@ void draw(QPainter &painter, SectionSymbol symbol, QRectF box, qreal size, const
         break;
     }
     case SectionSymbol::trash: {
-        painter.setPen(strokePen(color, line * 0.85));
+        painter.setPen(PanelSymbols::roundPen(color, line * 0.85));
         painter.drawLine(at(1.5, 3), at(10.5, 3));
         painter.drawLine(at(4.5, 3), at(5, 1.2));
         painter.drawLine(at(5, 1.2), at(7, 1.2));
@@ -108,19 +103,19 @@ void draw(QPainter &painter, SectionSymbol symbol, QRectF box, qreal size, const
         break;
     }
     case SectionSymbol::chevronRight: {
-        painter.setPen(strokePen(color, line));
+        painter.setPen(PanelSymbols::roundPen(color, line));
         const QPointF points[] = {at(4.5, 2), at(8.5, 6), at(4.5, 10)};
         painter.drawPolyline(points, 3);
         break;
     }
     case SectionSymbol::chevronDown: {
-        painter.setPen(strokePen(color, line));
+        painter.setPen(PanelSymbols::roundPen(color, line));
         const QPointF points[] = {at(2, 4.5), at(6, 8.5), at(10, 4.5)};
         painter.drawPolyline(points, 3);
         break;
     }
     case SectionSymbol::eraser: {
-        painter.setPen(strokePen(color, line * 0.85));
+        painter.setPen(PanelSymbols::roundPen(color, line * 0.85));
         QPainterPath body;
         body.moveTo(at(1.5, 8));
         body.lineTo(at(7, 2.5));
@@ -143,7 +138,7 @@ void draw(QPainter &painter, SectionSymbol symbol, QRectF box, qreal size, const
         break;
     }
     case SectionSymbol::arrowClockwise: {
-        painter.setPen(strokePen(color, line));
+        painter.setPen(PanelSymbols::roundPen(color, line));
         const QRectF ring(at(2, 2), at(10, 10));
         painter.drawArc(ring, 100 * 16, -300 * 16);
         QPainterPath head;
@@ -158,7 +153,7 @@ void draw(QPainter &painter, SectionSymbol symbol, QRectF box, qreal size, const
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(at(6, 6), 1.2 * u, 1.2 * u);
-        painter.setPen(strokePen(color, line * 0.8));
+        painter.setPen(PanelSymbols::roundPen(color, line * 0.8));
         painter.setBrush(Qt::NoBrush);
         for (const qreal r : {3.0, 5.2}) {
             const QRectF arc(at(6 - r, 6 - r), at(6 + r, 6 + r));
