@@ -56,6 +56,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->start();
 
+    if (hasArgument("--show-quick-tools")) {
+        // After the launch has run to its end, as the settings menu's entry would.
+        QMetaObject::invokeMethod(this, &AppDelegate::settingsWindowRequested, Qt::QueuedConnection);
+    }
     if (hasArgument("--show-panel")) {
         setPanelDisplayMode(PanelDisplayMode::menuBar, false);
         showPanelWhenStatusItemIsPlaced(0);

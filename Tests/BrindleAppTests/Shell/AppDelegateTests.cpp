@@ -707,6 +707,17 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     store = nullptr;
 }
 
+TEST_F(AppDelegateTests, ShowQuickToolsOpensTheStoredPageOnceTheLaunchHasRun) {
+    defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
+    launch({QStringLiteral("--show-quick-tools")});
+    QuickToolsPanelController &settings = composition->settings().panelController();
+    EXPECT_FALSE(settings.isShown()) << "not before the launch has run to its end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
+    EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
+    EXPECT_EQ(settings.window()->windowTitle(), "按键映射 — Varnel设置");
+    settings.window()->close();
+}
+
 TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChangeThem) {
     launch();
     SettingsFeature &feature = composition->settings();
