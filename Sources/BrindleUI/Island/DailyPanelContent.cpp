@@ -35,6 +35,19 @@ StatusPanelQuotaWindowKind kindOf(const StatusPanelQuotaWindow &window) {
     return StatusPanelQuotaWindowKinds::fromWindowDuration(window.windowDuration);
 }
 
+// What a ring says under its percentage, and what its accessible name calls the window.
+QString quotaWindowLabel(const AppText &text, const StatusPanelQuotaWindow &window) {
+    switch (kindOf(window)) {
+    case StatusPanelQuotaWindowKind::fiveHour:
+        return text.pick(u"5小时剩余", u"5h left");
+    case StatusPanelQuotaWindowKind::weekly:
+        return text.pick(u"本周剩余", u"Week left");
+    case StatusPanelQuotaWindowKind::generic:
+        break;
+    }
+    return text.pick(u"额度剩余", u"Remaining");
+}
+
 } // namespace
 
 DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, NotchActions actions, QWidget *parent)
@@ -83,17 +96,7 @@ void DailyPanelContent::syncControls() {
     const QuotaProvider provider = model_.selectedQuotaProvider();
     const auto data = StatusPanelQuotaData::make(model_.snapshot(), model_.now());
     const auto windows = data.windows();
-    const auto windowLabel = [&](const StatusPanelQuotaWindow &window) {
-        switch (kindOf(window)) {
-        case StatusPanelQuotaWindowKind::fiveHour:
-            return text_.pick(u"5小时剩余", u"5h left");
-        case StatusPanelQuotaWindowKind::weekly:
-            return text_.pick(u"本周剩余", u"Week left");
-        case StatusPanelQuotaWindowKind::generic:
-            break;
-        }
-        return text_.pick(u"额度剩余", u"Remaining");
-    };
+    const auto windowLabel = [this](const StatusPanelQuotaWindow &window) { return quotaWindowLabel(text_, window); };
     controls_.begin();
     // The header.
     if (model_.sleepState() == ManualSleepState::on)
@@ -351,17 +354,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     }
     y += 16 + 10;
 
-    const auto windowLabel = [&](const StatusPanelQuotaWindow &window) {
-        switch (kindOf(window)) {
-        case StatusPanelQuotaWindowKind::fiveHour:
-            return text_.pick(u"5小时剩余", u"5h left");
-        case StatusPanelQuotaWindowKind::weekly:
-            return text_.pick(u"本周剩余", u"Week left");
-        case StatusPanelQuotaWindowKind::generic:
-            break;
-        }
-        return text_.pick(u"额度剩余", u"Remaining");
-    };
+    const auto windowLabel = [this](const StatusPanelQuotaWindow &window) { return quotaWindowLabel(text_, window); };
     painter.save();
     painter.setOpacity(painter.opacity() * (model_.quotaStale() ? 0.45 : 1.0));
     IslandPainting::paintQuotaRings(painter, ringsRect().topLeft(), data.outerRingWindow(), innerWindow, accent, inner,
