@@ -1,8 +1,8 @@
+#include "BrindleApp/Preview/IslandPreview.h"
 #include "BrindleApp/Preview/NodeScorePreview.h"
-#include "BrindleApp/Preview/NotchPreview.h"
-#include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
 #include "BrindleApp/Shell/TrayApplication.h"
+#include "BrindleApp/Spine/AppIdentity.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -14,13 +14,13 @@ int main(int argc, char *argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
 
     switch (CommandLine::startMode(arguments)) {
-    case StartMode::notchPreview: {
+    case StartMode::islandPreview: {
         // Pictures and recordings need no screen, and come out the same wherever they are made.
-        if (NotchPreviewCommand::writesFilesOnly(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (IslandPreviewCommand::writesFilesOnly(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         QApplication::setApplicationName(AppIdentity::applicationName());
-        return NotchPreviewCommand::run(arguments);
+        return IslandPreviewCommand::run(arguments);
     }
     case StartMode::nodeScoresPreview: {
         QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 
 // The Codex tool's app-server child, which the quota refresh starts on its first reading and
 // keeps between readings. It ends last of the quota's peers: after the reset calendar's network

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "Platform/Input/FrontmostApplicationSource.h"

@@ -1,4 +1,4 @@
 target_sources(BrindleAppLib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPanelController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPanelController.h
+  ${CMAKE_CURRENT_LIST_DIR}/IslandController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandController.h
 )

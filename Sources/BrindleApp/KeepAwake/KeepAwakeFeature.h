@@ -3,7 +3,7 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 
 #include <QObject>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/NodeScore/NodeScoreWindowController.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/NodeScore/NodeScoreModel.h"
 

@@ -16,30 +16,30 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
         return inputTools ? snapshot(*defaults, *inputTools) : OnboardingSnapshot{};
     };
     // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
-    actions.setFeatureEnabledAction = [inputTools](OnboardingFeature feature, bool on) {
+    actions.setFeatureEnabledAction = [inputTools](OnboardingTool feature, bool on) {
         if (!inputTools) return;
         switch (feature) {
-        case OnboardingFeature::scrollReversal:
+        case OnboardingTool::scrollReversal:
             inputTools->setScrollReversalEnabled(on, false);
             break;
-        case OnboardingFeature::rightClickGesture:
+        case OnboardingTool::rightClickGesture:
             inputTools->setGesturesEnabled(on);
             break;
-        case OnboardingFeature::keyMapping:
+        case OnboardingTool::keyMapping:
             inputTools->setKeyMappingEnabled(on, false);
             break;
         }
     };
-    actions.openSettingsAction = [open = collaborators.openSettingsPage](std::optional<OnboardingFeature> feature) {
+    actions.openSettingsAction = [open = collaborators.openSettingsPage](std::optional<OnboardingTool> feature) {
         if (open) open(settingsPage(feature));
     };
     // Both rights are granted the same way, so one explanation answers a press that lacks both:
     // the second request speaks only when the first did not.
     const auto help = collaborators.showPermissionHelp;
-    actions.requestAccessibilityAction = [inputTools, help] {
+    actions.requestEmitInputAction = [inputTools, help] {
         if (inputTools && help) help(inputTools->permissions());
     };
-    actions.requestInputMonitoringAction = [inputTools, help] {
+    actions.requestReadInputAction = [inputTools, help] {
         if (inputTools && help && inputTools->permissions().canCreateDevice) help(inputTools->permissions());
     };
     controller_ = std::make_unique<OnboardingWindowController>(
@@ -69,8 +69,8 @@ void OnboardingGuideFeature::stop() {
 OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools) {
     const InputPermissionState rights = inputTools.permissions();
     OnboardingSnapshot reading;
-    reading.accessibilityTrusted = rights.canCreateDevice;
-    reading.inputMonitoringTrusted = rights.canReadDevices;
+    reading.canEmitInput = rights.canCreateDevice;
+    reading.canReadInput = rights.canReadDevices;
     reading.scrollReversal = {defaults.boolValue(QLatin1String(InputToolsFeature::scrollReversalKey)),
                               inputTools.isScrollReversalRunning()};
     reading.rightClickGesture = {MouseGesturePreferences::load(defaults).isEnabled, inputTools.isGestureRunning()};
@@ -79,14 +79,14 @@ OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, con
     return reading;
 }
 
-SettingsPage OnboardingGuideFeature::settingsPage(std::optional<OnboardingFeature> feature) {
+SettingsPage OnboardingGuideFeature::settingsPage(std::optional<OnboardingTool> feature) {
     if (!feature) return SettingsPage::general;
     switch (*feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return SettingsPage::scrollReversal;
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return SettingsPage::rightClickGesture;
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return SettingsPage::globalShortcut;
     }
     return SettingsPage::general;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
@@ -50,7 +50,7 @@ public:
     // One reading of the rights and the tools.
     static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools);
     // The settings page a tool is configured on; the general page for none.
-    static SettingsPage settingsPage(std::optional<OnboardingFeature> feature);
+    static SettingsPage settingsPage(std::optional<OnboardingTool> feature);
 
 private:
     SettingsStore &defaults_;

@@ -22,8 +22,8 @@ constexpr int trialTopBarHeight = 36;
 constexpr int footerHeight = 127;
 constexpr int pageMargin = 65;
 
-QString featureName(const QString &prefix, OnboardingFeature feature) {
-    return prefix + OnboardingFeatures::caseName(feature);
+QString featureName(const QString &prefix, OnboardingTool feature) {
+    return prefix + OnboardingTools::caseName(feature);
 }
 
 QVBoxLayout *column(QWidget *owner, int spacing = 0) {
@@ -204,8 +204,8 @@ QWidget *OnboardingView::makePreferences() {
 
     auto *card = new GuideCard(10);
     QVBoxLayout *rows = column(card);
-    for (OnboardingFeature feature : OnboardingFeatures::allCases) {
-        if (feature != OnboardingFeature::scrollReversal) rows->addWidget(new GuideDivider);
+    for (OnboardingTool feature : OnboardingTools::allCases) {
+        if (feature != OnboardingTool::scrollReversal) rows->addWidget(new GuideDivider);
         rows->addWidget(makePreferenceRow(feature));
     }
     layout->addWidget(card);
@@ -234,7 +234,7 @@ QWidget *OnboardingView::makePreferences() {
     return page;
 }
 
-QWidget *OnboardingView::makePreferenceRow(OnboardingFeature feature) {
+QWidget *OnboardingView::makePreferenceRow(OnboardingTool feature) {
     auto *line = new QWidget;
     line->setFixedHeight(60);
     auto *layout = new QHBoxLayout(line);
@@ -275,7 +275,7 @@ QWidget *OnboardingView::makeTrial() {
     layout->addWidget(makeHeading(&trialTitle_, &trialSubtitle_, {}, {}));
     trialTitle_->setObjectName(QStringLiteral("onboarding.trial.title"));
     layout->addSpacing(14);
-    for (OnboardingFeature feature : OnboardingFeatures::allCases) {
+    for (OnboardingTool feature : OnboardingTools::allCases) {
         layout->addWidget(makeTrialCard(feature));
         layout->addSpacing(6);
     }
@@ -292,7 +292,7 @@ QWidget *OnboardingView::makeTrial() {
     return page;
 }
 
-QWidget *OnboardingView::makeTrialCard(OnboardingFeature feature) {
+QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
     auto *card = new GuideCard(10);
     card->setObjectName(featureName(QStringLiteral("onboarding.trialCard."), feature));
     // Three cards with their hints must fit the page above the footer, so the card is tight.
@@ -308,13 +308,13 @@ QWidget *OnboardingView::makeTrialCard(OnboardingFeature feature) {
     header->addWidget(status);
     layout->addLayout(header);
 
-    if (feature == OnboardingFeature::scrollReversal) {
+    if (feature == OnboardingTool::scrollReversal) {
         QHBoxLayout *areas = row(12);
         areas->addWidget(makeScrollArea(QStringLiteral("外接鼠标"), QStringLiteral("在此滚动鼠标滚轮")), 1);
         areas->addWidget(makeScrollArea(QStringLiteral("触控板"), QStringLiteral("在此用双指滚动")), 1);
         layout->addLayout(areas);
     } else {
-        const QString instruction = feature == OnboardingFeature::rightClickGesture
+        const QString instruction = feature == OnboardingTool::rightClickGesture
                                         ? QStringLiteral("在熟悉的应用中按住右键，按设置的方向拖动后松开。")
                                         : QStringLiteral("在熟悉的应用中按下刚设置的触发键，确认目标动作。");
         layout->addWidget(GuideStyle::makeLabel(instruction, 10, GuideStyle::muted()));
@@ -405,8 +405,8 @@ QWidget *OnboardingView::makeFinish() {
 
     auto *card = new GuideCard(10);
     QVBoxLayout *rows = column(card);
-    for (OnboardingFeature feature : OnboardingFeatures::allCases) {
-        if (feature != OnboardingFeature::scrollReversal) rows->addWidget(new GuideDivider);
+    for (OnboardingTool feature : OnboardingTools::allCases) {
+        if (feature != OnboardingTool::scrollReversal) rows->addWidget(new GuideDivider);
         rows->addWidget(makeFinishRow(feature));
     }
     layout->addWidget(card);
@@ -427,7 +427,7 @@ QWidget *OnboardingView::makeFinish() {
     return page;
 }
 
-QWidget *OnboardingView::makeFinishRow(OnboardingFeature feature) {
+QWidget *OnboardingView::makeFinishRow(OnboardingTool feature) {
     auto *line = new QWidget;
     line->setFixedHeight(44);
     auto *layout = new QHBoxLayout(line);
@@ -446,8 +446,8 @@ QWidget *OnboardingView::makeFinishRow(OnboardingFeature feature) {
 void OnboardingView::sync() {
     const OnboardingStep step = controller_.step();
     const OnboardingSnapshot &snapshot = controller_.currentSnapshot();
-    const QSet<OnboardingFeature> &tried = controller_.triedFeatures();
-    const QList<OnboardingFeature> selected = snapshot.selectedFeatures();
+    const QSet<OnboardingTool> &tried = controller_.triedFeatures();
+    const QList<OnboardingTool> selected = snapshot.selectedFeatures();
 
     topBar_->setFixedHeight(step == OnboardingStep::trial ? trialTopBarHeight : topBarHeight);
     back_->setVisible(step != OnboardingStep::welcome);
@@ -472,7 +472,7 @@ void OnboardingView::sync() {
     }
     trialEmpty_->setVisible(selected.isEmpty());
     for (auto it = trialCards_.cbegin(); it != trialCards_.cend(); ++it) {
-        const OnboardingFeature feature = it.key();
+        const OnboardingTool feature = it.key();
         it->card->setVisible(selected.contains(feature));
         it->status->setStatus(OnboardingTexts::status(snapshot, feature));
         it->tried->setChecked(tried.contains(feature));

@@ -53,10 +53,10 @@ private:
     QWidget *makeTrial();
     QWidget *makeFinish();
     QWidget *makeHeading(QLabel **title, QLabel **subtitle, const QString &titleText, const QString &subtitleText);
-    QWidget *makePreferenceRow(OnboardingFeature feature);
-    QWidget *makeTrialCard(OnboardingFeature feature);
+    QWidget *makePreferenceRow(OnboardingTool feature);
+    QWidget *makeTrialCard(OnboardingTool feature);
     QWidget *makeScrollArea(const QString &title, const QString &subtitle);
-    QWidget *makeFinishRow(OnboardingFeature feature);
+    QWidget *makeFinishRow(OnboardingTool feature);
     void sync();
 
     OnboardingWindowController &controller_;
@@ -76,7 +76,7 @@ private:
     QWidget *trialEmpty_ = nullptr;
     QLabel *finishSymbol_ = nullptr;
     QLabel *finishTitle_ = nullptr;
-    QHash<OnboardingFeature, PreferenceRow> preferenceRows_;
-    QHash<OnboardingFeature, TrialCard> trialCards_;
-    QHash<OnboardingFeature, FinishRow> finishRows_;
+    QHash<OnboardingTool, PreferenceRow> preferenceRows_;
+    QHash<OnboardingTool, TrialCard> trialCards_;
+    QHash<OnboardingTool, FinishRow> finishRows_;
 };

@@ -32,11 +32,11 @@ void OnboardingWindow::present() {
 }
 
 void OnboardingWindow::changeEvent(QEvent *event) {
-    QuickToolsWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) controller_.windowDidBecomeKey();
+    AppWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) controller_.windowActivated();
 }
 
 void OnboardingWindow::closeEvent(QCloseEvent *event) {
     controller_.windowWillClose();
-    QuickToolsWindow::closeEvent(event);
+    AppWindow::closeEvent(event);
 }

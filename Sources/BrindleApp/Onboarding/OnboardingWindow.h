@@ -1,14 +1,14 @@
 #pragma once
 
 #include "BrindleCore/Onboarding/OnboardingWindowHost.h"
-#include "BrindleUI/Views/QuickToolsWindow.h"
+#include "BrindleUI/Views/AppWindow.h"
 
 class OnboardingView;
 class OnboardingWindowController;
 
 // The guide's fixed-size dark window. It tells the controller when it becomes the active window
 // and when it closes; closing only hides it. The controller must outlive it.
-class OnboardingWindow final : public QuickToolsWindow, public OnboardingWindowHost {
+class OnboardingWindow final : public AppWindow, public OnboardingWindowHost {
     Q_OBJECT
 public:
     explicit OnboardingWindow(OnboardingWindowController &controller);

@@ -213,7 +213,7 @@ void apply(StatusPanelModel &model, const QString &requested, const QStringList 
         const QHash<QString, CodexCLIProcess> processes{
             {QStringLiteral("preview-cli"), CodexCLIProcess{123, QStringLiteral("ttys000")}}};
         model.updateTasks({}, QList<CodexDesktopThreadSnapshot>(threads.begin(), threads.end()),
-                     QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
+                          QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
     }
 
     if (!missing && !empty) {

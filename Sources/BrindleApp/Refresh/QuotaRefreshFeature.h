@@ -5,7 +5,7 @@
 #include "BrindleApp/Notifications/QuotaResetNotifier.h"
 #include "BrindleApp/Refresh/PanelModelQuotaWriter.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 

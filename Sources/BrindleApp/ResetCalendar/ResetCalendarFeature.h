@@ -2,7 +2,7 @@
 
 #include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 #include "BrindleApp/Notifications/StoredResetCalendar.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 
 #include <QObject>
 

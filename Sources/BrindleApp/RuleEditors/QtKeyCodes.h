@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
-#include <qnamespace.h>
 #include <cstdint>
 #include <optional>
+#include <qnamespace.h>
 
 class QKeyEvent;
 

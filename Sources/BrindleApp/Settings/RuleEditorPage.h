@@ -17,7 +17,7 @@ public:
     // The page is left or the window closes: recording stops, sheets and pop-ups close.
     virtual void pageLeft() = 0;
     // The window stopped being the active window.
-    virtual void windowResignedKey() = 0;
+    virtual void windowDeactivated() = 0;
 
 protected:
     RuleEditorPage() = default;

@@ -5,14 +5,14 @@
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
-#include "BrindleApp/RuleEditors/KeyMapping/CodexInvocationSettingsPanelController.h"
-#include "BrindleApp/RuleEditors/MouseGestureSettingsPanelController.h"
+#include "BrindleApp/RuleEditors/GestureEditor.h"
+#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
 #include "BrindleUI/Display/StatusIdentityMode.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Views/QuickToolsWindow.h"
+#include "BrindleUI/Views/AppWindow.h"
 
 #include <QAction>
 #include <QPointer>
@@ -61,7 +61,7 @@ void SettingsFeature::stop() {
     if (panelController_ && panelController_->isShown()) panelController_->window()->close();
 }
 
-QuickToolsPanelController &SettingsFeature::panelController() {
+SettingsWindowController &SettingsFeature::panelController() {
     if (!panelController_) {
         ScrollReversalTool scroll;
         scroll.isEnabled = [this] {
@@ -78,11 +78,11 @@ QuickToolsPanelController &SettingsFeature::panelController() {
         MouseGestureTool gestures;
         gestures.reloadConfiguration = [this] { inputTools_.reloadGestureConfiguration(); };
         gestures.isTrusted = [this] { return inputTools_.permissions().granted(); };
-        gestures.openAccessibilitySettings = [this] {
+        gestures.openInputRightsSettings = [this] {
             InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
                                         panelController_ ? panelController_->window() : nullptr);
         };
-        mouseGestureEditor_ = std::make_unique<MouseGestureSettingsPanelController>(
+        mouseGestureEditor_ = std::make_unique<GestureEditor>(
             defaults_, delegate_.text(), std::move(gestures),
             [this] {
                 // Rules that became usable may let a waiting tool start.
@@ -90,20 +90,20 @@ QuickToolsPanelController &SettingsFeature::panelController() {
                 refreshVisiblePage();
             },
             runningApplications_ ? *runningApplications_ : noApplications, applicationDataFolders_);
-        panelController_ = std::make_unique<QuickToolsPanelController>(
+        panelController_ = std::make_unique<SettingsWindowController>(
             defaults_, delegate_.text(), std::move(scroll),
             [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
             &keyMappingEditor());
         // The settings menu's shortcuts work while the window is in front.
         if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
         if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);
-        connect(panelController_.get(), &QuickToolsPanelController::visibilityChanged, this,
+        connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this,
                 &SettingsFeature::windowVisibilityChanged);
     }
     return *panelController_;
 }
 
-CodexInvocationSettingsPanelController &SettingsFeature::keyMappingEditor() {
+KeyMappingEditor &SettingsFeature::keyMappingEditor() {
     if (!keyMappingEditor_) {
         KeyMappingTool tool;
         tool.setRecording = [this](bool recording) { inputTools_.setKeyMappingRecording(recording); };
@@ -114,7 +114,7 @@ CodexInvocationSettingsPanelController &SettingsFeature::keyMappingEditor() {
                                         panelController_ ? panelController_->window() : nullptr);
         };
         // The engine took the saved rules through the tool already, and no menu shows them.
-        keyMappingEditor_ = std::make_unique<CodexInvocationSettingsPanelController>(
+        keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
             defaults_, delegate_.text(), scheduler_, std::move(tool),
             [this](bool enabled) { inputTools_.setKeyMappingEnabled(enabled); }, std::function<void()>(),
             [this] { inputTools_.refreshControllers(); });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrindleApp/Settings/QuickToolsPanelController.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Settings/IslandDisplayOption.h"
@@ -14,8 +14,8 @@
 #include <memory>
 
 class AppDelegate;
-class CodexInvocationSettingsPanelController;
-class MouseGestureSettingsPanelController;
+class KeyMappingEditor;
+class GestureEditor;
 class RunningApplicationSource;
 class InputToolsFeature;
 class KeepAwakeFeature;
@@ -78,11 +78,11 @@ public:
     // The window closes and its poll stops.
     void stop() override;
 
-    QuickToolsPanelController &panelController();
+    SettingsWindowController &panelController();
     // The key-mapping rules' editor, page 3 of the window; made on first use.
-    CodexInvocationSettingsPanelController &keyMappingEditor();
+    KeyMappingEditor &keyMappingEditor();
     // The gesture page, made with the window.
-    MouseGestureSettingsPanelController *mouseGestureEditor() const { return mouseGestureEditor_.get(); }
+    GestureEditor *mouseGestureEditor() const { return mouseGestureEditor_.get(); }
     SettingsState state() const;
     SettingsActions actions();
     void configureUnifiedSettings();
@@ -111,11 +111,11 @@ private:
     Neighbours neighbours_;
     DisplayPreferences preferences_;
     std::unique_ptr<Timer> permissionPoll_;
-    std::unique_ptr<CodexInvocationSettingsPanelController> keyMappingEditor_;
+    std::unique_ptr<KeyMappingEditor> keyMappingEditor_;
     const RunningApplicationSource *runningApplications_;
     QStringList applicationDataFolders_;
     // Before the window's controller, which must not outlive it.
-    std::unique_ptr<MouseGestureSettingsPanelController> mouseGestureEditor_;
-    std::unique_ptr<QuickToolsPanelController> panelController_;
+    std::unique_ptr<GestureEditor> mouseGestureEditor_;
+    std::unique_ptr<SettingsWindowController> panelController_;
     bool stopped_ = false;
 };

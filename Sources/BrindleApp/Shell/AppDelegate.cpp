@@ -1,10 +1,10 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
-#include "BrindleApp/Island/NotchPanelController.h"
+#include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/RowActions/RowActions.h"
-#include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/AppIdentity.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
@@ -77,7 +77,7 @@ void AppDelegate::applicationWillTerminate() {
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->stop();
     placementRetry_.reset();
-    if (notchController_) notchController_->setEnabled(false, false);
+    if (islandController_) islandController_->setEnabled(false, false);
     if (panelController_) panelController_->close();
 }
 
@@ -140,14 +140,14 @@ void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosi
 }
 
 void AppDelegate::openUnifiedSettings() {
-    if (notchController_) notchController_->collapse();
+    if (islandController_) islandController_->collapse();
     if (panelController_) panelController_->close();
     Q_EMIT settingsWindowRequested();
 }
 
 void AppDelegate::closeTransientSurfaces() {
     settingsMenu_->hide();
-    if (notchController_) notchController_->collapse();
+    if (islandController_) islandController_->collapse();
     if (panelController_) panelController_->close();
 }
 
@@ -170,7 +170,7 @@ void AppDelegate::setRowActions(RowActions *actions) {
     if (!actions) return;
     const QPointer<AppDelegate> self(this);
     actions->setBeforeOpening([self] {
-        if (self && self->notchController_) self->notchController_->collapse();
+        if (self && self->islandController_) self->islandController_->collapse();
     });
 }
 
@@ -198,30 +198,30 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
 
 // Island.
 
-NotchPanelController &AppDelegate::notchController() {
-    if (!notchController_) {
-        notchController_ = std::make_unique<NotchPanelController>(model_, text_, notchActions(), defaults_, scheduler_);
-        notchController_->setMotionPreference(motion_);
+IslandController &AppDelegate::islandController() {
+    if (!islandController_) {
+        islandController_ = std::make_unique<IslandController>(model_, text_, islandActions(), defaults_, scheduler_);
+        islandController_->setMotionPreference(motion_);
     }
-    return *notchController_;
+    return *islandController_;
 }
 
 void AppDelegate::collapseIslandIfShown() {
-    if (notchController_) notchController_->collapse();
+    if (islandController_) islandController_->collapse();
 }
 
-NotchActions AppDelegate::notchActions() {
+IslandActions AppDelegate::islandActions() {
     const StatusPanelCallbacks callbacks = panelCallbacks();
     const QPointer<AppDelegate> self(this);
     // The island closes before what would open a window over it.
     const auto collapsingFirst = [self](std::function<void()> action) {
         return [self, action = std::move(action)] {
             if (!self) return;
-            if (self->notchController_) self->notchController_->collapse();
+            if (self->islandController_) self->islandController_->collapse();
             if (action) action();
         };
     };
-    NotchActions actions;
+    IslandActions actions;
     actions.settings = callbacks.onSettingsMenu;
     actions.quickTools = collapsingFirst(callbacks.onQuickTools);
     // The provider's app; the row actions close the island before they open it.
@@ -241,7 +241,7 @@ NotchActions AppDelegate::notchActions() {
     const auto openClaude = callbacks.onOpenClaudeSession;
     actions.claude = [self, openClaude](const ClaudeCodeSession &session) {
         if (!self) return;
-        if (self->notchController_) self->notchController_->collapse();
+        if (self->islandController_) self->islandController_->collapse();
         if (openClaude) openClaude(session);
     };
     return actions;
@@ -262,7 +262,7 @@ void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
         islandFallbackReported_ = true;
         island = false;
     }
-    if (island || notchController_) notchController().setEnabled(island, island && reveal);
+    if (island || islandController_) islandController().setEnabled(island, island && reveal);
     statusItem_->setVisible(!island);
 
     if (reveal && !island) {

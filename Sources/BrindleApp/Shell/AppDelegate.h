@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
-#include "BrindleUI/Island/NotchActions.h"
+#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -24,7 +24,7 @@ class QMenu;
 class RowActions;
 class QAction;
 class SettingsStore;
-class NotchPanelController;
+class IslandController;
 class StatusPanelController;
 class MotionPreference;
 class StatusPanelModel;
@@ -92,10 +92,10 @@ public:
 
     // The island, made on first use; it is also the settings window's screen choice. Its actions
     // are the panel's callbacks, so both surfaces do the same thing.
-    NotchPanelController &notchController();
+    IslandController &islandController();
     // Collapses the island when one was ever made; never makes one.
     void collapseIslandIfShown();
-    NotchActions notchActions();
+    IslandActions islandActions();
     // Whether this session can place the island: Wayland lets no client hang a window from the
     // top of the screen, so there the tray item (or its window) stands in for it.
     static bool islandCanBePlaced();
@@ -138,7 +138,7 @@ private:
     std::unique_ptr<QMenu> settingsMenu_;
     std::unique_ptr<StatusPanelController> panelController_;
     QPointer<RowActions> rowActions_;
-    std::unique_ptr<NotchPanelController> notchController_;
+    std::unique_ptr<IslandController> islandController_;
     bool islandFallbackReported_ = false;
 
     QAction *settingsAction_ = nullptr;

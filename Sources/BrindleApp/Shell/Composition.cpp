@@ -5,7 +5,7 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
-#include "BrindleApp/Island/NotchPanelController.h"
+#include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 #include "BrindleApp/NodeScore/NodeScoreFeature.h"
@@ -18,8 +18,8 @@
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
-#include "BrindleApp/Shell/AppIdentity.h"
 #include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/AppIdentity.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
@@ -282,10 +282,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
     neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
-    neighbours.islandDisplayOptions = [&delegate] { return delegate.notchController().displayOptions(); };
-    neighbours.islandDisplayDetail = [&delegate] { return delegate.notchController().displaySelectionDetail(); };
+    neighbours.islandDisplayOptions = [&delegate] { return delegate.islandController().displayOptions(); };
+    neighbours.islandDisplayDetail = [&delegate] { return delegate.islandController().displaySelectionDetail(); };
     neighbours.selectIslandDisplay = [&delegate](const std::optional<QString> &id) {
-        delegate.notchController().selectDisplay(id);
+        delegate.islandController().selectDisplay(id);
     };
     neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
     if (updates_) {

@@ -11,7 +11,7 @@ std::optional<QString> value(const QStringList &arguments, const QString &name) 
 }
 
 StartMode startMode(const QStringList &arguments) {
-    if (contains(arguments, QStringLiteral("--notch-preview"))) return StartMode::notchPreview;
+    if (contains(arguments, QStringLiteral("--notch-preview"))) return StartMode::islandPreview;
     if (contains(arguments, QStringLiteral("--node-scores-preview"))) return StartMode::nodeScoresPreview;
     return StartMode::normal;
 }

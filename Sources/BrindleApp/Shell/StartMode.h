@@ -6,7 +6,7 @@
 
 // How the process starts: the tray application, or one of the two preview harnesses that show a
 // single window with fixed contents and never make the application delegate.
-enum class StartMode { normal, notchPreview, nodeScoresPreview };
+enum class StartMode { normal, islandPreview, nodeScoresPreview };
 
 // The command line as the entry point and the delegate read it. Every argument counts, the program
 // path included; a switch is compared for exact equality and its first occurrence counts.

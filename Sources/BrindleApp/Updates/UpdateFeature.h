@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Shell/Feature.h"
+#include "BrindleApp/Spine/Feature.h"
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 #include "BrindleApp/Updates/UpdateAlerts.h"

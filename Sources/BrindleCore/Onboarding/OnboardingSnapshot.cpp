@@ -5,42 +5,42 @@ std::optional<OnboardingStep> OnboardingSteps::fromRawValue(int raw) {
     return static_cast<OnboardingStep>(raw);
 }
 
-QString OnboardingFeatures::caseName(OnboardingFeature feature) {
+QString OnboardingTools::caseName(OnboardingTool feature) {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return QStringLiteral("scrollReversal");
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return QStringLiteral("rightClickGesture");
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return QStringLiteral("keyMapping");
     }
     return {};
 }
 
-const OnboardingFeatureState &OnboardingSnapshot::state(OnboardingFeature feature) const {
+const OnboardingToolState &OnboardingSnapshot::state(OnboardingTool feature) const {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return scrollReversal;
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return rightClickGesture;
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return keyMapping;
     }
     return scrollReversal;
 }
 
-bool OnboardingSnapshot::isPermitted(OnboardingFeature feature) const {
-    return accessibilityTrusted && (feature != OnboardingFeature::keyMapping || inputMonitoringTrusted);
+bool OnboardingSnapshot::isPermitted(OnboardingTool feature) const {
+    return canEmitInput && (feature != OnboardingTool::keyMapping || canReadInput);
 }
 
-bool OnboardingSnapshot::isReady(OnboardingFeature feature) const {
-    const OnboardingFeatureState &tool = state(feature);
+bool OnboardingSnapshot::isReady(OnboardingTool feature) const {
+    const OnboardingToolState &tool = state(feature);
     return tool.enabled && tool.running && isPermitted(feature);
 }
 
-QList<OnboardingFeature> OnboardingSnapshot::selectedFeatures() const {
-    QList<OnboardingFeature> selected;
-    for (OnboardingFeature feature : OnboardingFeatures::allCases)
+QList<OnboardingTool> OnboardingSnapshot::selectedFeatures() const {
+    QList<OnboardingTool> selected;
+    for (OnboardingTool feature : OnboardingTools::allCases)
         if (state(feature).enabled) selected.append(feature);
     return selected;
 }

@@ -10,9 +10,9 @@
 enum class OnboardingStep { welcome = 0, preferences = 1, trial = 2, finish = 3 };
 
 // The three input tools the guide can switch on, in the order it lists them.
-enum class OnboardingFeature { scrollReversal = 0, rightClickGesture = 1, keyMapping = 2 };
+enum class OnboardingTool { scrollReversal = 0, rightClickGesture = 1, keyMapping = 2 };
 
-inline size_t qHash(OnboardingFeature feature, size_t seed = 0) noexcept {
+inline size_t qHash(OnboardingTool feature, size_t seed = 0) noexcept {
     return ::qHash(static_cast<int>(feature), seed);
 }
 
@@ -21,37 +21,37 @@ namespace OnboardingSteps {
 std::optional<OnboardingStep> fromRawValue(int raw);
 } // namespace OnboardingSteps
 
-namespace OnboardingFeatures {
-inline constexpr std::array<OnboardingFeature, 3> allCases{
-    OnboardingFeature::scrollReversal, OnboardingFeature::rightClickGesture, OnboardingFeature::keyMapping};
+namespace OnboardingTools {
+inline constexpr std::array<OnboardingTool, 3> allCases{OnboardingTool::scrollReversal,
+                                                        OnboardingTool::rightClickGesture, OnboardingTool::keyMapping};
 // "scrollReversal", "rightClickGesture" or "keyMapping": the tail of the controls' names.
-QString caseName(OnboardingFeature feature);
-} // namespace OnboardingFeatures
+QString caseName(OnboardingTool feature);
+} // namespace OnboardingTools
 
 // One tool as the guide last read it.
-struct OnboardingFeatureState {
+struct OnboardingToolState {
     bool enabled = false; // its switch is on
     bool running = false; // it takes part in the input router
-    bool operator==(const OnboardingFeatureState &) const = default;
+    bool operator==(const OnboardingToolState &) const = default;
 };
 
 // One reading of the rights and the three tools.
 struct OnboardingSnapshot {
     // Making the router's own device (/dev/uinput).
-    bool accessibilityTrusted = false;
+    bool canEmitInput = false;
     // Reading the keyboards and mice (/dev/input).
-    bool inputMonitoringTrusted = false;
-    OnboardingFeatureState scrollReversal;
-    OnboardingFeatureState rightClickGesture;
-    OnboardingFeatureState keyMapping;
+    bool canReadInput = false;
+    OnboardingToolState scrollReversal;
+    OnboardingToolState rightClickGesture;
+    OnboardingToolState keyMapping;
 
-    const OnboardingFeatureState &state(OnboardingFeature feature) const;
+    const OnboardingToolState &state(OnboardingTool feature) const;
     // The rights the tool needs are there: every tool needs the first, key mapping both.
-    bool isPermitted(OnboardingFeature feature) const;
+    bool isPermitted(OnboardingTool feature) const;
     // Switched on, running and permitted: only then can the user confirm having tried it.
-    bool isReady(OnboardingFeature feature) const;
+    bool isReady(OnboardingTool feature) const;
     // The switched-on tools, in list order.
-    QList<OnboardingFeature> selectedFeatures() const;
+    QList<OnboardingTool> selectedFeatures() const;
 
     bool operator==(const OnboardingSnapshot &) const = default;
 };

@@ -2,8 +2,8 @@
 
 namespace OnboardingTexts {
 
-Status status(const OnboardingSnapshot &snapshot, OnboardingFeature feature) {
-    const OnboardingFeatureState &tool = snapshot.state(feature);
+Status status(const OnboardingSnapshot &snapshot, OnboardingTool feature) {
+    const OnboardingToolState &tool = snapshot.state(feature);
     if (!tool.enabled) return {QStringLiteral("未启用"), Tone::quiet};
     if (!snapshot.isPermitted(feature)) return {QStringLiteral("待授权"), Tone::amber};
     if (!tool.running) return {QStringLiteral("尚未生效"), Tone::amber};
@@ -11,16 +11,15 @@ Status status(const OnboardingSnapshot &snapshot, OnboardingFeature feature) {
 }
 
 bool needsPermission(const OnboardingSnapshot &snapshot) {
-    return !snapshot.accessibilityTrusted || (snapshot.keyMapping.enabled && !snapshot.inputMonitoringTrusted);
+    return !snapshot.canEmitInput || (snapshot.keyMapping.enabled && !snapshot.canReadInput);
 }
 
 QString permissionSummary(const OnboardingSnapshot &snapshot) {
-    const QList<OnboardingFeature> selected = snapshot.selectedFeatures();
+    const QList<OnboardingTool> selected = snapshot.selectedFeatures();
     if (selected.isEmpty()) return QStringLiteral("选择功能后，再按需允许系统权限");
-    if (!snapshot.accessibilityTrusted) return QStringLiteral("所选功能需要辅助功能权限才能生效");
-    if (snapshot.keyMapping.enabled && !snapshot.inputMonitoringTrusted)
-        return QStringLiteral("按键映射还需要输入监控权限");
-    for (OnboardingFeature feature : selected)
+    if (!snapshot.canEmitInput) return QStringLiteral("所选功能需要辅助功能权限才能生效");
+    if (snapshot.keyMapping.enabled && !snapshot.canReadInput) return QStringLiteral("按键映射还需要输入监控权限");
+    for (OnboardingTool feature : selected)
         if (!snapshot.state(feature).running) return QStringLiteral("权限已允许，部分功能尚未运行");
     return QStringLiteral("权限已允许，所选功能正在运行");
 }
@@ -29,61 +28,61 @@ bool showsPermissionButton(const OnboardingSnapshot &snapshot) {
     return !snapshot.selectedFeatures().isEmpty() && needsPermission(snapshot);
 }
 
-QString trialHint(const OnboardingSnapshot &snapshot, OnboardingFeature feature) {
+QString trialHint(const OnboardingSnapshot &snapshot, OnboardingTool feature) {
     if (snapshot.isReady(feature)) return {};
     return snapshot.isPermitted(feature) ? QStringLiteral("功能尚未运行；可返回设置页检查。")
                                          : QStringLiteral("授权后才能确认试用；也可先完成引导。");
 }
 
 bool anySelectedRunning(const OnboardingSnapshot &snapshot) {
-    for (OnboardingFeature feature : snapshot.selectedFeatures())
+    for (OnboardingTool feature : snapshot.selectedFeatures())
         if (snapshot.state(feature).running) return true;
     return false;
 }
 
-QString title(OnboardingFeature feature) {
+QString title(OnboardingTool feature) {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return QStringLiteral("鼠标滚轮反转");
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return QStringLiteral("右键手势");
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return QStringLiteral("按键映射");
     }
     return {};
 }
 
-QString detail(OnboardingFeature feature) {
+QString detail(OnboardingTool feature) {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return QStringLiteral("只反转外接鼠标，触控板方向保持不变。");
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return QStringLiteral("按住右键滑动，执行常用操作。");
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return QStringLiteral("把原来的按键改成顺手的操作。");
     }
     return {};
 }
 
-QString symbol(OnboardingFeature feature) {
+QString symbol(OnboardingTool feature) {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return QStringLiteral("computermouse");
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return QStringLiteral("hand.draw");
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return QStringLiteral("keyboard");
     }
     return {};
 }
 
-QString configureTitle(OnboardingFeature feature) {
+QString configureTitle(OnboardingTool feature) {
     switch (feature) {
-    case OnboardingFeature::scrollReversal:
+    case OnboardingTool::scrollReversal:
         return {};
-    case OnboardingFeature::rightClickGesture:
+    case OnboardingTool::rightClickGesture:
         return QStringLiteral("配置手势");
-    case OnboardingFeature::keyMapping:
+    case OnboardingTool::keyMapping:
         return QStringLiteral("配置按键");
     }
     return {};

@@ -18,7 +18,7 @@ struct Status {
 
 // A tool's small status label. The rights are looked at before running, so a tool still running
 // after a right was withdrawn reads as waiting for it.
-Status status(const OnboardingSnapshot &snapshot, OnboardingFeature feature);
+Status status(const OnboardingSnapshot &snapshot, OnboardingTool feature);
 
 // Some switched-on tool lacks a right the user can be sent to grant.
 bool needsPermission(const OnboardingSnapshot &snapshot);
@@ -28,15 +28,15 @@ QString permissionSummary(const OnboardingSnapshot &snapshot);
 bool showsPermissionButton(const OnboardingSnapshot &snapshot);
 
 // A trial card's hint; empty when the tool is ready.
-QString trialHint(const OnboardingSnapshot &snapshot, OnboardingFeature feature);
+QString trialHint(const OnboardingSnapshot &snapshot, OnboardingTool feature);
 // The finish page counts a switched-on tool as set up when it runs, whatever the rights say.
 bool anySelectedRunning(const OnboardingSnapshot &snapshot);
 
-QString title(OnboardingFeature feature);
-QString detail(OnboardingFeature feature);
-QString symbol(OnboardingFeature feature);
+QString title(OnboardingTool feature);
+QString detail(OnboardingTool feature);
+QString symbol(OnboardingTool feature);
 // The button that opens the tool's settings page; empty for scroll reversal, which has none.
-QString configureTitle(OnboardingFeature feature);
+QString configureTitle(OnboardingTool feature);
 // The footer's primary button.
 QString primaryTitle(OnboardingStep step);
 

@@ -82,17 +82,15 @@ void OnboardingWindowController::skipToFinish() {
 }
 
 void OnboardingWindowController::requestPermissions() {
-    const QList<Feature> selected = currentSnapshot_.selectedFeatures();
+    const QList<Tool> selected = currentSnapshot_.selectedFeatures();
     if (selected.isEmpty()) return;
-    if (!currentSnapshot_.accessibilityTrusted && actions_.requestAccessibilityAction)
-        actions_.requestAccessibilityAction();
-    if (selected.contains(Feature::keyMapping) && !currentSnapshot_.inputMonitoringTrusted &&
-        actions_.requestInputMonitoringAction)
-        actions_.requestInputMonitoringAction();
+    if (!currentSnapshot_.canEmitInput && actions_.requestEmitInputAction) actions_.requestEmitInputAction();
+    if (selected.contains(Tool::keyMapping) && !currentSnapshot_.canReadInput && actions_.requestReadInputAction)
+        actions_.requestReadInputAction();
     refresh();
 }
 
-void OnboardingWindowController::setTried(Feature feature, bool tried) {
+void OnboardingWindowController::setTried(Tool feature, bool tried) {
     if (!currentSnapshot_.isReady(feature)) return;
     if (tried)
         triedFeatures_.insert(feature);
@@ -101,13 +99,13 @@ void OnboardingWindowController::setTried(Feature feature, bool tried) {
     Q_EMIT changed();
 }
 
-void OnboardingWindowController::switchFeature(Feature feature, bool on) {
+void OnboardingWindowController::switchFeature(Tool feature, bool on) {
     if (actions_.setFeatureEnabledAction) actions_.setFeatureEnabledAction(feature, on);
     triedFeatures_.remove(feature);
     refresh();
 }
 
-void OnboardingWindowController::openSettings(std::optional<Feature> feature) {
+void OnboardingWindowController::openSettings(std::optional<Tool> feature) {
     awaitingSettingsReturn_ = true;
     if (actions_.openSettingsAction) actions_.openSettingsAction(feature);
 }
@@ -133,7 +131,7 @@ void OnboardingWindowController::startRefreshing() {
     refreshTimer_->start(refreshSeconds, true, 0.1);
 }
 
-void OnboardingWindowController::windowDidBecomeKey() { refresh(); }
+void OnboardingWindowController::windowActivated() { refresh(); }
 
 void OnboardingWindowController::windowWillClose() {
     if (refreshTimer_) refreshTimer_->stop();

@@ -20,7 +20,7 @@ class OnboardingWindowController final : public QObject {
     Q_OBJECT
 public:
     using Step = OnboardingStep;
-    using Feature = OnboardingFeature;
+    using Tool = OnboardingTool;
     using Snapshot = OnboardingSnapshot;
 
     // Once true, the application no longer opens the guide at launch.
@@ -29,11 +29,11 @@ public:
 
     struct Actions {
         std::function<Snapshot()> snapshotProvider;
-        std::function<void(Feature, bool)> setFeatureEnabledAction;
+        std::function<void(Tool, bool)> setFeatureEnabledAction;
         // None: the settings' general page.
-        std::function<void(std::optional<Feature>)> openSettingsAction;
-        std::function<void()> requestAccessibilityAction;
-        std::function<void()> requestInputMonitoringAction;
+        std::function<void(std::optional<Tool>)> openSettingsAction;
+        std::function<void()> requestEmitInputAction;
+        std::function<void()> requestReadInputAction;
     };
     using WindowFactory = std::function<std::unique_ptr<OnboardingWindowHost>(OnboardingWindowController &)>;
 
@@ -54,21 +54,21 @@ public:
     // Asks for the rights the switched-on tools lack; nothing when no tool is on.
     void requestPermissions();
     // Only a ready tool can be marked or unmarked.
-    void setTried(Feature feature, bool tried);
+    void setTried(Tool feature, bool tried);
     // A preferences switch: the tool changes, its tried mark goes, and the guide reads again.
-    void switchFeature(Feature feature, bool on);
+    void switchFeature(Tool feature, bool on);
     // A configure button or the finish page's settings button: the guide waits for the settings
     // window to close.
-    void openSettings(std::optional<Feature> feature);
+    void openSettings(std::optional<Tool> feature);
 
     OnboardingWindowHost &makeWindowIfNeeded();
     void startRefreshing();
-    void windowDidBecomeKey();
+    void windowActivated();
     void windowWillClose();
 
     Step step() const { return step_; }
     const Snapshot &currentSnapshot() const { return currentSnapshot_; }
-    const QSet<Feature> &triedFeatures() const { return triedFeatures_; }
+    const QSet<Tool> &triedFeatures() const { return triedFeatures_; }
     bool isAwaitingSettingsReturn() const { return awaitingSettingsReturn_; }
     bool isRefreshing() const { return refreshTimer_ != nullptr; }
     OnboardingWindowHost *window() const { return window_.get(); }
@@ -93,5 +93,5 @@ private:
     std::unique_ptr<OnboardingWindowHost> window_;
     Step step_ = Step::welcome;
     Snapshot currentSnapshot_;
-    QSet<Feature> triedFeatures_;
+    QSet<Tool> triedFeatures_;
 };

@@ -24,12 +24,12 @@ QString AppText::codexClientRunning(const QString &text) const { return pick(u"�
 
 QString AppText::codexClientLastActive(const QString &text) const { return pick(u"最后活跃 ", u"Last active ") + text; }
 
-QString AppText::inputMonitoringPermissionStatus(bool isAuthorized) const {
+QString AppText::readInputStatus(bool isAuthorized) const {
     return pick(u"输入监听：", u"Input Monitoring: ") +
            (isAuthorized ? pick(u"已授权", u"Authorized") : pick(u"未授权", u"Not Authorized"));
 }
 
-QString AppText::accessibilityPermissionStatus(bool isAuthorized) const {
+QString AppText::emitInputStatus(bool isAuthorized) const {
     return pick(u"辅助功能：", u"Accessibility: ") +
            (isAuthorized ? pick(u"已授权", u"Authorized") : pick(u"未授权", u"Not Authorized"));
 }

@@ -31,8 +31,8 @@ struct AppText {
     QString cliOccupied(qint64 pid, const std::optional<QString> &tty) const;
     QString codexClientRunning(const QString &text) const;
     QString codexClientLastActive(const QString &text) const;
-    QString inputMonitoringPermissionStatus(bool isAuthorized) const;
-    QString accessibilityPermissionStatus(bool isAuthorized) const;
+    QString readInputStatus(bool isAuthorized) const;
+    QString emitInputStatus(bool isAuthorized) const;
     // Virtual key codes of modifier keys; exactly both Command keys read as "any Command". A tap
     // count of 1 is a single tap, any other count a double tap.
     QString modifierTapGestureDisplay(const QSet<quint16> &keyCodes, qint64 tapCount) const;

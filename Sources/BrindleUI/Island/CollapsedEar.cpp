@@ -8,7 +8,7 @@
 
 namespace CollapsedEar {
 
-double earWidth(double neckWidth, double notchWidth) { return std::max((neckWidth - notchWidth) * 0.5, 0.0); }
+double earWidth(double neckWidth, double cutoutWidth) { return std::max((neckWidth - cutoutWidth) * 0.5, 0.0); }
 
 double contentWidth(double earWidth) { return std::max(earWidth - 11, 0.0); }
 

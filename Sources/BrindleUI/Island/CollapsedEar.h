@@ -12,7 +12,7 @@ class StatusPanelModel;
 // one, else the longer window, else the only one.
 namespace CollapsedEar {
 // Width of each ear beside the notch; none when the neck is narrower than the notch.
-double earWidth(double neckWidth, double notchWidth);
+double earWidth(double neckWidth, double cutoutWidth);
 // Room left for the mark and number, 8 points in from the end of the neck.
 double contentWidth(double earWidth);
 std::optional<StatusPanelQuotaWindow> window(const StatusPanelModel &model, QuotaProvider provider);

@@ -9,7 +9,7 @@
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Island/IslandPainting.h"
-#include "BrindleUI/Island/NotchTaskRowsView.h"
+#include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace NotchTaskRows;
+using namespace IslandTaskRows;
 using namespace IslandInk;
 
 StatusPanelQuotaWindowKind kindOf(const StatusPanelQuotaWindow &window) {
@@ -50,9 +50,9 @@ QString quotaWindowLabel(const AppText &text, const StatusPanelQuotaWindow &wind
 
 } // namespace
 
-DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, NotchActions actions, QWidget *parent)
+DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent)
     : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)), rowsArea_(new QScrollArea(this)),
-      rows_(new NotchTaskRowsView(model_, text_, actions_)) {
+      rows_(new IslandTaskRowsView(model_, text_, actions_)) {
     // The rows scroll when there are more than six; the thin bar lives in the card's margin, so
     // the rows keep their width whether it shows or not.
     rowsArea_->setObjectName(QStringLiteral("islandTaskScroll"));
@@ -188,7 +188,7 @@ void DailyPanelContent::syncControls() {
 
     // The task list's header.
     const bool claudeList = provider == QuotaProvider::claude;
-    if (!NotchTaskRows::rows(model_).isEmpty()) {
+    if (!IslandTaskRows::rows(model_).isEmpty()) {
         const QString clear = text_.pick(u"清理已完成", u"Clear completed");
         controls_.put(QStringLiteral("islandClearCompleted"),
                       {clearButtonRect(), clear, clear, {}, {}, actions_.clear, canClearCompleted()});
@@ -213,14 +213,14 @@ void DailyPanelContent::setContentOpacity(double opacity) {
 const QSet<QString> &DailyPanelContent::unavailableRows() const { return rows_->unavailableRows(); }
 
 QRectF DailyPanelContent::rowsViewport() const {
-    const qsizetype count = NotchTaskRows::rows(model_).size();
-    return QRectF(taskListLeft(), middleTop() + NotchTaskRows::headerHeight + rowsTopSpace,
+    const qsizetype count = IslandTaskRows::rows(model_).size();
+    return QRectF(taskListLeft(), middleTop() + IslandTaskRows::headerHeight + rowsTopSpace,
                   width() - horizontalPadding - taskListLeft(), std::min<qsizetype>(count, visibleRows) * rowHeight);
 }
 
 void DailyPanelContent::layoutRows() {
     syncControls();
-    const qsizetype count = NotchTaskRows::rows(model_).size();
+    const qsizetype count = IslandTaskRows::rows(model_).size();
     const QRectF viewport = rowsViewport();
     const bool scrolls = count > visibleRows;
     rowsArea_->setVisible(count > 0);
@@ -247,7 +247,7 @@ QRectF DailyPanelContent::ringsRect() const {
 QRectF DailyPanelContent::taskRowRect(int visibleIndex) const {
     const double right = width() - horizontalPadding;
     return QRectF(taskListLeft(),
-                  middleTop() + NotchTaskRows::headerHeight + rowsTopSpace + visibleIndex * rowHeight -
+                  middleTop() + IslandTaskRows::headerHeight + rowsTopSpace + visibleIndex * rowHeight -
                       rowsArea_->verticalScrollBar()->value(),
                   right - taskListLeft(), rowHeight);
 }
@@ -262,14 +262,14 @@ QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
 QRectF DailyPanelContent::openTasksRect() const {
     const QFont font = PanelTheme::font(11);
     const double w = textWidth(text_.pick(u"打开", u"Open"), font) + 16;
-    return QRectF(width() - horizontalPadding - w, middleTop(), w, NotchTaskRows::headerHeight);
+    return QRectF(width() - horizontalPadding - w, middleTop(), w, IslandTaskRows::headerHeight);
 }
 
 QRectF DailyPanelContent::clearButtonRect() const {
     const QFont font = PanelTheme::font(11, QFont::Medium);
     const double w = textWidth(text_.pick(u"清理已完成", u"Clear completed"), font) + 16;
     const QRectF open = openTasksRect();
-    return QRectF(open.left() - 9 - w, middleTop() + (NotchTaskRows::headerHeight - 20) / 2, w, 20);
+    return QRectF(open.left() - 9 - w, middleTop() + (IslandTaskRows::headerHeight - 20) / 2, w, 20);
 }
 
 QRectF DailyPanelContent::forecastRect() const {
@@ -302,7 +302,7 @@ void DailyPanelContent::paintEvent(QPaintEvent *) {
     paintQuotaColumn(painter);
     const double middle = IslandCardHeight::middleRowHeight(model_);
     painter.fillRect(QRectF(horizontalPadding + quotaColumnWidth + columnSpacing, middleTop(), 1, middle), white(0.13));
-    paintTaskList(painter, NotchTaskRows::rows(model_));
+    paintTaskList(painter, IslandTaskRows::rows(model_));
 }
 
 void DailyPanelContent::paintHeader(QPainter &painter) const {
@@ -434,11 +434,11 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     QString title = provider + text_.pick(u" 任务", u" Tasks");
     if (!rows.isEmpty()) title += QStringLiteral(" %1").arg(totalCount(model_));
     const QFont titleFont = PanelTheme::font(13, QFont::DemiBold);
-    drawText(painter, QRectF(left, top, 200, NotchTaskRows::headerHeight), title, titleFont, Qt::white);
+    drawText(painter, QRectF(left, top, 200, IslandTaskRows::headerHeight), title, titleFont, Qt::white);
     double x = left + textWidth(title, titleFont) + 9;
     if (const auto running = runningCount(model_); running > 0) {
         const QString text = QStringLiteral("%1").arg(running) + text_.pick(u" 运行中", u" running");
-        drawText(painter, QRectF(x, top, 100, NotchTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
+        drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
                  systemAccent());
     }
     if (!rows.isEmpty()) {
@@ -453,7 +453,7 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
              white(0.72), Qt::AlignVCenter | Qt::AlignRight);
 
     if (rows.isEmpty()) {
-        drawText(painter, QRectF(left, top + NotchTaskRows::headerHeight + rowsTopSpace, 300, emptyLabelHeight),
+        drawText(painter, QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, 300, emptyLabelHeight),
                  QStringLiteral("✓ ") + text_.pick(u"当前没有任务", u"No current tasks"), PanelTheme::font(12),
                  white(0.45));
         return;
@@ -488,7 +488,7 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
         model_.requestQuotaRefresh();
         return;
     }
-    const auto rows = NotchTaskRows::rows(model_);
+    const auto rows = IslandTaskRows::rows(model_);
     if (!rows.isEmpty() && clearButtonRect().contains(point)) {
         if (canClearCompleted() && actions_.clear) actions_.clear();
         return;

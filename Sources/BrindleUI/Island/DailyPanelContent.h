@@ -2,20 +2,20 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandControl.h"
-#include "BrindleUI/Island/NotchActions.h"
-#include "BrindleUI/Island/NotchTaskRows.h"
+#include "BrindleUI/Island/IslandTaskRows.h"
 
 #include <QSet>
 #include <QWidget>
 
-class NotchTaskRowsView;
+class IslandTaskRowsView;
 class QScrollArea;
 class StatusPanelModel;
 
 // The open island's card: a header with the brand, the keep-awake badge, the provider switch and
 // the settings gear; below it the quota column (rings, reset rows, status, refresh, forecast) and
-// the task list. It redraws from the model on every change and acts through `NotchActions`.
+// the task list. It redraws from the model on every change and acts through `IslandActions`.
 class DailyPanelContent final : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     static constexpr double quotaColumnWidth = 196;
     static constexpr double columnSpacing = 14;
 
-    DailyPanelContent(StatusPanelModel &model, AppText text, NotchActions actions, QWidget *parent = nullptr);
+    DailyPanelContent(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent = nullptr);
 
     // Where things are drawn, in the card's coordinates; the tests click and sample there.
     QRectF ringsRect() const;
@@ -40,7 +40,7 @@ public:
     // Rows whose last action answered `unavailable`, until the model next changes.
     const QSet<QString> &unavailableRows() const;
     // The task rows and the scroll area that shows six of them at a time.
-    NotchTaskRowsView *taskRows() const { return rows_; }
+    IslandTaskRowsView *taskRows() const { return rows_; }
     QScrollArea *taskScrollArea() const { return rowsArea_; }
     // Where the scroll area shows the rows, in the card's coordinates.
     QRectF rowsViewport() const;
@@ -63,14 +63,14 @@ private:
     void syncControls();
     void paintHeader(QPainter &painter) const;
     void paintQuotaColumn(QPainter &painter) const;
-    void paintTaskList(QPainter &painter, const QList<NotchTaskRows::Row> &rows) const;
+    void paintTaskList(QPainter &painter, const QList<IslandTaskRows::Row> &rows) const;
     bool canClearCompleted() const;
 
     StatusPanelModel &model_;
     AppText text_;
-    NotchActions actions_;
+    IslandActions actions_;
     double opacity_ = 1;
     QScrollArea *rowsArea_;
-    NotchTaskRowsView *rows_;
+    IslandTaskRowsView *rows_;
     IslandControlSet controls_{this};
 };

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleCore/Panel/StatusPanelResetSummary.h"
-#include "BrindleUI/Island/NotchTaskRows.h"
+#include "BrindleUI/Island/IslandTaskRows.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ double quotaHeight(const StatusPanelModel &model) {
 }
 
 double middleRowHeight(const StatusPanelModel &model) {
-    return std::max(quotaHeight(model), NotchTaskRows::listHeight(NotchTaskRows::rows(model).size()));
+    return std::max(quotaHeight(model), IslandTaskRows::listHeight(IslandTaskRows::rows(model).size()));
 }
 
 } // namespace IslandCardHeight

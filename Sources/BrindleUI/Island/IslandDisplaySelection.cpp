@@ -32,7 +32,7 @@ std::optional<QString> resolvedDisplayID(const std::optional<QString> &preferred
         for (const IslandDisplayDescriptor &display : displays)
             if (idsMatch(display.id, *preferredID)) return display.id;
     for (const IslandDisplayDescriptor &display : displays)
-        if (display.hasNotch) return display.id;
+        if (display.hasCutout) return display.id;
     if (mainDisplayID)
         for (const IslandDisplayDescriptor &display : displays)
             if (idsMatch(display.id, *mainDisplayID)) return display.id;

@@ -13,7 +13,7 @@ struct IslandDisplayDescriptor {
     QString name;
     bool isBuiltIn = false;
     bool isPrimary = false;
-    bool hasNotch = false;
+    bool hasCutout = false;
 
     bool operator==(const IslandDisplayDescriptor &) const = default;
 };

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-IslandGeometry IslandGeometry::forScreen(double screenWidth, double topInset, std::optional<double> notchLeftEnd,
-                                         std::optional<double> notchRightStart) {
+IslandGeometry IslandGeometry::forScreen(double screenWidth, double topInset, std::optional<double> cutoutLeftEnd,
+                                         std::optional<double> cutoutRightStart) {
     IslandGeometry geometry;
     geometry.neckHeight = std::max(topInset, 28.0);
-    geometry.notchWidth =
-        (notchLeftEnd && notchRightStart && topInset > 0) ? std::max(*notchRightStart - *notchLeftEnd, 0.0) : 120.0;
-    geometry.neckWidth = std::max(geometry.notchWidth + 120, 240.0);
+    geometry.cutoutWidth =
+        (cutoutLeftEnd && cutoutRightStart && topInset > 0) ? std::max(*cutoutRightStart - *cutoutLeftEnd, 0.0) : 120.0;
+    geometry.neckWidth = std::max(geometry.cutoutWidth + 120, 240.0);
     geometry.panelWidth = std::min(screenWidth - 32, maximumPanelWidth);
     return geometry;
 }

@@ -14,15 +14,15 @@ struct IslandGeometry {
     static constexpr double maximumPanelWidth = 600;
 
     double neckHeight = 28;
-    double notchWidth = 120;
+    double cutoutWidth = 120;
     double neckWidth = 240;
     double panelWidth = 600;
 
-    // `topInset`: the screen's top safe area; `notchLeftEnd` / `notchRightStart`: where the areas
+    // `topInset`: the screen's top safe area; `cutoutLeftEnd` / `cutoutRightStart`: where the areas
     // left and right of a notch end and start, when the screen reports both.
     static IslandGeometry forScreen(double screenWidth, double topInset = 0,
-                                    std::optional<double> notchLeftEnd = std::nullopt,
-                                    std::optional<double> notchRightStart = std::nullopt);
+                                    std::optional<double> cutoutLeftEnd = std::nullopt,
+                                    std::optional<double> cutoutRightStart = std::nullopt);
 
     // The window hangs from the screen's top edge, centred.
     QRect windowFrame(const QRect &screen) const;

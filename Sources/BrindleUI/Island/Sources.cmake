@@ -2,7 +2,7 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CollapsedEar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DailyPanelContent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandPainting.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPanelView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandCardHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplayChoice.h
   ${CMAKE_CURRENT_LIST_DIR}/IslandDisplaySelection.cpp
@@ -11,10 +11,10 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkInkFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MotionCurve.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchActions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPresentation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRows.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchTaskRowsView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandActions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPresentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandTaskRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandTaskRowsView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandInk.h
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRingGeometry.cpp
 )

@@ -1,5 +1,5 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
-#include "BrindleApp/Shell/AppIdentity.h"
+#include "BrindleApp/Spine/AppIdentity.h"
 #include "Platform/Fakes/ManualScheduler.h"
 #include "TemporaryHome.h"
 

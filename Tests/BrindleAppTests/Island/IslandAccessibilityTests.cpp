@@ -3,9 +3,9 @@
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandControl.h"
-#include "BrindleUI/Island/NotchPanelView.h"
-#include "BrindleUI/Island/NotchPresentation.h"
-#include "BrindleUI/Island/NotchTaskRowsView.h"
+#include "BrindleUI/Island/IslandPresentation.h"
+#include "BrindleUI/Island/IslandTaskRowsView.h"
+#include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "Platform/Fakes/ManualScheduler.h"
@@ -33,7 +33,7 @@ struct Island {
         actions.openTasks = [this] { calls << QStringLiteral("openTasks"); };
         actions.clear = [this] { calls << QStringLiteral("clear"); };
         actions.reset = [this] { calls << QStringLiteral("reset"); };
-        view = std::make_unique<NotchPanelView>(
+        view = std::make_unique<IslandView>(
             *model, presentation, AppText{AppLanguage::simplifiedChinese}, actions,
             [this] { calls << QStringLiteral("open"); }, [](bool) {});
         view->resize(600, 330);
@@ -60,9 +60,9 @@ struct Island {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
-    NotchPresentation presentation;
-    NotchActions actions;
-    std::unique_ptr<NotchPanelView> view;
+    IslandPresentation presentation;
+    IslandActions actions;
+    std::unique_ptr<IslandView> view;
     QStringList calls;
     QWidget *settingsAnchor = nullptr;
 };

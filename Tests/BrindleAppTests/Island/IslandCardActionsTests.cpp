@@ -2,7 +2,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
-#include "BrindleUI/Island/NotchTaskRowsView.h"
+#include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
@@ -29,7 +29,7 @@ struct Card {
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, {}, scheduler.now());
         QCoreApplication::processEvents();
-        NotchActions actions;
+        IslandActions actions;
         actions.settings = [this](QWidget *) { calls << QStringLiteral("settings"); };
         actions.reset = [this] { calls << QStringLiteral("reset"); };
         actions.clear = [this] { calls << QStringLiteral("clear"); };
@@ -102,7 +102,7 @@ TEST(IslandCardActionsTests, OnlyAGroupRowFoldsAndASingleThreadOpens) {
     Card card(QStringLiteral("tree"));
     const QString parent = QStringLiteral("00000000-0000-0000-0000-000000000001");
     ASSERT_FALSE(card.model->expandedDesktopThreadGroupIDs().contains(parent));
-    NotchTaskRowsView *rows = card.card->taskRows();
+    IslandTaskRowsView *rows = card.card->taskRows();
     card.clickRows(rows->disclosureRect(0).center());
     EXPECT_TRUE(card.model->expandedDesktopThreadGroupIDs().contains(parent)) << "the group unfolds";
     card.clickRows(rows->disclosureRect(0).center());
@@ -136,7 +136,7 @@ TEST(IslandCardActionsTests, ATaskRowsMenuOffersResumeOnlyWithASessionAndArchive
             }
             menu->close();
         });
-        NotchTaskRowsView *rows = card.card->taskRows();
+        IslandTaskRowsView *rows = card.card->taskRows();
         const QPoint at = rows->rowRect(c.row).center().toPoint();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
         QCoreApplication::sendEvent(rows, &event);

@@ -43,9 +43,9 @@ TEST_F(OnboardingGuideFeatureTests, TheReadingIsTheRoutersRightsAndTheToolsSwitc
     backend.state = {true, true};
     OnboardingWindowController &controller = guide->controller();
     controller.refresh();
-    controller.switchFeature(OnboardingFeature::keyMapping, true);
+    controller.switchFeature(OnboardingTool::keyMapping, true);
     reading = controller.currentSnapshot();
-    EXPECT_EQ(reading.keyMapping, (OnboardingFeatureState{true, true}));
+    EXPECT_EQ(reading.keyMapping, (OnboardingToolState{true, true}));
     EXPECT_TRUE(help.isEmpty()) << "switching in the guide asks for nothing";
 }
 
@@ -69,9 +69,9 @@ TEST_F(OnboardingGuideFeatureTests, OnePressShowsOneExplanationOfTheMissingRight
 
 TEST_F(OnboardingGuideFeatureTests, EachToolOpensItsOwnSettingsPage) {
     OnboardingWindowController &controller = guide->controller();
-    controller.openSettings(OnboardingFeature::scrollReversal);
-    controller.openSettings(OnboardingFeature::rightClickGesture);
-    controller.openSettings(OnboardingFeature::keyMapping);
+    controller.openSettings(OnboardingTool::scrollReversal);
+    controller.openSettings(OnboardingTool::rightClickGesture);
+    controller.openSettings(OnboardingTool::keyMapping);
     controller.openSettings(std::nullopt);
     EXPECT_EQ(pages, (QList<SettingsPage>{SettingsPage::scrollReversal, SettingsPage::rightClickGesture,
                                           SettingsPage::globalShortcut, SettingsPage::general}));

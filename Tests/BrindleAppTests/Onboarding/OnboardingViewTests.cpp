@@ -17,7 +17,7 @@
 
 namespace {
 
-using Feature = OnboardingFeature;
+using Feature = OnboardingTool;
 using Step = OnboardingStep;
 
 class OnboardingViewTests : public ::testing::Test {
@@ -26,17 +26,17 @@ protected:
         OnboardingWindowController::Actions actions;
         actions.snapshotProvider = [this] { return snapshot; };
         actions.setFeatureEnabledAction = [this](Feature feature, bool on) {
-            calls << QStringLiteral("set %1 %2").arg(OnboardingFeatures::caseName(feature)).arg(on);
-            OnboardingFeatureState &tool = feature == Feature::scrollReversal      ? snapshot.scrollReversal
-                                           : feature == Feature::rightClickGesture ? snapshot.rightClickGesture
-                                                                                   : snapshot.keyMapping;
+            calls << QStringLiteral("set %1 %2").arg(OnboardingTools::caseName(feature)).arg(on);
+            OnboardingToolState &tool = feature == Feature::scrollReversal      ? snapshot.scrollReversal
+                                        : feature == Feature::rightClickGesture ? snapshot.rightClickGesture
+                                                                                : snapshot.keyMapping;
             tool.enabled = on;
         };
         actions.openSettingsAction = [this](std::optional<Feature> feature) {
-            calls << "settings " + (feature ? OnboardingFeatures::caseName(*feature) : QStringLiteral("general"));
+            calls << "settings " + (feature ? OnboardingTools::caseName(*feature) : QStringLiteral("general"));
         };
-        actions.requestAccessibilityAction = [this] { calls << QStringLiteral("ask accessibility"); };
-        actions.requestInputMonitoringAction = [this] { calls << QStringLiteral("ask input monitoring"); };
+        actions.requestEmitInputAction = [this] { calls << QStringLiteral("ask accessibility"); };
+        actions.requestReadInputAction = [this] { calls << QStringLiteral("ask input monitoring"); };
         controller = std::make_unique<OnboardingWindowController>(
             defaults, scheduler, std::move(actions),
             [](OnboardingWindowController &owner) { return std::make_unique<OnboardingWindow>(owner); });
@@ -51,7 +51,7 @@ protected:
     QString text(const QString &name) { return find<QLabel>(name)->text(); }
     GuideStatusLabel *status(const QString &page, Feature feature) {
         return find<GuideStatusLabel>(
-            QStringLiteral("onboarding.status.%1.%2").arg(page, OnboardingFeatures::caseName(feature)));
+            QStringLiteral("onboarding.status.%1.%2").arg(page, OnboardingTools::caseName(feature)));
     }
     void goTo(Step step) {
         while (controller->step() != step)
@@ -120,7 +120,7 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
                                                 {Feature::rightClickGesture, GuideStyle::amber()},
                                                 {Feature::keyMapping, GuideStyle::amber()}};
     for (const auto &[feature, colour] : tones) {
-        SCOPED_TRACE(OnboardingFeatures::caseName(feature).toStdString());
+        SCOPED_TRACE(OnboardingTools::caseName(feature).toStdString());
         GuideStatusLabel *label = status(QStringLiteral("trial"), feature);
         EXPECT_TRUE(near(colourAt(image, label, label->dotRect()), colour));
     }
@@ -159,14 +159,13 @@ TEST_F(OnboardingViewTests, WithNothingSwitchedOnTheTrialIsEmptyAndTheFinishWait
     expectPicture(image, QStringLiteral("trial-empty.png"));
     EXPECT_EQ(text(QStringLiteral("onboarding.trial.title")), "这次先保持原来的习惯");
     EXPECT_TRUE(find(QStringLiteral("onboarding.trial.empty"))->isVisible());
-    for (Feature feature : OnboardingFeatures::allCases)
-        EXPECT_FALSE(
-            find(QStringLiteral("onboarding.trialCard.") + OnboardingFeatures::caseName(feature))->isVisible());
+    for (Feature feature : OnboardingTools::allCases)
+        EXPECT_FALSE(find(QStringLiteral("onboarding.trialCard.") + OnboardingTools::caseName(feature))->isVisible());
 
     controller->skipToFinish();
     EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbolName"), "clock");
     EXPECT_EQ(text(QStringLiteral("onboarding.finish.title")), "随时可以回来继续设置");
-    for (Feature feature : OnboardingFeatures::allCases) {
+    for (Feature feature : OnboardingTools::allCases) {
         EXPECT_EQ(status(QStringLiteral("finish"), feature)->text(), "未启用");
         EXPECT_EQ(status(QStringLiteral("finish"), feature)->color(), GuideStyle::quiet());
     }
@@ -187,8 +186,8 @@ TEST_F(OnboardingViewTests, TheControlsReachTheControllerAndFollowEachReading) {
     calls.clear();
 
     // A grant made elsewhere shows within the second.
-    snapshot.accessibilityTrusted = true;
-    snapshot.inputMonitoringTrusted = true;
+    snapshot.canEmitInput = true;
+    snapshot.canReadInput = true;
     scheduler.advance(OnboardingWindowController::refreshSeconds);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "权限已允许，部分功能尚未运行");
@@ -204,7 +203,7 @@ TEST_F(OnboardingViewTests, TheControlsReachTheControllerAndFollowEachReading) {
     EXPECT_FALSE(tried->isEnabled());
     EXPECT_EQ(text(QStringLiteral("onboarding.hint.keyMapping")), "功能尚未运行；可返回设置页检查。");
     snapshot.keyMapping.running = true;
-    controller->windowDidBecomeKey();
+    controller->windowActivated();
     ASSERT_TRUE(tried->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("onboarding.hint.keyMapping"))->isVisible());
     tried->click();

@@ -4,9 +4,9 @@
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandPainting.h"
-#include "BrindleUI/Island/NotchPanelView.h"
-#include "BrindleUI/Island/NotchPresentation.h"
-#include "BrindleUI/Island/NotchTaskRowsView.h"
+#include "BrindleUI/Island/IslandPresentation.h"
+#include "BrindleUI/Island/IslandTaskRowsView.h"
+#include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
@@ -38,7 +38,7 @@ struct Island {
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, arguments, t);
         QCoreApplication::processEvents();
-        view = std::make_unique<NotchPanelView>(
+        view = std::make_unique<IslandView>(
             *model, presentation, AppText{language}, actions, [this] { ++opened; },
             [this](bool inside) { hovered = inside; });
         view->resize(int(presentation.panelWidth()), int(presentation.neckHeight() + 302));
@@ -67,9 +67,9 @@ struct Island {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
-    NotchPresentation presentation;
-    NotchActions actions;
-    std::unique_ptr<NotchPanelView> view;
+    IslandPresentation presentation;
+    IslandActions actions;
+    std::unique_ptr<IslandView> view;
     int opened = 0;
     bool hovered = false;
 };
@@ -224,16 +224,16 @@ TEST(IslandPictureTests, AnUnavailableAnswerShowsOnTheRow) {
     island.actions.cli = [](const QString &, const CodexCLIProcess &) {
         return CodexCLIProcessOpenActionResult::unavailable;
     };
-    island.view = std::make_unique<NotchPanelView>(
+    island.view = std::make_unique<IslandView>(
         *island.model, island.presentation, AppText{}, island.actions, [] {}, [](bool) {});
     island.view->resize(600, 334);
     island.expand();
     DailyPanelContent *card = island.view->card();
-    const auto rows = NotchTaskRows::rows(*island.model);
+    const auto rows = IslandTaskRows::rows(*island.model);
     const auto cli = std::find_if(rows.begin(), rows.end(), [](const auto &row) { return row.id.startsWith("cli:"); });
     ASSERT_NE(cli, rows.end());
     const int index = int(cli - rows.begin());
-    NotchTaskRowsView *list = card->taskRows();
+    IslandTaskRowsView *list = card->taskRows();
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(index).center().toPoint());
     EXPECT_TRUE(card->unavailableRows().contains(cli->id));
 }

@@ -4,6 +4,6 @@ target_sources(BrindleAppTests PRIVATE
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPictureTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandPictureTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPreviewProcessTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NotchPreviewRecordingTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPreviewProcessTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandPreviewRecordingTests.cpp
 )

@@ -1,4 +1,4 @@
 target_sources(BrindleAppTests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/MouseGestureSettingsPanelControllerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GestureEditorTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemActionPickerTests.cpp
 )

@@ -1,5 +1,5 @@
 #include "../KeepAwake/KeepAwakeScene.h"
-#include "BrindleApp/Island/NotchPanelController.h"
+#include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
@@ -16,7 +16,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
-#include "BrindleUI/Views/QuickToolsWindow.h"
+#include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SegmentedControl.h"
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
@@ -570,7 +570,7 @@ TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) 
     ASSERT_EQ(islandWindows().size(), 1);
     QWidget *island = islandWindows().first();
     EXPECT_TRUE(island->isVisible());
-    EXPECT_FALSE(delegate->notchController().isExpanded()) << "the settings' switch never opens it";
+    EXPECT_FALSE(delegate->islandController().isExpanded()) << "the settings' switch never opens it";
     EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island);
 
     delegate->setPanelDisplayMode(PanelDisplayMode::menuBar, true);
@@ -581,14 +581,14 @@ TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) 
     EXPECT_TRUE(panel()->isVisible());
 
     // The island's own mode action reveals it, open.
-    delegate->notchActions().mode(PanelDisplayMode::island);
+    delegate->islandActions().mode(PanelDisplayMode::island);
     EXPECT_TRUE(island->isVisible());
-    EXPECT_TRUE(delegate->notchController().isExpanded());
+    EXPECT_TRUE(delegate->islandController().isExpanded());
     EXPECT_EQ(islandWindows().size(), 1) << "made once";
 
     // Opening the settings from the panel's gear closes the island too.
     delegate->panelCallbacks().onSettingsMenu(nullptr);
-    EXPECT_FALSE(delegate->notchController().isExpanded());
+    EXPECT_FALSE(delegate->islandController().isExpanded());
 
     delegate->applicationWillTerminate();
     EXPECT_FALSE(island->isVisible()) << "the island is off after the shut-down";
@@ -599,28 +599,28 @@ TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
     int requests = 0;
     QObject::connect(delegate, &AppDelegate::resetAnnouncementRequested, [&] { ++requests; });
     delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
-    const NotchActions actions = delegate->notchActions();
+    const IslandActions actions = delegate->islandActions();
     ASSERT_TRUE(actions.reset);
     actions.reset();
     EXPECT_EQ(requests, 1);
     // A Claude session opens with the island closed first; this one has nowhere to open, so its
     // notice comes up and the test dismisses it.
-    ASSERT_TRUE(delegate->notchController().isExpanded());
+    ASSERT_TRUE(delegate->islandController().isExpanded());
     bool islandWasOpen = true;
-    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = delegate->notchController().isExpanded(); });
+    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = delegate->islandController().isExpanded(); });
     actions.claude(ClaudeCodeSession{});
     EXPECT_FALSE(islandWasOpen);
-    EXPECT_FALSE(delegate->notchController().isExpanded());
+    EXPECT_FALSE(delegate->islandController().isExpanded());
 
     // The task list's "打开" opens the selected provider's app, the island closed first; no app
     // is installed in the test's home, so the not-installed notice comes up.
-    delegate->notchController().open();
-    ASSERT_TRUE(delegate->notchController().isExpanded());
+    delegate->islandController().open();
+    ASSERT_TRUE(delegate->islandController().isExpanded());
     ASSERT_TRUE(actions.openTasks);
     islandWasOpen = true;
     QString notice;
     const MessageBoxAnswer missing([&](QMessageBox &box) {
-        islandWasOpen = delegate->notchController().isExpanded();
+        islandWasOpen = delegate->islandController().isExpanded();
         notice = box.text();
     });
     actions.openTasks();
@@ -669,7 +669,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     launch();
     const int drawn = statusItem->imageCount;
     delegate->settingsAction()->trigger();
-    QuickToolsPanelController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().panelController();
     QWidget *window = settings.window();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "通用 — Varnel设置");
@@ -696,7 +696,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     EXPECT_EQ(DisplayPreferences(*file).batteryStyle(), BatteryStyle::digits);
     launch();
     delegate->settingsAction()->trigger();
-    QuickToolsPanelController &again = composition->settings().panelController();
+    SettingsWindowController &again = composition->settings().panelController();
     EXPECT_EQ(again.activePage(), SettingsPage::appearance) << "the page chosen last time";
     EXPECT_EQ(again.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"))->selectedIndex(),
               3);
@@ -710,7 +710,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
 TEST_F(AppDelegateTests, ShowQuickToolsOpensTheStoredPageOnceTheLaunchHasRun) {
     defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
     launch({QStringLiteral("--show-quick-tools")});
-    QuickToolsPanelController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().panelController();
     EXPECT_FALSE(settings.isShown()) << "not before the launch has run to its end";
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
     EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
@@ -827,7 +827,7 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
 
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.primary"))->click();
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.configure.keyMapping"))->click();
-    QuickToolsPanelController &panel = settings.panelController();
+    SettingsWindowController &panel = settings.panelController();
     EXPECT_TRUE(panel.isShown());
     EXPECT_EQ(panel.activePage(), SettingsPage::globalShortcut);
     EXPECT_EQ(SettingsPages::stored(defaults), SettingsPage::globalShortcut) << "the next plain opening shows it";

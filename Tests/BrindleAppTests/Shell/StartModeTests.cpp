@@ -14,10 +14,10 @@ TEST(StartModeTests, TheFirstPreviewSwitchDecidesAndTheIslandWins) {
     const Case cases[] = {
         {"BrindleApp", StartMode::normal},
         {"BrindleApp --show-panel --show-island", StartMode::normal},
-        {"BrindleApp --notch-preview", StartMode::notchPreview},
+        {"BrindleApp --notch-preview", StartMode::islandPreview},
         {"BrindleApp --node-scores-preview", StartMode::nodeScoresPreview},
-        {"BrindleApp --node-scores-preview --notch-preview", StartMode::notchPreview},
-        {"BrindleApp --notch-preview --node-scores-preview", StartMode::notchPreview},
+        {"BrindleApp --node-scores-preview --notch-preview", StartMode::islandPreview},
+        {"BrindleApp --notch-preview --node-scores-preview", StartMode::islandPreview},
         // Exact equality: neither a prefix nor a "=value" form counts.
         {"BrindleApp --notch-preview=1 --node-scores", StartMode::normal},
         // Every argument counts, the program path included.

@@ -1,6 +1,5 @@
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppDelegateTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AppIdentityTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.h
   ${CMAKE_CURRENT_LIST_DIR}/StartModeTests.cpp

@@ -4,11 +4,11 @@
 
 namespace {
 
-using Feature = OnboardingFeature;
+using Feature = OnboardingTool;
 using Tone = OnboardingTexts::Tone;
 
-OnboardingSnapshot snapshot(bool accessibility, bool inputMonitoring, OnboardingFeatureState scroll,
-                            OnboardingFeatureState gestures = {}, OnboardingFeatureState keys = {}) {
+OnboardingSnapshot snapshot(bool accessibility, bool inputMonitoring, OnboardingToolState scroll,
+                            OnboardingToolState gestures = {}, OnboardingToolState keys = {}) {
     return {accessibility, inputMonitoring, scroll, gestures, keys};
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 using Controller = OnboardingWindowController;
-using Feature = OnboardingFeature;
+using Feature = OnboardingTool;
 using Step = OnboardingStep;
 
 // A window that only remembers what was done to it, and reports its close as the real one does.
@@ -43,17 +43,17 @@ protected:
             return snapshot;
         };
         actions.setFeatureEnabledAction = [this](Feature feature, bool on) {
-            log << QStringLiteral("set %1 %2").arg(OnboardingFeatures::caseName(feature)).arg(on);
-            OnboardingFeatureState &tool = feature == Feature::scrollReversal      ? snapshot.scrollReversal
-                                           : feature == Feature::rightClickGesture ? snapshot.rightClickGesture
-                                                                                   : snapshot.keyMapping;
+            log << QStringLiteral("set %1 %2").arg(OnboardingTools::caseName(feature)).arg(on);
+            OnboardingToolState &tool = feature == Feature::scrollReversal      ? snapshot.scrollReversal
+                                        : feature == Feature::rightClickGesture ? snapshot.rightClickGesture
+                                                                                : snapshot.keyMapping;
             tool.enabled = on;
         };
         actions.openSettingsAction = [this](std::optional<Feature> feature) {
-            log << "settings " + (feature ? OnboardingFeatures::caseName(*feature) : QStringLiteral("general"));
+            log << "settings " + (feature ? OnboardingTools::caseName(*feature) : QStringLiteral("general"));
         };
-        actions.requestAccessibilityAction = [this] { log << QStringLiteral("ask accessibility"); };
-        actions.requestInputMonitoringAction = [this] { log << QStringLiteral("ask input monitoring"); };
+        actions.requestEmitInputAction = [this] { log << QStringLiteral("ask accessibility"); };
+        actions.requestReadInputAction = [this] { log << QStringLiteral("ask input monitoring"); };
         controller = std::make_unique<Controller>(defaults, scheduler, std::move(actions), [this](Controller &owner) {
             ++windowsMade;
             auto made = std::make_unique<FakeWindow>(owner, log);
@@ -169,8 +169,8 @@ TEST_F(OnboardingWindowControllerTests, OnlyReadyToolsCanBeTriedAndTheMarksGoWhe
     EXPECT_EQ(controller->triedFeatures(), QSet<Feature>{Feature::rightClickGesture});
 
     // A withdrawn right takes the gesture's mark too.
-    snapshot.accessibilityTrusted = false;
-    controller->windowDidBecomeKey();
+    snapshot.canEmitInput = false;
+    controller->windowActivated();
     EXPECT_TRUE(controller->triedFeatures().isEmpty());
 
     // Switching a tool off and on in the guide drops its mark at once even when it stays ready.

@@ -77,7 +77,7 @@ TEST(IslandDisplaySelectionTests, ARememberedScreenThatIsAwayStaysListedAsUnavai
     EXPECT_EQ(IslandDisplaySelection::detail(false, std::nullopt), QStringLiteral("暂用可用屏幕，重连后恢复。"));
 }
 
-TEST(IslandDisplaySelectionTests, ResolutionPrefersTheChosenScreenThenANotchThenTheMainThenTheFirst) {
+TEST(IslandDisplaySelectionTests, ResolutionPrefersTheChosenScreenThenACutoutThenTheMainThenTheFirst) {
     const auto plain = display(builtInID, QStringLiteral("A"));
     const auto notched = display(externalID, QStringLiteral("B"), true, false, true);
     const auto other = display(thirdID, QStringLiteral("C"));
@@ -131,17 +131,17 @@ TEST(IslandDisplaySelectionTests, AScreensIdIsTheSameOnEveryRunAndDiffersBetween
         EXPECT_FALSE(IslandDisplayIdentity::isBuiltInConnector(QString::fromLatin1(name))) << name;
 }
 
-TEST(IslandGeometryTests, NeckNotchAndPanelFollowTheScreen) {
+TEST(IslandGeometryTests, NeckCutoutAndPanelFollowTheScreen) {
     const auto notched = IslandGeometry::forScreen(1512, 38, 600, 800);
     EXPECT_EQ(notched.neckHeight, 38);
-    EXPECT_EQ(notched.notchWidth, 200);
+    EXPECT_EQ(notched.cutoutWidth, 200);
     EXPECT_EQ(notched.neckWidth, 320);
     const auto plain = IslandGeometry::forScreen(1920);
     EXPECT_EQ(plain.neckHeight, 28);
-    EXPECT_EQ(plain.notchWidth, 120);
+    EXPECT_EQ(plain.cutoutWidth, 120);
     EXPECT_EQ(plain.neckWidth, 240);
-    EXPECT_EQ(IslandGeometry::forScreen(1000, 0, 600, 800).notchWidth, 120) << "areas without an inset are no notch";
-    EXPECT_EQ(IslandGeometry::forScreen(1000, 30, 800, 600).notchWidth, 0) << "crossed areas floor at zero";
+    EXPECT_EQ(IslandGeometry::forScreen(1000, 0, 600, 800).cutoutWidth, 120) << "areas without an inset are no notch";
+    EXPECT_EQ(IslandGeometry::forScreen(1000, 30, 800, 600).cutoutWidth, 0) << "crossed areas floor at zero";
 
     EXPECT_EQ(IslandGeometry::forScreen(1000).panelWidth, 600);
     EXPECT_EQ(IslandGeometry::forScreen(500).panelWidth, 468);

@@ -1,7 +1,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Island/CollapsedEar.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
-#include "BrindleUI/Island/NotchTaskRows.h"
+#include "BrindleUI/Island/IslandTaskRows.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TaskStatusSnapshot task(const QString &id, TaskExecutionStatus status) {
     return snapshot;
 }
 
-QStringList ids(const QList<NotchTaskRows::Row> &rows) {
+QStringList ids(const QList<IslandTaskRows::Row> &rows) {
     QStringList result;
     for (const auto &row : rows)
         result.append(row.id);
@@ -58,7 +58,7 @@ void setThreads(StatusPanelModel &model, const QList<CodexDesktopThreadGroup> &g
     model.updateTasks(tasks, {}, groups, cli, false);
 }
 
-TEST(NotchTaskRowsTests, FoldedAndUnfoldedTreesCountEveryThread) {
+TEST(IslandTaskRowsTests, FoldedAndUnfoldedTreesCountEveryThread) {
     Fixture f;
     const CodexDesktopThreadGroup tree(
         node("a", Status::ended, {node("b", Status::ended, {node("c", Status::unknown)})}));
@@ -66,16 +66,16 @@ TEST(NotchTaskRowsTests, FoldedAndUnfoldedTreesCountEveryThread) {
                                           {node("o", Status::ended, {node("p", Status::ended)})});
     setThreads(f.model, {tree, orphans}, {}, {task("t", TaskExecutionStatus::running)});
 
-    EXPECT_EQ(ids(NotchTaskRows::rows(f.model)), (QStringList{"task:t", "desktop:a", "missing:gone"}));
-    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 1 + 3 + 2);
-    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 1);
+    EXPECT_EQ(ids(IslandTaskRows::rows(f.model)), (QStringList{"task:t", "desktop:a", "missing:gone"}));
+    EXPECT_EQ(IslandTaskRows::totalCount(f.model), 1 + 3 + 2);
+    EXPECT_EQ(IslandTaskRows::runningCount(f.model), 1);
 
     f.model.toggleDesktopThreadGroup(QStringLiteral("a"));
     f.model.toggleDesktopThreadGroup(QStringLiteral("gone"));
-    const auto rows = NotchTaskRows::rows(f.model);
+    const auto rows = IslandTaskRows::rows(f.model);
     EXPECT_EQ(ids(rows),
               (QStringList{"task:t", "desktop:a", "desktop:b", "desktop:c", "missing:gone", "desktop:o", "desktop:p"}));
-    const auto desktop = [&](int i) { return std::get<NotchTaskRows::DesktopRow>(rows[i].kind); };
+    const auto desktop = [&](int i) { return std::get<IslandTaskRows::DesktopRow>(rows[i].kind); };
     EXPECT_EQ(desktop(1).depth, 0);
     EXPECT_EQ(desktop(1).childCount, 2);
     EXPECT_EQ(desktop(1).aggregateStatus, Status::unknown);
@@ -83,10 +83,10 @@ TEST(NotchTaskRowsTests, FoldedAndUnfoldedTreesCountEveryThread) {
     EXPECT_EQ(desktop(3).depth, 2);
     EXPECT_FALSE(desktop(2).aggregateStatus.has_value());
     EXPECT_EQ(desktop(5).depth, 0); // orphans sit at the top level under their missing parent
-    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 6);
+    EXPECT_EQ(IslandTaskRows::totalCount(f.model), 6);
 }
 
-TEST(NotchTaskRowsTests, DisclosureOnlyOnGroupRows) {
+TEST(IslandTaskRowsTests, DisclosureOnlyOnGroupRows) {
     Fixture f;
     const CodexDesktopThreadGroup tree(
         node("a", Status::ended, {node("b", Status::ended, {node("c", Status::ended)})}));
@@ -97,13 +97,13 @@ TEST(NotchTaskRowsTests, DisclosureOnlyOnGroupRows) {
     f.model.toggleDesktopThreadGroup(QStringLiteral("a"));
     f.model.toggleDesktopThreadGroup(QStringLiteral("gone"));
     QStringList withDisclosure;
-    for (const auto &row : NotchTaskRows::rows(f.model))
-        if (NotchTaskRows::showsDisclosure(row)) withDisclosure.append(row.id);
+    for (const auto &row : IslandTaskRows::rows(f.model))
+        if (IslandTaskRows::showsDisclosure(row)) withDisclosure.append(row.id);
     // The orphan "o" has a child but the list unfolds by group id only: no disclosure of its own.
     EXPECT_EQ(withDisclosure, (QStringList{"desktop:a", "missing:gone"}));
 }
 
-TEST(NotchTaskRowsTests, AggregateStatusTable) {
+TEST(IslandTaskRowsTests, AggregateStatusTable) {
     using Nodes = std::vector<CodexDesktopThreadNode>;
     const struct {
         Nodes nodes;
@@ -115,25 +115,25 @@ TEST(NotchTaskRowsTests, AggregateStatusTable) {
         {{node("a", Status::ended, {node("b", Status::unknown, {node("c", Status::running)})})}, Status::running},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NotchTaskRows::aggregateStatus(c.nodes), c.expected);
+        EXPECT_EQ(IslandTaskRows::aggregateStatus(c.nodes), c.expected);
 }
 
-TEST(NotchTaskRowsTests, CommandLineRowsSortedAndTitled) {
+TEST(IslandTaskRowsTests, CommandLineRowsSortedAndTitled) {
     Fixture f;
     setThreads(f.model, {}, {{"B", process(22)}, {"A", process(11)}});
-    const auto rows = NotchTaskRows::rows(f.model);
+    const auto rows = IslandTaskRows::rows(f.model);
     ASSERT_EQ(ids(rows), (QStringList{"cli:A", "cli:B"}));
-    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(rows[0].kind).title, "CLI 11");
-    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(rows[1].kind).title, "CLI 22");
-    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 0);
+    EXPECT_EQ(std::get<IslandTaskRows::CLIRow>(rows[0].kind).title, "CLI 11");
+    EXPECT_EQ(std::get<IslandTaskRows::CLIRow>(rows[1].kind).title, "CLI 22");
+    EXPECT_EQ(IslandTaskRows::runningCount(f.model), 0);
 
     f.model.updateTasks({}, {thread("A", Status::running)}, {}, {{"A", process(11)}}, false);
-    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(NotchTaskRows::rows(f.model)[0].kind).title, "Thread A");
+    EXPECT_EQ(std::get<IslandTaskRows::CLIRow>(IslandTaskRows::rows(f.model)[0].kind).title, "Thread A");
     f.model.updateTasks({}, {}, {}, {{"A", process(11)}}, false);
-    EXPECT_EQ(std::get<NotchTaskRows::CLIRow>(NotchTaskRows::rows(f.model)[0].kind).title, "CLI");
+    EXPECT_EQ(std::get<IslandTaskRows::CLIRow>(IslandTaskRows::rows(f.model)[0].kind).title, "CLI");
 }
 
-TEST(NotchTaskRowsTests, ClaudeSelectedShowsOnlySessionsAndCountsDesktopRunners) {
+TEST(IslandTaskRowsTests, ClaudeSelectedShowsOnlySessionsAndCountsDesktopRunners) {
     Fixture f;
     setThreads(f.model, {CodexDesktopThreadGroup(node("a", Status::running))}, {},
                {task("t", TaskExecutionStatus::running)});
@@ -143,13 +143,13 @@ TEST(NotchTaskRowsTests, ClaudeSelectedShowsOnlySessionsAndCountsDesktopRunners)
          S{"terminal:9", "two", std::nullopt, Date{1'770'000'000}, S::Status::running, S::TerminalOrigin{process(9)}},
          S{"d2", "three", std::nullopt, Date{1'770'000'000}, S::Status::waiting, S::DesktopOrigin{"d2"}}});
     f.model.selectQuotaProvider(QuotaProvider::claude);
-    EXPECT_EQ(ids(NotchTaskRows::rows(f.model)).size(), 3);
-    EXPECT_TRUE(ids(NotchTaskRows::rows(f.model)).contains("claude:d1"));
-    EXPECT_EQ(NotchTaskRows::totalCount(f.model), 3);
-    EXPECT_EQ(NotchTaskRows::runningCount(f.model), 1);
+    EXPECT_EQ(ids(IslandTaskRows::rows(f.model)).size(), 3);
+    EXPECT_TRUE(ids(IslandTaskRows::rows(f.model)).contains("claude:d1"));
+    EXPECT_EQ(IslandTaskRows::totalCount(f.model), 3);
+    EXPECT_EQ(IslandTaskRows::runningCount(f.model), 1);
 }
 
-TEST(NotchTaskRowsTests, NormalizedUUIDAndListHeight) {
+TEST(IslandTaskRowsTests, NormalizedUUIDAndListHeight) {
     const struct {
         std::optional<QString> in;
         std::optional<QString> out;
@@ -162,11 +162,11 @@ TEST(NotchTaskRowsTests, NormalizedUUIDAndListHeight) {
         {QStringLiteral("0199a5b21c2d4e5f8a9b0123456789ab"), std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NotchTaskRows::normalizedUUID(c.in), c.out);
-    EXPECT_EQ(NotchTaskRows::listHeight(0), 62);
-    EXPECT_EQ(NotchTaskRows::listHeight(1), 68);
-    EXPECT_EQ(NotchTaskRows::listHeight(6), 238);
-    EXPECT_EQ(NotchTaskRows::listHeight(9), 238);
+        EXPECT_EQ(IslandTaskRows::normalizedUUID(c.in), c.out);
+    EXPECT_EQ(IslandTaskRows::listHeight(0), 62);
+    EXPECT_EQ(IslandTaskRows::listHeight(1), 68);
+    EXPECT_EQ(IslandTaskRows::listHeight(6), 238);
+    EXPECT_EQ(IslandTaskRows::listHeight(9), 238);
 }
 
 QuotaSnapshot reading(int fiveHourLeft, std::optional<int> weeklyLeft, bool resets) {

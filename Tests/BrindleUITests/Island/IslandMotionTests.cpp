@@ -1,5 +1,5 @@
+#include "BrindleUI/Island/IslandPresentation.h"
 #include "BrindleUI/Island/MotionCurve.h"
-#include "BrindleUI/Island/NotchPresentation.h"
 #include "Platform/Fakes/ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +44,12 @@ TEST(IslandMotionTests, CurvesStartAtZeroEndExactlyOnOneAndKeepTheirCharacter) {
 
 TEST(IslandMotionTests, TheOutlineMovesFrameByFrameAndTheClockStopsAtRest) {
     ManualScheduler scheduler;
-    NotchPresentation presentation(&scheduler);
+    IslandPresentation presentation(&scheduler);
     presentation.setNeckWidth(240);
     presentation.setNeckHeight(28);
     presentation.setPanelHeight(300);
     int frames = 0;
-    QObject::connect(&presentation, &NotchPresentation::changed, [&] { ++frames; });
+    QObject::connect(&presentation, &IslandPresentation::changed, [&] { ++frames; });
 
     presentation.setExpanded(true, MotionCurve::spring(0.4, 0.9));
     EXPECT_TRUE(presentation.expanded()) << "the value itself changes at once";
@@ -87,7 +87,7 @@ TEST(IslandMotionTests, TheOutlineMovesFrameByFrameAndTheClockStopsAtRest) {
     presentation.setContentVisible(true, MotionCurve::easeOut(0.2, 0.06));
     scheduler.advance(0.05);
     EXPECT_EQ(presentation.contentOpacity(), 0.0);
-    EXPECT_EQ(presentation.contentOffset(), -NotchPresentation::contentRise);
+    EXPECT_EQ(presentation.contentOffset(), -IslandPresentation::contentRise);
     scheduler.advance(0.1);
     EXPECT_GT(presentation.contentOpacity(), 0.0);
     EXPECT_LT(presentation.contentOpacity(), 1.0);
@@ -100,7 +100,7 @@ TEST(IslandMotionTests, TheOutlineMovesFrameByFrameAndTheClockStopsAtRest) {
 }
 
 TEST(IslandMotionTests, WithoutAClockEveryChangeIsImmediate) {
-    NotchPresentation presentation;
+    IslandPresentation presentation;
     presentation.setExpanded(true, MotionCurve::spring(0.4, 0.9));
     presentation.setContentVisible(true, MotionCurve::easeOut(0.2));
     EXPECT_EQ(presentation.shownIslandSize(), QSizeF(600, 500));

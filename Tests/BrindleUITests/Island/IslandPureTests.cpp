@@ -1,6 +1,6 @@
+#include "BrindleUI/Island/IslandActions.h"
+#include "BrindleUI/Island/IslandPresentation.h"
 #include "BrindleUI/Island/MarkInkFill.h"
-#include "BrindleUI/Island/NotchActions.h"
-#include "BrindleUI/Island/NotchPresentation.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 
 #include <QSignalSpy>
@@ -9,16 +9,16 @@
 
 namespace {
 
-TEST(NotchPresentationTests, IslandSizeFollowsExpandedAndChangesAreAnnounced) {
-    NotchPresentation presentation;
+TEST(IslandPresentationTests, IslandSizeFollowsExpandedAndChangesAreAnnounced) {
+    IslandPresentation presentation;
     EXPECT_EQ(presentation.islandSize(), QSizeF(340, 32));
-    QSignalSpy spy(&presentation, &NotchPresentation::changed);
+    QSignalSpy spy(&presentation, &IslandPresentation::changed);
     presentation.setExpanded(true);
     EXPECT_EQ(presentation.islandSize(), QSizeF(600, 500));
     presentation.setExpanded(true);
     EXPECT_EQ(spy.count(), 1);
-    presentation.setNotchWidth(-5);
-    EXPECT_EQ(presentation.notchWidth(), 0);
+    presentation.setCutoutWidth(-5);
+    EXPECT_EQ(presentation.cutoutWidth(), 0);
 }
 
 TEST(QuotaRingGeometryTests, CirclesAndArcs) {
@@ -83,7 +83,7 @@ public:
     void openClaudeSession(const ClaudeCodeSession &) { ++calls; }
 };
 
-void callAll(const NotchActions &actions) {
+void callAll(const IslandActions &actions) {
     actions.settings(nullptr);
     actions.quickTools();
     actions.openTasks();
@@ -98,9 +98,9 @@ void callAll(const NotchActions &actions) {
     actions.claude(ClaudeCodeSession{});
 }
 
-TEST(NotchActionsTests, ReachTheDelegateWhileItLivesAndAnswerUnavailableAfter) {
+TEST(IslandActionsTests, ReachTheDelegateWhileItLivesAndAnswerUnavailableAfter) {
     auto delegate = std::make_unique<Delegate>();
-    const NotchActions actions = NotchActions::boundTo(delegate.get());
+    const IslandActions actions = IslandActions::boundTo(delegate.get());
     callAll(actions);
     EXPECT_EQ(actions.callResume(QStringLiteral("id"), true), TaskResumeActionResult::copied);
     EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::openRequested);
@@ -114,8 +114,8 @@ TEST(NotchActionsTests, ReachTheDelegateWhileItLivesAndAnswerUnavailableAfter) {
     EXPECT_EQ(actions.callCLI(QStringLiteral("id"), {}), CodexCLIProcessOpenActionResult::unavailable);
 }
 
-TEST(NotchActionsTests, EmptyRecordDoesNothingAndClaudeDefaultsToNoOp) {
-    const NotchActions actions;
+TEST(IslandActionsTests, EmptyRecordDoesNothingAndClaudeDefaultsToNoOp) {
+    const IslandActions actions;
     actions.claude(ClaudeCodeSession{});
     EXPECT_EQ(actions.callResume(QStringLiteral("id"), false), TaskResumeActionResult::unavailable);
     EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::unavailable);

@@ -1,4 +1,4 @@
 target_sources(BrindleAppLib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/CodexInvocationSettingsPanelController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowKeyEvents.cpp
 )

@@ -1,0 +1,230 @@
+#include "BrindleApp/Preview/IslandPreview.h"
+
+#include "BrindleApp/Claude/ClaudeCLIUsageClient.h"
+#include "BrindleApp/Claude/ClaudeDesktopUsageStore.h"
+#include "BrindleApp/Claude/ClaudeUsageController.h"
+#include "BrindleApp/Island/IslandController.h"
+#include "BrindleApp/Preview/PreviewFixtures.h"
+#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Tasks/ClaudeSessionScanner.h"
+#include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleCore/Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Island/IslandView.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
+#include "BrindleUI/Rendering/OffscreenRender.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QWidget>
+#include <cstdio>
+
+const QList<IslandPreview::Frame> IslandPreview::openingFrames = {
+    {QStringLiteral("open-060"), 60}, {QStringLiteral("open-150"), 90}, {QStringLiteral("open-360"), 210}};
+const QList<IslandPreview::Frame> IslandPreview::closingFrames = {{QStringLiteral("close-080"), 80},
+                                                                  {QStringLiteral("close-320"), 240}};
+
+namespace {
+
+// The preview's actions: nothing leaves it; clearing edits the fixture in place.
+IslandActions previewActions(StatusPanelModel &model) {
+    IslandActions actions;
+    actions.mode = [&model](PanelDisplayMode mode) { model.setDisplayMode(mode); };
+    actions.resume = [](const QString &, bool) { return TaskResumeActionResult::unavailable; };
+    actions.thread = [](const CodexDesktopThreadSnapshot &) { return CodexThreadOpenActionResult::unavailable; };
+    actions.cli = [](const QString &, const CodexCLIProcess &) { return CodexCLIProcessOpenActionResult::unavailable; };
+    actions.clear = [&model] {
+        QList<TaskStatusSnapshot> kept;
+        for (const TaskStatusSnapshot &task : model.tasks())
+            if (!TaskExecutionStatuses::isClearable(task.status)) kept << task;
+        // Announced only when something changed.
+        if (kept == model.tasks() && model.desktopThreads().isEmpty() && model.desktopThreadGroups().isEmpty() &&
+            model.cliProcesses().isEmpty() && !model.hasCompletedTasks())
+            return;
+        model.updateTasks(kept, {}, {}, {}, false);
+    };
+    return actions;
+}
+
+} // namespace
+
+IslandPreview::IslandPreview(const QString &state, const QStringList &arguments, SettingsStore &defaults,
+                             Scheduler &scheduler, const Environment &environment, std::function<void(int)> quit,
+                             QObject *parent)
+    : QObject(parent), state_(PreviewFixtures::normalizedState(state)), scheduler_(scheduler), quit_(std::move(quit)) {
+    const bool realClaude = state_ == QLatin1String("claude-real");
+    date_ = realClaude ? scheduler_.now() : PreviewFixtures::fixtureTime(state_);
+    model_ = std::make_unique<StatusPanelModel>(defaults, scheduler_);
+    PreviewFixtures::apply(*model_, state_, arguments, scheduler_.now());
+    if (realClaude) startRealClaude(environment);
+    // The island's own texts are Chinese in the preview, whatever the desktop's language.
+    controller_ = std::make_unique<IslandController>(*model_, AppText{AppLanguage::simplifiedChinese},
+                                                     previewActions(*model_), defaults, scheduler_);
+}
+
+IslandPreview::~IslandPreview() {
+    steps_.clear();
+    controller_.reset();
+}
+
+void IslandPreview::startRealClaude(const Environment &environment) {
+    const auto clock = std::make_shared<SystemClock>();
+    claudeUsage_ = std::make_unique<ClaudeUsageController>(
+        ClaudeCLIUsageClient(std::make_shared<QProcessRunner>(), environment, clock),
+        ClaudeDesktopUsageStore(ClaudeCLIUsageClient::homeFolder(environment)), clock);
+    const QPointer<IslandPreview> self(this);
+    claudeUsage_->check([self](ClaudeUsageSource::Result result) {
+        if (!self) return;
+        StatusPanelModel &model = *self->model_;
+        if (const auto *reading = std::get_if<ClaudeUsageSource::Snapshot>(&result))
+            model.updateClaude(reading->snapshot,
+                               reading->source == ClaudeUsageSource::Source::live
+                                   ? QString()
+                                   : QStringLiteral("数据来自 Claude 桌面记录"),
+                               QString(), reading->stale);
+        else
+            model.updateClaude(std::nullopt, QStringLiteral("Claude 额度暂不可用"), QString(), false);
+        model.updateNow(self->scheduler_.now());
+    });
+    model_->updateClaudeSessions(ClaudeSessionScanner(environment).scan(scheduler_.now()));
+}
+
+void IslandPreview::after(double seconds, std::function<void()> step) {
+    steps_.push_back(scheduler_.singleShot(seconds, std::move(step)));
+}
+
+void IslandPreview::expandAsClicked() {
+    controller_->open();
+    model_->updateNow(date_);
+}
+
+void IslandPreview::show() {
+    controller_->setEnabled(true, true);
+    controller_->setLockedOpen(true);
+    model_->updateNow(date_);
+}
+
+void IslandPreview::demoCycle() {
+    controller_->setEnabled(true, false);
+    after(1.5, [this] { expandAsClicked(); });
+    after(2.6, [this] { controller_->collapse(); });
+    after(3.3, [this] { expandAsClicked(); });
+    after(4.4, [this] { controller_->collapse(); });
+    after(5.2, [this] { quit_(0); });
+}
+
+void IslandPreview::recordAnimation(const QString &folder) {
+    controller_->setEnabled(true, false);
+    QDir().mkpath(folder);
+    // Each wait starts when the step before it ends, as a camera would see the movement.
+    recording_.clear();
+    recording_.append({0.1, [this, folder] {
+                           capture(folder, QStringLiteral("closed"));
+                           expandAsClicked();
+                       }});
+    for (qsizetype i = 0; i < openingFrames.size(); ++i) {
+        const Frame frame = openingFrames[i];
+        const bool last = i + 1 == openingFrames.size();
+        recording_.append({frame.waitMs / 1000.0, [this, folder, frame, last] {
+                               capture(folder, frame.name);
+                               if (last) controller_->collapse();
+                           }});
+    }
+    for (const Frame &frame : closingFrames)
+        recording_.append({frame.waitMs / 1000.0, [this, folder, frame] { capture(folder, frame.name); }});
+    recording_.append({0, [this, folder] {
+                           QSaveFile file(QDir(folder).filePath(QStringLiteral("frames.json")));
+                           if (file.open(QIODevice::WriteOnly)) {
+                               file.write(QJsonDocument(frames_).toJson(QJsonDocument::Indented));
+                               file.commit();
+                           }
+                           quit_(0);
+                       }});
+    runRecordingStep(0);
+}
+
+void IslandPreview::runRecordingStep(qsizetype index) {
+    if (index >= recording_.size()) return;
+    after(recording_[index].wait, [this, index] {
+        recording_[index].run();
+        runRecordingStep(index + 1);
+    });
+}
+
+void IslandPreview::capture(const QString &folder, const QString &name) {
+    const QImage image = OffscreenRender::render(*controller_->hosting(), snapshotPixelRatio);
+    OffscreenRender::writePng(image, QDir(folder).filePath(name + QStringLiteral(".png")));
+    const QRect frame = controller_->window()->geometry();
+    // JSON objects keep their keys sorted.
+    frames_.append(QJsonObject{{QStringLiteral("name"), name},
+                               {QStringLiteral("width"), frame.width()},
+                               {QStringLiteral("height"), frame.height()},
+                               {QStringLiteral("top"), frame.top()}});
+}
+
+bool IslandPreview::snapshotIsland(const QString &path) {
+    return OffscreenRender::writePng(OffscreenRender::render(*controller_->hosting(), snapshotPixelRatio), path);
+}
+
+bool IslandPreview::snapshotStatusPanel(const QString &path) {
+    // Always Chinese and dark; every action does nothing and no task offers to resume.
+    StatusPanelView view(*model_, AppText{AppLanguage::simplifiedChinese}, StatusPanelCallbacks{}, PanelTheme{true});
+    view.resize(view.sizeHint());
+    return OffscreenRender::writePng(OffscreenRender::render(view, snapshotPixelRatio), path);
+}
+
+void IslandPreview::scheduleSnapshot(const QString &path, bool statusPanel) {
+    const double wait = state_ == QLatin1String("claude-real") ? realClaudeSnapshotDelaySeconds : snapshotDelaySeconds;
+    after(wait, [this, path, statusPanel] {
+        const bool written = statusPanel ? snapshotStatusPanel(path) : snapshotIsland(path);
+        if (!written) {
+            std::fprintf(stdout, "Could not write the picture to %s.\n", qPrintable(path));
+            std::fflush(stdout);
+        }
+        quit_(written ? 0 : 1);
+    });
+}
+
+// The command line.
+
+namespace IslandPreviewCommand {
+
+bool writesFilesOnly(const QStringList &arguments) {
+    return CommandLine::value(arguments, QStringLiteral("--snapshot")).has_value() ||
+           CommandLine::value(arguments, QStringLiteral("--animation-dir")).has_value();
+}
+
+int run(const QStringList &arguments) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString state = CommandLine::value(arguments, QStringLiteral("--state")).value_or(QStringLiteral("tasks"));
+    const Environment environment = Environment::fromProcess();
+    JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(IslandPreview::settingsSuite)));
+    QtScheduler scheduler;
+    if (!writesFilesOnly(arguments) && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::fputs("The island cannot be placed on Wayland; the compositor decides where it shows.\n", stderr);
+
+    IslandPreview preview(state, arguments, defaults, scheduler, environment,
+                          [](int status) { QCoreApplication::exit(status); });
+    // The fixture's writes are delivered before anything is drawn.
+    QCoreApplication::processEvents();
+
+    if (const auto folder = CommandLine::value(arguments, QStringLiteral("--animation-dir")))
+        preview.recordAnimation(*folder);
+    else if (CommandLine::contains(arguments, QStringLiteral("--demo-cycle")))
+        preview.demoCycle();
+    else
+        preview.show();
+    if (const auto path = CommandLine::value(arguments, QStringLiteral("--snapshot")))
+        preview.scheduleSnapshot(*path, CommandLine::contains(arguments, QStringLiteral("--status-panel")));
+    return QApplication::exec();
+}
+
+} // namespace IslandPreviewCommand

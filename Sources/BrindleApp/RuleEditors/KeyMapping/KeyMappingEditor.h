@@ -1,0 +1,151 @@
+#pragma once
+
+#include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/Settings/RuleEditorPage.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRule.h"
+#include "BrindleCore/InputTools/ShortcutRecorder.h"
+#include "BrindleCore/Text/AppText.h"
+#include "Platform/Input/InputBackend.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HelpPopUpButton;
+class QCheckBox;
+
+class QLabel;
+class QTableWidget;
+class QWidget;
+class WindowKeyEvents;
+
+// The key-mapping engine as its rule editor sees it.
+struct KeyMappingTool {
+    // While on, the engine lets every key through, so the keys being recorded reach the window.
+    std::function<void(bool)> setRecording;
+    // The engine takes the stored rules.
+    std::function<void()> reloadRules;
+    std::function<InputPermissionState()> permissions;
+    // Tells the user how to grant the rights the engine lacks.
+    std::function<void()> showPermissionHelp;
+};
+
+// The key-mapping rules' editor, the settings window's page 3: a table of rules whose triggers and
+// targets are recorded from the keyboard or chosen in a sheet. There is no Apply button: every
+// edit writes the whole list at once, except a change whose trigger conflicts with another enabled
+// rule, which is refused with an alert and stores nothing. A control carries its row; an action
+// for a row that is gone does nothing. Main thread.
+class KeyMappingEditor final : public QObject, public RuleEditorPage {
+    Q_OBJECT
+public:
+    enum class Column { source, target, note, enabled };
+    struct Recording {
+        int row = 0;
+        bool source = true; // the trigger; false the target
+        bool operator==(const Recording &) const = default;
+    };
+
+    static constexpr double permissionPollSeconds = 2.0;
+
+    // Every reference must outlive the editor. The callbacks: the feature switch changed; the
+    // list was saved; the rights are being looked at again (after every save too).
+    KeyMappingEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, KeyMappingTool tool,
+                     std::function<void(bool)> onEnabledChanged, std::function<void()> onGestureSaved,
+                     std::function<void()> onPermissionRefresh, QObject *parent = nullptr);
+    ~KeyMappingEditor() override;
+
+    // The page, made on first use and the same ever after.
+    QWidget *embeddedContentView() override;
+    void pageShown() override;
+    void pageLeft() override;
+    void windowDeactivated() override;
+    // The page came on show: the stored rules, the rights, the column widths, and the poll.
+    void didBecomeVisible();
+    // The page is left or its window closed.
+    void stopPermissionPoll();
+    void stopRecording();
+    void closeManual();
+    bool isManualOpen() const { return !manualPanel_.isNull(); }
+
+    // Stores `rule` at `row` unless its trigger conflicts with another enabled rule.
+    bool commit(const KeyMappingRule &rule, int row);
+
+    // The widths of the four columns for a visible table width: the spare width above 612 points
+    // goes a quarter each to the two shortcut columns and half to the note.
+    static std::array<int, 4> columnWidths(int clipWidth);
+    // "未设置" / "Not Set", a chord, a modifier tap, or a system action's name.
+    QString display(const std::optional<KeyMappingTrigger> &trigger) const;
+    QString display(const std::optional<KeyMappingShortcut> &target) const;
+
+    // What the controls do; `tag` is row × 2 for the trigger, row × 2 + 1 for the target.
+    void addRule();
+    void removeRule();
+    void toggleEnabled();
+    void toggleRule(int row, bool on);
+    void noteEdited(int row, const QString &note);
+    void refreshPermissionStatus();
+    void adjustRuleColumns();
+    void startRecording(int tag);
+    void showManual(int tag);
+    void changeManualType();
+    void saveManual();
+
+    // A key of the window while recording; true swallows it.
+    bool record(const TapKeyEvent &event);
+
+    const QList<KeyMappingRule> &rules() const { return rules_; }
+    std::optional<Recording> recording() const { return recording_; }
+    bool isPermissionPolling() const;
+    QTableWidget *table() const { return table_; }
+    RuleEditorSheet *manualPanel() const { return manualPanel_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void makeContentView();
+    void reloadTable();
+    QWidget *makeShortcutCell(int row, bool source);
+    void save();
+    void finish(const ShortcutRecorder::Recorded &recorded);
+    bool isValidRow(int row) const { return row >= 0 && row < rules_.size(); }
+    QWidget *hostWindow() const;
+    QString tr2(const char *chinese, const char *english) const;
+    void showConflict(const KeyMappingRule &conflicting);
+    void openManualTriggerSheet(const KeyMappingRule &rule);
+    void openTargetSheet(const KeyMappingRule &rule);
+
+    SettingsStore &defaults_;
+    AppText text_;
+    Scheduler &scheduler_;
+    KeyMappingTool tool_;
+    std::function<void(bool)> onEnabledChanged_;
+    std::function<void()> onGestureSaved_;
+    std::function<void()> onPermissionRefresh_;
+    QList<KeyMappingRule> rules_;
+
+    QPointer<QWidget> view_;
+    QTableWidget *table_ = nullptr;
+    QPointer<QWidget> tableViewport_;
+    QCheckBox *enabledButton_ = nullptr;
+    QLabel *permissionLabel_ = nullptr;
+    std::unique_ptr<Timer> permissionTimer_;
+
+    std::optional<Recording> recording_;
+    std::unique_ptr<ShortcutRecorder> recorder_;
+    std::unique_ptr<WindowKeyEvents> keys_;
+
+    QPointer<RuleEditorSheet> manualPanel_;
+    int manualRow_ = 0;
+    bool manualSource_ = true;
+    HelpPopUpButton *manualType_ = nullptr;
+    HelpPopUpButton *manualKey_ = nullptr;
+    HelpPopUpButton *manualModifierKey_ = nullptr;
+    QList<QCheckBox *> modifierButtons_;
+};

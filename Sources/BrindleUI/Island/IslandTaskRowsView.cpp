@@ -1,0 +1,364 @@
+#include "BrindleUI/Island/IslandTaskRowsView.h"
+
+#include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleUI/Island/IslandControl.h"
+#include "BrindleUI/Island/IslandInk.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/PanelTheme.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace IslandTaskRows;
+using namespace IslandInk;
+
+namespace {
+
+bool isUUID(const std::optional<QString> &value) { return normalizedUUID(value).has_value(); }
+
+bool isOpenable(const CodexDesktopThreadSnapshot &thread) {
+    return thread.source == CodexDesktopThreadSource::subagent ? isUUID(thread.parentThreadID) : isUUID(thread.id);
+}
+
+QColor desktopColor(CodexDesktopThreadStatus status) {
+    switch (status) {
+    case CodexDesktopThreadStatus::running:
+        return systemAccent();
+    case CodexDesktopThreadStatus::ended:
+        return green();
+    case CodexDesktopThreadStatus::unknown:
+        break;
+    }
+    return orange();
+}
+
+QColor taskColor(TaskExecutionStatus status) {
+    switch (status) {
+    case TaskExecutionStatus::running:
+        return systemAccent();
+    case TaskExecutionStatus::done:
+        return green();
+    case TaskExecutionStatus::failed:
+        return orange();
+    case TaskExecutionStatus::interrupted:
+        break;
+    }
+    return gray();
+}
+
+QColor claudeColor(ClaudeCodeSession::Status status) {
+    switch (status) {
+    case ClaudeCodeSession::Status::running:
+        return systemAccent();
+    case ClaudeCodeSession::Status::waiting:
+        return orange();
+    case ClaudeCodeSession::Status::completed:
+        break;
+    }
+    return green();
+}
+
+} // namespace
+
+IslandTaskRowsView::IslandTaskRowsView(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent)
+    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("islandTaskRows"));
+    connect(&model_, &StatusPanelModel::changed, this, [this] {
+        unavailableRows_.clear();
+        syncControls();
+        update();
+    });
+}
+
+void IslandTaskRowsView::resizeEvent(QResizeEvent *event) {
+    syncControls();
+    QWidget::resizeEvent(event);
+}
+
+void IslandTaskRowsView::syncControls() {
+    const auto rows = IslandTaskRows::rows(model_);
+    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
+    const QString locate = text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal");
+    const auto joined = [](const QString &title, const QString &word) { return title + QStringLiteral("，") + word; };
+    const auto desktopWord = [this](CodexDesktopThreadStatus status) {
+        return status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
+               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
+                                                           : text_.pick(u"状态未知", u"Status unknown");
+    };
+    controls_.begin();
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const QString key = QStringLiteral("islandRow:") + row.id;
+        const QRectF whole = rowRect(i);
+        // The open area of a row with a disclosure starts right of it.
+        const QRectF body = showsDisclosure(row) ? whole.adjusted(26, 0, 0, 0) : whole;
+        IslandControl::Face face{body, {}, {}, {}, {}, {}};
+        const auto press = [this, row, i] { pressRow(row, rowRect(i).center(), i); };
+        if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
+            const auto &t = task->task;
+            const QString title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
+                                                                         : text_.pick(u"未知任务", u"Unknown task"));
+            const QString word = t.status == TaskExecutionStatus::running  ? text_.pick(u"运行中", u"Running")
+                                 : t.status == TaskExecutionStatus::done   ? text_.pick(u"已完成", u"Completed")
+                                 : t.status == TaskExecutionStatus::failed ? text_.pick(u"失败", u"Failed")
+                                                                           : text_.pick(u"已中断", u"Interrupted");
+            face.name = joined(title, word);
+            if (normalizedUUID(t.sessionUUID)) {
+                face.help = text_.pick(u"恢复任务", u"Resume task");
+                face.press = press;
+            } else {
+                face.description = text_.pick(u"没有可用的恢复会话", u"No resumable session");
+            }
+        } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
+            const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
+            face.name = joined(desktop->thread.title, desktopWord(status));
+            const bool openable = isOpenable(desktop->thread);
+            face.help = !openable ? text_.pick(u"没有可打开的所属聊天", u"No conversation is available")
+                        : desktop->thread.source == CodexDesktopThreadSource::subagent
+                            ? text_.pick(u"打开所属聊天", u"Open parent conversation")
+                            : text_.pick(u"打开 Codex 聊天", u"Open Codex conversation");
+            face.enabled = openable;
+            if (openable) face.press = press;
+        } else if (std::holds_alternative<MissingParentRow>(row.kind)) {
+            face.name = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
+        } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
+            face.name = cli->title;
+            face.help = locate;
+            face.description = occupied;
+            face.press = press;
+        } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
+            const auto &session = claude->session;
+            const QString word =
+                !session.isDesktop()                                   ? occupied
+                : session.status == ClaudeCodeSession::Status::running ? text_.pick(u"运行中", u"Running")
+                : session.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
+                                                                       : text_.pick(u"已完成", u"Completed");
+            face.name = joined(session.title, word);
+            face.help = session.isDesktop() ? text_.pick(u"在 Claude 中打开", u"Open in Claude") : locate;
+            if (session.folderName && !session.folderName->isEmpty())
+                face.help += QStringLiteral(" · ") + *session.folderName;
+            face.press = press;
+        }
+        if (unavailableRows_.contains(row.id)) face.description = text_.pick(u"无法打开", u"Unavailable");
+        controls_.put(key, std::move(face));
+
+        if (showsDisclosure(row)) {
+            const QString group = std::holds_alternative<MissingParentRow>(row.kind)
+                                      ? std::get<MissingParentRow>(row.kind).group.id()
+                                      : std::get<DesktopRow>(row.kind).thread.id;
+            const bool open = model_.expandedDesktopThreadGroupIDs().contains(group);
+            const QString help =
+                open ? text_.pick(u"折叠子任务", u"Collapse subtasks") : text_.pick(u"展开子任务", u"Expand subtasks");
+            controls_.put(
+                QStringLiteral("islandDisclosure:") + group,
+                {disclosureRect(i), help, help, {}, {}, [this, group] { model_.toggleDesktopThreadGroup(group); }});
+        }
+    }
+    controls_.end();
+}
+
+void IslandTaskRowsView::setContentOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
+QRectF IslandTaskRowsView::rowRect(int index) const { return QRectF(0, index * rowHeight, width(), rowHeight); }
+
+QRectF IslandTaskRowsView::disclosureRect(int index) const {
+    const QRectF row = rowRect(index);
+    return QRectF(row.left() + 4, row.center().y() - 9, 18, 18);
+}
+
+void IslandTaskRowsView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(opacity_);
+    const auto rows = IslandTaskRows::rows(model_);
+    // Only the rows the scroll area shows are drawn.
+    const QRect exposed = event->rect();
+    for (int i = std::max(0, int(exposed.top() / rowHeight)); i < rows.size() && i * rowHeight < exposed.bottom() + 1;
+         ++i)
+        paintRow(painter, rowRect(i), rows[i]);
+}
+
+void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const Row &row) const {
+    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), white(0.07));
+    const QRectF badge(rect.left() + 4, rect.center().y() - 9, 18, 18);
+    const QFont titleFont = PanelTheme::font(13);
+    const QFont wordFont = PanelTheme::font(11, QFont::Medium);
+    QString title, subtitle, word;
+    QColor wordColor;
+    int depth = 0;
+    const QString justNow = text_.pick(u"刚刚", u"Just now");
+    const auto relative = [&](Date date) {
+        return TaskStatusPresentationFormatter::relativeTime(date, model_.now(), text_.language, justNow);
+    };
+    const auto statusBadge = [&](QColor color, bool running) {
+        paintDot(painter, badge.center(), 5, color);
+        if (running) paintDot(painter, badge.center(), 6, Qt::white);
+    };
+    const auto disclosure = [&](const QString &id, QColor color) {
+        paintDot(painter, badge.center(), 18, color);
+        const bool open = model_.expandedDesktopThreadGroupIDs().contains(id);
+        drawText(painter, badge, open ? QStringLiteral("⌄") : QStringLiteral("›"), PanelTheme::font(11, QFont::Bold),
+                 Qt::white, Qt::AlignCenter);
+    };
+    const auto terminalBadge = [&] {
+        QColor color = orange();
+        color.setAlphaF(0.95f);
+        paintDot(painter, badge.center(), 18, color);
+        drawText(painter, badge, QStringLiteral(">_"), PanelTheme::font(7, QFont::Bold), Qt::white, Qt::AlignCenter);
+    };
+    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
+    QColor occupiedColor = orange();
+    occupiedColor.setAlphaF(0.9f);
+
+    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
+        const auto &t = task->task;
+        title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
+                                                       : text_.pick(u"未知任务", u"Unknown task"));
+        subtitle = relative(t.startedAt);
+        switch (t.status) {
+        case TaskExecutionStatus::running:
+            word = text_.pick(u"运行中", u"Running");
+            break;
+        case TaskExecutionStatus::done:
+            word = text_.pick(u"已完成", u"Completed");
+            break;
+        case TaskExecutionStatus::failed:
+            word = text_.pick(u"失败", u"Failed");
+            break;
+        case TaskExecutionStatus::interrupted:
+            word = text_.pick(u"已中断", u"Interrupted");
+            break;
+        }
+        wordColor = taskColor(t.status);
+        statusBadge(wordColor, false);
+    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
+        const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
+        wordColor = desktopColor(status);
+        word = status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
+               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
+                                                           : text_.pick(u"状态未知", u"Status unknown");
+        title = desktop->thread.title;
+        subtitle = relative(desktop->thread.lastActiveAt);
+        depth = desktop->depth;
+        if (showsDisclosure(row)) {
+            disclosure(desktop->thread.id, wordColor);
+        } else {
+            statusBadge(wordColor, status == CodexDesktopThreadStatus::running);
+            if (status != CodexDesktopThreadStatus::running)
+                drawText(painter, badge,
+                         status == CodexDesktopThreadStatus::ended ? QStringLiteral("✓") : QStringLiteral("?"),
+                         PanelTheme::font(9, QFont::Bold), Qt::white, Qt::AlignCenter);
+        }
+    } else if (const auto *missing = std::get_if<MissingParentRow>(&row.kind)) {
+        title = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
+        word = text_.pick(u"状态未知", u"Status unknown");
+        wordColor = orange();
+        if (showsDisclosure(row)) {
+            disclosure(missing->group.id(), orange());
+        } else {
+            statusBadge(orange(), false);
+        }
+    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
+        title = cli->title;
+        word = occupied;
+        wordColor = occupiedColor;
+        terminalBadge();
+    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
+        const auto &s = claude->session;
+        title = s.title;
+        if (!s.isDesktop()) {
+            terminalBadge();
+            word = occupied;
+            wordColor = occupiedColor;
+        } else {
+            subtitle = relative(s.lastActiveAt);
+            wordColor = claudeColor(s.status);
+            word = s.status == ClaudeCodeSession::Status::running   ? text_.pick(u"运行中", u"Running")
+                   : s.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
+                                                                    : text_.pick(u"已完成", u"Completed");
+            statusBadge(wordColor, s.status == ClaudeCodeSession::Status::running);
+        }
+    }
+    if (unavailableRows_.contains(row.id)) {
+        // The application could not do what the row asked: say so instead of staying silent.
+        word = text_.pick(u"无法打开", u"Unavailable");
+        wordColor = orange();
+    }
+    const double wordWidth = textWidth(word, wordFont);
+    const QRectF wordRect(rect.right() - 4 - wordWidth, rect.top(), wordWidth + 1, rect.height());
+    drawText(painter, wordRect, word, wordFont, wordColor);
+    double x = badge.right() + 8 + depth * 12;
+    const double titleRoom = wordRect.left() - 8 - x;
+    const QFont subFont = PanelTheme::font(11);
+    const double subWidth = subtitle.isEmpty() ? 0 : textWidth(subtitle, subFont) + 8;
+    const double titleWidth = std::min(textWidth(title, titleFont) + 1, std::max(titleRoom - subWidth, 0.0));
+    drawText(painter, QRectF(x, rect.top(), titleWidth, rect.height()), title, titleFont, Qt::white);
+    if (!subtitle.isEmpty())
+        drawText(painter, QRectF(x + titleWidth + 8, rect.top(), subWidth, rect.height()), subtitle, subFont,
+                 white(0.42));
+}
+
+void IslandTaskRowsView::pressRow(const Row &row, QPointF point, int index) {
+    if (showsDisclosure(row) && disclosureRect(index).contains(point)) {
+        const QString id = std::holds_alternative<MissingParentRow>(row.kind)
+                               ? std::get<MissingParentRow>(row.kind).group.id()
+                               : std::get<DesktopRow>(row.kind).thread.id;
+        model_.toggleDesktopThreadGroup(id);
+        return;
+    }
+    bool unavailable = false;
+    if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
+        const auto id = normalizedUUID(task->task.sessionUUID);
+        if (!id) return;
+        unavailable = actions_.callResume(*id, false) == TaskResumeActionResult::unavailable;
+    } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
+        if (!isOpenable(desktop->thread)) return;
+        unavailable = actions_.callThread(desktop->thread) == CodexThreadOpenActionResult::unavailable;
+    } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
+        unavailable = actions_.callCLI(cli->sessionID, cli->process) == CodexCLIProcessOpenActionResult::unavailable;
+    } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
+        if (actions_.claude) actions_.claude(claude->session);
+    }
+    if (unavailable) {
+        unavailableRows_.insert(row.id);
+        syncControls();
+        update();
+    }
+}
+
+void IslandTaskRowsView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const auto rows = IslandTaskRows::rows(model_);
+    const int index = int(event->position().y() / rowHeight);
+    if (index >= 0 && index < rows.size()) pressRow(rows[index], event->position(), index);
+}
+
+void IslandTaskRowsView::contextMenuEvent(QContextMenuEvent *event) {
+    const auto rows = IslandTaskRows::rows(model_);
+    const int index = int(event->pos().y() / rowHeight);
+    if (index < 0 || index >= rows.size()) return;
+    const auto *task = std::get_if<TaskRow>(&rows[index].kind);
+    if (!task) return;
+    const TaskStatusSnapshot snapshot = task->task;
+    const auto id = normalizedUUID(snapshot.sessionUUID);
+    QMenu menu(this);
+    QAction *resume = menu.addAction(text_.pick(u"恢复任务", u"Resume task"), this,
+                                     [this, id] { actions_.callResume(id.value_or(QString()), false); });
+    QAction *copy = menu.addAction(text_.pick(u"复制恢复命令", u"Copy resume command"), this,
+                                   [this, id] { actions_.callResume(id.value_or(QString()), true); });
+    resume->setEnabled(id.has_value());
+    copy->setEnabled(id.has_value());
+    menu.addSeparator();
+    QAction *archive = menu.addAction(text_.pick(u"归档", u"Archive"), this, [this, snapshot] {
+        if (actions_.archive) actions_.archive(snapshot);
+    });
+    archive->setEnabled(snapshot.status != TaskExecutionStatus::running);
+    menu.exec(event->globalPos());
+}
