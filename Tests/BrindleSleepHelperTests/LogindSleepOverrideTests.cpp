@@ -1,7 +1,7 @@
 #include "BrindleSleepHelper/LogindSleepOverride.h"
 #include "BrindleSleepHelper/SleepLeaseService.h"
 #include "FakeLogindManager.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "PrivateSessionBus.h"
 #include "SleepHelperTestSupport.h"
 

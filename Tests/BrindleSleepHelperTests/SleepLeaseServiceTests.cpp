@@ -2,7 +2,7 @@
 #include "BrindleSleepHelper/SleepHelperDaemon.h"
 #include "BrindleSleepHelper/SleepLeaseService.h"
 #include "FileSleepOverride.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "SleepHelperTestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 #include "BrindleApp/Spine/AppIdentity.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "TemporaryHome.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
+#include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputBackend.h"
-#include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "Platform/Input/DescriptorInputDevice.h"
 

@@ -8,7 +8,7 @@
 #include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>

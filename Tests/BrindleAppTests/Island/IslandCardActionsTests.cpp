@@ -4,7 +4,7 @@
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QAction>
 #include <QApplication>

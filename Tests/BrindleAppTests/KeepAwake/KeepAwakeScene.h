@@ -2,7 +2,7 @@
 
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/NodeScore/NodeScoreJson.h"
 #include "FakeNodeVideoPage.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "TemporaryHome.h"
 
 #include <QFile>

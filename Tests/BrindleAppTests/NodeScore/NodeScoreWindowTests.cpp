@@ -5,8 +5,8 @@
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
 #include "BrindleUI/NodeScore/NodeScoreView.h"
 #include "FakeNodeVideoPage.h"
+#include "ManualScheduler.h"
 #include "NodeScoreFixture.h"
-#include "Platform/Fakes/ManualScheduler.h"
 #include "TemporaryHome.h"
 
 #include <QLineEdit>

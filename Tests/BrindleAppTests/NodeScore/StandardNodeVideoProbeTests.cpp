@@ -1,6 +1,6 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "FakeNodeVideoPage.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "ManualScheduler.h"
 #include "NotificationBus.h"
-#include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 
 #include <QTest>

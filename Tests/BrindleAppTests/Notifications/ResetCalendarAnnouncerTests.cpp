@@ -1,8 +1,8 @@
 #include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 
 #include "BrindleCoreTests/ResetCalendar/ResetCalendarFixtures.h"
+#include "ManualScheduler.h"
 #include "NotificationBus.h"
-#include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 
 #include <QTest>

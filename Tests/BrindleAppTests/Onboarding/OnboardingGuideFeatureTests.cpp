@@ -1,8 +1,8 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputBackend.h"
-#include "Platform/Fakes/ManualScheduler.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 
 #include <QCoreApplication>

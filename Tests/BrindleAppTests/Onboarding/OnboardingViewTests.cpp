@@ -3,7 +3,7 @@
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QLabel>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include "ReferenceImage.h"
 #include <QApplication>

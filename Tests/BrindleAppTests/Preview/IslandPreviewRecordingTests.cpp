@@ -1,6 +1,6 @@
 #include "BrindleApp/Preview/IslandPreview.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include "TemporaryHome.h"
 #include <QCoreApplication>

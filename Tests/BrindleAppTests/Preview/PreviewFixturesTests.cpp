@@ -1,7 +1,7 @@
 #include "BrindleApp/Preview/PreviewFixtures.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

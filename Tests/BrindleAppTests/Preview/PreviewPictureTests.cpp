@@ -6,7 +6,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include "ReferenceImage.h"
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 #include "TemporaryHome.h"
 

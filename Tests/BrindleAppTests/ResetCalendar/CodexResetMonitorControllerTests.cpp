@@ -3,7 +3,7 @@
 #include "BrindleCoreTests/ResetCalendar/ResetCalendarFixtures.h"
 #include "GzipForTests.h"
 #include "LoopbackHttpServer.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

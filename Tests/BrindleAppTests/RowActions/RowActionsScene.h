@@ -4,7 +4,7 @@
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "Platform/Fakes/RecordingWindowActivator.h"
 #include "TemporaryHome.h"
 

@@ -4,7 +4,7 @@
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "Platform/StatusItem/StatusItem.h"
 
 #include <QString>

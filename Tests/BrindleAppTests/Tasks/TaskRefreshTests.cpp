@@ -4,7 +4,7 @@
 #include "BrindleApp/Tasks/TaskRefresh.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

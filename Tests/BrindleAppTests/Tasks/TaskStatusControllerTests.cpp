@@ -4,7 +4,7 @@
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/MainThread.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "StandInProcess.h"
 #include "TemporaryHome.h"
 

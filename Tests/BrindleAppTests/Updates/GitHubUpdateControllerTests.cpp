@@ -1,7 +1,7 @@
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "ReleaseServer.h"
 
 #include <QTest>

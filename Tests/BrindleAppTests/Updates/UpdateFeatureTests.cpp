@@ -2,7 +2,7 @@
 
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUpdate/UpdateOutcome.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "ReleaseServer.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "BrindleCore/Foundation/QtScheduler.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ShortcutRecorder.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <gtest/gtest.h>
 #include <variant>

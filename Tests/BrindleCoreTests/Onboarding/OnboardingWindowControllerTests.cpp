@@ -1,6 +1,6 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QStringList>

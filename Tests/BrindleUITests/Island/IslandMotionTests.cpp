@@ -1,6 +1,6 @@
 #include "BrindleUI/Island/IslandPresentation.h"
 #include "BrindleUI/Island/MotionCurve.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "BrindleUI/Panel/Sections/SectionTextButton.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Panel/ToolbarButton.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include "ReferenceImage.h"
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "BrindleUI/Panel/Sections/TaskStatusRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

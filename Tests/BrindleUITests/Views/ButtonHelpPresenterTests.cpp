@@ -2,7 +2,7 @@
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SegmentedControl.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

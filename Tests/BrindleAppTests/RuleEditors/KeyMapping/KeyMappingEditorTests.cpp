@@ -8,7 +8,7 @@
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Views/AppWindow.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 class ManualTimer final : public Timer {
 public:
