@@ -2,11 +2,32 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace ReferenceImage {
+
+namespace {
+// A failed comparison keeps what was drawn in a folder of this test process's own, made on the
+// first failure and left for a look, so runs side by side never overwrite each other's pictures.
+QString keptCopyPath(const QString &requested) {
+    static QTemporaryDir *folder = [] {
+        auto *made = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/brindle-pictures-XXXXXX"));
+        made->setAutoRemove(false);
+        return made;
+    }();
+    if (!folder->isValid()) return {};
+    return folder->filePath(QFileInfo(requested).fileName());
+}
+
+void keepCopy(const QImage &actual, const QString &requested) {
+    if (requested.isEmpty()) return;
+    const QString path = keptCopyPath(requested);
+    if (!path.isEmpty() && actual.save(path, "PNG")) ADD_FAILURE() << "what was drawn: " << path.toStdString();
+}
+} // namespace
 
 int channelDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
@@ -19,14 +40,12 @@ void expectMatches(const QImage &actual, const QString &referencePath, const QSt
         ASSERT_TRUE(actual.save(referencePath, "PNG")) << referencePath.toStdString();
         return;
     }
-    if (!actualCopyPath.isEmpty()) {
-        QDir().mkpath(QFileInfo(actualCopyPath).absolutePath());
-        actual.save(actualCopyPath, "PNG");
-    }
     const QImage reference(referencePath);
+    if (reference.isNull()) keepCopy(actual, actualCopyPath);
     ASSERT_FALSE(reference.isNull()) << "missing reference " << referencePath.toStdString();
     const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
     const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != r.size()) keepCopy(actual, actualCopyPath);
     ASSERT_EQ(a.size(), r.size());
     qsizetype differing = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -35,8 +54,9 @@ void expectMatches(const QImage &actual, const QString &referencePath, const QSt
             const int d = distance == Distance::alphaOnly ? std::abs(qAlpha(p) - qAlpha(q)) : channelDistance(p, q);
             differing += d > tolerance;
         }
-    EXPECT_LE(double(differing) / double(a.width() * a.height()), differingShare)
-        << differing << " pixels differ from " << referencePath.toStdString();
+    const double share = double(differing) / double(a.width() * a.height());
+    EXPECT_LE(share, differingShare) << differing << " pixels differ from " << referencePath.toStdString();
+    if (share > differingShare) keepCopy(actual, actualCopyPath);
 }
 
 } // namespace ReferenceImage

@@ -7,8 +7,9 @@
 // Compares a rendered picture with a committed reference PNG. A pixel differs when its distance
 // passes `tolerance`; up to `differingShare` of the pixels may differ, so that a slightly
 // different rasteriser of the same fonts still passes. With BRINDLE_UPDATE_REFERENCE_IMAGES set,
-// the picture becomes the new reference instead. A copy of what was drawn goes to
-// `actualCopyPath` when one is given, for a look after a failure.
+// the picture becomes the new reference instead. When the comparison fails and `actualCopyPath`
+// is given, what was drawn is kept under that file name in a folder of the test process's own,
+// whose path the failure names.
 namespace ReferenceImage {
 
 enum class Distance { channels, alphaOnly };
