@@ -95,9 +95,6 @@ SettingsWindowController &SettingsFeature::panelController() {
             defaults_, delegate_.text(), std::move(scroll),
             [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
             &keyMappingEditor());
-        // The settings menu's shortcuts work while the window is in front.
-        if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
-        if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);
         connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this,
                 &SettingsFeature::windowVisibilityChanged);
     }

@@ -108,11 +108,6 @@ bool SettingsWindowController::isVisible() { return window()->isVisible(); }
 
 bool SettingsWindowController::isShown() const { return panel_ && panel_->isVisible(); }
 
-void SettingsWindowController::addWindowAction(QAction *action) {
-    windowActions_ << action;
-    if (panel_) panel_->addAction(action);
-}
-
 // Opening.
 
 void SettingsWindowController::show() {
@@ -150,8 +145,6 @@ void SettingsWindowController::makePanel() {
     panel_->setMinimumSize(minimumWidth, minimumHeight);
     panel_->resize(minimumWidth, minimumHeight);
     panel_->installEventFilter(this);
-    for (QAction *action : std::as_const(windowActions_))
-        panel_->addAction(action);
 
     auto *content = new QHBoxLayout(panel_);
     content->setContentsMargins(0, 0, 0, 0);

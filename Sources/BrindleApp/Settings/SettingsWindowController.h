@@ -70,8 +70,6 @@ public:
     // The same without building it.
     bool isShown() const;
     AppWindow *window();
-    // Shortcuts that should work while the window is active (the settings menu's).
-    void addWindowAction(QAction *action);
 
     std::optional<SettingsPage> activePage() const { return activePage_; }
     QWidget *activeContentView() const { return activeContentView_; }
@@ -144,5 +142,4 @@ private:
     std::optional<int> sidebarPageID_;
     bool sidebarVisible_ = true;
     bool markingSelection_ = false; // the list is being set to the page, not clicked
-    QList<QAction *> windowActions_;
 };

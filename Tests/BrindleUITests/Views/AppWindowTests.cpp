@@ -1,6 +1,7 @@
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -85,6 +86,31 @@ TEST(AppWindowTests, OneClickIntoABackgroundFieldActivatesItsWindowAndStartsEdit
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, cell->height() / 2));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&back));
     EXPECT_TRUE(cell->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppWindowTests, TheApplicationsShortcutsWorkInEveryWindowMadeBeforeOrAfter) {
+    QAction settings;
+    settings.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    int triggered = 0;
+    QObject::connect(&settings, &QAction::triggered, [&triggered] { ++triggered; });
+
+    Scene before;
+    AppWindow::setApplicationActions({&settings});
+    Scene after;
+    for (Scene *scene : {&before, &after}) {
+        scene->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene->window));
+        const int earlier = triggered;
+        QTest::keyClick(scene->field, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_EQ(triggered, earlier + 1) << "Ctrl+, with a text field focused";
+    }
+    AppWindow::setApplicationActions({});
+    QTest::keyClick(after.field, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 2) << "replaced actions are gone from every window";
 }
 
 } // namespace
