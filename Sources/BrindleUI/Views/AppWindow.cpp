@@ -83,3 +83,22 @@ bool AppWindow::event(QEvent *event) {
     }
     return QWidget::event(event);
 }
+
+void AppWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    Qt::WindowStates refused;
+    if (!(windowFlags() & Qt::WindowMinimizeButtonHint)) refused |= Qt::WindowMinimized;
+    if (!(windowFlags() & Qt::WindowMaximizeButtonHint)) refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(windowState() & refused)) return;
+    // After the window manager's change has run its course, not inside it.
+    const QPointer<AppWindow> self(this);
+    QTimer::singleShot(0, this, [self, refused] {
+        if (!self || !(self->windowState() & refused)) return;
+        self->setWindowState(self->windowState() & ~refused);
+        if (self->isVisible()) {
+            self->showNormal();
+            self->raise();
+        }
+    });
+}

@@ -26,4 +26,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // A window whose flags leave out minimising or maximising is put back as it was when the
+    // window manager does it anyway: some (openbox) offer both whatever the window asks for.
+    void changeEvent(QEvent *event) override;
 };

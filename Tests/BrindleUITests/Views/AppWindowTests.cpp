@@ -71,6 +71,25 @@ TEST(AppWindowTests, CtrlWClosesAnyWindowAndCtrlMMinimisesOnlyAMinimisableOne) {
     EXPECT_TRUE(minimisable.key(Qt::Key_M, Qt::ControlModifier));
 }
 
+TEST(AppWindowTests, AWindowThatAsksNotToBeMinimisedOrMaximisedIsPutBackWhenTheManagerDoesItAnyway) {
+    // As a window manager that ignores the window's hints would: the state is set from outside.
+    Scene fixed;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixed.window));
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        SCOPED_TRACE(int(state));
+        fixed.window.setWindowState(state);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixed.window.windowState() == Qt::WindowNoState; }));
+        EXPECT_TRUE(fixed.window.isVisible());
+    }
+
+    Scene free(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&free.window));
+    free.window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(free.window.windowState() & Qt::WindowMaximized) << "a window that allows it stays maximised";
+}
+
 TEST(AppWindowTests, OneClickIntoABackgroundFieldActivatesItsWindowAndStartsEditing) {
     AppWindow back;
     auto *layout = new QVBoxLayout(&back);
