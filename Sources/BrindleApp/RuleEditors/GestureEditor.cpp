@@ -755,7 +755,11 @@ void GestureEditor::refreshGlobalSettings() {
         exclusionsButton_->setToolTip(names.isEmpty() ? title : names.join(QStringLiteral(", ")));
     }
     if (exclusionsTable_) {
-        const int selected = exclusionsTable_->currentRow();
+        // Only a row the user chose stays chosen: the list makes its first new row current by
+        // itself, which would arm Remove on an application nobody picked; a removed row's
+        // neighbour is not chosen either.
+        const QString chosenId = exclusionsTable_->property("selectedId").toString();
+        const QSignalBlocker quiet(exclusionsTable_);
         exclusionsTable_->clear();
         for (const MouseGestureExcludedApplication &application : preferences.excludedApplications) {
             auto *item = new QListWidgetItem(exclusionsTable_);
@@ -763,7 +767,11 @@ void GestureEditor::refreshGlobalSettings() {
             exclusionsTable_->setItemWidget(
                 item, applicationRow(application.name, application.bundleIdentifier, 12, 2, QMargins(8, 4, 8, 4)));
         }
-        if (selected >= 0 && selected < exclusionsTable_->count()) exclusionsTable_->setCurrentRow(selected);
+        exclusionsTable_->setCurrentRow(-1);
+        exclusionsTable_->clearSelection();
+        for (int row = 0; row < preferences.excludedApplications.size(); ++row)
+            if (!chosenId.isEmpty() && preferences.excludedApplications[row].bundleIdentifier == chosenId)
+                exclusionsTable_->setCurrentRow(row);
         exclusionsEmptyLabel_->setVisible(preferences.excludedApplications.isEmpty());
         exclusionSelectionChanged();
     }
@@ -811,11 +819,17 @@ void GestureEditor::showExclusions() {
     auto *list = new QListWidget(content);
     list->setObjectName(QStringLiteral("exclusionsTable"));
     list->setAlternatingRowColors(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setPalette(SettingsLook::palette());
+    // The chosen row in the accent colour, far from the faint alternate rows.
+    list->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: %1; }"
+                                       "QListWidget::item:selected:!active { background: %1; }")
+                            .arg(SettingsLook::accent().lighter(165).name()));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(list, 20, 62, 440, 196);
-    connect(list, &QListWidget::currentRowChanged, this, &GestureEditor::exclusionSelectionChanged);
+    // The selection, not the current row: a click makes the row current before it selects it.
+    connect(list, &QListWidget::itemSelectionChanged, this, &GestureEditor::exclusionSelectionChanged);
     exclusionsTable_ = list;
     QLabel *empty = SettingsLook::makeLabel(text(u"尚未排除任何应用", u"No Excluded Apps"), 13, QFont::Normal,
                                             SettingsLook::secondaryLabel());
@@ -867,9 +881,17 @@ void GestureEditor::closeExclusions() {
 
 void GestureEditor::exclusionSelectionChanged() {
     if (!exclusionsTable_ || !removeExclusionButton_) return;
-    const int row = exclusionsTable_->currentRow();
-    removeExclusionButton_->setEnabled(row >= 0 && row < preferences().excludedApplications.size() &&
-                                       exclusionsTable_->item(row) && exclusionsTable_->item(row)->isSelected());
+    const int row = selectedExclusionRow();
+    const QList<MouseGestureExcludedApplication> excluded = preferences().excludedApplications;
+    const bool valid = row >= 0 && row < excluded.size();
+    exclusionsTable_->setProperty("selectedId", valid ? excluded[row].bundleIdentifier : QString());
+    removeExclusionButton_->setEnabled(valid);
+}
+
+int GestureEditor::selectedExclusionRow() const {
+    if (!exclusionsTable_) return -1;
+    const QList<QListWidgetItem *> chosen = exclusionsTable_->selectedItems();
+    return chosen.isEmpty() ? -1 : exclusionsTable_->row(chosen.first());
 }
 
 void GestureEditor::addExclusions() {
@@ -911,7 +933,7 @@ void GestureEditor::addExclusionFiles(const QStringList &paths) {
 void GestureEditor::removeExclusion() {
     if (!exclusionsTable_) return;
     MouseGesturePreferences preferences = this->preferences();
-    const int row = exclusionsTable_->currentRow();
+    const int row = selectedExclusionRow();
     if (row < 0 || row >= preferences.excludedApplications.size()) return;
     preferences.removeExclusion(preferences.excludedApplications[row].bundleIdentifier);
     saveGlobalSettings(preferences);

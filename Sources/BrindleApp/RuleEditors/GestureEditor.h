@@ -122,6 +122,8 @@ private:
     void addExclusionFiles(const QStringList &paths);
     void removeExclusion();
     void exclusionSelectionChanged();
+    // The row the user selected; -1 when none.
+    int selectedExclusionRow() const;
     void showAppPicker(int row, QWidget *anchor);
     QWidget *makeAppPickerView();
     void appSearchChanged(const QString &search);

@@ -406,13 +406,25 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(onPage<QPushButton>(QStringLiteral("exclusionsButton"))->toolTip(),
               "GNU Image Manipulation Program, Viewer");
+    EXPECT_TRUE(list->selectedItems().isEmpty()) << "adding chooses no row for the user";
+    EXPECT_FALSE(remove->isEnabled());
 
-    for (int left = 1; left >= 0; --left) {
-        list->setCurrentRow(0);
-        EXPECT_TRUE(remove->isEnabled());
-        QTest::mouseClick(remove, Qt::LeftButton);
-        EXPECT_EQ(MouseGesturePreferences::load(defaults).excludedApplications.size(), left);
-    }
+    // By mouse, as a user does: the clicked row is the one removed, and nothing is chosen after it.
+    const auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    clickRow(1);
+    EXPECT_TRUE(remove->isEnabled()) << "a click on a row arms Remove";
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(MouseGesturePreferences::load(defaults).excludedApplications,
+              (QList<MouseGestureExcludedApplication>{
+                  {QStringLiteral("org.gimp.GIMP"), QStringLiteral("GNU Image Manipulation Program")}}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(remove->isEnabled()) << "the neighbour of a removed row is not chosen";
+    clickRow(0);
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_TRUE(MouseGesturePreferences::load(defaults).excludedApplications.isEmpty());
     EXPECT_TRUE(empty->isVisibleTo(sheet));
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_EQ(onPage<QPushButton>(QStringLiteral("exclusionsButton"))->text(), "全局排除应用（0）…");
@@ -528,6 +540,17 @@ TEST_F(GestureEditorTests, TheExclusionsSheetAndAppPickerLookAsTheirReferencePic
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("exclusionsButton")), Qt::LeftButton);
     ASSERT_NE(editor->exclusionsPanel(), nullptr);
     QWidget *sheet = editor->exclusionsPanel()->findChild<QWidget *>(QStringLiteral("exclusionsSheet"));
+    // The second row is an alternate row; chosen, it must stand out from the first.
+    auto *list = sheet->findChild<QListWidget *>(QStringLiteral("exclusionsTable"));
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    const QImage rows = list->viewport()->grab().toImage();
+    const QPoint blank(second.right() - 12, second.center().y());
+    EXPECT_GT(
+        ReferenceImage::channelDistance(rows.pixel(blank * rows.devicePixelRatio()),
+                                        rows.pixel((blank - QPoint(0, second.height())) * rows.devicePixelRatio())),
+        40)
+        << "the chosen row is plainly coloured";
     ReferenceImage::expectMatches(sheet->grab().toImage(),
                                   QStringLiteral(BRINDLE_TEST_DATA_DIR "/RuleEditors/exclusions-sheet-zh.png"),
                                   QDir::tempPath() + QStringLiteral("/brindle-exclusions-sheet-zh.png"));
