@@ -2,6 +2,7 @@
 
 #include "BrindleApp/RuleEditors/QtKeyCodes.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
@@ -36,7 +37,6 @@ namespace {
 using Column = GestureEditor::Column;
 
 constexpr int columnCount = 6;
-constexpr int baseWidthSum = 510;
 const char *const rowProperty = "row";
 
 int columnIndex(Column column) { return int(column); }
@@ -229,7 +229,6 @@ void GestureEditor::pageShown() {
     reloadRules();
     refreshGlobalSettings();
     refreshPermissionStatus();
-    adjustRuleColumns();
 }
 
 void GestureEditor::pageLeft() {
@@ -332,9 +331,6 @@ void GestureEditor::configureTable() {
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->verticalHeader()->setDefaultSectionSize(34);
     QHeaderView *header = tableView_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(false);
-    header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setFont(SettingsLook::font(12));
     const std::array<QString, columnCount> titles = {text(u"手势", u"Gesture"),      text(u"过滤", u"Filter"),
@@ -344,29 +340,8 @@ void GestureEditor::configureTable() {
         auto *item = new QTableWidgetItem(titles[std::size_t(i)]);
         if (Column(i) == Column::immediate) item->setFont(emojiFirstFont(12));
         tableView_->setHorizontalHeaderItem(i, item);
-        tableView_->setColumnWidth(i, baseWidths[std::size_t(i)]);
     }
-    header->setMinimumSectionSize(36);
-    tableView_->viewport()->installEventFilter(this);
-    tableViewport_ = tableView_->viewport();
-}
-
-std::optional<std::array<int, 6>> GestureEditor::ruleColumnWidths(double clipWidth) {
-    if (!(clipWidth > 0)) return std::nullopt;
-    std::array<int, 6> widths = baseWidths;
-    const double spare = std::max(0.0, std::floor(clipWidth - baseWidthSum - 102 - 20));
-    widths[std::size_t(Column::filter)] = int(std::floor(spare * 0.3)) + baseWidths[std::size_t(Column::filter)];
-    widths[std::size_t(Column::note)] = int(std::ceil(spare * 0.7)) + baseWidths[std::size_t(Column::note)];
-    return widths;
-}
-
-void GestureEditor::adjustRuleColumns() {
-    if (!tableView_ || tableView_->columnCount() != columnCount) return;
-    const std::optional<std::array<int, 6>> widths = ruleColumnWidths(tableView_->viewport()->width());
-    if (!widths) return;
-    for (int i = 0; i < columnCount; ++i)
-        if (tableView_->columnWidth(i) != (*widths)[std::size_t(i)])
-            tableView_->setColumnWidth(i, (*widths)[std::size_t(i)]);
+    RuleTableColumns::configure(*tableView_, columnIndex(Column::note));
 }
 
 QString GestureEditor::directionGlyph(MouseGestureDirection direction) {
@@ -401,11 +376,13 @@ void GestureEditor::reloadTable() {
         for (int column = 0; column < columnCount; ++column)
             reloadCell(row, Column(column));
     if (isValidRow(selected)) tableView_->selectRow(selected);
+    RuleTableColumns::fit(*tableView_);
 }
 
 void GestureEditor::reloadCell(int row, Column column) {
     if (!tableView_ || !isValidRow(row) || row >= tableView_->rowCount()) return;
     tableView_->setCellWidget(row, columnIndex(column), cell(row, column));
+    RuleTableColumns::fit(*tableView_);
 }
 
 QString GestureEditor::shortcutDisplayString(std::uint16_t keyCode, std::uint64_t flags) const {
@@ -478,15 +455,13 @@ QWidget *GestureEditor::cell(int row, Column column) {
         auto *record = new HelpButton;
         record->setObjectName(QStringLiteral("recordShortcutButton"));
         record->setProperty(rowProperty, row);
-        // The column is narrow: a long action name is cut with an ellipsis, whole in its name.
         record->setAccessibleName(actionTitle(row));
         QFont font = SettingsLook::font(13, QFont::Medium);
         font.setStyleHint(QFont::Monospace);
         record->setFont(font);
-        record->setText(QFontMetrics(font).elidedText(actionTitle(row), Qt::ElideRight,
-                                                      baseWidths[std::size_t(Column::action)] - 44));
+        record->setText(actionTitle(row));
         record->setAutoDefault(false);
-        record->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        record->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         record->setToolTip(recordingRow_ == row ? text(u"按下快捷键…", u"Press a shortcut…")
                                                 : text(u"录制快捷键", u"Record Shortcut"));
         connect(record, &QPushButton::clicked, this,
@@ -535,7 +510,6 @@ QWidget *GestureEditor::cell(int row, Column column) {
 }
 
 bool GestureEditor::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == tableViewport_ && event->type() == QEvent::Resize) adjustRuleColumns();
     if (event->type() == QEvent::FocusIn) {
         // A click into a text cell selects its rule, so the remove button acts on what is edited.
         const QVariant row = watched->property(rowProperty);

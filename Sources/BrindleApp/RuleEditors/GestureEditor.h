@@ -46,7 +46,6 @@ class GestureEditor final : public QObject, public RuleEditorPage {
     Q_OBJECT
 public:
     enum class Column { gesture, filter, action, note, immediate, enabled };
-    static constexpr std::array<int, 6> baseWidths = {114, 92, 124, 96, 40, 44};
 
     // Asks the user for desktop files over `parent` and hands back the chosen paths (none on cancel).
     using ChooseApplicationFiles =
@@ -69,14 +68,10 @@ public:
     void reloadRules();
     void refreshGlobalSettings();
     void refreshPermissionStatus();
-    // Gives the free width to the filter and note columns.
-    void adjustRuleColumns();
     void stopRecording();
     void closeExclusions();
     void closeAppPicker();
 
-    // The widths of the six columns for a viewport `clipWidth` wide; none when it is not positive.
-    static std::optional<std::array<int, 6>> ruleColumnWidths(double clipWidth);
     static QString directionGlyph(MouseGestureDirection direction);
 
     const QList<MouseGestureRule> &rules() const { return rules_; }
@@ -152,7 +147,6 @@ private:
 
     QPointer<QWidget> embeddedContentView_;
     QPointer<QTableWidget> tableView_;
-    const QObject *tableViewport_ = nullptr; // compared only: it may be going away
     QCheckBox *enabledButton_ = nullptr;
     QPushButton *exclusionsButton_ = nullptr;
     QLabel *hint_ = nullptr;

@@ -5,6 +5,7 @@
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ReferenceImage.h"
+#include "RuleTableFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -149,37 +150,24 @@ protected:
     std::unique_ptr<SettingsWindowController> window;
 };
 
-TEST_F(GestureEditorTests, TheFreeWidthGoesToTheFilterAndNoteColumns) {
-    struct Case {
-        double width;
-        std::optional<std::pair<int, int>> filterAndNote;
-    };
-    const Case cases[] = {{712, std::pair{116, 152}},  {612, std::pair{92, 96}}, {632, std::pair{92, 96}},
-                          {1000, std::pair{202, 354}}, {0, std::nullopt},        {-4, std::nullopt}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.width);
-        const auto widths = GestureEditor::ruleColumnWidths(c.width);
-        ASSERT_EQ(widths.has_value(), c.filterAndNote.has_value());
-        if (!widths) continue;
-        EXPECT_EQ((*widths)[1], c.filterAndNote->first);
-        EXPECT_EQ((*widths)[3], c.filterAndNote->second);
-        EXPECT_EQ((*widths)[0], 114);
-        EXPECT_EQ((*widths)[2], 124);
-        EXPECT_EQ((*widths)[4], 40);
-        EXPECT_EQ((*widths)[5], 44);
-    }
-
-    // The live table follows its own width.
-    open();
-    for (int width : {1100, 880}) {
-        window->window()->resize(width, 620);
-        window->window()->layout()->activate();
-        editor->embeddedContentView()->layout()->activate();
-        QCoreApplication::processEvents();
-        const auto expected = GestureEditor::ruleColumnWidths(table()->viewport()->width());
-        ASSERT_TRUE(expected);
-        EXPECT_EQ(table()->columnWidth(1), (*expected)[1]) << width;
-        EXPECT_EQ(table()->columnWidth(3), (*expected)[3]) << width;
+TEST_F(GestureEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
+    // The longest names an action cell and a filter can show.
+    store({rule({MouseGestureDirection::up, MouseGestureDirection::left}, 0xFFFC, 0),
+           rule({MouseGestureDirection::down}, 0xFFFF, 0, QStringLiteral("firefox|code")),
+           rule({MouseGestureDirection::right}, 17, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag)});
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        open(language);
+        for (int width : {880, 1100}) {
+            SCOPED_TRACE(width);
+            window->window()->resize(width, 620);
+            window->window()->layout()->activate();
+            editor->embeddedContentView()->layout()->activate();
+            QCoreApplication::processEvents();
+            expectColumnsFit(*table(), int(Column::note));
+            EXPECT_GT(table()->columnWidth(int(Column::note)), 100);
+        }
+        TearDown();
     }
 }
 
