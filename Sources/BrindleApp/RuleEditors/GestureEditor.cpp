@@ -179,8 +179,9 @@ bool isModifierKey(int key) {
     }
 }
 
-void chooseWithDialog(QWidget *parent, const QStringList &folders, std::function<void(const QStringList &)> done) {
-    auto *dialog = new QFileDialog(parent, parent ? parent->windowTitle() : QString());
+void chooseWithDialog(QWidget *parent, const QString &title, const QStringList &folders,
+                      std::function<void(const QStringList &)> done) {
+    auto *dialog = new QFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -874,7 +875,7 @@ void GestureEditor::addExclusions() {
     for (const QString &dataFolder : std::as_const(dataFolders_))
         folders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
     QPointer<GestureEditor> self(this);
-    chooseFiles_(exclusionsPanel_, folders, [self](const QStringList &paths) {
+    chooseFiles_(exclusionsPanel_, text(u"添加应用…", u"Add Apps…"), folders, [self](const QStringList &paths) {
         if (self && !paths.isEmpty()) self->addExclusionFiles(paths);
     });
 }

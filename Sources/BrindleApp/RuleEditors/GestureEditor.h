@@ -47,9 +47,10 @@ class GestureEditor final : public QObject, public RuleEditorPage {
 public:
     enum class Column { gesture, filter, action, note, immediate, enabled };
 
-    // Asks the user for desktop files over `parent` and hands back the chosen paths (none on cancel).
-    using ChooseApplicationFiles =
-        std::function<void(QWidget *parent, const QStringList &folders, std::function<void(const QStringList &)>)>;
+    // Asks the user for desktop files in a dialog titled `title` over `parent` and hands back the
+    // chosen paths (none on cancel).
+    using ChooseApplicationFiles = std::function<void(QWidget *parent, const QString &title, const QStringList &folders,
+                                                      std::function<void(const QStringList &)>)>;
 
     // Every collaborator must outlive the editor. `dataFolders` are the XDG data folders, in
     // their order, where desktop files are installed. Without `chooseFiles` a file dialog asks.

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
+#include "BrindleApp/Spine/UntitledWindowNamer.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
@@ -15,6 +16,8 @@ namespace TrayApplication {
 int run(const QStringList &arguments) {
     // The panel and the settings window come and go; the application stays until it is quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    UntitledWindowNamer namer;
+    qApp->installEventFilter(&namer);
 
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));

@@ -82,7 +82,9 @@ protected:
         editor = std::make_unique<GestureEditor>(
             defaults, AppText{language}, tool, [this] { log << QStringLiteral("changed"); }, apps,
             QStringList{data.path()},
-            [this](QWidget *, const QStringList &folders, std::function<void(const QStringList &)> done) {
+            [this](QWidget *, const QString &title, const QStringList &folders,
+                   std::function<void(const QStringList &)> done) {
+                chooserTitle = title;
                 chooserFolders = folders;
                 chosen = std::move(done);
             });
@@ -145,6 +147,7 @@ protected:
     bool trusted = true;
     QStringList log;
     QStringList chooserFolders;
+    QString chooserTitle;
     std::function<void(const QStringList &)> chosen;
     std::unique_ptr<GestureEditor> editor;
     std::unique_ptr<SettingsWindowController> window;
@@ -375,6 +378,7 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("addExclusionsButton")), Qt::LeftButton);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chooserFolders, QStringList{QDir::cleanPath(data.path() + QStringLiteral("/applications"))});
+    EXPECT_EQ(chooserTitle, "添加应用…") << "the chooser is named after the button that opened it";
     log.clear();
     chosen({data.filePath(QStringLiteral("applications/org.gimp.GIMP.desktop")),
             data.filePath(QStringLiteral("applications/broken.desktop")),
