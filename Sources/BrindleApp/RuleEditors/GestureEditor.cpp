@@ -4,6 +4,8 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
+#include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -343,6 +345,7 @@ void GestureEditor::configureTable() {
         tableView_->setHorizontalHeaderItem(i, item);
     }
     RuleTableColumns::configure(*tableView_, columnIndex(Column::note));
+    unreadableNotice_ = UnreadableRulesNotice::install(*tableView_);
 }
 
 QString GestureEditor::directionGlyph(MouseGestureDirection direction) {
@@ -378,6 +381,10 @@ void GestureEditor::reloadTable() {
             reloadCell(row, Column(column));
     if (isValidRow(selected)) tableView_->selectRow(selected);
     RuleTableColumns::fit(*tableView_);
+    if (unreadableNotice_)
+        UnreadableRulesNotice::update(*unreadableNotice_, rules_.isEmpty(),
+                                      MouseGestureRuleDefaults::hasUnreadableRules(defaults_), defaults_,
+                                      QString::fromLatin1(MouseGestureRuleDefaults::rulesKey), text_);
 }
 
 void GestureEditor::reloadCell(int row, Column column) {
@@ -698,6 +705,12 @@ void GestureEditor::takeUp() {
 
 void GestureEditor::saveRules() {
     MouseGestureRuleDefaults::save(rules_, defaults_);
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, embeddedContentView_)) {
+        // Not stored: the table shows what is.
+        rules_ = MouseGestureRuleDefaults::load(defaults_);
+        reloadTable();
+        return;
+    }
     takeUp();
     if (onRulesChanged_) onRulesChanged_();
     refreshPermissionStatus();
@@ -705,6 +718,11 @@ void GestureEditor::saveRules() {
 
 void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preferences) {
     preferences.save(defaults_);
+    if (SettingsFileAlerts::checkAfterChange(
+            defaults_, text_, exclusionsPanel_ ? exclusionsPanel_.data() : embeddedContentView_.data())) {
+        refreshGlobalSettings();
+        return;
+    }
     takeUp();
     if (onRulesChanged_) onRulesChanged_();
     refreshGlobalSettings();

@@ -148,6 +148,7 @@ private:
 
     QPointer<QWidget> embeddedContentView_;
     QPointer<QTableWidget> tableView_;
+    QPointer<QLabel> unreadableNotice_;
     QCheckBox *enabledButton_ = nullptr;
     QPushButton *exclusionsButton_ = nullptr;
     QLabel *hint_ = nullptr;

@@ -110,6 +110,8 @@ private:
     void replaceDocument(QWidget *page);
     ScrollRuntimeState currentScrollState() const;
 
+    // After each change: the stored state is checked and the page drawn again.
+    void changeMade();
     void changeSwitch(int tag, bool on);
     void changeSegment(int tag, int index);
     void changeIslandDisplay(QComboBox *picker, int index);

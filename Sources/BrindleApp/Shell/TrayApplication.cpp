@@ -1,5 +1,6 @@
 #include "BrindleApp/Shell/TrayApplication.h"
 
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleApp/Spine/UntitledWindowNamer.h"
@@ -9,6 +10,8 @@
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace TrayApplication {
@@ -35,7 +38,12 @@ int run(const QStringList &arguments) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
         QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::quit);
         QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        // A file that could not be read was kept aside and the settings started afresh: said once,
+        // or the user would find every preference reset and the guide back without a word.
+        const QPointer<QMessageBox> unreadable = SettingsFileAlerts::tellUnreadableFile(
+            defaults.keptUnreadableFilePath(), defaults.unreadableKeys(), delegate.text());
         QApplication::exec();
+        delete unreadable.data();
         delegate.applicationWillTerminate();
         // Leaving the block waits for the children that the shut-down asked to stop.
     }

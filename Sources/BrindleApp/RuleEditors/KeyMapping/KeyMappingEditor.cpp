@@ -4,6 +4,8 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
+#include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -140,6 +142,7 @@ void KeyMappingEditor::makeContentView() {
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(34);
     RuleTableColumns::configure(*table_, int(Column::note));
+    unreadableNotice_ = UnreadableRulesNotice::install(*table_);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->horizontalHeader()->setFont(SettingsLook::font(12));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -295,15 +298,25 @@ void KeyMappingEditor::reloadTable() {
         table_->setCellWidget(row, int(Column::enabled), enabledCell);
     }
     RuleTableColumns::fit(*table_);
+    if (unreadableNotice_)
+        UnreadableRulesNotice::update(*unreadableNotice_, rules_.isEmpty(),
+                                      KeyMappingRuleStore::hasUnreadableRules(defaults_), defaults_,
+                                      QString::fromLatin1(KeyMappingRuleStore::rulesKey), text_);
 }
 
 // Editing.
 
-void KeyMappingEditor::save() {
+bool KeyMappingEditor::save() {
     KeyMappingRuleStore::save(rules_, defaults_);
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_)) {
+        // Not stored: what the callers draw next is what is.
+        rules_ = KeyMappingRuleStore::load(defaults_);
+        return false;
+    }
     if (tool_.reloadRules) tool_.reloadRules();
     if (onGestureSaved_) onGestureSaved_();
     if (onPermissionRefresh_) onPermissionRefresh_();
+    return true;
 }
 
 void KeyMappingEditor::addRule() {
@@ -330,7 +343,7 @@ void KeyMappingEditor::removeRule() {
 void KeyMappingEditor::noteEdited(int row, const QString &note) {
     if (!isValidRow(row) || rules_[row].note == note) return;
     rules_[row].note = note;
-    save();
+    if (!save()) reloadTable();
 }
 
 void KeyMappingEditor::toggleRule(int row, bool on) {
@@ -344,6 +357,8 @@ void KeyMappingEditor::toggleRule(int row, bool on) {
 
 void KeyMappingEditor::toggleEnabled() {
     if (onEnabledChanged_) onEnabledChanged_(enabledButton_->isChecked());
+    SettingsFileAlerts::checkAfterChange(defaults_, text_, view_);
+    // Shows the stored switch, whether or not it could be stored.
     refreshPermissionStatus();
 }
 

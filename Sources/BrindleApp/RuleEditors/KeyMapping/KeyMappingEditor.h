@@ -105,7 +105,8 @@ private:
     void makeContentView();
     void reloadTable();
     QWidget *makeShortcutCell(int row, bool source);
-    void save();
+    // False when the settings file did not take the rules; `rules_` are then the stored ones.
+    bool save();
     void finish(const ShortcutRecorder::Recorded &recorded);
     bool isValidRow(int row) const { return row >= 0 && row < rules_.size(); }
     QWidget *hostWindow() const;
@@ -124,6 +125,7 @@ private:
     QList<KeyMappingRule> rules_;
 
     QPointer<QWidget> view_;
+    QPointer<QLabel> unreadableNotice_;
     QTableWidget *table_ = nullptr;
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
