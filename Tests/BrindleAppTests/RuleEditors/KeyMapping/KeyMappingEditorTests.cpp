@@ -237,6 +237,7 @@ TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
             SCOPED_TRACE(width);
             expectColumnsFit(table(), int(KeyMappingEditor::Column::note));
         }
+        delete editor->embeddedContentView();
         editor.reset();
         settle();
     }
