@@ -2,7 +2,10 @@
 
 #include "BrindleApp/RuleEditors/QtKeyCodes.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
+#include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -36,7 +39,6 @@ namespace {
 using Column = GestureEditor::Column;
 
 constexpr int columnCount = 6;
-constexpr int baseWidthSum = 510;
 const char *const rowProperty = "row";
 
 int columnIndex(Column column) { return int(column); }
@@ -179,8 +181,9 @@ bool isModifierKey(int key) {
     }
 }
 
-void chooseWithDialog(QWidget *parent, const QStringList &folders, std::function<void(const QStringList &)> done) {
-    auto *dialog = new QFileDialog(parent, parent ? parent->windowTitle() : QString());
+void chooseWithDialog(QWidget *parent, const QString &title, const QStringList &folders,
+                      std::function<void(const QStringList &)> done) {
+    auto *dialog = new QFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -229,7 +232,6 @@ void GestureEditor::pageShown() {
     reloadRules();
     refreshGlobalSettings();
     refreshPermissionStatus();
-    adjustRuleColumns();
 }
 
 void GestureEditor::pageLeft() {
@@ -332,9 +334,6 @@ void GestureEditor::configureTable() {
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->verticalHeader()->setDefaultSectionSize(34);
     QHeaderView *header = tableView_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(false);
-    header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setFont(SettingsLook::font(12));
     const std::array<QString, columnCount> titles = {text(u"手势", u"Gesture"),      text(u"过滤", u"Filter"),
@@ -344,29 +343,9 @@ void GestureEditor::configureTable() {
         auto *item = new QTableWidgetItem(titles[std::size_t(i)]);
         if (Column(i) == Column::immediate) item->setFont(emojiFirstFont(12));
         tableView_->setHorizontalHeaderItem(i, item);
-        tableView_->setColumnWidth(i, baseWidths[std::size_t(i)]);
     }
-    header->setMinimumSectionSize(36);
-    tableView_->viewport()->installEventFilter(this);
-    tableViewport_ = tableView_->viewport();
-}
-
-std::optional<std::array<int, 6>> GestureEditor::ruleColumnWidths(double clipWidth) {
-    if (!(clipWidth > 0)) return std::nullopt;
-    std::array<int, 6> widths = baseWidths;
-    const double spare = std::max(0.0, std::floor(clipWidth - baseWidthSum - 102 - 20));
-    widths[std::size_t(Column::filter)] = int(std::floor(spare * 0.3)) + baseWidths[std::size_t(Column::filter)];
-    widths[std::size_t(Column::note)] = int(std::ceil(spare * 0.7)) + baseWidths[std::size_t(Column::note)];
-    return widths;
-}
-
-void GestureEditor::adjustRuleColumns() {
-    if (!tableView_ || tableView_->columnCount() != columnCount) return;
-    const std::optional<std::array<int, 6>> widths = ruleColumnWidths(tableView_->viewport()->width());
-    if (!widths) return;
-    for (int i = 0; i < columnCount; ++i)
-        if (tableView_->columnWidth(i) != (*widths)[std::size_t(i)])
-            tableView_->setColumnWidth(i, (*widths)[std::size_t(i)]);
+    RuleTableColumns::configure(*tableView_, columnIndex(Column::note));
+    unreadableNotice_ = UnreadableRulesNotice::install(*tableView_);
 }
 
 QString GestureEditor::directionGlyph(MouseGestureDirection direction) {
@@ -401,11 +380,17 @@ void GestureEditor::reloadTable() {
         for (int column = 0; column < columnCount; ++column)
             reloadCell(row, Column(column));
     if (isValidRow(selected)) tableView_->selectRow(selected);
+    RuleTableColumns::fit(*tableView_);
+    if (unreadableNotice_)
+        UnreadableRulesNotice::update(*unreadableNotice_, rules_.isEmpty(),
+                                      MouseGestureRuleDefaults::hasUnreadableRules(defaults_), defaults_,
+                                      QString::fromLatin1(MouseGestureRuleDefaults::rulesKey), text_);
 }
 
 void GestureEditor::reloadCell(int row, Column column) {
     if (!tableView_ || !isValidRow(row) || row >= tableView_->rowCount()) return;
     tableView_->setCellWidget(row, columnIndex(column), cell(row, column));
+    RuleTableColumns::fit(*tableView_);
 }
 
 QString GestureEditor::shortcutDisplayString(std::uint16_t keyCode, std::uint64_t flags) const {
@@ -478,15 +463,13 @@ QWidget *GestureEditor::cell(int row, Column column) {
         auto *record = new HelpButton;
         record->setObjectName(QStringLiteral("recordShortcutButton"));
         record->setProperty(rowProperty, row);
-        // The column is narrow: a long action name is cut with an ellipsis, whole in its name.
         record->setAccessibleName(actionTitle(row));
         QFont font = SettingsLook::font(13, QFont::Medium);
         font.setStyleHint(QFont::Monospace);
         record->setFont(font);
-        record->setText(QFontMetrics(font).elidedText(actionTitle(row), Qt::ElideRight,
-                                                      baseWidths[std::size_t(Column::action)] - 44));
+        record->setText(actionTitle(row));
         record->setAutoDefault(false);
-        record->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        record->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         record->setToolTip(recordingRow_ == row ? text(u"按下快捷键…", u"Press a shortcut…")
                                                 : text(u"录制快捷键", u"Record Shortcut"));
         connect(record, &QPushButton::clicked, this,
@@ -535,7 +518,6 @@ QWidget *GestureEditor::cell(int row, Column column) {
 }
 
 bool GestureEditor::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == tableViewport_ && event->type() == QEvent::Resize) adjustRuleColumns();
     if (event->type() == QEvent::FocusIn) {
         // A click into a text cell selects its rule, so the remove button acts on what is edited.
         const QVariant row = watched->property(rowProperty);
@@ -723,6 +705,12 @@ void GestureEditor::takeUp() {
 
 void GestureEditor::saveRules() {
     MouseGestureRuleDefaults::save(rules_, defaults_);
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, embeddedContentView_)) {
+        // Not stored: the table shows what is.
+        rules_ = MouseGestureRuleDefaults::load(defaults_);
+        reloadTable();
+        return;
+    }
     takeUp();
     if (onRulesChanged_) onRulesChanged_();
     refreshPermissionStatus();
@@ -730,6 +718,11 @@ void GestureEditor::saveRules() {
 
 void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preferences) {
     preferences.save(defaults_);
+    if (SettingsFileAlerts::checkAfterChange(
+            defaults_, text_, exclusionsPanel_ ? exclusionsPanel_.data() : embeddedContentView_.data())) {
+        refreshGlobalSettings();
+        return;
+    }
     takeUp();
     if (onRulesChanged_) onRulesChanged_();
     refreshGlobalSettings();
@@ -755,7 +748,11 @@ void GestureEditor::refreshGlobalSettings() {
         exclusionsButton_->setToolTip(names.isEmpty() ? title : names.join(QStringLiteral(", ")));
     }
     if (exclusionsTable_) {
-        const int selected = exclusionsTable_->currentRow();
+        // Only a row the user chose stays chosen: the list makes its first new row current by
+        // itself, which would arm Remove on an application nobody picked; a removed row's
+        // neighbour is not chosen either.
+        const QString chosenId = exclusionsTable_->property("selectedId").toString();
+        const QSignalBlocker quiet(exclusionsTable_);
         exclusionsTable_->clear();
         for (const MouseGestureExcludedApplication &application : preferences.excludedApplications) {
             auto *item = new QListWidgetItem(exclusionsTable_);
@@ -763,7 +760,11 @@ void GestureEditor::refreshGlobalSettings() {
             exclusionsTable_->setItemWidget(
                 item, applicationRow(application.name, application.bundleIdentifier, 12, 2, QMargins(8, 4, 8, 4)));
         }
-        if (selected >= 0 && selected < exclusionsTable_->count()) exclusionsTable_->setCurrentRow(selected);
+        exclusionsTable_->setCurrentRow(-1);
+        exclusionsTable_->clearSelection();
+        for (int row = 0; row < preferences.excludedApplications.size(); ++row)
+            if (!chosenId.isEmpty() && preferences.excludedApplications[row].bundleIdentifier == chosenId)
+                exclusionsTable_->setCurrentRow(row);
         exclusionsEmptyLabel_->setVisible(preferences.excludedApplications.isEmpty());
         exclusionSelectionChanged();
     }
@@ -811,11 +812,17 @@ void GestureEditor::showExclusions() {
     auto *list = new QListWidget(content);
     list->setObjectName(QStringLiteral("exclusionsTable"));
     list->setAlternatingRowColors(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setPalette(SettingsLook::palette());
+    // The chosen row in the accent colour, far from the faint alternate rows.
+    list->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: %1; }"
+                                       "QListWidget::item:selected:!active { background: %1; }")
+                            .arg(SettingsLook::accent().lighter(165).name()));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(list, 20, 62, 440, 196);
-    connect(list, &QListWidget::currentRowChanged, this, &GestureEditor::exclusionSelectionChanged);
+    // The selection, not the current row: a click makes the row current before it selects it.
+    connect(list, &QListWidget::itemSelectionChanged, this, &GestureEditor::exclusionSelectionChanged);
     exclusionsTable_ = list;
     QLabel *empty = SettingsLook::makeLabel(text(u"尚未排除任何应用", u"No Excluded Apps"), 13, QFont::Normal,
                                             SettingsLook::secondaryLabel());
@@ -867,9 +874,17 @@ void GestureEditor::closeExclusions() {
 
 void GestureEditor::exclusionSelectionChanged() {
     if (!exclusionsTable_ || !removeExclusionButton_) return;
-    const int row = exclusionsTable_->currentRow();
-    removeExclusionButton_->setEnabled(row >= 0 && row < preferences().excludedApplications.size() &&
-                                       exclusionsTable_->item(row) && exclusionsTable_->item(row)->isSelected());
+    const int row = selectedExclusionRow();
+    const QList<MouseGestureExcludedApplication> excluded = preferences().excludedApplications;
+    const bool valid = row >= 0 && row < excluded.size();
+    exclusionsTable_->setProperty("selectedId", valid ? excluded[row].bundleIdentifier : QString());
+    removeExclusionButton_->setEnabled(valid);
+}
+
+int GestureEditor::selectedExclusionRow() const {
+    if (!exclusionsTable_) return -1;
+    const QList<QListWidgetItem *> chosen = exclusionsTable_->selectedItems();
+    return chosen.isEmpty() ? -1 : exclusionsTable_->row(chosen.first());
 }
 
 void GestureEditor::addExclusions() {
@@ -878,7 +893,7 @@ void GestureEditor::addExclusions() {
     for (const QString &dataFolder : std::as_const(dataFolders_))
         folders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
     QPointer<GestureEditor> self(this);
-    chooseFiles_(exclusionsPanel_, folders, [self](const QStringList &paths) {
+    chooseFiles_(exclusionsPanel_, text(u"添加应用…", u"Add Apps…"), folders, [self](const QStringList &paths) {
         if (self && !paths.isEmpty()) self->addExclusionFiles(paths);
     });
 }
@@ -911,7 +926,7 @@ void GestureEditor::addExclusionFiles(const QStringList &paths) {
 void GestureEditor::removeExclusion() {
     if (!exclusionsTable_) return;
     MouseGesturePreferences preferences = this->preferences();
-    const int row = exclusionsTable_->currentRow();
+    const int row = selectedExclusionRow();
     if (row < 0 || row >= preferences.excludedApplications.size()) return;
     preferences.removeExclusion(preferences.excludedApplications[row].bundleIdentifier);
     saveGlobalSettings(preferences);

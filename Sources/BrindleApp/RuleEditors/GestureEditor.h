@@ -46,11 +46,11 @@ class GestureEditor final : public QObject, public RuleEditorPage {
     Q_OBJECT
 public:
     enum class Column { gesture, filter, action, note, immediate, enabled };
-    static constexpr std::array<int, 6> baseWidths = {114, 92, 124, 96, 40, 44};
 
-    // Asks the user for desktop files over `parent` and hands back the chosen paths (none on cancel).
-    using ChooseApplicationFiles =
-        std::function<void(QWidget *parent, const QStringList &folders, std::function<void(const QStringList &)>)>;
+    // Asks the user for desktop files in a dialog titled `title` over `parent` and hands back the
+    // chosen paths (none on cancel).
+    using ChooseApplicationFiles = std::function<void(QWidget *parent, const QString &title, const QStringList &folders,
+                                                      std::function<void(const QStringList &)>)>;
 
     // Every collaborator must outlive the editor. `dataFolders` are the XDG data folders, in
     // their order, where desktop files are installed. Without `chooseFiles` a file dialog asks.
@@ -69,14 +69,10 @@ public:
     void reloadRules();
     void refreshGlobalSettings();
     void refreshPermissionStatus();
-    // Gives the free width to the filter and note columns.
-    void adjustRuleColumns();
     void stopRecording();
     void closeExclusions();
     void closeAppPicker();
 
-    // The widths of the six columns for a viewport `clipWidth` wide; none when it is not positive.
-    static std::optional<std::array<int, 6>> ruleColumnWidths(double clipWidth);
     static QString directionGlyph(MouseGestureDirection direction);
 
     const QList<MouseGestureRule> &rules() const { return rules_; }
@@ -122,6 +118,8 @@ private:
     void addExclusionFiles(const QStringList &paths);
     void removeExclusion();
     void exclusionSelectionChanged();
+    // The row the user selected; -1 when none.
+    int selectedExclusionRow() const;
     void showAppPicker(int row, QWidget *anchor);
     QWidget *makeAppPickerView();
     void appSearchChanged(const QString &search);
@@ -150,7 +148,7 @@ private:
 
     QPointer<QWidget> embeddedContentView_;
     QPointer<QTableWidget> tableView_;
-    const QObject *tableViewport_ = nullptr; // compared only: it may be going away
+    QPointer<QLabel> unreadableNotice_;
     QCheckBox *enabledButton_ = nullptr;
     QPushButton *exclusionsButton_ = nullptr;
     QLabel *hint_ = nullptr;

@@ -11,6 +11,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
 #include "BrindleUI/Display/StatusIdentityMode.h"
+#include "BrindleUI/Island/IslandDisplayChoice.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Views/AppWindow.h"
 
@@ -94,9 +95,6 @@ SettingsWindowController &SettingsFeature::panelController() {
             defaults_, delegate_.text(), std::move(scroll),
             [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
             &keyMappingEditor());
-        // The settings menu's shortcuts work while the window is in front.
-        if (QAction *settings = delegate_.settingsAction()) panelController_->addWindowAction(settings);
-        if (QAction *quit = delegate_.quitAction()) panelController_->addWindowAction(quit);
         connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this,
                 &SettingsFeature::windowVisibilityChanged);
     }
@@ -129,9 +127,11 @@ SettingsState SettingsFeature::state() const {
     state.launchAtLoginDetail = needsApproval ? QStringLiteral("请在系统登录项中允许Varnel启动。")
                                               : QStringLiteral("登录 Mac 后自动运行Varnel。");
     state.displayModeIndex = preferences_.panelDisplayMode() == PanelDisplayMode::island ? 0 : 1;
-    if (neighbours_.islandDisplayOptions) state.islandDisplayOptions = neighbours_.islandDisplayOptions();
     state.islandDisplayID = preferences_.islandDisplayID();
-    if (neighbours_.islandDisplayDetail) state.islandDisplayDetail = neighbours_.islandDisplayDetail();
+    if (IslandDisplayChoice *island = islandDisplay()) {
+        state.islandDisplayOptions = island->displayOptions();
+        state.islandDisplayDetail = island->displaySelectionDetail();
+    }
     state.islandDualIndex = model_.islandDual() ? 1 : 0;
     state.islandDualLeftIndex = model_.islandDualLeft() == QuotaProvider::claude ? 1 : 0;
     state.manualSleepEnabled = defaults_.boolValue(KeepAwakeController::enabledKey);
@@ -163,8 +163,8 @@ SettingsActions SettingsFeature::actions() {
     };
     actions.setIslandDisplay = [self](const std::optional<QString> &id) {
         if (!self) return;
-        if (self->neighbours_.selectIslandDisplay)
-            self->neighbours_.selectIslandDisplay(id);
+        if (IslandDisplayChoice *island = self->islandDisplay())
+            island->selectDisplay(id);
         else
             self->preferences_.setIslandDisplayID(id);
     };
@@ -251,6 +251,14 @@ void SettingsFeature::openUnifiedSettings() {
     if (neighbours_.collapseIsland) neighbours_.collapseIsland();
     delegate_.closeTransientSurfaces();
     panelController().show();
+}
+
+IslandDisplayChoice *SettingsFeature::islandDisplay() const {
+    if (!neighbours_.islandDisplay) return nullptr;
+    IslandDisplayChoice &island = neighbours_.islandDisplay();
+    connect(&island, &IslandDisplayChoice::displaysChanged, this, &SettingsFeature::refreshVisiblePage,
+            Qt::UniqueConnection);
+    return &island;
 }
 
 void SettingsFeature::refreshVisiblePage() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppDelegate;
+class IslandDisplayChoice;
 class KeyMappingEditor;
 class GestureEditor;
 class RunningApplicationSource;
@@ -38,9 +39,8 @@ public:
         std::function<bool()> launchAtLoginEnabled;
         std::function<bool()> launchAtLoginNeedsApproval;
         std::function<void(bool)> setLaunchAtLogin;
-        std::function<QList<IslandDisplayOption>()> islandDisplayOptions;
-        std::function<QString()> islandDisplayDetail;
-        std::function<void(const std::optional<QString> &)> selectIslandDisplay;
+        // The island's screen choice, made when first asked for.
+        std::function<IslandDisplayChoice &()> islandDisplay;
         std::function<void()> collapseIsland;
         std::function<void()> openNodeScores;
         std::function<void()> checkUpdates;
@@ -97,6 +97,8 @@ public:
 private:
     void refreshVisiblePage();
     void windowVisibilityChanged(bool visible);
+    // The island's screen choice, now listened to: a screen plugged in shows at once on an open page.
+    IslandDisplayChoice *islandDisplay() const;
 
     SettingsStore &defaults_;
     Scheduler &scheduler_;

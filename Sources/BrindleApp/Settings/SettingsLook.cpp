@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <array>
 
 namespace SettingsLook {
 
@@ -109,10 +110,19 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
         p.drawLine(QPointF(3, 12), QPointF(15, 12));
         p.drawLine(QPointF(15, 12), QPointF(12.5, 14.5));
     } else if (name == u"hand.raised.fill") {
-        p.setBrush(color);
-        p.drawRoundedRect(QRectF(4.5, 7, 9, 9), 3, 3);
-        for (qreal x : {5.5, 8.0, 10.5})
-            p.drawRoundedRect(QRectF(x, 2.5, 2, 6), 1, 1);
+        // A raised open hand: four fingers of uneven length apart from each other, the thumb out to
+        // the side, all on a rounded palm.
+        QPainterPath hand;
+        hand.setFillRule(Qt::WindingFill);
+        hand.addRoundedRect(QRectF(5, 8.5, 9, 8), 3.5, 3.5);
+        const std::array<std::pair<qreal, qreal>, 4> fingers{{{5.0, 4.0}, {7.4, 2.2}, {9.8, 2.8}, {12.2, 4.6}}};
+        for (const auto &[x, top] : fingers)
+            hand.addRoundedRect(QRectF(x, top, 1.8, 11 - top), 0.9, 0.9);
+        QPainterPath thumb;
+        thumb.addRoundedRect(QRectF(-0.9, -4.8, 1.8, 6.2), 0.9, 0.9);
+        hand.addPath(QTransform().translate(5.6, 12.2).rotate(-38).map(thumb));
+        p.setPen(Qt::NoPen);
+        p.fillPath(hand.simplified(), color);
     } else if (name == u"checkmark.shield") {
         QPainterPath shield;
         shield.moveTo(9, 2);

@@ -1,6 +1,7 @@
 #include "BrindleApp/Settings/SettingsWindowController.h"
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
@@ -108,11 +109,6 @@ bool SettingsWindowController::isVisible() { return window()->isVisible(); }
 
 bool SettingsWindowController::isShown() const { return panel_ && panel_->isVisible(); }
 
-void SettingsWindowController::addWindowAction(QAction *action) {
-    windowActions_ << action;
-    if (panel_) panel_->addAction(action);
-}
-
 // Opening.
 
 void SettingsWindowController::show() {
@@ -150,8 +146,6 @@ void SettingsWindowController::makePanel() {
     panel_->setMinimumSize(minimumWidth, minimumHeight);
     panel_->resize(minimumWidth, minimumHeight);
     panel_->installEventFilter(this);
-    for (QAction *action : std::as_const(windowActions_))
-        panel_->addAction(action);
 
     auto *content = new QHBoxLayout(panel_);
     content->setContentsMargins(0, 0, 0, 0);
@@ -334,7 +328,10 @@ void SettingsWindowController::toggleSidebar() {
 // Pages.
 
 void SettingsWindowController::select(SettingsPage page, bool persistSelection) {
-    if (persistSelection) SettingsPages::store(defaults_, page);
+    if (persistSelection) {
+        SettingsPages::store(defaults_, page);
+        SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
+    }
     titleLabel_->setText(SettingsPages::title(page));
     panel_->setWindowTitle(SettingsPages::title(page) + QStringLiteral(" — ") + windowTitle);
     const int raw = SettingsPages::rawValue(page);
@@ -539,21 +536,27 @@ void SettingsWindowController::replaceScrollPage() {
 
 // What the controls do.
 
+void SettingsWindowController::changeMade() {
+    // A change the file did not take is forgotten, and the page shows what is stored.
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_)) renderedState_.reset();
+    refreshActivePage();
+}
+
 void SettingsWindowController::changeSwitch(int tag, bool on) {
     SettingsPageLayout::switchChanged(actions_, tag, on);
-    refreshActivePage();
+    changeMade();
 }
 
 void SettingsWindowController::changeSegment(int tag, int index) {
     SettingsPageLayout::segmentChosen(actions_, tag, index);
-    refreshActivePage();
+    changeMade();
 }
 
 void SettingsWindowController::changeIslandDisplay(QComboBox *picker, int index) {
     const std::optional<std::optional<QString>> choice = SettingsPageWidgets::displayChoice(*picker, index);
     if (!choice) return;
     actions_.setIslandDisplay(*choice);
-    refreshActivePage();
+    changeMade();
 }
 
 void SettingsWindowController::pressButton(SettingsButton button) {
@@ -561,7 +564,7 @@ void SettingsWindowController::pressButton(SettingsButton button) {
     case SettingsButton::toggleManualSleep:
         // From a fresh state: the page may be older than the last change.
         actions_.setManualSleep(!stateProvider_().manualSleepEnabled);
-        refreshActivePage();
+        changeMade();
         return;
     case SettingsButton::openNodeScores:
         actions_.openNodeScores();
@@ -586,6 +589,8 @@ void SettingsWindowController::pressButton(SettingsButton button) {
 
 void SettingsWindowController::toggleScrollReversal(bool on) {
     if (onScrollReversalEnabledChanged_) onScrollReversalEnabledChanged_(on);
+    SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
+    scrollReversalEnabledButton_->setChecked(scrollReversal_.isEnabled && scrollReversal_.isEnabled());
     replaceScrollPage();
 }
 

@@ -70,8 +70,6 @@ public:
     // The same without building it.
     bool isShown() const;
     AppWindow *window();
-    // Shortcuts that should work while the window is active (the settings menu's).
-    void addWindowAction(QAction *action);
 
     std::optional<SettingsPage> activePage() const { return activePage_; }
     QWidget *activeContentView() const { return activeContentView_; }
@@ -112,6 +110,8 @@ private:
     void replaceDocument(QWidget *page);
     ScrollRuntimeState currentScrollState() const;
 
+    // After each change: the stored state is checked and the page drawn again.
+    void changeMade();
     void changeSwitch(int tag, bool on);
     void changeSegment(int tag, int index);
     void changeIslandDisplay(QComboBox *picker, int index);
@@ -144,5 +144,4 @@ private:
     std::optional<int> sidebarPageID_;
     bool sidebarVisible_ = true;
     bool markingSelection_ = false; // the list is being set to the page, not clicked
-    QList<QAction *> windowActions_;
 };

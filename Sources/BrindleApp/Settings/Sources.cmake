@@ -1,6 +1,7 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsPageWidgets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsSwitch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsFileAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsWindowController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsLook.cpp
 )

@@ -1,5 +1,7 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
+#include "BrindleUI/Views/AppWindow.h"
+
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/RowActions/RowActions.h"
@@ -127,6 +129,8 @@ void AppDelegate::configureSettingsMenu() {
     quitAction_->setObjectName(QStringLiteral("quitAction"));
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction_, &QAction::triggered, this, &AppDelegate::quit);
+    // Their shortcuts work in every window of the application: the settings, the guide, the node scores.
+    AppWindow::setApplicationActions({settingsAction_, quitAction_});
     statusItem_->setContextMenu(settingsMenu_.get());
 }
 

@@ -282,11 +282,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
     neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
-    neighbours.islandDisplayOptions = [&delegate] { return delegate.islandController().displayOptions(); };
-    neighbours.islandDisplayDetail = [&delegate] { return delegate.islandController().displaySelectionDetail(); };
-    neighbours.selectIslandDisplay = [&delegate](const std::optional<QString> &id) {
-        delegate.islandController().selectDisplay(id);
-    };
+    neighbours.islandDisplay = [&delegate]() -> IslandDisplayChoice & { return delegate.islandController(); };
     neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
     if (updates_) {
         UpdateFeature *updates = updates_;

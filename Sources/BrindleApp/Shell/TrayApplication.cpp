@@ -1,13 +1,17 @@
 #include "BrindleApp/Shell/TrayApplication.h"
 
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
+#include "BrindleApp/Spine/UntitledWindowNamer.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace TrayApplication {
@@ -15,6 +19,8 @@ namespace TrayApplication {
 int run(const QStringList &arguments) {
     // The panel and the settings window come and go; the application stays until it is quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    UntitledWindowNamer namer;
+    qApp->installEventFilter(&namer);
 
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
@@ -32,7 +38,12 @@ int run(const QStringList &arguments) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
         QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::quit);
         QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        // A file that could not be read was kept aside and the settings started afresh: said once,
+        // or the user would find every preference reset and the guide back without a word.
+        const QPointer<QMessageBox> unreadable = SettingsFileAlerts::tellUnreadableFile(
+            defaults.keptUnreadableFilePath(), defaults.unreadableKeys(), delegate.text());
         QApplication::exec();
+        delete unreadable.data();
         delegate.applicationWillTerminate();
         // Leaving the block waits for the children that the shut-down asked to stop.
     }

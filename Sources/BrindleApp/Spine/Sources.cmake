@@ -2,4 +2,5 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
+  ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp
 )

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <cmath>
+#include <utility>
 
 namespace {
 QJsonObject tagged(const QString &tag, const QJsonValue &value) { return QJsonObject{{tag, value}}; }
@@ -113,8 +114,8 @@ QByteArray JsonFileSettingsStore::encode(const QHash<QString, SettingsValue> &va
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QHash<QString, SettingsValue>> JsonFileSettingsStore::decode(const QByteArray &bytes,
-                                                                           bool *hadUnreadableEntries) {
+std::optional<QHash<QString, SettingsValue>>
+JsonFileSettingsStore::decode(const QByteArray &bytes, bool *hadUnreadableEntries, QStringList *unreadableKeys) {
     QJsonParseError error{};
     const auto document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
@@ -122,10 +123,12 @@ std::optional<QHash<QString, SettingsValue>> JsonFileSettingsStore::decode(const
     bool skipped = false;
     const QJsonObject root = document.object();
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
-        if (auto value = decodeValue(it.value()))
+        if (auto value = decodeValue(it.value())) {
             values.insert(it.key(), *value);
-        else
+        } else {
             skipped = true;
+            if (unreadableKeys) unreadableKeys->append(it.key());
+        }
     }
     if (hadUnreadableEntries) *hadUnreadableEntries = skipped;
     return values;
@@ -141,12 +144,13 @@ void JsonFileSettingsStore::load() {
     const QByteArray bytes = file.readAll();
     file.close();
     bool skipped = false;
-    auto decoded = decode(bytes, &skipped);
+    auto decoded = decode(bytes, &skipped, &unreadableKeys_);
     if (!decoded) {
         keepAside(QStringLiteral("unreadable"));
         return;
     }
     values_ = std::move(*decoded);
+    written_ = values_;
     // Some entries could not be read: keep the whole file as it was before the next write drops them.
     if (skipped) {
         const QString kept = filePath_ + QStringLiteral(".partly-unreadable-") +
@@ -166,15 +170,39 @@ bool JsonFileSettingsStore::commit(QSaveFile &file) { return file.commit(); }
 void JsonFileSettingsStore::write() {
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto failed = [this](const QString &reason) {
+        // Told once per run of failures: the first one after a write that worked.
+        if (!failing_) untoldFailure_ = SettingsWriteFailure{filePath_, reason};
+        failing_ = true;
         lastWriteSucceeded_ = false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        failed(file.errorString());
         return;
     }
     const QByteArray bytes = encode(values_);
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        lastWriteSucceeded_ = false;
+        failed(reason);
         return;
     }
-    lastWriteSucceeded_ = commit(file);
+    if (!commit(file)) {
+        failed(file.errorString());
+        return;
+    }
+    lastWriteSucceeded_ = true;
+    failing_ = false;
+    untoldFailure_.reset();
+    written_ = values_;
+}
+
+void JsonFileSettingsStore::discardUnsavedChanges() {
+    if (lastWriteSucceeded_) return;
+    values_ = written_;
+    lastWriteSucceeded_ = true;
+}
+
+std::optional<SettingsWriteFailure> JsonFileSettingsStore::takeWriteFailure() {
+    return std::exchange(untoldFailure_, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Foundation/SettingsWriteStatus.h"
 
 #include <QHash>
 
@@ -13,7 +14,7 @@ class QSaveFile;
 // File form: {"key": {"bool": true}, "other": {"date": 1767225600.5}, ...}; each member holds
 // one tagged value: bool, integer, double, string, date (seconds since 1970), data (base64),
 // stringArray.
-class JsonFileSettingsStore : public SettingsStore {
+class JsonFileSettingsStore : public SettingsStore, public SettingsWriteStatus {
 public:
     explicit JsonFileSettingsStore(QString filePath);
 
@@ -27,11 +28,18 @@ public:
     QString keptUnreadableFilePath() const { return keptUnreadableFilePath_; }
     // False once a write has failed; the values stay in memory and the next change tries again.
     bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
+    bool hasUnsavedChanges() const override { return !lastWriteSucceeded_; }
+    void discardUnsavedChanges() override;
+    std::optional<SettingsWriteFailure> takeWriteFailure() override;
+    // The keys whose stored values could not be read when the store was made; empty when the
+    // whole file could not be read (see `keptUnreadableFilePath`).
+    QStringList unreadableKeys() const { return unreadableKeys_; }
 
     static QByteArray encode(const QHash<QString, SettingsValue> &values);
     // Gives none for a document that is not a JSON object; `hadUnreadableEntries` is set when
     // some members had to be skipped.
-    static std::optional<QHash<QString, SettingsValue>> decode(const QByteArray &bytes, bool *hadUnreadableEntries);
+    static std::optional<QHash<QString, SettingsValue>> decode(const QByteArray &bytes, bool *hadUnreadableEntries,
+                                                               QStringList *unreadableKeys = nullptr);
 
 protected:
     // The last step of a write: renames the finished temporary file over the old one.
@@ -45,5 +53,10 @@ private:
     QString filePath_;
     QString keptUnreadableFilePath_;
     QHash<QString, SettingsValue> values_;
+    // What the file holds: the values read or last written.
+    QHash<QString, SettingsValue> written_;
+    QStringList unreadableKeys_;
     bool lastWriteSucceeded_ = true;
+    bool failing_ = false; // since the last write that worked, discarded changes included
+    std::optional<SettingsWriteFailure> untoldFailure_;
 };

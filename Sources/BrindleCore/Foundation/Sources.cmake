@@ -6,6 +6,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RawValueTable.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsWriteStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/InMemorySettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFileSettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp

@@ -22,12 +22,20 @@ QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()>
     return migrated;
 }
 
+namespace {
+bool isReadable(const SettingsValue &value) {
+    const QByteArray *data = std::get_if<QByteArray>(&value);
+    return data && KeyMappingRuleCoding::decode(*data).isSuccess();
+}
+} // namespace
+
+bool hasUnreadableRules(const SettingsStore &settings) {
+    return UnreadableSettingBackup::hasUnreadable(settings, QString::fromLatin1(rulesKey), isReadable);
+}
+
 void save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
     const QString key = QString::fromLatin1(rulesKey);
-    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, [](const SettingsValue &value) {
-        const QByteArray *data = std::get_if<QByteArray>(&value);
-        return data && KeyMappingRuleCoding::decode(*data).isSuccess();
-    });
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, isReadable);
     settings.setValue(key, KeyMappingRuleCoding::encode(rules));
 }
 

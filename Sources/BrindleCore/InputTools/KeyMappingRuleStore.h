@@ -17,6 +17,8 @@ inline constexpr const char *rulesKey = "globalKeyMappingRules";
 // under the key, the older settings become one rule (note "Codex"), which is saved at once.
 // `makeId` gives the new rule's id (random in the program, fixed in tests).
 QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId = &QUuid::createUuid);
+// Whether stored rules could not be read: the list there now, or one set aside by a save.
+bool hasUnreadableRules(const SettingsStore &settings);
 // Stores the list as JSON data, first setting aside an unreadable stored value.
 void save(const QList<KeyMappingRule> &rules, SettingsStore &settings);
 

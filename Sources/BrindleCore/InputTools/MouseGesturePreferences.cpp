@@ -37,7 +37,6 @@ QByteArray encodeExclusions(const QList<MouseGestureExcludedApplication> &list) 
 const QList<MouseGestureExcludedApplication> &MouseGesturePreferences::defaultExclusions() {
     static const QList<MouseGestureExcludedApplication> defaults{
         {QStringLiteral("org.blender.Blender"), QStringLiteral("Blender")},
-        {QStringLiteral("blender"), QStringLiteral("Blender")},
     };
     return defaults;
 }
@@ -69,7 +68,8 @@ void MouseGesturePreferences::save(SettingsStore &settings) const {
 
 void MouseGesturePreferences::exclude(const MouseGestureExcludedApplication &application) {
     if (application.bundleIdentifier.isEmpty()) return;
-    removeExclusion(application.bundleIdentifier);
+    excludedApplications.removeIf(
+        [&](const MouseGestureExcludedApplication &entry) { return entry.covers(application.bundleIdentifier); });
     excludedApplications.append(application);
     // The C locale compares code points and ignores numeric mode; file browsers there sort as English.
     const QLocale locale =
@@ -91,6 +91,6 @@ bool MouseGesturePreferences::allows(const std::optional<QString> &bundleIdentif
     if (!isEnabled) return false;
     if (!bundleIdentifier) return true;
     return std::ranges::none_of(excludedApplications, [&](const MouseGestureExcludedApplication &entry) {
-        return entry.bundleIdentifier.compare(*bundleIdentifier, Qt::CaseInsensitive) == 0;
+        return entry.covers(*bundleIdentifier);
     });
 }

@@ -14,7 +14,7 @@ struct MouseGesturePreferences {
 
     static constexpr const char *enabledDefaultsKey = "mouseGesturesEnabled";
     static constexpr const char *exclusionsDefaultsKey = "mouseGestureExcludedApplications";
-    // Blender draws with the right button; its Flatpak id and its plain desktop-file id.
+    // Blender draws with the right button: one entry, which also covers its plain desktop-file id.
     static const QList<MouseGestureExcludedApplication> &defaultExclusions();
 
     // Someone with rules from an earlier version keeps gestures on, a new user starts with them off;
@@ -24,8 +24,8 @@ struct MouseGesturePreferences {
     // Writes both settings, first setting aside unreadable stored exclusions.
     void save(SettingsStore &settings) const;
 
-    // Adds or replaces (by id, ignoring case) and keeps the list sorted by name as a file browser
-    // would (case-insensitive, digit runs by value). An empty id changes nothing.
+    // Adds, or replaces the entry of the same application (see `covers`), and keeps the list sorted by name as a file
+    // browser would (case-insensitive, digit runs by value). An empty id changes nothing.
     void exclude(const MouseGestureExcludedApplication &application);
     void removeExclusion(const QString &bundleIdentifier);
     // Gestures act for this application; an unknown application is allowed while gestures are on.

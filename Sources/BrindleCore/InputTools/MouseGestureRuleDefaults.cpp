@@ -74,12 +74,20 @@ QList<MouseGestureRule> load(const SettingsStore &settings) {
     return decoded ? std::move(decoded).value() : QList<MouseGestureRule>{};
 }
 
+namespace {
+bool isReadable(const SettingsValue &value) {
+    const QByteArray *data = std::get_if<QByteArray>(&value);
+    return data && decode(*data).isSuccess();
+}
+} // namespace
+
+bool hasUnreadableRules(const SettingsStore &settings) {
+    return UnreadableSettingBackup::hasUnreadable(settings, QString::fromLatin1(rulesKey), isReadable);
+}
+
 void save(const QList<MouseGestureRule> &list, SettingsStore &settings) {
     const QString key = QString::fromLatin1(rulesKey);
-    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, [](const SettingsValue &value) {
-        const QByteArray *data = std::get_if<QByteArray>(&value);
-        return data && decode(*data).isSuccess();
-    });
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, isReadable);
     settings.setValue(key, encode(list));
 }
 

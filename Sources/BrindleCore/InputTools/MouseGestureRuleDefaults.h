@@ -21,6 +21,8 @@ Result<QList<MouseGestureRule>, StoredJson::Error> decode(const QByteArray &data
 // The defaults when nothing is stored (not written back); the stored list as it is, unusable rules
 // included; the empty list when the stored value is not data or does not decode.
 QList<MouseGestureRule> load(const SettingsStore &settings);
+// Whether stored rules could not be read: the list there now, or one set aside by a save.
+bool hasUnreadableRules(const SettingsStore &settings);
 // Stores the list as JSON data, first setting aside an unreadable stored value.
 void save(const QList<MouseGestureRule> &rules, SettingsStore &settings);
 

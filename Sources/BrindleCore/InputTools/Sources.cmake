@@ -1,12 +1,14 @@
 target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationPickerEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoubleCommandTapShortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GestureRuleModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstalledApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTapFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleCoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingRuleStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingTrigger.cpp

@@ -11,4 +11,10 @@ void setAsideIfUnreadable(SettingsStore &settings, const QString &key,
     settings.setValue(backupKey(key), *stored);
 }
 
+bool hasUnreadable(const SettingsStore &settings, const QString &key,
+                   const std::function<bool(const SettingsValue &)> &isReadable) {
+    const auto stored = settings.value(key);
+    return (stored && !isReadable(*stored)) || settings.contains(backupKey(key));
+}
+
 } // namespace UnreadableSettingBackup

@@ -18,4 +18,9 @@ QString backupKey(const QString &key);
 void setAsideIfUnreadable(SettingsStore &settings, const QString &key,
                           const std::function<bool(const SettingsValue &)> &isReadable);
 
+// Whether what was stored under `key` could not be read: the value there now, or one already
+// set aside under `backupKey(key)`.
+bool hasUnreadable(const SettingsStore &settings, const QString &key,
+                   const std::function<bool(const SettingsValue &)> &isReadable);
+
 } // namespace UnreadableSettingBackup

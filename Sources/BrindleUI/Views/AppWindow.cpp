@@ -1,10 +1,41 @@
 #include "BrindleUI/Views/AppWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
-AppWindow::AppWindow(QWidget *parent) : QWidget(parent, Qt::Window) {}
+namespace {
+QList<AppWindow *> &liveWindows() {
+    static QList<AppWindow *> windows;
+    return windows;
+}
+QList<QPointer<QAction>> &applicationActions() {
+    static QList<QPointer<QAction>> actions;
+    return actions;
+}
+} // namespace
+
+AppWindow::AppWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
+    liveWindows().append(this);
+    for (const QPointer<QAction> &action : std::as_const(applicationActions()))
+        if (action) addAction(action);
+}
+
+AppWindow::~AppWindow() { liveWindows().removeOne(this); }
+
+void AppWindow::setApplicationActions(const QList<QAction *> &actions) {
+    for (AppWindow *window : std::as_const(liveWindows()))
+        for (const QPointer<QAction> &old : std::as_const(applicationActions()))
+            if (old) window->removeAction(old);
+    applicationActions().clear();
+    for (QAction *action : actions)
+        applicationActions().append(action);
+    for (AppWindow *window : std::as_const(liveWindows()))
+        window->addActions(actions);
+}
 
 // The focused widget's own slot: text fields and editors have select-all, copy, paste and cut;
 // a widget without the slot lets the shortcut go on.
@@ -51,4 +82,23 @@ bool AppWindow::event(QEvent *event) {
         }
     }
     return QWidget::event(event);
+}
+
+void AppWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    Qt::WindowStates refused;
+    if (!(windowFlags() & Qt::WindowMinimizeButtonHint)) refused |= Qt::WindowMinimized;
+    if (!(windowFlags() & Qt::WindowMaximizeButtonHint)) refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(windowState() & refused)) return;
+    // After the window manager's change has run its course, not inside it.
+    const QPointer<AppWindow> self(this);
+    QTimer::singleShot(0, this, [self, refused] {
+        if (!self || !(self->windowState() & refused)) return;
+        self->setWindowState(self->windowState() & ~refused);
+        if (self->isVisible()) {
+            self->showNormal();
+            self->raise();
+        }
+    });
 }

@@ -5,6 +5,7 @@
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ReferenceImage.h"
+#include "RuleTableFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,7 +82,9 @@ protected:
         editor = std::make_unique<GestureEditor>(
             defaults, AppText{language}, tool, [this] { log << QStringLiteral("changed"); }, apps,
             QStringList{data.path()},
-            [this](QWidget *, const QStringList &folders, std::function<void(const QStringList &)> done) {
+            [this](QWidget *, const QString &title, const QStringList &folders,
+                   std::function<void(const QStringList &)> done) {
+                chooserTitle = title;
                 chooserFolders = folders;
                 chosen = std::move(done);
             });
@@ -144,42 +147,30 @@ protected:
     bool trusted = true;
     QStringList log;
     QStringList chooserFolders;
+    QString chooserTitle;
     std::function<void(const QStringList &)> chosen;
     std::unique_ptr<GestureEditor> editor;
     std::unique_ptr<SettingsWindowController> window;
 };
 
-TEST_F(GestureEditorTests, TheFreeWidthGoesToTheFilterAndNoteColumns) {
-    struct Case {
-        double width;
-        std::optional<std::pair<int, int>> filterAndNote;
-    };
-    const Case cases[] = {{712, std::pair{116, 152}},  {612, std::pair{92, 96}}, {632, std::pair{92, 96}},
-                          {1000, std::pair{202, 354}}, {0, std::nullopt},        {-4, std::nullopt}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.width);
-        const auto widths = GestureEditor::ruleColumnWidths(c.width);
-        ASSERT_EQ(widths.has_value(), c.filterAndNote.has_value());
-        if (!widths) continue;
-        EXPECT_EQ((*widths)[1], c.filterAndNote->first);
-        EXPECT_EQ((*widths)[3], c.filterAndNote->second);
-        EXPECT_EQ((*widths)[0], 114);
-        EXPECT_EQ((*widths)[2], 124);
-        EXPECT_EQ((*widths)[4], 40);
-        EXPECT_EQ((*widths)[5], 44);
-    }
-
-    // The live table follows its own width.
-    open();
-    for (int width : {1100, 880}) {
-        window->window()->resize(width, 620);
-        window->window()->layout()->activate();
-        editor->embeddedContentView()->layout()->activate();
-        QCoreApplication::processEvents();
-        const auto expected = GestureEditor::ruleColumnWidths(table()->viewport()->width());
-        ASSERT_TRUE(expected);
-        EXPECT_EQ(table()->columnWidth(1), (*expected)[1]) << width;
-        EXPECT_EQ(table()->columnWidth(3), (*expected)[3]) << width;
+TEST_F(GestureEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
+    // The longest names an action cell and a filter can show.
+    store({rule({MouseGestureDirection::up, MouseGestureDirection::left}, 0xFFFC, 0),
+           rule({MouseGestureDirection::down}, 0xFFFF, 0, QStringLiteral("firefox|code")),
+           rule({MouseGestureDirection::right}, 17, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag)});
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        open(language);
+        for (int width : {880, 1100}) {
+            SCOPED_TRACE(width);
+            window->window()->resize(width, 620);
+            window->window()->layout()->activate();
+            editor->embeddedContentView()->layout()->activate();
+            QCoreApplication::processEvents();
+            expectColumnsFit(*table(), int(Column::note));
+            EXPECT_GT(table()->columnWidth(int(Column::note)), 100);
+        }
+        TearDown();
     }
 }
 
@@ -387,6 +378,7 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("addExclusionsButton")), Qt::LeftButton);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chooserFolders, QStringList{QDir::cleanPath(data.path() + QStringLiteral("/applications"))});
+    EXPECT_EQ(chooserTitle, "添加应用…") << "the chooser is named after the button that opened it";
     log.clear();
     chosen({data.filePath(QStringLiteral("applications/org.gimp.GIMP.desktop")),
             data.filePath(QStringLiteral("applications/broken.desktop")),
@@ -406,13 +398,25 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(onPage<QPushButton>(QStringLiteral("exclusionsButton"))->toolTip(),
               "GNU Image Manipulation Program, Viewer");
+    EXPECT_TRUE(list->selectedItems().isEmpty()) << "adding chooses no row for the user";
+    EXPECT_FALSE(remove->isEnabled());
 
-    for (int left = 1; left >= 0; --left) {
-        list->setCurrentRow(0);
-        EXPECT_TRUE(remove->isEnabled());
-        QTest::mouseClick(remove, Qt::LeftButton);
-        EXPECT_EQ(MouseGesturePreferences::load(defaults).excludedApplications.size(), left);
-    }
+    // By mouse, as a user does: the clicked row is the one removed, and nothing is chosen after it.
+    const auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    clickRow(1);
+    EXPECT_TRUE(remove->isEnabled()) << "a click on a row arms Remove";
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(MouseGesturePreferences::load(defaults).excludedApplications,
+              (QList<MouseGestureExcludedApplication>{
+                  {QStringLiteral("org.gimp.GIMP"), QStringLiteral("GNU Image Manipulation Program")}}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(remove->isEnabled()) << "the neighbour of a removed row is not chosen";
+    clickRow(0);
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_TRUE(MouseGesturePreferences::load(defaults).excludedApplications.isEmpty());
     EXPECT_TRUE(empty->isVisibleTo(sheet));
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_EQ(onPage<QPushButton>(QStringLiteral("exclusionsButton"))->text(), "全局排除应用（0）…");
@@ -528,6 +532,17 @@ TEST_F(GestureEditorTests, TheExclusionsSheetAndAppPickerLookAsTheirReferencePic
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("exclusionsButton")), Qt::LeftButton);
     ASSERT_NE(editor->exclusionsPanel(), nullptr);
     QWidget *sheet = editor->exclusionsPanel()->findChild<QWidget *>(QStringLiteral("exclusionsSheet"));
+    // The second row is an alternate row; chosen, it must stand out from the first.
+    auto *list = sheet->findChild<QListWidget *>(QStringLiteral("exclusionsTable"));
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    const QImage rows = list->viewport()->grab().toImage();
+    const QPoint blank(second.right() - 12, second.center().y());
+    EXPECT_GT(
+        ReferenceImage::channelDistance(rows.pixel(blank * rows.devicePixelRatio()),
+                                        rows.pixel((blank - QPoint(0, second.height())) * rows.devicePixelRatio())),
+        40)
+        << "the chosen row is plainly coloured";
     ReferenceImage::expectMatches(sheet->grab().toImage(),
                                   QStringLiteral(BRINDLE_TEST_DATA_DIR "/RuleEditors/exclusions-sheet-zh.png"),
                                   QDir::tempPath() + QStringLiteral("/brindle-exclusions-sheet-zh.png"));

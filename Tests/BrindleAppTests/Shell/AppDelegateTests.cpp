@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -705,6 +706,31 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     composition.reset();
     delegate = nullptr;
     store = nullptr;
+}
+
+TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
+    DisplayPreferences(defaults).setPanelDisplayMode(PanelDisplayMode::island);
+    launch();
+    SettingsWindowController &settings = composition->settings().panelController();
+    settings.show(SettingsPage::general);
+    const auto pickerEntries = [&] {
+        QStringList entries;
+        if (auto *picker = settings.activeContentView()->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker")))
+            for (int i = 0; i < picker->count(); ++i)
+                entries << picker->itemText(i);
+        return entries;
+    };
+    EXPECT_FALSE(pickerEntries().join(u'|').contains(u"Studio Display"));
+    log.calls.clear();
+
+    // The screens changed under the island (as when one is plugged in): the page shows it without
+    // waiting for the window's poll, which the manual scheduler never runs here.
+    DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("studio-display-1"));
+    DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
+    Q_EMIT delegate->islandController().displaysChanged();
+    EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
+    EXPECT_FALSE(log.calls.join(u'|').contains(u"timer 2 fire"));
+    settings.window()->close();
 }
 
 TEST_F(AppDelegateTests, ShowQuickToolsOpensTheStoredPageOnceTheLaunchHasRun) {

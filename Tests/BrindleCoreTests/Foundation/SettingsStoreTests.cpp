@@ -126,6 +126,47 @@ TEST(SettingsStoreTests, AFileWithSomeUnreadableEntriesIsCopiedAsideAndTheRestLo
     }
     JsonFileSettingsStore store(path);
     EXPECT_EQ(store.keys(), QStringList{"good"});
+    EXPECT_EQ(store.unreadableKeys(), (QStringList{"bad", "odd"})) << "what the user is told went back to default";
     ASSERT_FALSE(store.keptUnreadableFilePath().isEmpty());
     EXPECT_EQ(readAll(store.keptUnreadableFilePath()), original);
+}
+
+TEST(SettingsStoreTests, AFailedWriteIsToldOnceAndItsChangeCanBeForgotten) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("brindle"));
+    const QString path = folder + QStringLiteral("/suite.json");
+    JsonFileSettingsStore store(path);
+    store.setValue(QStringLiteral("kept"), true);
+    ASSERT_FALSE(store.hasUnsavedChanges());
+    // A plain file where the folder was: no write can work, whoever runs the test.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    store.setValue(QStringLiteral("kept"), false);
+    store.setValue(QStringLiteral("added"), QStringLiteral("x"));
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    const std::optional<SettingsWriteFailure> failure = store.takeWriteFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->filePath, path);
+    EXPECT_FALSE(failure->reason.isEmpty());
+    EXPECT_FALSE(store.takeWriteFailure().has_value()) << "told once";
+    store.discardUnsavedChanges();
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.boolean(QStringLiteral("kept")), true) << "back to what the file holds";
+    EXPECT_FALSE(store.contains(QStringLiteral("added")));
+    store.setValue(QStringLiteral("kept"), false);
+    EXPECT_FALSE(store.takeWriteFailure().has_value()) << "still failing: not told again";
+
+    // Writable again: the change is written, and the next failure is told again.
+    ASSERT_TRUE(QFile::remove(folder));
+    store.setValue(QStringLiteral("kept"), false);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(JsonFileSettingsStore(path).boolean(QStringLiteral("kept")), false);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    store.setValue(QStringLiteral("kept"), true);
+    EXPECT_TRUE(store.takeWriteFailure().has_value());
 }

@@ -18,7 +18,8 @@ TEST(MouseGesturePreferencesTests, FirstReadDecidesAndStoresTheSwitch) {
     EXPECT_FALSE(fresh.isEnabled);
     EXPECT_EQ(empty.boolean("mouseGesturesEnabled"), false);
     EXPECT_EQ(fresh.excludedApplications, MouseGesturePreferences::defaultExclusions());
-    EXPECT_EQ(fresh.excludedApplications[0].bundleIdentifier, "org.blender.Blender");
+    EXPECT_EQ(fresh.excludedApplications, (QList<MouseGestureExcludedApplication>{{"org.blender.Blender", "Blender"}}))
+        << "one application, one entry";
     EXPECT_FALSE(empty.contains("mouseGestureExcludedApplications"));
 
     InMemorySettingsStore upgrading;
@@ -70,8 +71,13 @@ TEST(MouseGesturePreferencesTests, ExcludeReplacesByIdAndSortsByName) {
     preferences.exclude(MouseGestureExcludedApplication::make(" \n", "Nothing"));
     EXPECT_EQ(preferences.excludedApplications.size(), 4);
 
+    // The distribution's Blender is the Flatpak's under another id: it replaces the entry.
+    preferences.exclude(MouseGestureExcludedApplication::make("blender", "Blender"));
+    EXPECT_EQ(names(preferences), QStringList({"Blender", "tool 2", "Tool 10", "Xcode"}));
+    EXPECT_EQ(preferences.excludedApplications[0].bundleIdentifier, "blender");
+
     preferences.removeExclusion("APP2");
-    EXPECT_EQ(names(preferences), QStringList({"Tool 10", "Xcode", "Zed Blender"}));
+    EXPECT_EQ(names(preferences), QStringList({"Blender", "Tool 10", "Xcode"}));
 }
 
 TEST(MouseGesturePreferencesTests, Allows) {
@@ -79,7 +85,10 @@ TEST(MouseGesturePreferencesTests, Allows) {
     EXPECT_FALSE(preferences.allows(QString("org.blender.Blender")));
     EXPECT_FALSE(preferences.allows(QString("ORG.BLENDER.BLENDER")));
     EXPECT_FALSE(preferences.allows(QString("blender")));
+    EXPECT_FALSE(preferences.allows(QString("Blender")));
     EXPECT_TRUE(preferences.allows(QString("firefox")));
+    EXPECT_TRUE(preferences.allows(QString("org.blender")));
+    EXPECT_TRUE(preferences.allows(QString("org.blender.BlenderLauncher")));
     EXPECT_TRUE(preferences.allows(std::nullopt));
     preferences.isEnabled = false;
     EXPECT_FALSE(preferences.allows(std::nullopt));

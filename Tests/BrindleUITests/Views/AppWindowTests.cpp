@@ -1,6 +1,7 @@
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -70,6 +71,25 @@ TEST(AppWindowTests, CtrlWClosesAnyWindowAndCtrlMMinimisesOnlyAMinimisableOne) {
     EXPECT_TRUE(minimisable.key(Qt::Key_M, Qt::ControlModifier));
 }
 
+TEST(AppWindowTests, AWindowThatAsksNotToBeMinimisedOrMaximisedIsPutBackWhenTheManagerDoesItAnyway) {
+    // As a window manager that ignores the window's hints would: the state is set from outside.
+    Scene fixed;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixed.window));
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        SCOPED_TRACE(int(state));
+        fixed.window.setWindowState(state);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixed.window.windowState() == Qt::WindowNoState; }));
+        EXPECT_TRUE(fixed.window.isVisible());
+    }
+
+    Scene free(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&free.window));
+    free.window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(free.window.windowState() & Qt::WindowMaximized) << "a window that allows it stays maximised";
+}
+
 TEST(AppWindowTests, OneClickIntoABackgroundFieldActivatesItsWindowAndStartsEditing) {
     AppWindow back;
     auto *layout = new QVBoxLayout(&back);
@@ -85,6 +105,31 @@ TEST(AppWindowTests, OneClickIntoABackgroundFieldActivatesItsWindowAndStartsEdit
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, cell->height() / 2));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&back));
     EXPECT_TRUE(cell->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppWindowTests, TheApplicationsShortcutsWorkInEveryWindowMadeBeforeOrAfter) {
+    QAction settings;
+    settings.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    int triggered = 0;
+    QObject::connect(&settings, &QAction::triggered, [&triggered] { ++triggered; });
+
+    Scene before;
+    AppWindow::setApplicationActions({&settings});
+    Scene after;
+    for (Scene *scene : {&before, &after}) {
+        scene->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene->window));
+        const int earlier = triggered;
+        QTest::keyClick(scene->field, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_EQ(triggered, earlier + 1) << "Ctrl+, with a text field focused";
+    }
+    AppWindow::setApplicationActions({});
+    QTest::keyClick(after.field, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 2) << "replaced actions are gone from every window";
 }
 
 } // namespace

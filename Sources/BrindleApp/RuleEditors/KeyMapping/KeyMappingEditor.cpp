@@ -2,7 +2,10 @@
 
 #include "BrindleApp/RuleEditors/KeyMapping/WindowKeyEvents.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
+#include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -24,9 +27,6 @@
 
 namespace {
 
-constexpr int sourceWidth = 180;
-constexpr int noteWidth = 120;
-constexpr int enabledWidth = 44;
 constexpr QColor orange{0xFF, 0x95, 0x00};
 
 // The add and remove buttons' signs, drawn so they show on every desktop.
@@ -85,7 +85,6 @@ KeyMappingEditor::KeyMappingEditor(SettingsStore &defaults, AppText text, Schedu
 
 KeyMappingEditor::~KeyMappingEditor() {
     keys_->detach();
-    if (tableViewport_) tableViewport_->removeEventFilter(this);
     if (manualPanel_) delete manualPanel_.data();
     // The page belongs to whichever window embeds it; one never embedded is ours.
     if (view_ && !view_->parentWidget()) delete view_.data();
@@ -142,9 +141,8 @@ void KeyMappingEditor::makeContentView() {
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(34);
-    table_->horizontalHeader()->setStretchLastSection(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->horizontalHeader()->setMinimumSectionSize(enabledWidth);
+    RuleTableColumns::configure(*table_, int(Column::note));
+    unreadableNotice_ = UnreadableRulesNotice::install(*table_);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->horizontalHeader()->setFont(SettingsLook::font(12));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -156,11 +154,6 @@ void KeyMappingEditor::makeContentView() {
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table_->setMinimumHeight(200);
-    const std::array<int, 4> widths{sourceWidth, sourceWidth, noteWidth, enabledWidth};
-    for (int i = 0; i < 4; ++i)
-        table_->setColumnWidth(i, widths[size_t(i)]);
-    tableViewport_ = table_->viewport();
-    tableViewport_->installEventFilter(this);
     column->addWidget(table_, 1);
     column->addSpacing(10);
 
@@ -202,18 +195,11 @@ void KeyMappingEditor::makeContentView() {
     column->addLayout(permissions);
 }
 
-bool KeyMappingEditor::eventFilter(QObject *watched, QEvent *event) {
-    // Compared before anything is asked of the table, which may be going away.
-    if (watched == tableViewport_ && event->type() == QEvent::Resize) adjustRuleColumns();
-    return QObject::eventFilter(watched, event);
-}
-
 void KeyMappingEditor::didBecomeVisible() {
     embeddedContentView();
     rules_ = KeyMappingRuleStore::load(defaults_);
     reloadTable();
     refreshPermissionStatus();
-    adjustRuleColumns();
     permissionTimer_ = scheduler_.makeTimer([this] { refreshPermissionStatus(); });
     permissionTimer_->start(permissionPollSeconds, true);
 }
@@ -221,21 +207,6 @@ void KeyMappingEditor::didBecomeVisible() {
 void KeyMappingEditor::stopPermissionPoll() { permissionTimer_.reset(); }
 
 bool KeyMappingEditor::isPermissionPolling() const { return permissionTimer_ && permissionTimer_->isActive(); }
-
-std::array<int, 4> KeyMappingEditor::columnWidths(int clipWidth) {
-    const double spare = std::max(0.0, std::floor(double(clipWidth) - 524 - 68 - 20));
-    const int shortcut = sourceWidth + int(std::floor(spare * 0.25));
-    return {shortcut, shortcut, noteWidth + int(std::ceil(spare * 0.5)), enabledWidth};
-}
-
-void KeyMappingEditor::adjustRuleColumns() {
-    if (!table_) return;
-    const int width = table_->viewport()->width();
-    if (width <= 0 || table_->columnCount() != 4) return;
-    const std::array<int, 4> widths = columnWidths(width);
-    for (int i = 0; i < 4; ++i)
-        table_->setColumnWidth(i, widths[size_t(i)]);
-}
 
 // The table.
 
@@ -326,15 +297,26 @@ void KeyMappingEditor::reloadTable() {
         centre->addWidget(enabled, 0, Qt::AlignCenter);
         table_->setCellWidget(row, int(Column::enabled), enabledCell);
     }
+    RuleTableColumns::fit(*table_);
+    if (unreadableNotice_)
+        UnreadableRulesNotice::update(*unreadableNotice_, rules_.isEmpty(),
+                                      KeyMappingRuleStore::hasUnreadableRules(defaults_), defaults_,
+                                      QString::fromLatin1(KeyMappingRuleStore::rulesKey), text_);
 }
 
 // Editing.
 
-void KeyMappingEditor::save() {
+bool KeyMappingEditor::save() {
     KeyMappingRuleStore::save(rules_, defaults_);
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_)) {
+        // Not stored: what the callers draw next is what is.
+        rules_ = KeyMappingRuleStore::load(defaults_);
+        return false;
+    }
     if (tool_.reloadRules) tool_.reloadRules();
     if (onGestureSaved_) onGestureSaved_();
     if (onPermissionRefresh_) onPermissionRefresh_();
+    return true;
 }
 
 void KeyMappingEditor::addRule() {
@@ -361,7 +343,7 @@ void KeyMappingEditor::removeRule() {
 void KeyMappingEditor::noteEdited(int row, const QString &note) {
     if (!isValidRow(row) || rules_[row].note == note) return;
     rules_[row].note = note;
-    save();
+    if (!save()) reloadTable();
 }
 
 void KeyMappingEditor::toggleRule(int row, bool on) {
@@ -375,6 +357,8 @@ void KeyMappingEditor::toggleRule(int row, bool on) {
 
 void KeyMappingEditor::toggleEnabled() {
     if (onEnabledChanged_) onEnabledChanged_(enabledButton_->isChecked());
+    SettingsFileAlerts::checkAfterChange(defaults_, text_, view_);
+    // Shows the stored switch, whether or not it could be stored.
     refreshPermissionStatus();
 }
 

@@ -76,9 +76,6 @@ public:
     // Stores `rule` at `row` unless its trigger conflicts with another enabled rule.
     bool commit(const KeyMappingRule &rule, int row);
 
-    // The widths of the four columns for a visible table width: the spare width above 612 points
-    // goes a quarter each to the two shortcut columns and half to the note.
-    static std::array<int, 4> columnWidths(int clipWidth);
     // "未设置" / "Not Set", a chord, a modifier tap, or a system action's name.
     QString display(const std::optional<KeyMappingTrigger> &trigger) const;
     QString display(const std::optional<KeyMappingShortcut> &target) const;
@@ -90,7 +87,6 @@ public:
     void toggleRule(int row, bool on);
     void noteEdited(int row, const QString &note);
     void refreshPermissionStatus();
-    void adjustRuleColumns();
     void startRecording(int tag);
     void showManual(int tag);
     void changeManualType();
@@ -105,14 +101,12 @@ public:
     QTableWidget *table() const { return table_; }
     RuleEditorSheet *manualPanel() const { return manualPanel_; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void makeContentView();
     void reloadTable();
     QWidget *makeShortcutCell(int row, bool source);
-    void save();
+    // False when the settings file did not take the rules; `rules_` are then the stored ones.
+    bool save();
     void finish(const ShortcutRecorder::Recorded &recorded);
     bool isValidRow(int row) const { return row >= 0 && row < rules_.size(); }
     QWidget *hostWindow() const;
@@ -131,8 +125,8 @@ private:
     QList<KeyMappingRule> rules_;
 
     QPointer<QWidget> view_;
+    QPointer<QLabel> unreadableNotice_;
     QTableWidget *table_ = nullptr;
-    QPointer<QWidget> tableViewport_;
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;

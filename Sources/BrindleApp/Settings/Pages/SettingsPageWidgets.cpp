@@ -11,15 +11,45 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace SettingsPageWidgets {
 
 namespace {
 
+constexpr int minimumRowHeight = 68;
+
 // The rounded white card behind a group's rows.
 class CardView final : public QWidget {
 public:
     CardView() { setAttribute(Qt::WA_StyledBackground, false); }
+
+    // Rows of one card are equally tall: the tallest row's height at the card's width, at least 68.
+    void setRows(QList<QWidget *> rows) {
+        rows_ = std::move(rows);
+        equaliseRows();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        equaliseRows();
+    }
+
+private:
+    void equaliseRows() {
+        int tallest = minimumRowHeight;
+        for (const QWidget *row : std::as_const(rows_)) {
+            const int width = row->width() > 0 ? row->width() : this->width();
+            const int needed =
+                row->hasHeightForWidth() && width > 0 ? row->heightForWidth(width) : row->sizeHint().height();
+            tallest = std::max(tallest, needed);
+        }
+        for (QWidget *row : std::as_const(rows_))
+            if (row->minimumHeight() != tallest) row->setMinimumHeight(tallest);
+    }
+
+    QList<QWidget *> rows_;
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -83,6 +113,7 @@ QWidget *makeCard(const QList<QWidget *> &rows) {
         }
         layout->addWidget(rows[i]);
     }
+    card->setRows(rows);
     return card;
 }
 
@@ -90,7 +121,7 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("settingsRow"));
     row->setProperty("rowTitle", title);
-    row->setMinimumHeight(68);
+    row->setMinimumHeight(minimumRowHeight);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 14, 16, 12);
     layout->setSpacing(0);

@@ -1,3 +1,4 @@
+#include "../RuleTableFit.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
@@ -220,23 +221,25 @@ TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothing
     EXPECT_EQ(host.findChild<QMessageBox *>(QStringLiteral("conflictAlert")), nullptr);
 }
 
-TEST_F(KeyMappingEditorTests, ColumnsShareTheSpareWidth) {
-    using Widths = std::array<int, 4>;
-    EXPECT_EQ(KeyMappingEditor::columnWidths(712), (Widths{205, 205, 170, 44}));
-    EXPECT_EQ(KeyMappingEditor::columnWidths(612), (Widths{180, 180, 120, 44}));
-    EXPECT_EQ(KeyMappingEditor::columnWidths(400), (Widths{180, 180, 120, 44}));
-    EXPECT_EQ(KeyMappingEditor::columnWidths(615), (Widths{180, 180, 122, 44}));
-
-    // The table follows its own visible width as the window changes size.
-    make({});
-    for (const int width : {672, 900}) {
-        host.resize(width, 520);
-        QCoreApplication::processEvents();
-        const int visible = table().viewport()->width();
-        SCOPED_TRACE(visible);
-        const Widths expected = KeyMappingEditor::columnWidths(visible);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(table().columnWidth(i), expected[size_t(i)]);
+TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
+    // The longest texts a shortcut cell shows: a double tap of two keys and a system action.
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({54, 55}, 2),
+                                           KeyMappingShortcut{SystemGestureAction::all().first().keyCode, 0},
+                                           QStringLiteral("浏览器：新建tab"), true),
+                                      rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift | 0x40000 | 0x80000}),
+                                           KeyMappingShortcut{8, cmd}, QString(), true)};
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        make(rules, language);
+        for (const int width : {672, 900}) {
+            host.resize(width, 520);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(width);
+            expectColumnsFit(table(), int(KeyMappingEditor::Column::note));
+        }
+        delete editor->embeddedContentView();
+        editor.reset();
+        settle();
     }
 }
 

@@ -1,0 +1,43 @@
+#include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
+
+#include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace UnreadableRulesNotice {
+
+QLabel *install(QTableView &table) {
+    auto *notice = SettingsLook::makeLabel(QString(), 12, QFont::Normal, QColor(0xE6, 0x7E, 0x00));
+    notice->setObjectName(QStringLiteral("unreadableRulesNotice"));
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The cells are the viewport's children too, but only the notice is laid out.
+    auto *layout = new QVBoxLayout(table.viewport());
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->addWidget(notice, 0, Qt::AlignCenter);
+    notice->hide();
+    return notice;
+}
+
+void update(QLabel &notice, bool tableEmpty, bool unreadable, const SettingsStore &store, const QString &key,
+            const AppText &text) {
+    if (!tableEmpty || !unreadable) {
+        notice.hide();
+        return;
+    }
+    // Until the next save the text is still under its own key; after it, under the backup key.
+    const QString backup = UnreadableSettingBackup::backupKey(key);
+    const QString holder = store.contains(backup) ? backup : key;
+    notice.setText(text.pick(u"已保存的规则无法读取，所以这里是空的。原内容没有删除，保留在设置文件的“%1”项中。",
+                             u"The stored rules could not be read, so this list is empty. They were not deleted: "
+                             u"the settings file keeps them under “%1”.")
+                       .arg(holder));
+    notice.show();
+}
+
+} // namespace UnreadableRulesNotice

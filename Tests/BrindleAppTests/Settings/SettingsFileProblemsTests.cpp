@@ -1,0 +1,213 @@
+#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
+#include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleUI/Views/AppWindow.h"
+#include "Platform/Fakes/ManualScheduler.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString countdownKey = QStringLiteral("showsResetCountdownInStatusBar");
+
+QMessageBox *visibleMessageBox() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+void closeMessageBoxes() {
+    while (QMessageBox *box = visibleMessageBox())
+        box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SettingsFileProblemsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("brindle")));
+    }
+    void TearDown() override {
+        closeMessageBoxes();
+        if (window && window->window()->isVisible()) window->window()->close();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Whatever a test broke, the folder can be removed.
+        unbreakFolder();
+    }
+
+    QString folder() const { return home.filePath(QStringLiteral("brindle")); }
+    QString file() const { return folder() + QStringLiteral("/local.tessmark.brindle.json"); }
+    // The settings folder gone and a plain file in its place: no write can succeed there, whoever
+    // the test runs as.
+    void breakFolder() const {
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        QFile blocker(folder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    void unbreakFolder() const {
+        if (QFileInfo(folder()).isFile()) QFile::remove(folder());
+        QDir(home.path()).mkpath(QStringLiteral("brindle"));
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<SettingsWindowController> window;
+};
+
+TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsStored) {
+    JsonFileSettingsStore store(file());
+    store.setValue(countdownKey, true);
+    window = std::make_unique<SettingsWindowController>(store, AppText{}, ScrollReversalTool{}, [](bool) {});
+    SettingsActions actions;
+    actions.setResetCountdown = [&store](bool on) { store.setValue(countdownKey, on); };
+    window->configureSettings(
+        [&store] {
+            SettingsState state;
+            state.showsResetCountdown = store.boolValue(countdownKey);
+            return state;
+        },
+        actions);
+    window->show(SettingsPage::quota);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    const auto countdownSwitch = [&] {
+        auto *found = window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("switch2"));
+        EXPECT_NE(found, nullptr);
+        return found;
+    };
+    const auto click = [&] {
+        QAbstractButton *toggle = countdownSwitch();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    ASSERT_TRUE(countdownSwitch()->isChecked());
+
+    breakFolder();
+    click();
+    QMessageBox *alert = visibleMessageBox();
+    ASSERT_NE(alert, nullptr) << "a change that was not stored is not passed off as done";
+    EXPECT_EQ(alert->text(), "设置未能保存");
+    EXPECT_TRUE(alert->informativeText().contains(file())) << alert->informativeText().toStdString();
+    EXPECT_FALSE(alert->informativeText().contains(u"%")) << "every part of the text is filled in";
+    EXPECT_EQ(alert->windowTitle(), "Varnel");
+    EXPECT_TRUE(countdownSwitch()->isChecked()) << "the switch shows what is stored";
+    EXPECT_TRUE(store.boolValue(countdownKey));
+    alert->close();
+    closeMessageBoxes();
+
+    click();
+    EXPECT_EQ(visibleMessageBox(), nullptr) << "told once while the file stays unwritable";
+    EXPECT_TRUE(countdownSwitch()->isChecked());
+
+    // Writable again: the change is stored, and a later failure is told again.
+    unbreakFolder();
+    click();
+    EXPECT_EQ(visibleMessageBox(), nullptr);
+    EXPECT_FALSE(countdownSwitch()->isChecked());
+    EXPECT_FALSE(JsonFileSettingsStore(file()).boolValue(countdownKey)) << "on disk";
+    breakFolder();
+    click();
+    EXPECT_NE(visibleMessageBox(), nullptr);
+    EXPECT_FALSE(countdownSwitch()->isChecked());
+}
+
+TEST_F(SettingsFileProblemsTests, AnUnreadableFileIsToldWithWhereItWasKeptAndWhatWasReset) {
+    struct Case {
+        QByteArray content;
+        QString resetText;
+    };
+    const Case cases[] = {
+        {QByteArray("{ not json"), QStringLiteral("所有设置都已恢复为默认值")},
+        {QByteArray(R"({"islandDualProviders": {"bool": true}, "batteryStyle": {"integer": "x"}})"),
+         QStringLiteral("以下设置无法读取，已恢复为默认值：batteryStyle")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        {
+            QFile settings(file());
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write(c.content);
+        }
+        JsonFileSettingsStore store(file());
+        ASSERT_FALSE(store.keptUnreadableFilePath().isEmpty());
+        EXPECT_EQ(readAll(store.keptUnreadableFilePath()), c.content) << "kept exactly as it was";
+        const QPointer<QMessageBox> alert =
+            SettingsFileAlerts::tellUnreadableFile(store.keptUnreadableFilePath(), store.unreadableKeys(), AppText{});
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text(), "设置文件无法读取");
+        EXPECT_TRUE(alert->informativeText().contains(store.keptUnreadableFilePath()));
+        EXPECT_TRUE(alert->informativeText().contains(c.resetText)) << alert->informativeText().toStdString();
+        closeMessageBoxes();
+        for (const QString &kept : QDir(folder()).entryList({QStringLiteral("*unreadable*")}))
+            QFile::remove(folder() + u'/' + kept);
+    }
+    EXPECT_EQ(SettingsFileAlerts::tellUnreadableFile(QString(), {}, AppText{}), nullptr)
+        << "nothing kept, nothing said";
+}
+
+TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRead) {
+    JsonFileSettingsStore store(file());
+    const QString key = QString::fromLatin1(KeyMappingRuleStore::rulesKey);
+    store.setValue(key, QByteArray("[{\"id\": 7}]"));
+    ManualScheduler scheduler;
+    KeyMappingEditor editor(store, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    layout->addWidget(editor.embeddedContentView());
+    host.resize(700, 520);
+    host.show();
+    editor.didBecomeVisible();
+    auto *notice = editor.embeddedContentView()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(u"已保存的规则无法读取")) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(u"“globalKeyMappingRules”"));
+
+    // A new rule: the table is not empty, and the unreadable list went to its backup entry.
+    QTest::mouseClick(editor.embeddedContentView()->findChild<QPushButton *>(QStringLiteral("addRuleButton")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(store.data(key + QStringLiteral(".unreadable")), QByteArray("[{\"id\": 7}]"));
+    editor.table()->selectRow(0);
+    QTest::mouseClick(editor.embeddedContentView()->findChild<QPushButton *>(QStringLiteral("removeRuleButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(u"“globalKeyMappingRules.unreadable”"));
+
+    // Rules that were read say nothing.
+    InMemorySettingsStore readable;
+    KeyMappingRuleStore::save({}, readable);
+    KeyMappingEditor plain(readable, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    layout->addWidget(plain.embeddedContentView());
+    plain.didBecomeVisible();
+    EXPECT_FALSE(
+        plain.embeddedContentView()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"))->isVisible());
+    layout->removeWidget(plain.embeddedContentView());
+    plain.embeddedContentView()->setParent(nullptr);
+    layout->removeWidget(editor.embeddedContentView());
+    editor.embeddedContentView()->setParent(nullptr);
+}
+
+} // namespace
