@@ -1,6 +1,7 @@
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 
 #include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/Onboarding/InputRightsReading.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 
@@ -12,8 +13,16 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     SettingsStore *defaults = &collaborators.defaults;
     QPointer<InputToolsFeature> inputTools(&collaborators.inputTools);
     OnboardingWindowController::Actions actions;
-    actions.snapshotProvider = [defaults, inputTools] {
-        return inputTools ? snapshot(*defaults, *inputTools) : OnboardingSnapshot{};
+    // Once a second while open the rights are asked again only when the device nodes changed;
+    // every other reading (a step, the window coming forward) asks.
+    auto rights = std::make_shared<InputRightsReading>(
+        [inputTools] { return inputTools ? inputTools->permissions() : InputPermissionState{}; },
+        collaborators.deviceFolder, collaborators.uinputPath);
+    actions.snapshotProvider = [defaults, inputTools, rights] {
+        return inputTools ? snapshot(*defaults, *inputTools, rights->askNow()) : OnboardingSnapshot{};
+    };
+    actions.periodicSnapshotProvider = [defaults, inputTools, rights] {
+        return inputTools ? snapshot(*defaults, *inputTools, rights->permissions()) : OnboardingSnapshot{};
     };
     // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
     actions.setFeatureEnabledAction = [inputTools](OnboardingTool feature, bool on) {
@@ -67,7 +76,11 @@ void OnboardingGuideFeature::stop() {
 }
 
 OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools) {
-    const InputPermissionState rights = inputTools.permissions();
+    return snapshot(defaults, inputTools, inputTools.permissions());
+}
+
+OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools,
+                                                    InputPermissionState rights) {
     OnboardingSnapshot reading;
     reading.canEmitInput = rights.canCreateDevice;
     reading.canReadInput = rights.canReadDevices;

@@ -33,6 +33,9 @@ public:
         std::function<void(InputPermissionState)> showPermissionHelp;
         // The command line asked for the guide whatever the stored answer.
         bool forced = false;
+        // Where the input tools' device nodes are, for telling when the rights may have changed.
+        QString deviceFolder = QStringLiteral("/dev/input");
+        QString uinputPath = QStringLiteral("/dev/uinput");
     };
 
     explicit OnboardingGuideFeature(Collaborators collaborators, QObject *parent = nullptr);
@@ -49,6 +52,8 @@ public:
 
     // One reading of the rights and the tools.
     static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools);
+    static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools,
+                                       InputPermissionState rights);
     // The settings page a tool is configured on; the general page for none.
     static SettingsPage settingsPage(std::optional<OnboardingTool> feature);
 

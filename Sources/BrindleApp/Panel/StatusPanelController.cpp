@@ -69,6 +69,7 @@ void StatusPanelController::toggle(std::optional<QRect> anchor, QPoint cursor) {
     if (reopen) return;
 
     model_.updateNow(scheduler_.now());
+    Q_EMIT aboutToShow();
     anchor_ = anchor;
     cursor_ = cursor;
     resizeToFit();

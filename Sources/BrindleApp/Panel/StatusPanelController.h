@@ -47,6 +47,9 @@ public:
     QWidget *window() const;
 
 Q_SIGNALS:
+    // The panel is about to be sized and shown, with the model's clock just moved: content that
+    // let changes wait while closed catches up now.
+    void aboutToShow();
     void shown();
     void closed();
 

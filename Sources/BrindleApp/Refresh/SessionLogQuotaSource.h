@@ -12,9 +12,11 @@ public:
     explicit SessionLogQuotaSource(const Environment &environment)
         : sessionsRoot_(QuotaStore::codexSessionsFolder(environment)) {}
 
-    std::optional<QuotaSnapshot> latestSnapshot() const override { return QuotaStore().latestSnapshot(sessionsRoot_); }
+    std::optional<QuotaSnapshot> latestSnapshot() const override { return store_.latestSnapshot(sessionsRoot_); }
     const QString &sessionsRoot() const { return sessionsRoot_; }
 
 private:
     QString sessionsRoot_; // fixed at creation, so reading it from the worker is safe
+    // Remembers the logs it read, so that a refresh over unchanged logs opens none of them.
+    QuotaStore store_;
 };

@@ -102,8 +102,11 @@ void AppDelegate::updateStatusPresentation() {
     const std::optional<int> percent = snapshot ? std::optional<int>(snapshot->remainingPercentAt(now)) : std::nullopt;
     const BatteryStyle style = preferences_.batteryStyle();
 
+    const StatusPicture picture{style, percent, preferences_.identityMode(), countdown, provider, language_};
+    if (shownPicture_ == picture) return;
+    shownPicture_ = picture;
     const StatusPresentation presentation =
-        renderer_.presentation(style, percent, preferences_.identityMode(), countdown, provider, language_);
+        renderer_.presentation(style, percent, picture.identityMode, countdown, provider, language_);
     statusItemLabel_ = presentation.accessibilityLabel + text_.accessibilityStyle(BatteryStyles::menuTitle(style));
     statusItem_->setImage(presentation.image, presentation.trayImages);
     setStatusItemToolTip(statusItemLabel_, statusItemHelp_);
@@ -160,7 +163,10 @@ void AppDelegate::closeTransientSurfaces() {
 StatusPanelController &AppDelegate::panelController() {
     if (!panelController_) {
         auto *view = new StatusPanelView(model_, text_, panelCallbacks());
+        // The closed panel is not reloaded on every refresh; it catches up as it opens.
+        view->setDefersReloadWhileHidden(true);
         panelController_ = std::make_unique<StatusPanelController>(model_, scheduler_, view);
+        connect(panelController_.get(), &StatusPanelController::aboutToShow, view, &StatusPanelView::catchUp);
         if (motion_) {
             view->setMotionPreference(*motion_);
             connect(panelController_.get(), &StatusPanelController::shown, motion_, &MotionPreference::refresh);

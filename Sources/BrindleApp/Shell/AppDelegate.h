@@ -147,6 +147,18 @@ private:
     QString statusItemLabel_;
     // What the status item was last given, so that an unchanged tool tip is not sent again.
     std::optional<std::pair<QString, QString>> shownToolTip_;
+    // What the tray picture was last drawn from: the refresh asks every 15 s, and the picture
+    // changes far less often than that.
+    struct StatusPicture {
+        BatteryStyle style;
+        std::optional<int> percent;
+        StatusIdentityMode identityMode;
+        std::optional<QString> countdown;
+        QuotaProvider provider;
+        AppLanguage language;
+        bool operator==(const StatusPicture &) const = default;
+    };
+    std::optional<StatusPicture> shownPicture_;
     std::unique_ptr<Timer> placementRetry_;
     bool launched_ = false;
     bool terminated_ = false;

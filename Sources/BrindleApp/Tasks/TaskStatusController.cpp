@@ -142,6 +142,7 @@ void TaskStatusController::archiveTask(const TaskStatusSnapshot &task, Completio
 }
 
 void TaskStatusController::invalidate() {
+    if (!invalidated_) storeScanMoment();
     invalidated_ = true;
     pendingClear_.reset();
     pendingArchive_.reset();
@@ -210,8 +211,8 @@ void TaskStatusController::finishClear(Gathered gathered, const Completion &comp
 void TaskStatusController::deliver(const Gathered &gathered, const Completion &completion) {
     const Date now = clock_.now();
     const TaskCompletionDetection detection =
-        TaskCompletionDetector::evaluate(gathered.tasks, store_.notificationState(), now);
-    store_.setNotificationState(detection.state);
+        TaskCompletionDetector::evaluate(gathered.tasks, notificationState(), now);
+    keepNotificationState(detection.state);
     restoreActiveThreads(gathered.threads);
     const auto resolved = resolvingParentSnapshots(gathered.threads, now);
 
@@ -231,6 +232,32 @@ void TaskStatusController::deliver(const Gathered &gathered, const Completion &c
     });
     result.completedTasks = detection.completedTasks;
     if (completion) completion(result);
+}
+
+std::optional<TaskNotificationState> TaskStatusController::notificationState() {
+    if (!notificationState_) notificationState_ = store_.notificationState();
+    return *notificationState_;
+}
+
+void TaskStatusController::keepNotificationState(const TaskNotificationState &state) {
+    const std::optional<TaskNotificationState> before = notificationState();
+    notificationState_ = state;
+    // The scan moment alone changes on every pass. A stored moment that lags behind decides
+    // nothing differently: a task that started since was either seen running or announced, and
+    // either changes a set, which stores the whole state with it.
+    if (before && before->notifiedSessionUUIDs == state.notifiedSessionUUIDs &&
+        before->unfinishedSessionUUIDs == state.unfinishedSessionUUIDs) {
+        scanMomentUnstored_ = before->lastScannedAt != state.lastScannedAt || scanMomentUnstored_;
+        return;
+    }
+    store_.setNotificationState(state);
+    scanMomentUnstored_ = false;
+}
+
+void TaskStatusController::storeScanMoment() {
+    if (!scanMomentUnstored_ || !notificationState_ || !*notificationState_) return;
+    store_.setNotificationState(**notificationState_);
+    scanMomentUnstored_ = false;
 }
 
 void TaskStatusController::setChecking(bool checking) {

@@ -73,7 +73,8 @@ public:
     void archiveCompletedTasks(Completion completion);
     // Archives one task that is not running, in the folder it came from, then refreshes.
     void archiveTask(const TaskStatusSnapshot &task, Completion completion);
-    // At quit: every later request is dropped, and nothing in flight delivers.
+    // At quit: every later request is dropped, and nothing in flight delivers. The scan moment
+    // kept in memory since the last change is stored.
     void invalidate();
 
     bool isChecking() const { return isChecking_; }
@@ -104,6 +105,11 @@ private:
     void finishClear(Gathered gathered, const Completion &completion);
     void deliver(const Gathered &gathered, const Completion &completion);
     void setChecking(bool checking);
+    // The completion memory, read from the settings once and kept here: it is stored only when
+    // the sessions it guards change, and at quit.
+    std::optional<TaskNotificationState> notificationState();
+    void keepNotificationState(const TaskNotificationState &state);
+    void storeScanMoment();
     void restoreActiveThreads(const std::vector<CodexDesktopThreadSnapshot> &threads);
     std::vector<CodexDesktopThreadSnapshot>
     resolvingParentSnapshots(const std::vector<CodexDesktopThreadSnapshot> &threads, Date now);
@@ -121,6 +127,9 @@ private:
     std::optional<Completion> pendingArchive_;
     bool isChecking_ = false;
     bool invalidated_ = false;
+    // Outer none: not read yet; inner none: nothing stored.
+    std::optional<std::optional<TaskNotificationState>> notificationState_;
+    bool scanMomentUnstored_ = false;
     QHash<QString, CodexDesktopThreadSnapshot> parentSnapshotsByID_;
     QSet<QString> missingParentSnapshotIDs_;
     // Last: it goes first, waiting for a running gathering half while the rest still exists.

@@ -97,7 +97,7 @@ CodexDesktopSessionScanner::candidateSnapshotsLocked(Date now, std::optional<Dat
     for (size_t i = 0; i < files.size(); ++i) {
         const ListedFile &file = files[i];
         if (since && file.modified < *since) continue;
-        auto snapshot = cachedSnapshot(file.path, entries[i], file.modified, now);
+        auto snapshot = cachedSnapshot(file, entries[i], now);
         if (!snapshot) continue;
         if (snapshot->source == CodexDesktopThreadSource::user && !titles.isEmpty()) {
             const auto title = titles.constFind(snapshot->id);
@@ -200,8 +200,12 @@ CodexDesktopSessionScanner::snapshotFromSessionMetaLine(const QString &line, con
     return makeSnapshot(*payload, fileNameOf(filePath), modificationDate, summary, timeZone);
 }
 
-std::optional<CodexDesktopThreadSnapshot>
-CodexDesktopSessionScanner::cachedSnapshot(const QString &path, CachedSession *entry, Date listedModified, Date) {
+std::optional<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::cachedSnapshot(const ListedFile &listed,
+                                                                                     CachedSession *entry, Date) {
+    const QString &path = listed.path;
+    // The listing's status names the same file, size and time as the last read: the file is not
+    // opened. Its age stays, so a file nobody writes any more is the first to give up its cursor.
+    if (entry && entry->stamp == listed.stamp && entry->modified == listed.modified) return entry->snapshot;
     const auto file = reader_->open(path);
     const auto stamp = file ? file->stamp() : std::nullopt;
     if (!stamp) {
@@ -211,7 +215,6 @@ CodexDesktopSessionScanner::cachedSnapshot(const QString &path, CachedSession *e
     // The open file's own time, not the listing's: a write between the two would otherwise pair
     // the new size with the old time and make the next scan read the file cold.
     const Date modified = file->modificationDate();
-    (void)listedModified;
     const quint64 age = ++cacheClock_;
     FirstLine firstLine(*file);
 

@@ -22,7 +22,8 @@ class Environment;
 // Reads the Codex session files into desktop-thread records. One scanner lives as long as the
 // tracker and is shared between its queue and the main thread: a per-file cache, guarded by one
 // lock for the whole of each scan, lets a scan skip unchanged files and read only what grown
-// files appended.
+// files appended. A file whose listed status (device, inode, size, modification time) is the one
+// of its last read is not even opened, so a scan of an unchanged tree costs its listing.
 class CodexDesktopSessionScanner {
 public:
     // The length of the visible list.
@@ -98,8 +99,8 @@ private:
 
     std::vector<CodexDesktopThreadSnapshot> candidateSnapshotsLocked(Date now, std::optional<Date> since);
     // `entry` is the file's cache entry, found by the caller, or null.
-    std::optional<CodexDesktopThreadSnapshot> cachedSnapshot(const QString &path, CachedSession *entry,
-                                                             Date listedModified, Date now);
+    std::optional<CodexDesktopThreadSnapshot> cachedSnapshot(const CodexSessionFiles::ListedFile &listed,
+                                                             CachedSession *entry, Date now);
     std::optional<CodexDesktopThreadSnapshot> resumed(const QString &path, CachedSession &entry,
                                                       DesktopSessionFile &file,
                                                       const DesktopSessionFile::FileStamp &stamp, Date modified,

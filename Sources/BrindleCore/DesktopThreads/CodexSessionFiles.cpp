@@ -111,9 +111,15 @@ std::vector<ListedFile> listedFiles(const QString &folder, std::optional<int> ma
     FolderWalk::Options options;
     options.maximumDepth = maximumDepth;
     options.acceptsName = isSessionFileName;
+    // The walk's own list is kept from call to call, as the same tree is listed on every refresh.
+    thread_local std::vector<FolderWalk::File> walked;
+    FolderWalk::files(nativeFolder(folder), options, walked);
     std::vector<ListedFile> files;
-    for (const FolderWalk::File &file : FolderWalk::files(nativeFolder(folder), options))
-        files.push_back({QFile::decodeName(file.path), dateFromTimespec(file.modified)});
+    files.reserve(walked.size());
+    for (const FolderWalk::File &file : walked)
+        files.push_back({QFile::decodeName(file.path), dateFromTimespec(file.modified),
+                         DesktopSessionFile::FileStamp{{file.device, file.inode}, static_cast<quint64>(file.size)}});
+    walked.clear();
     return files;
 }
 

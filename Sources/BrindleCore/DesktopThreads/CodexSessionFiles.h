@@ -112,9 +112,12 @@ CodexDesktopThreadSnapshot makeSnapshot(const SessionMetaEnvelope::Payload &payl
 // `codexFolder`. A missing, unreadable or not UTF-8 index gives no titles.
 QHash<QString, QString> sessionTitles(const QString &codexFolder);
 
+// A file as the listing saw it: its path, modification time and the status that tells whether
+// it changed since the last listing.
 struct ListedFile {
     QString path;
     Date modified;
+    DesktopSessionFile::FileStamp stamp;
 };
 
 // Whether a file name is a session file's: "rollout-" ... ".jsonl", not hidden.

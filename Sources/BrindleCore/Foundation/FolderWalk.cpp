@@ -43,7 +43,16 @@ template <typename Item, typename NameOf> void sortByName(std::vector<Item> &ite
 
 std::vector<File> files(const QByteArray &root, const Options &options) {
     std::vector<File> found;
+    files(root, options, found);
+    return found;
+}
+
+void files(const QByteArray &root, const Options &options, std::vector<File> &found) {
+    found.clear();
     std::vector<Pending> pending{{root, 0}};
+    // Kept across folders: a tree of many day folders would otherwise allocate both per folder.
+    std::vector<QByteArray> folders;
+    std::vector<File> listed;
     while (!pending.empty()) {
         Pending folder = std::move(pending.back());
         pending.pop_back();
@@ -51,8 +60,8 @@ std::vector<File> files(const QByteArray &root, const Options &options) {
         if (!stream) continue;
         const int descriptor = ::dirfd(stream);
         const bool entersFolders = !options.maximumDepth || folder.depth < *options.maximumDepth;
-        std::vector<QByteArray> folders;
-        std::vector<File> listed; // by name until joined below
+        folders.clear();
+        listed.clear();
         while (const dirent *entry = ::readdir(stream)) {
             const char *name = entry->d_name;
             if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
@@ -65,20 +74,28 @@ std::vector<File> files(const QByteArray &root, const Options &options) {
             if (options.acceptsName && !options.acceptsName(QByteArrayView(name))) continue;
             struct stat status {};
             if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
-            listed.push_back({QByteArray(name), status.st_mtim});
+            File file{QByteArray(), status.st_mtim, static_cast<quint64>(status.st_dev),
+                      static_cast<quint64>(status.st_ino), static_cast<qint64>(status.st_size)};
+            // Unsorted, the full path is made at once; sorted, the name is kept until the order is known.
+            file.path = options.sorted ? QByteArray(name) : joined(folder.path, name);
+            if (options.sorted)
+                listed.push_back(std::move(file));
+            else
+                found.push_back(std::move(file));
         }
         ::closedir(stream);
         if (options.sorted) {
             sortByName(listed, [](const File &file) { return file.path; });
             sortByName(folders, [](const QByteArray &name) { return name; });
+            for (File &file : listed) {
+                file.path = joined(folder.path, file.path.constData());
+                found.push_back(std::move(file));
+            }
         }
-        for (File &file : listed)
-            found.push_back({joined(folder.path, file.path.constData()), file.modified});
         // Pushed last first, so that the first folder by name is walked next.
         for (auto name = folders.rbegin(); name != folders.rend(); ++name)
             pending.push_back({joined(folder.path, name->constData()), folder.depth + 1});
     }
-    return found;
 }
 
 } // namespace FolderWalk

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtGlobal>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -23,12 +24,19 @@ struct Options {
     std::function<bool(QByteArrayView name)> acceptsName;
 };
 
+// What the listing's status call said of a file: enough to tell an unchanged file without opening it.
 struct File {
     QByteArray path; // the root, a slash, then the names below it
     timespec modified{};
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
 };
 
 // `root` is a local (encoded) path.
 std::vector<File> files(const QByteArray &root, const Options &options);
+// The same into `found`, whose storage is reused: a caller that lists the same tree on every
+// refresh keeps one vector for it.
+void files(const QByteArray &root, const Options &options, std::vector<File> &found);
 
 } // namespace FolderWalk

@@ -35,14 +35,29 @@ void OnboardingWindowController::resumeAfterSettings() {
 }
 
 void OnboardingWindowController::refresh() {
-    currentSnapshot_ = actions_.snapshotProvider ? actions_.snapshotProvider() : Snapshot{};
-    for (auto it = triedFeatures_.begin(); it != triedFeatures_.end();) {
-        if (currentSnapshot_.isReady(*it))
-            ++it;
-        else
-            it = triedFeatures_.erase(it);
-    }
+    read();
     Q_EMIT changed();
+}
+
+bool OnboardingWindowController::read(bool periodic) {
+    const std::function<Snapshot()> &provider =
+        periodic && actions_.periodicSnapshotProvider ? actions_.periodicSnapshotProvider : actions_.snapshotProvider;
+    Snapshot reading = provider ? provider() : Snapshot{};
+    bool differs = reading != currentSnapshot_;
+    currentSnapshot_ = std::move(reading);
+    for (auto it = triedFeatures_.begin(); it != triedFeatures_.end();) {
+        if (currentSnapshot_.isReady(*it)) {
+            ++it;
+        } else {
+            it = triedFeatures_.erase(it);
+            differs = true;
+        }
+    }
+    return differs;
+}
+
+void OnboardingWindowController::refreshIfChanged() {
+    if (read(true)) Q_EMIT changed();
 }
 
 void OnboardingWindowController::moveTo(Step step) {
@@ -124,7 +139,7 @@ void OnboardingWindowController::startRefreshing() {
         QMetaObject::invokeMethod(
             self,
             [self] {
-                if (self) self->refresh();
+                if (self) self->refreshIfChanged();
             },
             Qt::QueuedConnection);
     });

@@ -14,7 +14,8 @@
 // The first-run guide: its page, the latest reading of the rights and tools, and the tools the
 // user confirmed trying. It knows the tools only through the actions it is given, and its window
 // only through the host its factory makes on first show. While the window is open it reads again
-// every second, so grants and tools changed elsewhere show without any action in the guide.
+// every second, so grants and tools changed elsewhere show without any action in the guide; the
+// view redraws only when that reading differs from the last.
 // Main thread.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
 
     struct Actions {
         std::function<Snapshot()> snapshotProvider;
+        // The once-a-second reading, which may answer from what it read before while nothing it
+        // depends on changed; none: the snapshot provider.
+        std::function<Snapshot()> periodicSnapshotProvider;
         std::function<void(Tool, bool)> setFeatureEnabledAction;
         // None: the settings' general page.
         std::function<void(std::optional<Tool>)> openSettingsAction;
@@ -81,6 +85,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Takes a new reading and drops the tried marks of tools no longer ready; true when the
+    // reading or the marks changed.
+    bool read(bool periodic = false);
+    // The timer's reading: the view redraws only for a change.
+    void refreshIfChanged();
     void markCompleted();
     void moveTo(Step step);
 

@@ -29,13 +29,15 @@ bool hasLogExtension(QByteArrayView view) {
     return dot > 0 && view.sliced(dot + 1) == "jsonl";
 }
 
-// Every regular "jsonl" file under `root`, hidden ones included.
-std::vector<Candidate> candidateFiles(const QString &root) {
+// Every regular "jsonl" file under `root`, hidden ones included, into `found`.
+void candidateFiles(const QString &root, std::vector<Candidate> &found) {
     FolderWalk::Options options;
     options.includeHidden = true;
     options.acceptsName = [](QByteArrayView name) { return hasLogExtension(name); };
-    return FolderWalk::files(QFile::encodeName(QDir::cleanPath(root)), options);
+    FolderWalk::files(QFile::encodeName(QDir::cleanPath(root)), options, found);
 }
+
+bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The newest logs first; equal times in ascending order of path.
 void keepNewest(std::vector<Candidate> &candidates, std::size_t count) {
@@ -229,16 +231,32 @@ QString QuotaStore::codexSessionsFolder(const Environment &environment) {
 }
 
 std::optional<QuotaSnapshot> QuotaStore::latestSnapshot(const QString &folder) const {
-    std::vector<Candidate> candidates = candidateFiles(folder);
+    std::lock_guard guard(lock_);
+    // The listing's storage is kept from call to call: the same tree is listed on every refresh.
+    thread_local std::vector<Candidate> candidates;
+    candidateFiles(folder, candidates);
     keepNewest(candidates, maximumFileCount);
 
-    // Every kept log is read: the newest record may sit in a log that was modified earlier. On equal
-    // timestamps the more recently modified log wins.
+    // Every kept log is looked at: the newest record may sit in a log that was modified earlier.
+    // On equal timestamps the more recently modified log wins.
     std::optional<QuotaSnapshot> latest;
     QByteArray buffer;
+    QHash<QByteArray, Remembered> kept;
+    kept.reserve(static_cast<qsizetype>(candidates.size()));
     for (const Candidate &candidate : candidates) {
-        const auto record = recordInFile(*reader_, candidate.path, buffer);
+        std::optional<QuotaSnapshot> record;
+        const auto known = remembered_.constFind(candidate.path);
+        if (known != remembered_.cend() && known->device == candidate.device && known->inode == candidate.inode &&
+            known->size == candidate.size && sameTime(known->modified, candidate.modified)) {
+            record = known->record;
+        } else {
+            record = recordInFile(*reader_, candidate.path, buffer);
+        }
+        kept.insert(candidate.path,
+                    Remembered{candidate.device, candidate.inode, candidate.size, candidate.modified, record});
         if (record && (!latest || record->observedAt > latest->observedAt)) latest = record;
     }
+    remembered_ = std::move(kept);
+    candidates.clear();
     return latest;
 }

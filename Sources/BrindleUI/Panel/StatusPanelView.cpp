@@ -54,7 +54,7 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
     layout->addWidget(sectionsArea_);
     layout->addWidget(new PanelDivider(theme_, this));
     layout->addWidget(toolbar_);
-    connect(&model_, &StatusPanelModel::changed, this, &StatusPanelView::reload);
+    connect(&model_, &StatusPanelModel::changed, this, &StatusPanelView::modelChanged);
     rebuildSections();
 }
 
@@ -74,7 +74,21 @@ PanelSectionWidget *StatusPanelView::sectionWidget(StatusPanelSection section) c
 
 void StatusPanelView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    catchUp();
     updatePulse();
+}
+
+void StatusPanelView::modelChanged() {
+    if (defersReloadWhileHidden_ && !isVisible()) {
+        stale_ = true;
+        return;
+    }
+    reload();
+}
+
+void StatusPanelView::catchUp() {
+    if (!stale_) return;
+    reload();
 }
 
 void StatusPanelView::hideEvent(QHideEvent *event) {
@@ -95,6 +109,7 @@ void StatusPanelView::updatePulse() {
 }
 
 void StatusPanelView::reload() {
+    stale_ = false;
     quotaSection_->reload();
     toolbar_->reload();
     if (StatusPanelSections::visible(model_).size() != shownSections_.size() || [&] {

@@ -40,6 +40,14 @@ public:
     // The widget of a section on show, or none.
     PanelSectionWidget *sectionWidget(StatusPanelSection section) const;
 
+    // A panel whose window is closed need not follow every change: with this on, changes that
+    // come while the view is hidden are only noted, and the view catches up when it is shown or
+    // asked to.
+    void setDefersReloadWhileHidden(bool defers) { defersReloadWhileHidden_ = defers; }
+    // Brings a view that skipped changes up to date; nothing when it skipped none.
+    void catchUp();
+    bool isStale() const { return stale_; }
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -51,6 +59,7 @@ protected:
 
 private:
     void updatePulse();
+    void modelChanged();
     void reload();
     void rebuildSections();
     // The widget of one section, or none while that section is not part of the panel yet.
@@ -69,4 +78,6 @@ private:
     QMap<StatusPanelSection, PanelSectionWidget *> sectionWidgets_;
     MotionPreference *defaultMotion_;
     PulseClock *pulse_;
+    bool defersReloadWhileHidden_ = false;
+    bool stale_ = false;
 };

@@ -1,4 +1,5 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/Onboarding/InputRightsReading.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "ManualScheduler.h"
@@ -6,6 +7,9 @@
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,3 +82,62 @@ TEST_F(OnboardingGuideFeatureTests, EachToolOpensItsOwnSettingsPage) {
 }
 
 } // namespace
+
+TEST(InputRightsReadingTests, TheRightsAreAskedAgainOnlyWhenTheNodesStatusChanged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("input");
+    const QString uinput = dir.filePath("uinput");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto make = [](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    make(uinput);
+    make(folder + "/event0");
+    make(folder + "/mouse0");
+
+    int asks = 0;
+    InputPermissionState answer{true, false};
+    InputRightsReading rights(
+        [&] {
+            ++asks;
+            return answer;
+        },
+        folder, uinput);
+    EXPECT_EQ(rights.permissions(), answer);
+    for (int second = 0; second < 3; ++second)
+        EXPECT_EQ(rights.permissions(), answer);
+    EXPECT_EQ(asks, 1);
+
+    const auto changeMode = [](const QString &path, QFile::Permissions permissions) {
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"an event node's mode", [&] { changeMode(folder + "/event0", QFile::ReadOwner); }},
+        {"the uinput node's mode", [&] { changeMode(uinput, QFile::ReadOwner); }},
+        {"a node added", [&] { make(folder + "/event1"); }},
+        {"a node removed", [&] { ASSERT_TRUE(QFile::remove(folder + "/event1")); }},
+        {"the uinput node gone", [&] { ASSERT_TRUE(QFile::remove(uinput)); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = asks;
+        answer.canReadDevices = !answer.canReadDevices;
+        step.change();
+        EXPECT_EQ(rights.permissions(), answer);
+        EXPECT_EQ(asks, before + 1);
+        EXPECT_EQ(rights.permissions(), answer);
+        EXPECT_EQ(asks, before + 1);
+    }
+
+    // Asking now asks whatever the status, and what it answers is what later readings give.
+    answer = {false, false};
+    EXPECT_EQ(rights.askNow(), answer);
+    answer = {true, true};
+    EXPECT_EQ(rights.permissions(), (InputPermissionState{false, false}));
+}

@@ -245,11 +245,13 @@ TEST_F(AppDelegateTests, ALiveReadingReachesTheModelAndTheItemAndTheTimerReadsAg
     EXPECT_TRUE(statusItem->accessibilityLabel.startsWith("Codex 剩余额度 100%"));
 }
 
-TEST_F(AppDelegateTests, TheToolTipIsSentToTheItemOnlyWhenItChanges) {
+TEST_F(AppDelegateTests, TheToolTipAndThePictureAreSentToTheItemOnlyWhenTheyChange) {
     launch();
     const int atLaunch = statusItem->toolTipCount;
+    const int imagesAtLaunch = statusItem->imageCount;
     delegate->updateStatusPresentation();
     EXPECT_EQ(statusItem->toolTipCount, atLaunch);
+    EXPECT_EQ(statusItem->imageCount, imagesAtLaunch);
 
     const Date now = scheduler.now();
     codex->answer(Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
@@ -257,8 +259,13 @@ TEST_F(AppDelegateTests, TheToolTipIsSentToTheItemOnlyWhenItChanges) {
     const int imagesBefore = statusItem->imageCount;
     scheduler.manual.advance(15);
     codex->answer(Result::success(codexSnapshot(42, scheduler.now(), now.addingSeconds(3600))));
-    EXPECT_GT(statusItem->imageCount, imagesBefore) << "the picture is drawn again";
-    EXPECT_EQ(statusItem->toolTipCount, atLaunch + 1) << "but the same tip is not sent again";
+    EXPECT_EQ(statusItem->imageCount, imagesBefore) << "the same picture is not drawn again";
+    EXPECT_EQ(statusItem->toolTipCount, atLaunch + 1) << "nor the same tip sent again";
+
+    scheduler.manual.advance(15);
+    codex->answer(Result::success(codexSnapshot(41, scheduler.now(), now.addingSeconds(3600))));
+    EXPECT_EQ(statusItem->imageCount, imagesBefore + 1) << "a new percentage is a new picture";
+    EXPECT_EQ(statusItem->toolTipCount, atLaunch + 2);
 }
 
 TEST_F(AppDelegateTests, ACodexSourceFailingFromTheStartFallsBackToTheSessionLogsUnderHome) {
@@ -465,6 +472,28 @@ TEST_F(AppDelegateTests, ALeftClickTogglesThePanelUnderTheItem) {
 
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
     EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(AppDelegateTests, TheClosedPanelIsNotReloadedAndCatchesUpAsItOpens) {
+    launch();
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    auto *view = panel()->findChild<StatusPanelView *>();
+    ASSERT_NE(view, nullptr);
+    const int emptyHeight = panel()->height();
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_FALSE(panel()->isVisible());
+
+    const Date now = scheduler.now();
+    codex->answer(Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
+    EXPECT_TRUE(view->isStale()) << "a reading while closed is only noted";
+
+    scheduler.manual.advance(1); // past the guard against the closing click reopening it
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_FALSE(view->isStale());
+    EXPECT_EQ(panel()->height(), view->sizeHint().height()) << "sized for the new content before it shows";
+    EXPECT_NE(panel()->height(), emptyHeight);
 }
 
 TEST_F(AppDelegateTests, ThePanelShowsTheRealViewAndItsSettingsButtonClosesIt) {

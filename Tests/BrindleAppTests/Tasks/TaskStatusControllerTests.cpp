@@ -185,6 +185,72 @@ TEST_F(TaskStatusControllerTests, AClearReadsTheTaskFoldersOffTheMainThread) {
     ASSERT_EQ(results[0].tasks.size(), 1) << "the clear's result still carries the tasks";
 }
 
+// Settings that count what is written to them.
+class CountingSettingsStore final : public SettingsStore {
+public:
+    std::optional<SettingsValue> value(const QString &key) const override { return values.value(key); }
+    void setValue(const QString &key, const SettingsValue &value) override {
+        ++writes;
+        values.setValue(key, value);
+    }
+    void removeValue(const QString &key) override {
+        ++writes;
+        values.removeValue(key);
+    }
+    QStringList keys() const override { return values.keys(); }
+
+    InMemorySettingsStore values;
+    int writes = 0;
+};
+
+TEST_F(TaskStatusControllerTests, IdlePassesWriteNothingAndQuitStoresTheLastScanMoment) {
+    home.writeFile("tasks/sessions.log", "2025-12-31 23:00:00 0000aaaa-1111-4222-8333-444455556666 status status\n");
+    writeDoneTask("tasks", "task");
+    CountingSettingsStore counted;
+    const auto makeCounted = [&] {
+        TaskStatusController::Collaborators collaborators;
+        collaborators.environment = home.environment({{"BRINDLE_TASKS_DIR", home.path() + "/tasks"}});
+        collaborators.defaults = &counted;
+        collaborators.clock = &clock;
+        collaborators.sessionOwnership = [] { return SessionOwnership{}; };
+        collaborators.tmuxStatusProvider = [](const QString &) { return false; };
+        collaborators.timeZone = QTimeZone::utc();
+        return std::make_unique<TaskStatusController>(std::move(collaborators));
+    };
+    const auto pass = [&](TaskStatusController &controller) {
+        const qsizetype before = calls.size();
+        controller.check(record("check"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == before + 1; }, deadlineMs));
+    };
+
+    auto controller = makeCounted();
+    pass(*controller);
+    EXPECT_EQ(counted.writes, 1) << "the first pass stores what it has seen";
+    const int afterFirst = counted.writes;
+    for (int tick = 0; tick < 40; ++tick) { // ten minutes of 15-s passes
+        clock.advance(15);
+        pass(*controller);
+    }
+    EXPECT_EQ(counted.writes, afterFirst) << "nothing changed, nothing written";
+    const Date lastPass = clock.now();
+
+    clock.advance(5);
+    controller->invalidate();
+    EXPECT_EQ(counted.writes, afterFirst + 1) << "the scan moment is stored at quit";
+    controller->invalidate();
+    EXPECT_EQ(counted.writes, afterFirst + 1);
+    const auto stored = TaskStatusStore(counted).notificationState();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lastScannedAt, lastPass);
+
+    // The next run starts from the stored state and, with nothing new, writes nothing either.
+    auto next = makeCounted();
+    clock.advance(15);
+    pass(*next);
+    EXPECT_EQ(counted.writes, afterFirst + 1);
+    EXPECT_TRUE(results.last().completedTasks.isEmpty());
+}
+
 TEST_F(TaskStatusControllerTests, TheCodexToolIsLookedForOnlyInAbsolutePlaces) {
     for (const char *fixed : {"/opt/homebrew/bin/codex", "/usr/local/bin/codex"})
         if (QFileInfo::exists(QString::fromLatin1(fixed))) GTEST_SKIP() << fixed << " is installed here";

@@ -68,7 +68,7 @@ TEST_F(CodexDesktopSessionCacheTests, AnUnchangedFileIsNotReadAndAGrownOneOnlyFr
     const auto unchanged = scan();
     EXPECT_EQ(unchanged, snapshot);
     EXPECT_EQ(bytesRead(), 0);
-    EXPECT_EQ(reader->opens(path), 1);
+    EXPECT_EQ(reader->opens(path), 0) << "the listing's status shows it unchanged";
 
     struct Step {
         const char *name;
@@ -204,6 +204,7 @@ TEST_F(CodexDesktopSessionCacheTests, AnUnsupportedFileIsRememberedByItsFirstLin
     EXPECT_EQ(bytesRead(), 4096);
     EXPECT_FALSE(scan());
     EXPECT_EQ(bytesRead(), 0);
+    EXPECT_EQ(reader->opens(path), 0);
 
     append(path, startedLine("t1", "2025-03-07T10:20:00Z"), tick());
     EXPECT_FALSE(scan());

@@ -256,3 +256,40 @@ TEST_F(OnboardingWindowControllerTests, ATimerThatOutlivesTheControllerDoesNothi
 }
 
 } // namespace
+
+TEST_F(OnboardingWindowControllerTests, TheTimersReadingRedrawsOnlyWhenItChanged) {
+    snapshot = allReady();
+    int periodicReads = 0;
+    // A second controller whose timer has its own provider, as the application's has.
+    Controller::Actions actions;
+    actions.snapshotProvider = [this] { return snapshot; };
+    actions.periodicSnapshotProvider = [this, &periodicReads] {
+        ++periodicReads;
+        return snapshot;
+    };
+    Controller periodic(defaults, scheduler, std::move(actions),
+                        [this](Controller &owner) { return std::make_unique<FakeWindow>(owner, log); });
+    int redraws = 0;
+    QObject::connect(&periodic, &Controller::changed, [&] { ++redraws; });
+    periodic.show();
+    periodic.continueForward();
+    periodic.continueForward();
+    periodic.setTried(Feature::scrollReversal, true);
+    const int shown = redraws;
+
+    for (int second = 0; second < 5; ++second)
+        tick();
+    EXPECT_EQ(periodicReads, 5);
+    EXPECT_EQ(redraws, shown) << "the same reading draws nothing";
+
+    snapshot.scrollReversal.running = false; // the tried mark goes with it
+    tick();
+    EXPECT_EQ(redraws, shown + 1);
+    EXPECT_TRUE(periodic.triedFeatures().isEmpty());
+    tick();
+    EXPECT_EQ(redraws, shown + 1);
+
+    // A step always redraws.
+    periodic.goBack();
+    EXPECT_EQ(redraws, shown + 2);
+}

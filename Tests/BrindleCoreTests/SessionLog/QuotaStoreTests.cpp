@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -333,4 +334,42 @@ TEST_F(QuotaStoreTests, ALogSmallerThanTheFirstTailIsReadWholeOnce) {
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].offset, 0);
     EXPECT_EQ(reads[0].length, reader.logs.at(path).size);
+}
+
+TEST_F(QuotaStoreTests, AnUnchangedLogIsNotOpenedAgainAndAChangedOneIs) {
+    const QString first = write(QStringLiteral("a/one.jsonl"), recordLine(baseTime, 10) + '\n', baseTime + 10);
+    const QString second = write(QStringLiteral("b/two.jsonl"), recordLine(baseTime + 1, 20) + '\n', baseTime + 20);
+    const CountingReader reader;
+    const QuotaStore store(reader);
+    ASSERT_EQ(store.latestSnapshot(folder())->remainingPercent, 80);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(store.latestSnapshot(folder())->remainingPercent, 80);
+    EXPECT_EQ(reader.logs.at(first).opens, 1);
+    EXPECT_EQ(reader.logs.at(second).opens, 1);
+
+    // Each part of the status counts: new bytes with the time put back, then a new time alone,
+    // then the same name for another file (new inode) of the same size and time.
+    const QByteArray newer = recordLine(baseTime + 2, 30) + '\n';
+    {
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(newer);
+    }
+    setModified(first, baseTime + 10);
+    EXPECT_EQ(store.latestSnapshot(folder())->remainingPercent, 70);
+    EXPECT_EQ(reader.logs.at(first).opens, 2);
+
+    setModified(second, baseTime + 21);
+    EXPECT_EQ(store.latestSnapshot(folder())->remainingPercent, 70);
+    EXPECT_EQ(reader.logs.at(second).opens, 2);
+    EXPECT_EQ(reader.logs.at(first).opens, 2);
+
+    const QByteArray replaced = recordLine(baseTime + 3, 40) + '\n';
+    ASSERT_EQ(replaced.size(), QFileInfo(second).size());
+    const QString aside = home.writeFile(QStringLiteral("aside.json"), replaced);
+    ASSERT_TRUE(QFile::remove(second));
+    ASSERT_TRUE(QFile::rename(aside, second));
+    setModified(second, baseTime + 21);
+    EXPECT_EQ(store.latestSnapshot(folder())->remainingPercent, 60);
+    EXPECT_EQ(reader.logs.at(second).opens, 3);
 }

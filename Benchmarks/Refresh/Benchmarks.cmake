@@ -1,0 +1,2 @@
+brindle_add_benchmark(IdleRefreshBenchmark ${CMAKE_CURRENT_LIST_DIR}/IdleRefreshBenchmark.cpp)
+target_link_libraries(IdleRefreshBenchmark PRIVATE BrindleAppLib)
