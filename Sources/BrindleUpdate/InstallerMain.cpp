@@ -11,6 +11,7 @@
 #include "BrindleUpdate/SignatureCheck.h"
 #include "BrindleUpdate/UpdateWaiter.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -51,9 +52,11 @@ int installAsRoot(const QStringList &arguments) {
     const auto prefix = ownPrefix();
     const auto key = SignatureCheck::builtInPublicKey();
     const auto machine = ElfMachine::ofThisProgram();
-    if (!applicationPid || !prefix || !key || !machine) return usageError;
+    bool userKnown = false;
+    const uint user = QByteArray(std::getenv("PKEXEC_UID")).toUInt(&userKnown);
+    if (!applicationPid || !prefix || !key || !machine || !userKnown) return usageError;
     const PrivilegedInstallRequest request{arguments[2], arguments[3], arguments[4], *applicationPid};
-    const PrivilegedInstallSetting setting{*prefix, *key, *machine};
+    const PrivilegedInstallSetting setting{*prefix, *key, *machine, user};
     const auto staging = PrivilegedInstall::stage(request, setting);
     if (!staging) return 1;
 

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,27 @@ bool copyIn(const QString &from, const QString &to, qint64 limit) {
     ::close(in);
     ok = ::close(out) == 0 && ok;
     return ok;
+}
+// Leaves the status for the user's waiter and takes it away again once the waiter has emptied
+// the file, or after `attempts` pauses; no status file outlives an update.
+void handOver(const QString &path, const QByteArray &text, uint user, const std::function<void()> &pause,
+              int attempts) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(text);
+    // The user's waiter may read and empty the file; nothing else of root's folder is theirs.
+    if (::fchown(file.handle(), user, static_cast<gid_t>(-1)) != 0 || ::fchmod(file.handle(), 0644) != 0 ||
+        !file.commit()) {
+        file.cancelWriting();
+        return;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (::stat(native.constData(), &info) != 0 || info.st_size == 0) break;
+        pause();
+    }
+    ::unlink(native.constData());
 }
 } // namespace
 
@@ -94,13 +116,8 @@ int finish(const QString &staging, const PrivilegedInstallRequest &request, cons
             status = UpdateWaiter::rolledBack;
     }
     QDir(staging).removeRecursively();
-    QSaveFile file(statusFile(setting.prefix));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(request.applicationPid) + ' ' + QByteArray::number(status));
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther);
-        file.commit();
-    }
+    handOver(statusFile(setting.prefix), QByteArray::number(request.applicationPid) + ' ' + QByteArray::number(status),
+             setting.user, pause, attempts * 2);
     return status;
 }
 

@@ -21,6 +21,7 @@ struct PrivilegedInstallSetting {
     QString prefix; // of this program's own install, never an argument
     QByteArray publicKey;
     std::uint16_t machine = 0;
+    uint user = 0; // who asked, as pkexec says (PKEXEC_UID): the status file is handed to them
 };
 
 namespace PrivilegedInstall {
@@ -30,9 +31,12 @@ inline constexpr qint64 largestArchive = 104'857'600;
 // success, none when anything was refused (and nothing is left behind).
 std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting);
 // Phase two, detached, once the application has quit: swap the verified copy in and record the
-// waiter's status (0, 70, 71, 72) for the user's waiter. Removes the staging folder.
+// waiter's status (0, 70, 71, 72) for the user's waiter. Removes the staging folder, and the
+// status file once the waiter has emptied it (its way of saying it has the status) or has
+// surely given up: after twice `attempts` pauses.
 int finish(const QString &staging, const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting,
            const std::function<bool(qint64)> &isAlive, const std::function<void()> &pause, int attempts);
-// Where phase two leaves its status: "<pid> <status>", readable by the user.
+// Where phase two leaves its status: "<pid> <status>", owned by the user, who can read it and
+// empty it but not remove it from root's folder.
 QString statusFile(const QString &prefix);
 } // namespace PrivilegedInstall

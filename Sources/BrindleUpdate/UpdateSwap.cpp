@@ -57,12 +57,35 @@ bool replaceFile(const QString &from, const QString &target, mode_t mode) {
 }
 } // namespace
 
+bool UpdateSwap::makeFolders(const QString &folder) {
+    // Made from the first missing level down, each one noted, so a roll-back can remove exactly
+    // the folders this swap added and none that were there before.
+    QStringList missing;
+    QString level = QDir::cleanPath(folder);
+    struct stat info {};
+    while (::stat(native(level).constData(), &info) != 0) {
+        if (errno != ENOENT) return false;
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level) return false;
+        level = parent;
+    }
+    if (!S_ISDIR(info.st_mode)) return false;
+    for (const QString &path : std::as_const(missing)) {
+        if (::mkdir(native(path).constData(), 0755) != 0) return false;
+        created_.append(path);
+    }
+    return true;
+}
+
 UpdateSwap::UpdateSwap(QString packageRoot, QString prefix, QString backupFolder)
     : packageRoot_(std::move(packageRoot)), prefix_(std::move(prefix)), backupFolder_(std::move(backupFolder)) {}
 
 bool UpdateSwap::apply() {
-    if (!QDir().mkpath(QFileInfo(backupFolder_).path()) || ::mkdir(native(backupFolder_).constData(), 0700) != 0)
+    if (!makeFolders(QFileInfo(backupFolder_).path()) || ::mkdir(native(backupFolder_).constData(), 0700) != 0) {
+        removeCreatedFolders(); // the backup folder may be someone else's: never touched
         return false;
+    }
     QStringList files;
     QDirIterator walk(packageRoot_, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
@@ -76,7 +99,7 @@ bool UpdateSwap::apply() {
     for (const QString &relative : files) {
         const QString source = packageRoot_ + u'/' + relative;
         const QString target = prefix_ + u'/' + relative;
-        if (!QDir().mkpath(QFileInfo(target).path())) {
+        if (!makeFolders(QFileInfo(target).path())) {
             rollBack();
             return false;
         }
@@ -92,10 +115,8 @@ bool UpdateSwap::apply() {
         }
         if (!replaceFile(source, target, modeOf(source))) {
             if (exists) ::unlink(native(backupFolder_ + u'/' + QString::number(done_.size())).constData());
-            {
-                rollBack();
-                return false;
-            }
+            rollBack();
+            return false;
         }
         done_.append(Done{relative, exists});
     }
@@ -116,10 +137,20 @@ bool UpdateSwap::rollBack() {
     }
     done_.clear();
     if (all) QDir(backupFolder_).removeRecursively();
+    return removeCreatedFolders() && all;
+}
+
+bool UpdateSwap::removeCreatedFolders() {
+    // Deepest first; a folder that something else has meanwhile filled stays, and says so.
+    bool all = true;
+    for (qsizetype index = created_.size() - 1; index >= 0; --index)
+        all = ::rmdir(native(created_[index]).constData()) == 0 && all;
+    created_.clear();
     return all;
 }
 
 void UpdateSwap::discardBackup() {
     done_.clear();
+    created_.clear();
     QDir(backupFolder_).removeRecursively();
 }

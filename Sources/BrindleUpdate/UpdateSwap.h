@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Puts the files of an unpacked package into an install prefix one file at a time, each by an
 // atomic rename, keeping a copy of every file it replaces so that the whole swap can be undone.
@@ -14,8 +15,8 @@ public:
 
     // False when any file could not be put in place; what was done is then already undone.
     bool apply();
-    // Puts every replaced file back and removes the files that were new. Best effort: it goes on
-    // past a file that fails and reports whether all went back.
+    // Puts every replaced file back and removes the files and folders that were new. Best effort:
+    // it goes on past one that fails and reports whether all went back.
     bool rollBack();
     // After a successful start of the new version.
     void discardBackup();
@@ -29,5 +30,9 @@ private:
     QString packageRoot_;
     QString prefix_;
     QString backupFolder_;
+    bool makeFolders(const QString &folder);
+    bool removeCreatedFolders();
+
     QList<Done> done_;
+    QStringList created_; // folders this swap made, in the order it made them
 };

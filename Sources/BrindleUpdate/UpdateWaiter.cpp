@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QUuid>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace UpdateWaiter {
 
@@ -61,6 +63,12 @@ int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString
             bool ok = false;
             const int value = text.startsWith(expectedPid) ? text.mid(expectedPid.size()).toInt(&ok) : 0;
             if (ok) status = value;
+        }
+        // Emptied, the file tells root that the status has arrived, and root removes it.
+        if (status) {
+            const int fd =
+                ::open(QFile::encodeName(statusFile).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
         }
         if (!status) hooks.pause();
     }

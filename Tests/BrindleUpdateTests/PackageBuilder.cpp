@@ -57,6 +57,39 @@ void TarBuilder::special(const QString &path, char type, const QString &linkTarg
     header(path, type, 0, 0644, linkTarget);
 }
 
+void TarBuilder::entry(const QString &path, char type, const QByteArray &data, std::int64_t declaredSize) {
+    header(path, type, declaredSize < 0 ? data.size() : declaredSize, 0644);
+    tar_.append(data);
+    tar_.append(QByteArray((512 - data.size() % 512) % 512, '\0'));
+}
+
+QByteArray gzipBomb(std::int64_t expandedBytes) {
+    TarBuilder header;
+    header.entry(QStringLiteral("Brindle/zeros"), '0', {}, expandedBytes);
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    QByteArray out;
+    QByteArray buffer(1 << 16, '\0');
+    auto feed = [&](const QByteArray &piece, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, flush);
+            out.append(buffer.constData(), buffer.size() - static_cast<qsizetype>(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(header.tarBytes(), Z_NO_FLUSH);
+    const QByteArray zeros(1 << 20, '\0');
+    for (std::int64_t left = expandedBytes; left > 0; left -= zeros.size())
+        feed(left >= zeros.size() ? zeros : zeros.left(static_cast<qsizetype>(left)), Z_NO_FLUSH);
+    feed(QByteArray(1024, '\0'), Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 QByteArray TarBuilder::gzipped() const {
     const QByteArray tar = tar_ + QByteArray(1024, '\0');
     z_stream stream{};

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -53,24 +54,71 @@ struct PrivilegedRig {
 } // namespace
 
 TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQuits) {
-    PrivilegedRig rig;
-    const auto staging = PrivilegedInstall::stage(rig.request(), rig.setting());
-    ASSERT_TRUE(staging);
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(*staging).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
-    // Changing the user's file after the check changes nothing of what is installed.
-    PrivilegedRig::write(rig.archivePath(), "swapped after the check");
+    // Root leaves its status to the user's waiter and removes it once the waiter has it, or once
+    // the waiter has surely given up.
+    struct Case {
+        const char *what;
+        bool waiterRuns;
+        int pausesAfterStatus; // root's pauses while it waits for the hand-over
+    };
+    const std::vector<Case> cases = {{"the user's waiter takes the status", true, 1},
+                                     {"no waiter ever comes", false, 2 * 120}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivilegedRig rig;
+        const auto staging = PrivilegedInstall::stage(rig.request(), rig.setting());
+        ASSERT_TRUE(staging);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(*staging).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        // Changing the user's file after the check changes nothing of what is installed.
+        PrivilegedRig::write(rig.archivePath(), "swapped after the check");
 
-    bool alive = true;
-    int pauses = 0;
-    const int status = PrivilegedInstall::finish(
-        *staging, rig.request(), rig.setting(), [&](qint64) { return alive; }, [&] { alive = ++pauses < 2; }, 120);
-    EXPECT_EQ(status, UpdateWaiter::installed);
-    EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), fakeElfProgram(machine));
-    EXPECT_EQ(PrivilegedRig::read(PrivilegedInstall::statusFile(rig.prefix.path())), "999 0");
-    EXPECT_FALSE(QFileInfo::exists(*staging));
-    EXPECT_EQ(rig.leftovers(), (QStringList{QStringLiteral("BrindleSleepHelper"), QStringLiteral("update-status")}));
+        const QString statusPath = PrivilegedInstall::statusFile(rig.prefix.path());
+        PrivilegedInstallSetting setting = rig.setting();
+        setting.user = 65534;
+        bool alive = true;
+        int pauses = 0;
+        int pausesAfterStatus = 0;
+        std::optional<int> waiterOutcome;
+        QStringList started;
+        auto userWaiter = [&] {
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(statusPath).constData(), &status), 0);
+            EXPECT_EQ(status.st_uid, 65534u);
+            EXPECT_EQ(PrivilegedRig::read(statusPath), "999 0");
+            UpdateWaiterHooks hooks;
+            hooks.isAlive = [](qint64) { return false; };
+            hooks.pause = [] {};
+            hooks.start = [&](const QString &program) {
+                started.append(program);
+                return true;
+            };
+            waiterOutcome = UpdateWaiter::restartAfterPrivileged(
+                {999, QString(), rig.prefix.path(), rig.user.filePath(QStringLiteral("work")), QStringLiteral("1.2.3"),
+                 rig.user.filePath(QStringLiteral("outcome.json"))},
+                statusPath, hooks);
+        };
+        const int status = PrivilegedInstall::finish(
+            *staging, rig.request(), setting, [&](qint64) { return alive; },
+            [&] {
+                if (QFileInfo::exists(statusPath)) {
+                    ++pausesAfterStatus;
+                    if (c.waiterRuns && !waiterOutcome) userWaiter();
+                }
+                alive = ++pauses < 2;
+            },
+            120);
+        EXPECT_EQ(status, UpdateWaiter::installed);
+        EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), fakeElfProgram(machine));
+        EXPECT_FALSE(QFileInfo::exists(*staging));
+        EXPECT_EQ(pausesAfterStatus, c.pausesAfterStatus);
+        EXPECT_EQ(rig.leftovers(), QStringList{QStringLiteral("BrindleSleepHelper")});
+        if (c.waiterRuns) {
+            EXPECT_EQ(waiterOutcome, UpdateWaiter::installed);
+            EXPECT_EQ(started, QStringList{rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))});
+        }
+    }
 }
 
 TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSafely) {
@@ -114,12 +162,13 @@ TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
         QByteArray status; // root's file; empty: never written
         int outcome;
         bool starts;
+        QByteArray left; // the status file afterwards: emptied once taken, so that root removes it
     };
-    const std::vector<Case> cases = {{"installed", "4242 0", 0, true},
-                                     {"root rolled back", "4242 72", 72, true},
-                                     {"root saw it still running", "4242 70", 70, false},
-                                     {"status of an earlier update", "1 0", 70, false},
-                                     {"root never answered", "", 70, false}};
+    const std::vector<Case> cases = {{"installed", "4242 0", 0, true, ""},
+                                     {"root rolled back", "4242 72", 72, true, ""},
+                                     {"root saw it still running", "4242 70", 70, false, ""},
+                                     {"status of an earlier update", "1 0", 70, false, "1 0"},
+                                     {"root never answered", "", 70, false, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -143,5 +192,6 @@ TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
         EXPECT_EQ(UpdateWaiter::restartAfterPrivileged(arguments, statusFile, hooks), c.outcome);
         EXPECT_EQ(started, c.starts ? QStringList{dir.filePath(QStringLiteral("bin/BrindleApp"))} : QStringList{});
         EXPECT_EQ(UpdateOutcome::take(arguments.outcomeFile).value_or(UpdateOutcome{}).status, c.outcome);
+        EXPECT_EQ(PrivilegedRig::read(statusFile), c.left);
     }
 }

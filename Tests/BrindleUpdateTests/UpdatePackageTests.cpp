@@ -127,6 +127,87 @@ TEST_F(UpdatePackageTest, RefusesEveryUnsafeOrForeignPackage) {
     }
 }
 
+TEST_F(UpdatePackageTest, BoundsWhatAnArchiveMayExpandTo) {
+    auto withEntries = [](auto add) {
+        TarBuilder tar = goodPackage(QStringLiteral("1.2.3"), machine);
+        add(tar);
+        return tar.gzipped();
+    };
+    const QString longFolder = QStringLiteral("Brindle/share/") + QString(120, u'a');
+    struct Case {
+        const char *what;
+        QByteArray archive;
+        std::optional<UpdatePackageError> error; // none: unpacks
+    };
+    const std::vector<Case> cases = {
+        // 520 kB that would expand past the 512 MiB bound.
+        {"gzip bomb", gzipBomb(UpdatePackage::largestExpansion + 1024 * 1024), UpdatePackageError::extractionFailed},
+        {"declared size beyond the bound", withEntries([](TarBuilder &t) {
+             t.entry(QStringLiteral("Brindle/huge"), '0', "x", UpdatePackage::largestExpansion + 1);
+         }),
+         UpdatePackageError::extractionFailed},
+        {"declared size beyond the data",
+         withEntries([](TarBuilder &t) { t.entry(QStringLiteral("Brindle/short"), '0', "x", 4096); }),
+         UpdatePackageError::extractionFailed},
+        {"GNU long name", withEntries([&](TarBuilder &t) { t.file(longFolder + QStringLiteral("/file"), "long"); }),
+         std::nullopt},
+        {"GNU long name that leaves the folder", withEntries([](TarBuilder &t) {
+             t.file(QStringLiteral("Brindle/") + QString(100, u'b') + QStringLiteral("/../../../evil"), "x");
+         }),
+         UpdatePackageError::unsafeArchive},
+        {"GNU long name beyond 4096 bytes", withEntries([](TarBuilder &t) {
+             t.entry(QStringLiteral("././@LongLink"), 'L', QByteArray(5000, 'c'));
+             t.file(QStringLiteral("Brindle/after"), "x");
+         }),
+         UpdatePackageError::extractionFailed},
+        {"GNU long link name", withEntries([](TarBuilder &t) {
+             t.entry(QStringLiteral("././@LongLink"), 'K', QByteArray("/etc/passwd"));
+             t.file(QStringLiteral("Brindle/after"), "x");
+         }),
+         UpdatePackageError::unsafeArchive},
+        {"pax header", withEntries([](TarBuilder &t) {
+             t.entry(QStringLiteral("Brindle/PaxHeaders/x"), 'x', "30 path=../../../../etc/evil\n");
+             t.file(QStringLiteral("Brindle/after"), "x");
+         }),
+         UpdatePackageError::unsafeArchive},
+        {"pax global header", withEntries([](TarBuilder &t) {
+             t.entry(QStringLiteral("pax_global_header"), 'g', "24 path=/etc/evil-too\n");
+         }),
+         UpdatePackageError::unsafeArchive},
+        // The good package has five entries; the same folder repeated keeps unpacking cheap.
+        {"entries up to the limit", withEntries([](TarBuilder &t) {
+             for (int i = 5; i < UpdatePackage::mostEntries; ++i)
+                 t.directory(QStringLiteral("Brindle/d/"));
+         }),
+         std::nullopt},
+        {"one entry beyond the limit", withEntries([](TarBuilder &t) {
+             for (int i = 5; i <= UpdatePackage::mostEntries; ++i)
+                 t.directory(QStringLiteral("Brindle/d/"));
+         }),
+         UpdatePackageError::unsafeArchive},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath(QStringLiteral("work"))).removeRecursively();
+        const UpdatePackageInputs inputs = inputsFor(c.archive);
+        const auto result = UpdatePackage::prepare(inputs);
+        if (!c.error) {
+            ASSERT_TRUE(result.isSuccess()) << static_cast<int>(result.error());
+            // The long name arrives whole.
+            const bool longName = std::string(c.what) == "GNU long name";
+            EXPECT_EQ(QFileInfo::exists(inputs.workingDirectory + QStringLiteral("/expanded/") + longFolder +
+                                        QStringLiteral("/file")),
+                      longName);
+            continue;
+        }
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error(), *c.error);
+        // Every entry is judged before any is written.
+        EXPECT_FALSE(QFileInfo::exists(inputs.workingDirectory + QStringLiteral("/expanded")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
+    }
+}
+
 TEST_F(UpdatePackageTest, TheAnnouncedFileAndTheTrustedKeyAreRequired) {
     const QByteArray archive = goodPackage(QStringLiteral("1.2.3"), machine).gzipped();
     TestSigningKey stranger;
