@@ -2,6 +2,8 @@
 
 #include "Platform/Input/DescriptorInputDevice.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/ioctl.h>
@@ -22,9 +24,11 @@ struct FakeInputKernel::State {
         int kernelEnd = -1; // the kernel writes here; the router reads the other end
         int routerEnd = -1;
         bool grabbed = false;
+        bool checkPending = false; // grabbed; its key state not yet read
     };
 
     mutable std::mutex mutex;
+    std::condition_variable checked;
     std::map<int, Device> devices;
     std::map<const void *, Handle> handles;
     std::map<int, std::set<unsigned short>> emitterDown;
@@ -66,11 +70,14 @@ public:
                  InputDeviceKind kind)
         : DescriptorInputDevice(routerEnd, path, kind, false), state_(std::move(state)) {}
     ~KernelHandle() override {
-        std::lock_guard lock(state_->mutex);
-        const auto it = state_->handles.find(this);
-        if (it == state_->handles.end()) return;
-        if (it->second.kernelEnd >= 0) ::close(it->second.kernelEnd);
-        state_->handles.erase(it);
+        {
+            std::lock_guard lock(state_->mutex);
+            const auto it = state_->handles.find(this);
+            if (it == state_->handles.end()) return;
+            if (it->second.kernelEnd >= 0) ::close(it->second.kernelEnd);
+            state_->handles.erase(it);
+        }
+        state_->checked.notify_all();
     }
     bool setGrabbed(bool grabbed) override {
         {
@@ -86,15 +93,23 @@ public:
                     if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
                         return false; // EBUSY
             }
+            self.checkPending = grabbed && !self.grabbed;
             self.grabbed = grabbed;
         }
+        state_->checked.notify_all();
         return DescriptorInputDevice::setGrabbed(grabbed);
     }
     bool hasKeysDown() const override {
-        std::lock_guard lock(state_->mutex);
-        const auto &self = state_->handles.at(this);
-        const auto &device = state_->devices.at(self.device);
-        return device.present && !device.down.empty();
+        bool down = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            auto &self = state_->handles.at(this);
+            const auto &device = state_->devices.at(self.device);
+            down = device.present && !device.down.empty();
+            self.checkPending = false;
+        }
+        state_->checked.notify_all();
+        return down;
     }
 
 private:
@@ -209,7 +224,14 @@ void FakeInputKernel::reopen(int id) {
 void FakeInputKernel::send(int id, const std::vector<input_event> &events) {
     std::vector<input_event> frame = events;
     frame.push_back(InputEvents::make(EV_SYN, SYN_REPORT, 0));
-    std::lock_guard lock(state_->mutex);
+    std::unique_lock lock(state_->mutex);
+    // The microseconds between a grab and the reading of the key state are not modelled: a key
+    // changing just then would reach neither side as a person would expect, in the kernel too.
+    state_->checked.wait_for(lock, std::chrono::seconds(5), [&] {
+        for (const auto &entry : state_->handles)
+            if (entry.second.device == id && entry.second.checkPending) return false;
+        return true;
+    });
     if (!state_->devices.at(id).present) return;
     state_->deliver(id, frame);
 }

@@ -16,7 +16,8 @@
 // state EVIOCGKEY reports. The router's devices (the emitters) are recorded as the desktop gets
 // them, and a destroyed one lets go of its keys as the kernel does. Handed over as the router's
 // backend, it opens a new handle for every present device; the test thread plugs, unplugs and
-// types (main thread), the router's thread reads and grabs.
+// types (main thread), the router's thread reads and grabs. A grab and the reading of the key
+// state that follows it are one step here: a key sent meanwhile waits for the reading.
 class FakeInputKernel final : public InputBackend {
 public:
     FakeInputKernel();
