@@ -21,12 +21,13 @@ UniqueFd FileSafety::openSafeDirectory(int parentFd, const QByteArray &name, std
 }
 
 std::optional<QByteArray> FileSafety::secureRegularFile(int parentFd, const QByteArray &name, std::uint32_t owner,
-                                                        qint64 maximumSize) {
+                                                        qint64 maximumSize, std::optional<dev_t> device) {
     const UniqueFd fd(::openat(parentFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.isValid()) return std::nullopt;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != owner || (info.st_mode & 077) != 0)
         return std::nullopt;
+    if (device && info.st_dev != *device) return std::nullopt;
     if (info.st_size < 0 || info.st_size > maximumSize) return std::nullopt;
     QByteArray content(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
     ssize_t got = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
 // Every path the helper touches as root goes through these. A path is named by a folder descriptor
 // and a name in it (or AT_FDCWD and an absolute path); a symbolic link is never followed at the last
@@ -19,9 +20,10 @@ UniqueFd openSafeDirectory(int parentFd, const QByteArray &name, std::uint32_t o
 
 // The whole content of a regular file owned by `owner`, with no group or other permission bits and at
 // most `maximumSize` bytes, read with one bounded read; none otherwise. Opening never blocks, so a
-// FIFO put in a file's place is refused rather than waited on.
+// FIFO put in a file's place is refused rather than waited on. With `device`, a file opened on
+// another device (a mount over it) is refused before it is read.
 std::optional<QByteArray> secureRegularFile(int parentFd, const QByteArray &name, std::uint32_t owner,
-                                            qint64 maximumSize);
+                                            qint64 maximumSize, std::optional<dev_t> device = std::nullopt);
 
 enum class ExistingFolder {
     takeOver,         // a folder of another owner is given to `owner`

@@ -146,8 +146,11 @@ Result<QList<TaskSleepLease>, HelperFailure> SleepLeaseService::liveLeases(int b
         const UniqueFd userFolder = FileSafety::openSafeDirectory(baseFd, name, *uid, 0700);
         // Checked again on what was opened, in case a mount appeared in between.
         if (!userFolder.isValid() || !isOnDevice(userFolder.get(), baseInfo.st_dev)) continue;
-        const auto bytes =
-            FileSafety::secureRegularFile(userFolder.get(), leaseName, *uid, TaskSleepLease::maximumFileSize);
+        // The lease itself may have a mount over it (a bind mount, or the user's FUSE server that
+        // would stall the open): looked at before opening, and what was opened checked again.
+        if (!isOnDevice(userFolder.get(), leaseName, baseInfo.st_dev)) continue;
+        const auto bytes = FileSafety::secureRegularFile(userFolder.get(), leaseName, *uid,
+                                                         TaskSleepLease::maximumFileSize, baseInfo.st_dev);
         if (!bytes) continue;
         const auto lease = TaskSleepLease::decode(*bytes);
         if (!lease || lease->uid != *uid) continue;

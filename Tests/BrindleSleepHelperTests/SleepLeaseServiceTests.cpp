@@ -429,6 +429,43 @@ TEST_F(SleepLeaseServiceTests, AUserFolderOnAnotherDeviceIsNeverOpened) {
     EXPECT_EQ(roundWithMount(true), 0);
 }
 
+TEST_F(SleepLeaseServiceTests, ALeaseWithAMountOverItIsNeverOpened) {
+    if (!TestIds::isRoot()) GTEST_SKIP() << "mounting needs root";
+    // A valid lease of the same user on a tmpfs, bind-mounted over the real (also valid) one, in
+    // a child with a mount namespace of its own.
+    auto roundWithMount = [&](bool mount) {
+        Scene scene;
+        scene.addLease(leaseOf(user, pid));
+        const QString elsewhere = scene.dir.path() + "/elsewhere";
+        makeFolder(elsewhere, scene.root.uid, 0755);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(3);
+            if (mount) {
+                if (::mount("tmpfs", QFile::encodeName(elsewhere).constData(), "tmpfs", 0, "mode=0755") != 0)
+                    ::_exit(3);
+                const QString copy = elsewhere + "/lease";
+                writeFile(copy, leaseOf(user, pid).encoded(), user, 0600);
+                // Only the mounted copy could keep the machine awake.
+                if (::truncate(QFile::encodeName(scene.leasePath(user)).constData(), 0) != 0) ::_exit(3);
+                if (::mount(QFile::encodeName(copy).constData(), QFile::encodeName(scene.leasePath(user)).constData(),
+                            nullptr, MS_BIND, nullptr) != 0)
+                    ::_exit(3);
+            }
+            scene.service.evaluate();
+            ::_exit(scene.sleepOverride.state() ? 1 : 0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int plain = roundWithMount(false);
+    if (plain == 3) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(roundWithMount(true), 0);
+}
+
 TEST_F(SleepLeaseServiceTests, AnOverrideThatDoesNotStickIsReportedAndTriedAgain) {
     Scene scene;
     scene.addLease(leaseOf(user, pid));

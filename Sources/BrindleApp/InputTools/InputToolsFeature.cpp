@@ -4,6 +4,7 @@
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <chrono>
@@ -18,28 +19,12 @@ InputToolsFeature::InputToolsFeature(SettingsStore &defaults, Scheduler &schedul
                                      SystemActionRunner &systemActions, FrontmostApplicationSource &applications,
                                      std::function<double()> monotonicSeconds, QObject *parent)
     : QObject(parent), defaults_(defaults), backend_(backend), systemActions_(systemActions),
-      monotonicSeconds_(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds),
-      keyboard_([this](const SystemGestureAction::Definition &action) { runOnMainThread(action); }),
-      pointer_({[&applications] { return applications.frontmost(); },
-                [&applications] { return applications.underPointer(); }},
-               [this](const SystemGestureAction::Definition &action) { runOnMainThread(action); }),
-      pollTimer_(scheduler.makeTimer([this] { poll(); })) {
-    keyboard_.setRules(KeyMappingRuleStore::load(defaults_));
-    pointer_.setGestureConfiguration(MouseGestureRuleDefaults::load(defaults_),
-                                     MouseGesturePreferences::load(defaults_));
-}
+      applications_(applications), monotonicSeconds_(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds),
+      keyMappingRules_(KeyMappingRuleStore::load(defaults_)), gestureRules_(MouseGestureRuleDefaults::load(defaults_)),
+      gesturePreferences_(MouseGesturePreferences::load(defaults_)),
+      pollTimer_(scheduler.makeTimer([this] { poll(); })) {}
 
 InputToolsFeature::~InputToolsFeature() { dropRouter(); }
-
-void InputToolsFeature::runOnMainThread(const SystemGestureAction::Definition &action) {
-    QPointer<InputToolsFeature> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, action] {
-            if (self) self->systemActions_.run(action);
-        },
-        Qt::QueuedConnection);
-}
 
 void InputToolsFeature::start() {
     started_ = true;
@@ -49,75 +34,114 @@ void InputToolsFeature::start() {
 void InputToolsFeature::stop() {
     started_ = false;
     if (pollTimer_->isActive()) pollTimer_->stop();
-    keyboard_.setRunning(false);
-    pointer_.setGesturesRunning(false);
-    pointer_.setScrollReversalRunning(false);
+    keyMappingRunning_ = gesturesRunning_ = scrollReversalRunning_ = false;
     dropRouter();
 }
 
+void InputToolsFeature::setKeyMappingRunning(bool running) {
+    keyMappingRunning_ = running;
+    if (!routers_) return;
+    routers_->keyboard.setRunning(running);
+    routers_->router->wake();
+}
+
+void InputToolsFeature::setGesturesRunning(bool running) {
+    gesturesRunning_ = running;
+    if (!routers_) return;
+    routers_->pointer.setGesturesRunning(running);
+    routers_->router->wake();
+}
+
+void InputToolsFeature::setScrollReversalRunning(bool running) {
+    scrollReversalRunning_ = running;
+    if (!routers_) return;
+    routers_->pointer.setScrollReversalRunning(running);
+    routers_->router->wake();
+}
+
 bool InputToolsFeature::ensureRouter() {
-    if (router_ && !router_->wasAbandoned()) return true;
+    if (routers_) return true;
     dropRouter();
     if (!backend_.permissions().granted()) return false;
     auto emitter = backend_.makeEmitter();
     if (!emitter) return false;
-    router_ = std::make_unique<InputRouter>(std::move(emitter), std::vector<InputPipeline *>{&keyboard_, &pointer_},
-                                            monotonicSeconds_);
-    watchdog_ = std::make_unique<InputRouterWatchdog>(*router_);
-    // A stalled router has let go of everything: its tools count as stopped, and the poll
-    // starts them again on a new router.
-    connect(watchdog_.get(), &InputRouterWatchdog::routerAbandoned, this, [this] {
-        keyboard_.setRunning(false);
-        pointer_.setGesturesRunning(false);
-        pointer_.setScrollReversalRunning(false);
+    // The router's thread hands system actions over to the main thread; the feature may be gone
+    // by then (an abandoned router lives on), so the hop checks it there.
+    const QPointer<InputToolsFeature> self(this);
+    const auto runAction = [self](const SystemGestureAction::Definition &action) {
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                dropRouter();
-                updatePoll();
-                Q_EMIT toolsChanged();
+            QCoreApplication::instance(),
+            [self, action] {
+                if (self) self->systemActions_.run(action);
             },
             Qt::QueuedConnection);
-    });
-    InputRouter *router = router_.get();
+    };
+    FrontmostApplicationSource *applications = &applications_;
+    routers_ = std::make_shared<RouterSet>(
+        runAction,
+        MouseGestureFilter::Applications{[applications] { return applications->frontmost(); },
+                                         [applications] { return applications->underPointer(); }},
+        runAction);
+    RouterSet &set = *routers_;
+    set.keyboard.setRules(keyMappingRules_);
+    set.keyboard.setRecording(recording_);
+    set.keyboard.setRunning(keyMappingRunning_);
+    set.pointer.setGestureConfiguration(gestureRules_, gesturePreferences_);
+    set.pointer.setGesturesRunning(gesturesRunning_);
+    set.pointer.setScrollReversalRunning(scrollReversalRunning_);
+    set.router = std::make_unique<InputRouter>(
+        std::move(emitter), std::vector<InputPipeline *>{&set.keyboard, &set.pointer}, monotonicSeconds_);
+    watchdog_ = std::make_unique<InputRouterWatchdog>(*set.router);
+    connect(watchdog_.get(), &InputRouterWatchdog::routerAbandoned, this, &InputToolsFeature::abandonRouter);
+    InputRouter *router = set.router.get();
     backend_.watchDevices([router](std::unique_ptr<InputDevice> device) { router->addDevice(std::move(device)); },
                           [router](const QString &path) { router->removeDevice(path); });
-    router_->start();
+    router->start();
     watchdog_->start();
     return true;
+}
+
+void InputToolsFeature::abandonRouter() {
+    // The stalled router has let go of every grab and key. Nothing of its set is touched again
+    // (a pipeline's lock may be held for ever): its thread drops it when it ends. Its tools
+    // count as stopped, and the poll starts them again on a fresh set.
+    backend_.stopWatching();
+    if (routers_) {
+        std::shared_ptr<RouterSet> set = std::move(routers_);
+        InputRouter *router = set->router.get();
+        router->detach(std::move(set));
+    }
+    if (watchdog_) watchdog_.release()->deleteLater(); // it is sending this signal
+    keyMappingRunning_ = gesturesRunning_ = scrollReversalRunning_ = false;
+    updatePoll();
+    Q_EMIT toolsChanged();
 }
 
 void InputToolsFeature::dropRouter() {
     backend_.stopWatching();
     watchdog_.reset();
-    router_.reset(); // stops its thread and lets go of every grab
+    routers_.reset(); // stops its thread and lets go of every grab and key
 }
 
 void InputToolsFeature::releaseRouterIfIdle() {
-    // Stopping the router sends the releases of keys still held mapped before it lets go.
-    if (!keyboard_.isRunning() && !pointer_.gesturesRunning() && !pointer_.scrollReversalRunning())
-        dropRouter();
-    else if (router_)
-        router_->wake();
+    if (!keyMappingRunning_ && !gesturesRunning_ && !scrollReversalRunning_) dropRouter();
 }
 
 bool InputToolsFeature::startScrollReversal() {
-    if (pointer_.scrollReversalRunning()) return true;
+    if (scrollReversalRunning_) return true;
     if (!ensureRouter()) return false;
-    pointer_.setScrollReversalRunning(true);
-    router_->wake();
+    setScrollReversalRunning(true);
     return true;
 }
 
 bool InputToolsFeature::startKeyMapping() {
     if (!defaults_.boolValue(QLatin1String(keyMappingKey))) {
-        keyboard_.setRunning(false);
+        setKeyMappingRunning(false);
         return false;
     }
-    if (keyboard_.isRunning()) return true;
+    if (keyMappingRunning_) return true;
     if (!ensureRouter()) return false;
-    keyboard_.setRunning(true);
-    router_->wake();
+    setKeyMappingRunning(true);
     return true;
 }
 
@@ -131,20 +155,19 @@ bool InputToolsFeature::gesturesWanted() const {
 
 bool InputToolsFeature::startGestures() {
     if (!gesturesWanted()) {
-        pointer_.setGesturesRunning(false);
+        setGesturesRunning(false);
         return false;
     }
-    if (pointer_.gesturesRunning()) return true;
+    if (gesturesRunning_) return true;
     if (!ensureRouter()) return false;
-    pointer_.setGesturesRunning(true);
-    router_->wake();
+    setGesturesRunning(true);
     return true;
 }
 
 void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights) {
     defaults_.setValue(QLatin1String(scrollReversalKey), enabled);
     if (!enabled) {
-        pointer_.setScrollReversalRunning(false);
+        setScrollReversalRunning(false);
         releaseRouterIfIdle();
     } else if (!startScrollReversal() && askForRights) {
         Q_EMIT permissionNeeded(backend_.permissions());
@@ -156,7 +179,7 @@ void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights
 void InputToolsFeature::setKeyMappingEnabled(bool enabled, bool askForRights) {
     defaults_.setValue(QLatin1String(keyMappingKey), enabled);
     if (!enabled) {
-        keyboard_.setRunning(false);
+        setKeyMappingRunning(false);
         releaseRouterIfIdle();
     } else if (!startKeyMapping() && askForRights) {
         Q_EMIT permissionNeeded(backend_.permissions());
@@ -175,23 +198,25 @@ void InputToolsFeature::setGesturesEnabled(bool enabled) {
 
 void InputToolsFeature::refreshControllers() {
     if (!started_) return;
-    if (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !pointer_.scrollReversalRunning())
-        startScrollReversal();
-    if (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyboard_.isRunning()) startKeyMapping();
-    if (!pointer_.gesturesRunning() && gesturesWanted()) startGestures();
+    if (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) startScrollReversal();
+    if (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) startKeyMapping();
+    if (!gesturesRunning_ && gesturesWanted()) startGestures();
     updatePoll();
 }
 
 void InputToolsFeature::reloadKeyMappingRules() {
-    keyboard_.setRules(KeyMappingRuleStore::load(defaults_));
-    if (router_) router_->wake();
+    keyMappingRules_ = KeyMappingRuleStore::load(defaults_);
+    if (!routers_) return;
+    routers_->keyboard.setRules(keyMappingRules_);
+    routers_->router->wake();
 }
 
 void InputToolsFeature::reloadGestureConfiguration() {
-    pointer_.setGestureConfiguration(MouseGestureRuleDefaults::load(defaults_),
-                                     MouseGesturePreferences::load(defaults_));
-    if (!gesturesWanted() && pointer_.gesturesRunning()) {
-        pointer_.setGesturesRunning(false);
+    gestureRules_ = MouseGestureRuleDefaults::load(defaults_);
+    gesturePreferences_ = MouseGesturePreferences::load(defaults_);
+    if (routers_) routers_->pointer.setGestureConfiguration(gestureRules_, gesturePreferences_);
+    if (!gesturesWanted() && gesturesRunning_) {
+        setGesturesRunning(false);
         releaseRouterIfIdle();
         Q_EMIT toolsChanged();
     }
@@ -199,14 +224,16 @@ void InputToolsFeature::reloadGestureConfiguration() {
 }
 
 void InputToolsFeature::setKeyMappingRecording(bool recording) {
-    keyboard_.setRecording(recording);
-    if (router_) router_->wake();
+    recording_ = recording;
+    if (!routers_) return;
+    routers_->keyboard.setRecording(recording);
+    routers_->router->wake();
 }
 
 bool InputToolsFeature::anyWaiting() const {
-    return (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !pointer_.scrollReversalRunning()) ||
-           (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyboard_.isRunning()) ||
-           (!pointer_.gesturesRunning() && gesturesWanted());
+    return (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) ||
+           (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) ||
+           (!gesturesRunning_ && gesturesWanted());
 }
 
 void InputToolsFeature::updatePoll() {

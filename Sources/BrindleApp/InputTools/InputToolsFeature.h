@@ -50,12 +50,12 @@ public:
     void reloadGestureConfiguration();
     void setKeyMappingRecording(bool recording);
 
-    bool isScrollReversalRunning() const { return pointer_.scrollReversalRunning(); }
-    bool isKeyMappingRunning() const { return keyboard_.isRunning(); }
-    bool isGestureRunning() const { return pointer_.gesturesRunning(); }
+    bool isScrollReversalRunning() const { return scrollReversalRunning_; }
+    bool isKeyMappingRunning() const { return keyMappingRunning_; }
+    bool isGestureRunning() const { return gesturesRunning_; }
     bool isPolling() const { return pollTimer_->isActive(); }
     InputPermissionState permissions() const { return backend_.permissions(); }
-    const InputRouter *router() const { return router_.get(); }
+    const InputRouter *router() const { return routers_ ? routers_->router.get() : nullptr; }
 
 Q_SIGNALS:
     // A tool the user switched on could not start: show what is missing and how to grant it.
@@ -64,6 +64,17 @@ Q_SIGNALS:
     void toolsChanged();
 
 private:
+    // One router with the pipelines it runs. A stalled router is abandoned with them (its thread
+    // may hold a pipeline's lock for ever), and the next start makes a fresh set.
+    struct RouterSet {
+        RouterSet(KeyboardTapFilter::ActionRunner runAction, MouseGestureFilter::Applications applications,
+                  PointerPipeline::ActionRunner runPointerAction)
+            : keyboard(std::move(runAction)), pointer(std::move(applications), std::move(runPointerAction)) {}
+        KeyboardPipeline keyboard;
+        PointerPipeline pointer;
+        std::unique_ptr<InputRouter> router; // last: it goes first
+    };
+
     bool startScrollReversal();
     bool startKeyMapping();
     bool startGestures();
@@ -75,15 +86,24 @@ private:
     void updatePoll();
     void poll();
     bool anyWaiting() const;
-    void runOnMainThread(const SystemGestureAction::Definition &action);
+    void abandonRouter();
+    void setKeyMappingRunning(bool running);
+    void setGesturesRunning(bool running);
+    void setScrollReversalRunning(bool running);
 
     SettingsStore &defaults_;
     InputBackend &backend_;
     SystemActionRunner &systemActions_;
+    FrontmostApplicationSource &applications_;
     std::function<double()> monotonicSeconds_;
-    KeyboardPipeline keyboard_;
-    PointerPipeline pointer_;
-    std::unique_ptr<InputRouter> router_;
+    QList<KeyMappingRule> keyMappingRules_;
+    QList<MouseGestureRule> gestureRules_;
+    MouseGesturePreferences gesturePreferences_;
+    bool recording_ = false;
+    bool keyMappingRunning_ = false;
+    bool gesturesRunning_ = false;
+    bool scrollReversalRunning_ = false;
+    std::shared_ptr<RouterSet> routers_;
     std::unique_ptr<InputRouterWatchdog> watchdog_;
     std::unique_ptr<Timer> pollTimer_;
     bool started_ = false;

@@ -10,8 +10,11 @@ QString DisplaySleepController::text(Failure failure) {
     return {};
 }
 
-DisplaySleepController::DisplaySleepController(IdleInhibitor &inhibitor, DisplayPower &display)
-    : inhibitor_(inhibitor), display_(display) {}
+DisplaySleepController::DisplaySleepController(IdleInhibitor &inhibitor, DisplayPower &display, Scheduler *scheduler,
+                                               std::function<void()> refreshTasks)
+    : inhibitor_(inhibitor), display_(display), refreshTasks_(std::move(refreshTasks)) {
+    if (scheduler && refreshTasks_) refreshTimer_ = scheduler->makeTimer([this] { refreshTasks_(); });
+}
 
 void DisplaySleepController::start(std::function<void(std::optional<Failure>)> done) {
     if (isStarting_) {
@@ -38,6 +41,7 @@ void DisplaySleepController::turnDisplayOff(std::function<void(std::optional<Fai
     display_.turnOff([this, done](bool succeeded) {
         if (!succeeded) releaseAssertion();
         isStarting_ = false;
+        if (refreshTimer_ && inhibitor_.isHeld()) refreshTimer_->start(taskRefreshSeconds, true);
         done(succeeded ? std::nullopt : std::optional(Failure::display));
     });
 }
@@ -48,5 +52,6 @@ void DisplaySleepController::updateRunningTasks(bool running) {
 }
 
 void DisplaySleepController::releaseAssertion() {
+    if (refreshTimer_) refreshTimer_->stop();
     if (inhibitor_.isHeld()) inhibitor_.release();
 }

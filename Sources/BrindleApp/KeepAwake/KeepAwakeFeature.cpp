@@ -29,8 +29,9 @@ KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &
                                    std::function<void()> closeSurfaces, QObject *parent)
     : QObject(parent), model_(model),
       keepAwake_(std::move(locations), settings, scheduler, std::move(runner), language),
-      displaySleep_(inhibitor, display), actions_(keepAwake_, displaySleep_, language,
-                                                  actionHooks(closeSurfaces, [this] { Q_EMIT tasksRefreshWanted(); })) {
+      displaySleep_(inhibitor, display, &scheduler, [this] { Q_EMIT tasksRefreshWanted(); }),
+      actions_(keepAwake_, displaySleep_, language,
+               actionHooks(closeSurfaces, [this] { Q_EMIT tasksRefreshWanted(); })) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
 }
 

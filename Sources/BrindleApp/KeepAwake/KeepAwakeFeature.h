@@ -36,7 +36,8 @@ public:
     DisplaySleepController &displaySleep() { return displaySleep_; }
 
 Q_SIGNALS:
-    // Keep-awake changed as asked: the task list shows what it means for the running tasks.
+    // Keep-awake changed as asked, or the display sleeps while tasks keep the machine awake (every
+    // 2 s): the task list shows what it means for the running tasks.
     void tasksRefreshWanted();
 
 private:

@@ -121,7 +121,11 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
         TaskStatusController::Collaborators{environment, &defaults, &scheduler, {}, {}});
     const auto claudeSessions = std::make_shared<const ClaudeSessionScanner>(environment);
     peers.scanClaudeSessions = [claudeSessions](Date now) { return claudeSessions->scan(now); };
-    peers.input = std::make_unique<EvdevInputBackend>();
+    // Virtual input devices are another program's; the user names those the router may take.
+    peers.input = std::make_unique<EvdevInputBackend>(QStringLiteral("/dev/input"), QStringLiteral("/dev/uinput"),
+                                                      environment.value(QStringLiteral("BRINDLE_VIRTUAL_INPUT_DEVICES"))
+                                                          .value_or(QString())
+                                                          .split(u',', Qt::SkipEmptyParts));
     peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
     peers.applications = applicationSource(environment);
     peers.runningApplications = windowApplications(environment);

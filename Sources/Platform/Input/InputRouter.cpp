@@ -42,6 +42,14 @@ std::size_t InputRouter::deviceCount() const {
     return devices_.size();
 }
 
+std::vector<std::uint16_t> InputRouter::keysDown() const {
+    std::lock_guard lock(writeMutex_);
+    std::vector<std::uint16_t> keys;
+    for (const auto &entry : down_)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 void InputRouter::addDevice(std::unique_ptr<InputDevice> device) {
     {
         std::lock_guard lock(devicesMutex_);
@@ -59,7 +67,7 @@ void InputRouter::removeDevice(const QString &path) {
             return true;
         });
     }
-    wake();
+    wake(); // the thread releases what the device still holds on the router's device
 }
 
 void InputRouter::wake() {
@@ -73,7 +81,16 @@ void InputRouter::start() {
     stopRequested_ = false;
     running_ = true;
     beat();
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        run();
+        std::shared_ptr<void> keep;
+        {
+            std::lock_guard lock(keepAliveMutex_);
+            keep = std::move(keepAlive_);
+            keepAlive_ = std::make_shared<int>(0); // marks the thread as ended for `detach`
+        }
+        // `keep` may own this router: nothing of it is touched after it is dropped here.
+    });
 }
 
 void InputRouter::stop() {
@@ -99,7 +116,31 @@ void InputRouter::abandon() {
         for (const auto &device : devices_)
             device->setGrabbed(false);
     }
+    // A thread stalled inside a write keeps the lock: its device is then left as it is.
+    std::unique_lock lock(writeMutex_, std::try_to_lock);
+    if (lock.owns_lock() && !writesClosed_) {
+        std::vector<input_event> ups;
+        for (const auto &entry : down_)
+            ups.push_back(InputEvents::make(EV_KEY, entry.first, 0));
+        if (!ups.empty()) {
+            ups.push_back(InputEvents::make(EV_SYN, SYN_REPORT, 0));
+            emitter_->write(ups);
+        }
+        down_.clear();
+        writesClosed_ = true;
+    }
     wake();
+}
+
+void InputRouter::detach(std::shared_ptr<void> keepAlive) {
+    {
+        std::lock_guard lock(keepAliveMutex_);
+        if (!keepAlive_) {
+            keepAlive_ = std::move(keepAlive); // the thread still runs: it drops the owner when it ends
+            return;
+        }
+    }
+    // The thread has ended already: the caller's reference goes here, on its own thread.
 }
 
 InputPipeline *InputRouter::pipelineFor(InputDeviceKind kind) const {
@@ -108,19 +149,65 @@ InputPipeline *InputRouter::pipelineFor(InputDeviceKind kind) const {
     return nullptr;
 }
 
+void InputRouter::write(const std::vector<input_event> &events, std::uint64_t owner) {
+    std::lock_guard lock(writeMutex_);
+    if (writesClosed_ || abandoned_) return;
+    emitter_->write(events);
+    for (const input_event &event : events) {
+        if (event.type != EV_KEY) continue;
+        if (event.value == 0)
+            down_.erase(event.code);
+        else if (event.value == 1) // a repeat changes no key's state
+            down_.try_emplace(event.code, owner);
+    }
+}
+
+void InputRouter::releaseOwned(std::uint64_t owner, bool everyOwner) {
+    std::vector<input_event> ups;
+    {
+        std::lock_guard lock(writeMutex_);
+        for (const auto &entry : down_)
+            if (everyOwner || entry.second == owner) ups.push_back(InputEvents::make(EV_KEY, entry.first, 0));
+    }
+    if (ups.empty()) return;
+    std::vector<input_event> frame;
+    InputEvents::appendFrame(frame, ups);
+    write(frame, owner);
+}
+
+void InputRouter::endSource(const Source &source) {
+    if (!source.held) return; // nothing of it ever reached the router's device
+    std::vector<InputEmission> releases;
+    if (InputPipeline *pipeline = pipelineFor(source.device->kind())) pipeline->releaseHeld(releases);
+    for (const InputEmission &emission : releases)
+        write(emission.events, source.serial); // at once, whatever time they were meant for
+    releaseOwned(source.serial, false);
+}
+
 void InputRouter::updateGrabs(std::vector<Source> &sources) {
     for (Source &source : sources) {
         const InputPipeline *pipeline = pipelineFor(source.device->kind());
         const bool wanted = pipeline && pipeline->wantsGrab() && !stopRequested_;
         if (wanted == source.device->isGrabbed()) continue;
-        if (wanted) {
-            if (source.device->hasKeysDown()) continue; // again at the next turn, within 200 ms
-            // What was read before the grab already reached the system.
-            std::vector<input_event> stale;
-            source.device->read(stale);
-            source.frame.clear();
+        if (!wanted) {
+            source.device->setGrabbed(false);
+            endSource(source);
+            source.held = false;
+            continue;
         }
-        source.device->setGrabbed(wanted);
+        // Grab first, then look: a key pressed before the grab has its press with the system,
+        // so the device is let go again and tried at the next turn, within 200 ms.
+        if (!source.device->setGrabbed(true)) continue;
+        if (source.device->hasKeysDown()) {
+            source.device->setGrabbed(false);
+            continue;
+        }
+        // What was read before the grab already reached the system.
+        std::vector<input_event> stale;
+        source.device->read(stale);
+        source.frame.clear();
+        source.dropping = false;
+        source.held = true;
     }
 }
 
@@ -128,9 +215,10 @@ void InputRouter::letGoOfEverything(std::vector<Source> &sources) {
     std::vector<InputEmission> releases;
     for (InputPipeline *pipeline : pipelines_)
         pipeline->releaseHeld(releases);
-    if (!abandoned_)
-        for (const InputEmission &emission : releases)
-            emitter_->write(emission.events);
+    for (const InputEmission &emission : releases)
+        write(emission.events, 0);
+    releaseOwned(0, true);
+    scheduled_.clear();
     for (Source &source : sources)
         source.device->setGrabbed(false);
 }
@@ -156,13 +244,13 @@ void InputRouter::readSource(Source &source, double now, std::vector<InputEmissi
     }
 }
 
-void InputRouter::schedule(std::vector<InputEmission> &emissions, double now) {
+void InputRouter::schedule(std::vector<InputEmission> &emissions, double now, std::uint64_t owner) {
     for (InputEmission &emission : emissions) {
         if (emission.events.empty()) continue;
         if (emission.at <= now)
-            emitter_->write(emission.events);
+            write(emission.events, owner);
         else
-            scheduled_.emplace(emission.at, std::move(emission.events));
+            scheduled_.emplace(emission.at, Scheduled{std::move(emission.events), owner});
     }
     emissions.clear();
 }
@@ -171,25 +259,35 @@ void InputRouter::run() {
     std::vector<Source> sources;
     while (!stopRequested_) {
         beat();
+        ++turns_;
+        std::vector<Source> ended;
         {
             std::lock_guard lock(devicesMutex_);
             std::vector<Source> current;
             for (const auto &device : devices_) {
                 const auto it = std::find_if(sources.begin(), sources.end(),
                                              [&](const Source &source) { return source.device == device; });
-                current.push_back(it != sources.end() ? std::move(*it) : Source{device, {}, false});
+                if (it != sources.end()) {
+                    current.push_back(std::move(*it));
+                    sources.erase(it);
+                } else {
+                    current.push_back(Source{device, nextSerial_++, {}, false, false});
+                }
             }
+            ended = std::move(sources);
             sources = std::move(current);
         }
+        for (const Source &source : ended)
+            endSource(source); // removed: its grab ended in `removeDevice`
         updateGrabs(sources);
 
         double now = now_();
         std::vector<InputEmission> out;
         for (InputPipeline *pipeline : pipelines_)
             if (const auto deadline = pipeline->deadline(); deadline && *deadline <= now) pipeline->tick(now, out);
-        schedule(out, now);
+        schedule(out, now, 0);
         while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
-            emitter_->write(scheduled_.begin()->second);
+            write(scheduled_.begin()->second.events, scheduled_.begin()->second.owner);
             scheduled_.erase(scheduled_.begin());
         }
 
@@ -200,11 +298,11 @@ void InputRouter::run() {
         const int timeout = std::clamp(static_cast<int>(std::ceil((nextAt - now) * 1000)), 0, heartbeatMilliseconds);
 
         std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}};
-        std::vector<Source *> polled;
-        for (Source &source : sources)
-            if (source.device->isGrabbed()) {
-                fds.push_back({source.device->descriptor(), POLLIN, 0});
-                polled.push_back(&source);
+        std::vector<std::size_t> polled;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].device->isGrabbed()) {
+                fds.push_back({sources[i].device->descriptor(), POLLIN, 0});
+                polled.push_back(i);
             }
         if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
         if (stopRequested_) break;
@@ -214,22 +312,23 @@ void InputRouter::run() {
             }
         }
         now = now_();
-        std::vector<QString> gonePaths;
+        std::vector<std::shared_ptr<InputDevice>> gone;
         for (std::size_t i = 0; i < polled.size(); ++i) {
             if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            bool gone = false;
-            readSource(*polled[i], now, out, gone);
-            schedule(out, now);
-            if (gone) gonePaths.push_back(polled[i]->device->path());
+            Source &source = sources[polled[i]];
+            bool isGone = false;
+            readSource(source, now, out, isGone);
+            schedule(out, now, source.serial);
+            if (isGone) gone.push_back(source.device);
         }
-        for (const QString &path : gonePaths) {
+        if (!gone.empty()) {
             std::lock_guard lock(devicesMutex_);
             std::erase_if(devices_, [&](const auto &device) {
-                if (device->path() != path) return false;
+                if (std::find(gone.begin(), gone.end(), device) == gone.end()) return false;
                 device->setGrabbed(false);
                 return true;
             });
-        }
+        } // the next turn releases what they held
     }
     letGoOfEverything(sources);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Input/InputPipeline.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,11 @@
 // 200 ms; when it stops answering, `abandon` (the watchdog) lets go of every grab so that a
 // stalled router never freezes the keyboard or the mouse. Stopping, abandoning and destroying
 // always let go of every grab.
+//
+// Every key and button the router's device holds down is owned by the device whose frame made
+// it go down. When a device's grab ends (its tool stops, it is removed or unplugged) the
+// pipeline lets go of what it holds and the router releases every key that device still owns,
+// so no key stays down on the router's device after its physical release went elsewhere.
 class InputRouter {
 public:
     // `now` gives seconds of a monotonic clock; the pipelines must outlive the router.
@@ -31,21 +37,35 @@ public:
     void wake();
     void start();
     void stop();
-    // From the watchdog: lets go of every grab at once without waiting for the thread, which
-    // ends at its next turn.
+    // From the watchdog: lets go of every grab and of every key the router's device holds at
+    // once, without waiting for the thread, which never writes again and ends at its next turn.
     void abandon();
+    // After `abandon`: the router is no longer waited for. `keepAlive` (what owns the router and
+    // its pipelines) is dropped by the thread when it ends, which may be never.
+    void detach(std::shared_ptr<void> keepAlive);
 
     bool isRunning() const { return running_; }
     bool wasAbandoned() const { return abandoned_; }
     // Milliseconds of the steady clock since the thread last came round its loop.
     qint64 millisecondsSinceHeartbeat() const;
     std::size_t deviceCount() const;
+    // How many times the thread came round its loop: a turn that started after something was
+    // read means what was read has been handled.
+    std::uint64_t turns() const { return turns_; }
+    // The keys and buttons the router's device holds down now. Any thread.
+    std::vector<std::uint16_t> keysDown() const;
 
 private:
     struct Source {
         std::shared_ptr<InputDevice> device;
+        std::uint64_t serial = 0;
         std::vector<input_event> frame;
         bool dropping = false; // after SYN_DROPPED, until the next SYN_REPORT
+        bool held = false;     // the router grabbed it and has not ended that grab yet
+    };
+    struct Scheduled {
+        std::vector<input_event> events;
+        std::uint64_t owner = 0;
     };
 
     void run();
@@ -53,8 +73,13 @@ private:
     InputPipeline *pipelineFor(InputDeviceKind kind) const;
     void updateGrabs(std::vector<Source> &sources);
     void readSource(Source &source, double now, std::vector<InputEmission> &out, bool &gone);
-    void schedule(std::vector<InputEmission> &emissions, double now);
+    void schedule(std::vector<InputEmission> &emissions, double now, std::uint64_t owner);
+    void write(const std::vector<input_event> &events, std::uint64_t owner);
+    // The device's grab ended: its pipeline lets go and its keys go up.
+    void endSource(const Source &source);
     void letGoOfEverything(std::vector<Source> &sources);
+    // Writes the key-ups of every key owned by `owner` (all keys when `everyOwner`).
+    void releaseOwned(std::uint64_t owner, bool everyOwner);
 
     std::unique_ptr<InputEmitter> emitter_;
     std::vector<InputPipeline *> pipelines_;
@@ -65,8 +90,19 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> abandoned_{false};
     std::atomic<qint64> heartbeat_{0};
+    std::atomic<std::uint64_t> turns_{0};
+    std::uint64_t nextSerial_ = 1; // router thread only
 
     mutable std::mutex devicesMutex_; // never held while a pipeline runs
     std::vector<std::shared_ptr<InputDevice>> devices_;
-    std::multimap<double, std::vector<input_event>> scheduled_; // router thread only
+
+    // Held only while writing: the watchdog's main thread releases the keys through it.
+    mutable std::mutex writeMutex_;
+    bool writesClosed_ = false;
+    std::map<std::uint16_t, std::uint64_t> down_; // key → serial of the device that pressed it (0: none)
+
+    std::multimap<double, Scheduled> scheduled_; // router thread only
+
+    std::mutex keepAliveMutex_;
+    std::shared_ptr<void> keepAlive_;
 };

@@ -52,7 +52,7 @@ std::uint64_t KeyboardPipeline::flagsOf(const std::set<std::uint16_t> &heldEvdev
 }
 
 void KeyboardPipeline::trackEmitted(const input_event &event) {
-    if (event.type != EV_KEY) return;
+    if (event.type != EV_KEY || event.value == 2) return;
     const auto mac = EvdevKeyTable::macKeyCode(event.code);
     if (!mac || !isModifierMacKey(*mac)) return;
     if (event.value == 0)
@@ -61,40 +61,74 @@ void KeyboardPipeline::trackEmitted(const input_event &event) {
         emittedHeld_.insert(event.code);
 }
 
+void KeyboardPipeline::send(std::uint16_t key, int value, std::vector<input_event> &to) {
+    const input_event e = InputEvents::make(EV_KEY, key, value);
+    trackEmitted(e);
+    InputEvents::appendFrame(to, {e});
+}
+
+std::set<std::uint16_t> KeyboardPipeline::modifiersFor(std::uint64_t flags) const {
+    std::set<std::uint16_t> wanted;
+    for (const ChordModifier &modifier : chordModifiers) {
+        if (!(flags & modifier.flag)) continue;
+        // Keep the key the device already holds for it, else take the one held on the keyboard.
+        bool found = false;
+        for (const std::uint16_t key : modifier.keys)
+            if (emittedHeld_.contains(key)) {
+                wanted.insert(key);
+                found = true;
+            }
+        for (const std::uint16_t key : modifier.keys)
+            if (!found && physicalHeld_.contains(key)) {
+                wanted.insert(key);
+                found = true;
+            }
+        if (!found) wanted.insert(modifier.pressKey);
+    }
+    return wanted;
+}
+
+std::set<std::uint16_t> KeyboardPipeline::physicalModifiers() const {
+    std::set<std::uint16_t> held;
+    for (const ChordModifier &modifier : chordModifiers)
+        for (const std::uint16_t key : modifier.keys)
+            if (physicalHeld_.contains(key)) held.insert(key);
+    return held;
+}
+
+void KeyboardPipeline::holdModifiers(const std::set<std::uint16_t> &wanted, std::vector<input_event> &to) {
+    for (const ChordModifier &modifier : chordModifiers)
+        for (const std::uint16_t key : modifier.keys)
+            if (wanted.contains(key) && !emittedHeld_.contains(key)) send(key, 1, to);
+    for (const ChordModifier &modifier : chordModifiers)
+        for (const std::uint16_t key : modifier.keys)
+            if (!wanted.contains(key) && emittedHeld_.contains(key)) send(key, 0, to);
+}
+
+void KeyboardPipeline::rest(std::vector<input_event> &to) {
+    holdModifiers(mappedHeld_.empty() ? physicalModifiers() : modifiersFor(mappedHeld_.back().second), to);
+}
+
 void KeyboardPipeline::encode(const TapKeyEvent &event, std::vector<input_event> &to) {
     const auto code = EvdevKeyTable::evdevCode(event.keyCode);
     if (!code) return;
-    const auto send = [&](std::uint16_t key, int value) {
-        const input_event e = InputEvents::make(EV_KEY, key, value);
-        trackEmitted(e);
-        InputEvents::appendFrame(to, {e});
-    };
     if (event.type == TapKeyEvent::Type::flagsChanged) {
         const auto flag = ModifierTapGesture::modifierFlag(event.keyCode);
-        send(*code, flag && (event.flags & *flag) ? 1 : 0);
+        send(*code, flag && (event.flags & *flag) ? 1 : 0, to);
         return;
     }
-    // Bring the device's modifiers to the chord's, send the key, then put them back.
-    std::vector<std::pair<std::uint16_t, int>> undo;
-    for (const ChordModifier &modifier : chordModifiers) {
-        const bool wanted = event.flags & modifier.flag;
-        bool held = false;
-        for (const std::uint16_t key : modifier.keys)
-            held = held || emittedHeld_.contains(key);
-        if (wanted && !held) {
-            send(modifier.pressKey, 1);
-            undo.emplace_back(modifier.pressKey, 0);
-        } else if (!wanted && held) {
-            for (const std::uint16_t key : modifier.keys)
-                if (emittedHeld_.contains(key)) {
-                    send(key, 0);
-                    undo.emplace_back(key, 1);
-                }
-        }
+    // The device holds the chord's modifiers while the key is down; its up carries them too.
+    holdModifiers(modifiersFor(event.flags), to);
+    const auto held =
+        std::find_if(mappedHeld_.begin(), mappedHeld_.end(), [&](const auto &entry) { return entry.first == *code; });
+    if (event.type == TapKeyEvent::Type::keyUp) {
+        send(*code, 0, to);
+        if (held != mappedHeld_.end()) mappedHeld_.erase(held);
+        rest(to);
+        return;
     }
-    send(*code, event.type == TapKeyEvent::Type::keyUp ? 0 : event.isRepeat ? 2 : 1);
-    for (auto it = undo.crbegin(); it != undo.crend(); ++it)
-        send(it->first, it->second);
+    send(*code, event.isRepeat ? 2 : 1, to);
+    if (held == mappedHeld_.end()) mappedHeld_.emplace_back(*code, event.flags);
 }
 
 void KeyboardPipeline::emitHeldReleases(const QList<TapKeyEvent> &ups, double now, std::vector<InputEmission> &out) {
@@ -105,19 +139,37 @@ void KeyboardPipeline::emitHeldReleases(const QList<TapKeyEvent> &ups, double no
     out.push_back(std::move(emission));
 }
 
+void KeyboardPipeline::flushPending(double now, std::vector<InputEmission> &out) {
+    for (const auto &ups : pendingReleases_)
+        emitHeldReleases(ups, now, out);
+    pendingReleases_.clear();
+}
+
+std::optional<double> KeyboardPipeline::deadline() const {
+    std::lock_guard lock(mutex_);
+    if (pendingReleases_.empty()) return std::nullopt;
+    return 0.0; // at once
+}
+
+void KeyboardPipeline::tick(double now, std::vector<InputEmission> &out) {
+    std::lock_guard lock(mutex_);
+    flushPending(now, out);
+}
+
 void KeyboardPipeline::releaseHeld(std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
-    for (const auto &ups : pendingReleases_)
-        emitHeldReleases(ups, 0, out);
-    pendingReleases_.clear();
+    flushPending(0, out);
     emitHeldReleases(filter_.releaseHeldKeys(), 0, out);
+    physicalHeld_.clear();
+    mappedHeld_.clear();
+    InputEmission emission{0, {}};
+    rest(emission.events);
+    if (!emission.events.empty()) out.push_back(std::move(emission));
 }
 
 void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double now, std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
-    for (const auto &ups : pendingReleases_)
-        emitHeldReleases(ups, now, out);
-    pendingReleases_.clear();
+    flushPending(now, out);
 
     InputEmission emission{now, {}};
     std::vector<input_event> passing; // the untouched events of the frame, kept together
@@ -134,9 +186,10 @@ void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double
         }
         TapKeyEvent tapEvent;
         tapEvent.keyCode = *mac;
+        const bool isChordModifier = isModifierMacKey(*mac) && *mac != 57 && *mac != 63;
         if (isModifierMacKey(*mac)) {
             if (event.value == 2) { // modifiers do not repeat for the tap
-                passing.push_back(event);
+                if (!isChordModifier || mappedHeld_.empty()) passing.push_back(event);
                 continue;
             }
             if (*mac == 57) {
@@ -156,8 +209,19 @@ void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double
         }
         const KeyboardTapFilter::Output result = filter_.handle(tapEvent, now);
         if (result.passOn && *result.passOn == tapEvent) {
-            trackEmitted(event);
-            passing.push_back(event);
+            if (mappedHeld_.empty()) {
+                trackEmitted(event);
+                passing.push_back(event);
+            } else if (isChordModifier) {
+                // The held mapped key keeps its target's modifiers; its up brings these back.
+                flushPassing();
+            } else {
+                flushPassing();
+                holdModifiers(physicalModifiers(), emission.events);
+                trackEmitted(event);
+                InputEvents::appendFrame(emission.events, {event});
+                rest(emission.events);
+            }
         } else if (result.passOn) {
             flushPassing();
             encode(*result.passOn, emission.events);

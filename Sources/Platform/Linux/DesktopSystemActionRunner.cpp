@@ -17,7 +17,8 @@ SystemActionCommand program(const char *name, QStringList arguments = {}) {
     return ProgramCall{QString::fromLatin1(name), std::move(arguments)};
 }
 
-// Both GNOME and KDE serve the freedesktop screen-saver interface on this path.
+// KDE serves the freedesktop screen-saver interface; GNOME answers it with NotSupported and
+// takes its own.
 SystemActionCommand activateScreenSaver() {
     return SessionBusCall{QStringLiteral("org.freedesktop.ScreenSaver"),
                           QStringLiteral("/org/freedesktop/ScreenSaver"),
@@ -26,7 +27,34 @@ SystemActionCommand activateScreenSaver() {
                           {true}};
 }
 
-// The same way as display sleep: DPMS off.
+SystemActionCommand activateGnomeScreenSaver() {
+    return SessionBusCall{QStringLiteral("org.gnome.ScreenSaver"),
+                          QStringLiteral("/org/gnome/ScreenSaver"),
+                          QStringLiteral("org.gnome.ScreenSaver"),
+                          QStringLiteral("SetActive"),
+                          {true}};
+}
+
+// Where the compositor owns the screens (Wayland or not), it turns them off; DPMS through xset
+// does nothing under Xwayland.
+SystemActionCommand gnomeDisplayOff() {
+    return SessionBusCall{QStringLiteral("org.gnome.Mutter.DisplayConfig"),
+                          QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("Set"),
+                          {QStringLiteral("org.gnome.Mutter.DisplayConfig"), QStringLiteral("PowerSaveMode"),
+                           QVariant::fromValue(QDBusVariant(3))}};
+}
+
+SystemActionCommand kdeDisplayOff() {
+    return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
+                          QStringLiteral("/component/org_kde_powerdevil"),
+                          QStringLiteral("org.kde.kglobalaccel.Component"),
+                          QStringLiteral("invokeShortcut"),
+                          {QStringLiteral("Turn Off Screen")}};
+}
+
+// Elsewhere, DPMS off on X11.
 SystemActionCommand displayOff() { return program("xset", {"dpms", "force", "off"}); }
 
 std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
@@ -40,8 +68,8 @@ std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
                               QStringLiteral("Set"),
                               {QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
                                QVariant::fromValue(QDBusVariant(true))}};
-    if (id == u"screenSaver") return activateScreenSaver();
-    if (id == u"sleepDisplay") return displayOff();
+    if (id == u"screenSaver") return activateGnomeScreenSaver();
+    if (id == u"sleepDisplay") return gnomeDisplayOff();
     return std::nullopt;
 }
 
@@ -58,7 +86,7 @@ std::optional<SystemActionCommand> kdeCommand(const QString &id) {
                               QStringLiteral("invokeShortcut"),
                               {QStringLiteral("Expose")}};
     if (id == u"screenSaver") return activateScreenSaver();
-    if (id == u"sleepDisplay") return displayOff();
+    if (id == u"sleepDisplay") return kdeDisplayOff();
     return std::nullopt;
 }
 

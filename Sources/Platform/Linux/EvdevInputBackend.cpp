@@ -3,6 +3,7 @@
 #include "Platform/Input/DescriptorInputDevice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
@@ -33,9 +34,13 @@ private:
     DescriptorInputEmitter writer_;
 };
 
-std::optional<InputDeviceKind> kindOf(const libevdev *device) {
-    if (QString::fromUtf8(libevdev_get_name(device)) == QLatin1String(EvdevInputBackend::deviceName))
-        return std::nullopt;
+} // namespace
+
+std::optional<InputDeviceKind> EvdevInputBackend::classify(const libevdev *device, bool isVirtual,
+                                                           const QStringList &virtualDevicesTaken) {
+    const QString name = QString::fromUtf8(libevdev_get_name(device));
+    if (name == QLatin1String(deviceName)) return std::nullopt;
+    if (isVirtual && !virtualDevicesTaken.contains(name)) return std::nullopt;
     if (libevdev_has_event_code(device, EV_KEY, KEY_A) && libevdev_has_event_code(device, EV_KEY, KEY_SPACE))
         return InputDeviceKind::keyboard;
     // Mice only: touchpads report absolute positions and keep the system's own scrolling.
@@ -44,10 +49,17 @@ std::optional<InputDeviceKind> kindOf(const libevdev *device) {
         return InputDeviceKind::pointer;
     return std::nullopt;
 }
-} // namespace
 
-EvdevInputBackend::EvdevInputBackend(QString deviceFolder, QString uinputPath)
-    : deviceFolder_(std::move(deviceFolder)), uinputPath_(std::move(uinputPath)) {}
+EvdevInputBackend::EvdevInputBackend(QString deviceFolder, QString uinputPath, QStringList virtualDevicesTaken,
+                                     QString sysClassFolder)
+    : deviceFolder_(std::move(deviceFolder)), uinputPath_(std::move(uinputPath)),
+      virtualDevicesTaken_(std::move(virtualDevicesTaken)), sysClassFolder_(std::move(sysClassFolder)) {}
+
+bool EvdevInputBackend::isVirtual(const QString &nodeName) const {
+    // /sys/class/input/eventN links to the device under /sys/devices; uinput's are under virtual/.
+    const QString target = QFileInfo(QDir(sysClassFolder_).filePath(nodeName)).canonicalFilePath();
+    return target.contains(QLatin1String("/devices/virtual/"));
+}
 
 EvdevInputBackend::~EvdevInputBackend() { stopWatching(); }
 
@@ -100,12 +112,13 @@ void EvdevInputBackend::open(const QString &path) {
         ::close(fd);
         return;
     }
-    const auto kind = kindOf(device);
+    const auto kind = classify(device, isVirtual(QFileInfo(path).fileName()), virtualDevicesTaken_);
     libevdev_free(device); // the descriptor stays open
     if (!kind) {
         ::close(fd);
         return;
     }
+    handedOver_.insert(path);
     if (added_) added_(std::make_unique<DescriptorInputDevice>(fd, path, *kind));
 }
 
@@ -130,6 +143,7 @@ void EvdevInputBackend::stopWatching() {
     inotify_ = -1;
     added_ = nullptr;
     removed_ = nullptr;
+    handedOver_.clear();
 }
 
 void EvdevInputBackend::readNotifications() {
@@ -143,8 +157,14 @@ void EvdevInputBackend::readNotifications() {
             const QString name = event->len ? QString::fromLocal8Bit(event->name) : QString();
             if (!isEventNode(name)) continue;
             const QString path = QDir(deviceFolder_).filePath(name);
-            // A node made or given new rights is offered again; the router drops a repeat path first.
-            if (removed_) removed_(path);
+            // udev sets a node's rights again now and then: a device already open stays as it is.
+            // A node that became readable is opened; a node made again replaces the old one.
+            const bool alreadyOpen = handedOver_.contains(path);
+            if ((event->mask & IN_ATTRIB) && !(event->mask & (IN_CREATE | IN_DELETE)) && alreadyOpen) continue;
+            if (alreadyOpen) {
+                handedOver_.remove(path);
+                if (removed_) removed_(path);
+            }
             if (event->mask & (IN_CREATE | IN_ATTRIB)) open(path);
         }
     }

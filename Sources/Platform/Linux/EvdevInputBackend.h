@@ -2,20 +2,28 @@
 
 #include "Platform/Input/InputBackend.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
+struct libevdev;
 
 // The input router's system side on the kernel's event devices (read with libevdev, grabbed with
 // EVIOCGRAB by the router) and one uinput device. New and vanished devices are followed through
-// inotify on the device folder. The router's own device is never opened as a source.
+// inotify on the device folder. The router's own device is never opened as a source, and other
+// virtual devices (those under /sys/devices/virtual/input: other remappers' uinput devices,
+// software keyboards) are left alone unless their name is in `virtualDevicesTaken`: grabbing a
+// remapper's device while it grabs ours would bounce every event between the two.
 class EvdevInputBackend final : public InputBackend {
 public:
     static constexpr const char *deviceName = "Brindle input router";
 
     explicit EvdevInputBackend(QString deviceFolder = QStringLiteral("/dev/input"),
-                               QString uinputPath = QStringLiteral("/dev/uinput"));
+                               QString uinputPath = QStringLiteral("/dev/uinput"), QStringList virtualDevicesTaken = {},
+                               QString sysClassFolder = QStringLiteral("/sys/class/input"));
     ~EvdevInputBackend() override;
 
     InputPermissionState permissions() const override;
@@ -23,14 +31,23 @@ public:
     void watchDevices(Added added, Removed removed) override;
     void stopWatching() override;
 
+    // What the router makes of a device: a keyboard, a mouse, or nothing (touchpads, tablets,
+    // our own device, virtual devices not taken).
+    static std::optional<InputDeviceKind> classify(const libevdev *device, bool isVirtual,
+                                                   const QStringList &virtualDevicesTaken);
+
 private:
     void open(const QString &path);
+    bool isVirtual(const QString &nodeName) const;
     void readNotifications();
 
     QString deviceFolder_;
     QString uinputPath_;
+    QStringList virtualDevicesTaken_;
+    QString sysClassFolder_;
     Added added_;
     Removed removed_;
+    QSet<QString> handedOver_;
     int inotify_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -5,9 +5,15 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
 
-// Turns the display off through DPMS on X11 (`xset dpms force off`), elsewhere through the
-// freedesktop screen saver on the session bus.
+// Turns the screens off through what the session really offers, trying in turn until one works:
+// GNOME's compositor (Mutter's display configuration, power-save mode 3: off), KDE's power
+// management (its "Turn Off Screen" action), DPMS on X11 through `xset` once `xset q` shows the
+// server has the extension (Xwayland and servers without it accept `dpms force off` and do
+// nothing), and the freedesktop screen saver where it answers that it is active. Fails when none did.
 class LinuxDisplayPower final : public QObject, public DisplayPower {
     Q_OBJECT
 public:
@@ -18,7 +24,15 @@ public:
     void turnOff(std::function<void(bool succeeded)> done) override;
 
 private:
-    void activateScreenSaver(std::function<void(bool)> done);
+    using Attempt = std::function<void(std::function<void(bool)>)>;
+    void tryInTurn(std::shared_ptr<std::vector<Attempt>> attempts, std::size_t index, std::function<void(bool)> done);
+    void callBus(const QString &service, const QString &path, const QString &interface, const QString &method,
+                 const QVariantList &arguments, bool needsTrueReply, std::function<void(bool)> done);
+    void mutterPowerSave(std::function<void(bool)> done);
+    void kdeTurnOffScreen(std::function<void(bool)> done);
+    void x11Dpms(std::function<void(bool)> done);
+    void freedesktopScreenSaver(std::function<void(bool)> done);
+    void runXset(const QStringList &arguments, std::function<void(bool exitedZero, QByteArray output)> done);
 
     QString x11Display_;
     QString xset_;

@@ -27,15 +27,22 @@ std::optional<std::uint32_t> cardinal(const QByteArray &value) {
 }
 } // namespace
 
-X11ApplicationSource::X11ApplicationSource(const QString &display, QStringList dataFolders)
+X11ApplicationSource::X11ApplicationSource(const QString &display, const QStringList &dataFolders)
+    : X11ApplicationSource(display, [dataFolders] { return DesktopFileIds::scan(dataFolders); }) {}
+
+X11ApplicationSource::X11ApplicationSource(const QString &display, std::function<DesktopFileIds()> scan)
     : x11_(display), activeWindowAtom_(x11_.atom("_NET_ACTIVE_WINDOW")), pidAtom_(x11_.atom("_NET_WM_PID")),
-      dataFolders_(std::move(dataFolders)) {}
+      index_(std::async(std::launch::async, std::move(scan)).share()) {}
 
 X11ApplicationSource::~X11ApplicationSource() = default;
 
+bool X11ApplicationSource::isIndexed() const {
+    return index_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 const DesktopFileIds &X11ApplicationSource::ids() const {
-    if (!ids_) ids_ = DesktopFileIds::scan(dataFolders_);
-    return *ids_;
+    static const DesktopFileIds none;
+    return isIndexed() ? index_.get() : none;
 }
 
 std::optional<QString> X11ApplicationSource::idOf(unsigned int window) const {

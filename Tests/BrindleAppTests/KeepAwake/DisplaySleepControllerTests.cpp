@@ -1,5 +1,6 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 #include "FakeLogindManager.h"
+#include "ManualScheduler.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "Platform/Linux/LogindIdleInhibitor.h"
 #include "PrivateSessionBus.h"
@@ -10,7 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A private bus with a fake logind and a fake `xset` that logs its arguments and exits as told.
+// A private bus with a fake logind and a fake `xset` of a server with DPMS that logs its arguments
+// and exits as told.
 class DisplaySleepControllerTests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,8 +24,8 @@ protected:
     void setXsetExit(int status) {
         QFile script(xset);
         script.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        script.write("#!/bin/sh\necho \"$DISPLAY $*\" >> '" + QFile::encodeName(log) + "'\nexit " +
-                     QByteArray::number(status) + "\n");
+        script.write("#!/bin/sh\necho \"$DISPLAY $*\" >> '" + QFile::encodeName(log) +
+                     "'\n[ \"$1\" = q ] && echo '  DPMS (Energy Star):'\nexit " + QByteArray::number(status) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -46,14 +48,18 @@ protected:
     QString log = dir.path() + "/xset.log";
     LogindIdleInhibitor inhibitor{bus.connect("app")};
     LinuxDisplayPower display{":7", xset, bus.connect("app-session")};
-    DisplaySleepController controller{inhibitor, display};
+    ManualScheduler scheduler;
+    int taskRefreshes = 0;
+    DisplaySleepController controller{inhibitor, display, &scheduler, [this] { ++taskRefreshes; }};
 };
 } // namespace
 
 TEST_F(DisplaySleepControllerTests, WithoutRunningTasksOnlyTurnsTheDisplayOff) {
     EXPECT_EQ(startAndWait().value(), std::nullopt);
     EXPECT_TRUE(logind.calls.isEmpty());
-    EXPECT_EQ(xsetLog(), ":7 dpms force off\n");
+    EXPECT_EQ(xsetLog(), ":7 q\n:7 dpms force off\n");
+    scheduler.advance(10);
+    EXPECT_EQ(taskRefreshes, 0) << "nothing held: the tasks keep their 15-s pass";
 }
 
 TEST_F(DisplaySleepControllerTests, HoldsTheIdleInhibitorWhileTasksRunAndReleasesItWithTheFirstIdleReport) {
@@ -68,11 +74,19 @@ TEST_F(DisplaySleepControllerTests, HoldsTheIdleInhibitorWhileTasksRunAndRelease
     QTest::qWait(0);
     EXPECT_TRUE(logind.isHeld(0));
 
+    // While it is held the tasks are looked at every 2 s, so the last one's end is noticed soon.
+    scheduler.advance(DisplaySleepController::taskRefreshSeconds);
+    EXPECT_EQ(taskRefreshes, 1);
     controller.updateRunningTasks(true); // still running: kept
     EXPECT_TRUE(controller.isHoldingAssertion());
+    scheduler.advance(DisplaySleepController::taskRefreshSeconds);
+    EXPECT_EQ(taskRefreshes, 2);
     controller.updateRunningTasks(false);
     EXPECT_FALSE(controller.isHoldingAssertion());
     QTRY_VERIFY_WITH_TIMEOUT(!logind.isHeld(0), 5000);
+    scheduler.advance(10);
+    EXPECT_EQ(taskRefreshes, 2);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
 
     controller.updateRunningTasks(true); // a later task takes no lock by itself
     EXPECT_EQ(logind.calls.size(), 1);
@@ -90,7 +104,7 @@ TEST_F(DisplaySleepControllerTests, FailuresReleaseTheLockAndSayWhy) {
     logind.refusal = "org.freedesktop.DBus.Error.AccessDenied";
     setXsetExit(0);
     EXPECT_EQ(startAndWait().value(), DisplaySleepController::Failure::protection);
-    EXPECT_EQ(xsetLog(), ":7 dpms force off\n"); // only the first, failed attempt reached xset
+    EXPECT_EQ(xsetLog(), ":7 q\n"); // only the first, failed attempt reached xset
 }
 
 TEST_F(DisplaySleepControllerTests, ASecondStartWhileOneRunsReturnsAtOnce) {
@@ -101,7 +115,7 @@ TEST_F(DisplaySleepControllerTests, ASecondStartWhileOneRunsReturnsAtOnce) {
     EXPECT_EQ(*second, std::nullopt);
     EXPECT_FALSE(first);
     QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), 10000);
-    EXPECT_EQ(xsetLog(), ":7 dpms force off\n");
+    EXPECT_EQ(xsetLog(), ":7 q\n:7 dpms force off\n");
 }
 
 TEST_F(DisplaySleepControllerTests, WithoutX11TheScreenSaverIsAskedAndItsAbsenceIsADisplayFailure) {

@@ -5,7 +5,7 @@
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleUI/Views/AppWindow.h"
-#include "Platform/Fakes/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -96,8 +96,8 @@ TEST_F(RouterFixture, DoubleSuperThroughTheDevicesSendsTheChord) {
     writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 1)});
     writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 0)});
     const std::vector<KeyChange> expected{{KEY_A, 1},        {KEY_A, 0},        {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0},
-                                          {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_C, 1},        {KEY_LEFTCTRL, 0},
-                                          {KEY_LEFTCTRL, 1}, {KEY_C, 0},        {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 0}};
+                                          {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_C, 1},        {KEY_C, 0},
+                                          {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 0}};
     EXPECT_EQ(readKeyChanges(emitterEnds.test, expected.size()), expected);
 
     router.stop();

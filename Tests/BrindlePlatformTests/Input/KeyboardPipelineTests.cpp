@@ -33,14 +33,10 @@ TEST_F(KeyboardFixture, DoubleTapOfSuperSendsTheChordRightAfterTheSecondPress) {
     pipeline.setRules({doubleCommandTap({8, control | command})});
     EXPECT_EQ(press(KEY_LEFTMETA, 1, 10.00), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}}));
     EXPECT_EQ(press(KEY_LEFTMETA, 0, 10.05), (std::vector<KeyChange>{{KEY_LEFTMETA, 0}}));
-    // Super itself passes; Control is pressed around C because only Super is held.
-    EXPECT_EQ(press(KEY_LEFTMETA, 1, 10.15), (std::vector<KeyChange>{{KEY_LEFTMETA, 1},
-                                                                     {KEY_LEFTCTRL, 1},
-                                                                     {KEY_C, 1},
-                                                                     {KEY_LEFTCTRL, 0},
-                                                                     {KEY_LEFTCTRL, 1},
-                                                                     {KEY_C, 0},
-                                                                     {KEY_LEFTCTRL, 0}}));
+    // Super itself passes; Control is held for C's down and up because only Super is held.
+    EXPECT_EQ(
+        press(KEY_LEFTMETA, 1, 10.15),
+        (std::vector<KeyChange>{{KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_C, 1}, {KEY_C, 0}, {KEY_LEFTCTRL, 0}}));
     EXPECT_EQ(press(KEY_LEFTMETA, 0, 10.2), (std::vector<KeyChange>{{KEY_LEFTMETA, 0}}));
 }
 
@@ -73,15 +69,25 @@ TEST_F(KeyboardFixture, UnmappedKeysPassUntouchedWithTheirScanCodes) {
     EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{KEY_A, 1}, {KEY_A, 2}, {KEY_A, 0}}));
 }
 
-TEST_F(KeyboardFixture, MappedChordBecomesItsTargetUntilTheKeyIsUp) {
+TEST_F(KeyboardFixture, HeldMappedChordHoldsItsTargetsModifiersUntilTheKeyIsUp) {
     pipeline.setRules({chordRule({38, command}, {48, control})}); // Super-J → Control-Tab
     press(KEY_LEFTMETA, 1, 1);
-    EXPECT_EQ(press(KEY_J, 1, 1.1),
+    // From the down to the up the device shows Control-Tab, so the desktop repeats Control-Tab.
+    EXPECT_EQ(press(KEY_J, 1, 1.1), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}}));
+    EXPECT_EQ(press(KEY_J, 2, 1.2), (std::vector<KeyChange>{{KEY_TAB, 2}}));
+    // Another key typed meanwhile gets the physical modifiers around it.
+    EXPECT_EQ(press(KEY_A, 1, 1.25),
               (std::vector<KeyChange>{
-                  {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}}));
-    press(KEY_LEFTMETA, 0, 1.2);
-    // Super is already up: the target's up still carries Control.
-    EXPECT_EQ(press(KEY_J, 0, 1.3), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_TAB, 0}, {KEY_LEFTCTRL, 0}}));
+                  {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_A, 1}, {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}}));
+    press(KEY_A, 0, 1.26);
+    // Super let go while J is held changes nothing on the device.
+    EXPECT_TRUE(press(KEY_LEFTMETA, 0, 1.3).empty());
+    EXPECT_EQ(press(KEY_J, 0, 1.4), (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTCTRL, 0}}));
+
+    // With Super still held at J's up, the device goes back to Super.
+    press(KEY_LEFTMETA, 1, 2);
+    press(KEY_J, 1, 2.1);
+    EXPECT_EQ(press(KEY_J, 0, 2.2), (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}}));
 }
 
 TEST_F(KeyboardFixture, SystemActionIsSwallowedAndRunsOncePerPress) {
@@ -100,17 +106,21 @@ TEST_F(KeyboardFixture, StoppingOrRecordingReleasesHeldTargetsAndPassesEverythin
     press(KEY_LEFTMETA, 1, 1);
     press(KEY_J, 1, 1.1);
     pipeline.setRecording(true);
-    // The held target's up goes out before anything else; J now passes as itself.
-    EXPECT_EQ(
-        press(KEY_J, 0, 1.2),
-        (std::vector<KeyChange>{
-            {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_J, 0}}));
+    // The held target's up is due at once, before any further frame; J then passes as itself.
+    ASSERT_EQ(pipeline.deadline(), 0.0);
+    std::vector<InputEmission> due;
+    pipeline.tick(1.15, due);
+    EXPECT_EQ(keyChanges(due), (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}}));
+    EXPECT_EQ(pipeline.deadline(), std::nullopt);
+    EXPECT_EQ(press(KEY_J, 0, 1.2), (std::vector<KeyChange>{{KEY_J, 0}}));
     pipeline.setRecording(false);
     press(KEY_J, 1, 2);
     std::vector<InputEmission> out;
     pipeline.setRunning(false);
     pipeline.releaseHeld(out);
-    EXPECT_EQ(keyChanges(out).at(2), (KeyChange{KEY_TAB, 0}));
+    // Control-Tab goes up, and so does Super: the keyboard's grab ends with the tool.
+    EXPECT_EQ(keyChanges(out),
+              (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 0}}));
     EXPECT_FALSE(pipeline.wantsGrab());
 }
 } // namespace

@@ -82,9 +82,10 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
                   "recordScreen: gnome-screenshot --interactive",
                   "missionControl: bus org.gnome.Shell /org/gnome/Shell "
                   "org.freedesktop.DBus.Properties.Set(org.gnome.Shell,OverviewActive,true)",
-                  "screenSaver: bus org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver "
-                  "org.freedesktop.ScreenSaver.SetActive(true)",
-                  "sleepDisplay: xset dpms force off",
+                  "screenSaver: bus org.gnome.ScreenSaver /org/gnome/ScreenSaver "
+                  "org.gnome.ScreenSaver.SetActive(true)",
+                  "sleepDisplay: bus org.gnome.Mutter.DisplayConfig /org/gnome/Mutter/DisplayConfig "
+                  "org.freedesktop.DBus.Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)",
               }));
     EXPECT_EQ(recordedCommands(DesktopKind::kde),
               QStringList({
@@ -95,7 +96,8 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
                   "org.kde.kglobalaccel.Component.invokeShortcut(Expose)",
                   "screenSaver: bus org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver "
                   "org.freedesktop.ScreenSaver.SetActive(true)",
-                  "sleepDisplay: xset dpms force off",
+                  "sleepDisplay: bus org.kde.kglobalaccel /component/org_kde_powerdevil "
+                  "org.kde.kglobalaccel.Component.invokeShortcut(Turn Off Screen)",
               }));
     // Without a known desktop there is no window overview: that action does nothing.
     EXPECT_EQ(recordedCommands(DesktopKind::other), QStringList({

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -83,7 +84,7 @@ TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
     ASSERT_FALSE(xcb_connection_has_error(c));
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     {
-        const X11ApplicationSource before(server.display(), {data.path()});
+        const X11ApplicationSource before(server.display(), QStringList{data.path()});
         ASSERT_TRUE(before.isConnected());
         EXPECT_EQ(before.frontmost(), std::nullopt); // nothing focused yet
         EXPECT_EQ(before.underPointer(), std::nullopt);
@@ -104,8 +105,43 @@ TEST(X11ApplicationSource, ReadsTheFocusedWindowAndTheOneUnderThePointer) {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip: all is done
 
     // A new source: one answer about the focus is kept for a moment.
-    const X11ApplicationSource source(server.display(), {data.path()});
+    const X11ApplicationSource source(server.display(), QStringList{data.path()});
+    source.waitUntilIndexed();
     EXPECT_EQ(source.frontmost(), (GestureApplication{QStringLiteral("org.mozilla.firefox"), 4242}));
+    EXPECT_EQ(source.underPointer(), QStringLiteral("org.mozilla.firefox"));
+    xcb_disconnect(c);
+}
+
+TEST(X11ApplicationSource, ReadsTheDesktopFilesOnAThreadOfTheirOwnNeverWhenAsked) {
+    PrivateXServer server;
+    if (server.display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir data;
+    writeDesktopFile(data.path(), QStringLiteral("org.mozilla.firefox.desktop"), "firefox");
+    xcb_connection_t *c = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const char wmClass[] = "Navigator\0firefox";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                        wmClass);
+    xcb_map_window(c, window);
+    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 100, 100);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    // A scan that takes as long as the test wants: asking meanwhile answers at once, by the class.
+    std::promise<void> slowDisk;
+    std::shared_future<void> diskDone = slowDisk.get_future().share();
+    const QString folder = data.path();
+    const X11ApplicationSource source(server.display(), [diskDone, folder] {
+        diskDone.wait();
+        return DesktopFileIds::scan({folder});
+    });
+    EXPECT_EQ(source.underPointer(), QStringLiteral("firefox"));
+    EXPECT_FALSE(source.isIndexed());
+    slowDisk.set_value();
+    source.waitUntilIndexed();
     EXPECT_EQ(source.underPointer(), QStringLiteral("org.mozilla.firefox"));
     xcb_disconnect(c);
 }

@@ -1,0 +1,301 @@
+#include "Platform/Fakes/FakeInputKernel.h"
+
+#include "Platform/Input/DescriptorInputDevice.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+struct FakeInputKernel::State {
+    struct Device {
+        QString path;
+        InputDeviceKind kind = InputDeviceKind::keyboard;
+        bool present = true;
+        std::set<unsigned short> down;        // the device's own key state
+        std::set<unsigned short> desktopDown; // what the desktop saw go down from it
+        std::optional<unsigned short> pressBeforeGrab;
+    };
+    struct Handle {
+        int device = 0;
+        int kernelEnd = -1; // the kernel writes here; the router reads the other end
+        int routerEnd = -1;
+        bool grabbed = false;
+        bool checkPending = false; // grabbed; its key state not yet read
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable checked;
+    std::map<int, Device> devices;
+    std::map<const void *, Handle> handles;
+    std::map<int, std::set<unsigned short>> emitterDown;
+    int nextDevice = 1;
+    int nextEmitter = 1;
+
+    static void apply(std::set<unsigned short> &keys, const input_event &event) {
+        if (event.type != EV_KEY) return;
+        if (event.value == 1) keys.insert(event.code);
+        if (event.value == 0) keys.erase(event.code);
+    }
+
+    // Locked.
+    void deliver(int id, const std::vector<input_event> &frame) {
+        Device &device = devices.at(id);
+        for (const input_event &event : frame)
+            apply(device.down, event);
+        for (auto &entry : handles)
+            if (entry.second.device == id && entry.second.grabbed) {
+                if (entry.second.kernelEnd >= 0) [[maybe_unused]]
+                    const ssize_t ignored =
+                        ::write(entry.second.kernelEnd, frame.data(), frame.size() * sizeof(input_event));
+                return;
+            }
+        for (const input_event &event : frame)
+            apply(device.desktopDown, event);
+    }
+
+    void pressKey(int id, unsigned short key) {
+        deliver(id, {InputEvents::make(EV_KEY, key, 1), InputEvents::make(EV_SYN, SYN_REPORT, 0)});
+    }
+};
+
+namespace {
+// One open node of a device: reads come from its socket, the grab and the key state from the kernel.
+class KernelHandle final : public DescriptorInputDevice {
+public:
+    KernelHandle(std::shared_ptr<FakeInputKernel::State> state, int routerEnd, const QString &path,
+                 InputDeviceKind kind)
+        : DescriptorInputDevice(routerEnd, path, kind, false), state_(std::move(state)) {}
+    ~KernelHandle() override {
+        {
+            std::lock_guard lock(state_->mutex);
+            const auto it = state_->handles.find(this);
+            if (it == state_->handles.end()) return;
+            if (it->second.kernelEnd >= 0) ::close(it->second.kernelEnd);
+            state_->handles.erase(it);
+        }
+        state_->checked.notify_all();
+    }
+    bool setGrabbed(bool grabbed) override {
+        {
+            std::lock_guard lock(state_->mutex);
+            auto &self = state_->handles.at(this);
+            if (grabbed && !self.grabbed) {
+                auto &device = state_->devices.at(self.device);
+                if (device.pressBeforeGrab) {
+                    state_->pressKey(self.device, *device.pressBeforeGrab);
+                    device.pressBeforeGrab.reset();
+                }
+                for (const auto &entry : state_->handles)
+                    if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
+                        return false; // EBUSY
+            }
+            self.checkPending = grabbed && !self.grabbed;
+            self.grabbed = grabbed;
+        }
+        state_->checked.notify_all();
+        return DescriptorInputDevice::setGrabbed(grabbed);
+    }
+    bool hasKeysDown() const override {
+        bool down = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            auto &self = state_->handles.at(this);
+            const auto &device = state_->devices.at(self.device);
+            down = device.present && !device.down.empty();
+            self.checkPending = false;
+        }
+        state_->checked.notify_all();
+        return down;
+    }
+
+private:
+    std::shared_ptr<FakeInputKernel::State> state_;
+};
+
+class KernelEmitter final : public InputEmitter {
+public:
+    KernelEmitter(std::shared_ptr<FakeInputKernel::State> state, int id) : state_(std::move(state)), id_(id) {}
+    ~KernelEmitter() override {
+        std::lock_guard lock(state_->mutex);
+        state_->emitterDown.erase(id_); // the kernel lets go of a destroyed device's keys
+    }
+    bool write(const std::vector<input_event> &events) override {
+        std::lock_guard lock(state_->mutex);
+        auto &down = state_->emitterDown[id_];
+        for (const input_event &event : events)
+            FakeInputKernel::State::apply(down, event);
+        return true;
+    }
+
+private:
+    std::shared_ptr<FakeInputKernel::State> state_;
+    int id_;
+};
+
+std::unique_ptr<InputDevice> openHandle(const std::shared_ptr<FakeInputKernel::State> &state, int id) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    std::lock_guard lock(state->mutex);
+    const auto &device = state->devices.at(id);
+    auto handle = std::make_unique<KernelHandle>(state, ends[0], device.path, device.kind);
+    state->handles[handle.get()] = {id, ends[1], ends[0], false};
+    return handle;
+}
+} // namespace
+
+FakeInputKernel::FakeInputKernel() : state_(std::make_shared<State>()) {}
+FakeInputKernel::~FakeInputKernel() = default;
+
+std::unique_ptr<InputEmitter> FakeInputKernel::makeEmitter() {
+    std::lock_guard lock(state_->mutex);
+    const int id = state_->nextEmitter++;
+    state_->emitterDown[id];
+    return std::make_unique<KernelEmitter>(state_, id);
+}
+
+void FakeInputKernel::watchDevices(Added added, Removed removed) {
+    added_ = std::move(added);
+    removed_ = std::move(removed);
+    std::vector<int> present;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto &entry : state_->devices)
+            if (entry.second.present) present.push_back(entry.first);
+    }
+    for (const int id : present)
+        if (auto handle = openHandle(state_, id); handle && added_) added_(std::move(handle));
+}
+
+void FakeInputKernel::stopWatching() {
+    added_ = nullptr;
+    removed_ = nullptr;
+}
+
+int FakeInputKernel::plugIn(const QString &path, InputDeviceKind kind) {
+    int id = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        id = state_->nextDevice++;
+        State::Device device;
+        device.path = path;
+        device.kind = kind;
+        state_->devices[id] = device;
+    }
+    if (added_)
+        if (auto handle = openHandle(state_, id)) added_(std::move(handle));
+    return id;
+}
+
+void FakeInputKernel::unplug(int id) {
+    QString path;
+    {
+        std::lock_guard lock(state_->mutex);
+        State::Device &device = state_->devices.at(id);
+        device.present = false;
+        device.down.clear();
+        device.desktopDown.clear();
+        path = device.path;
+        for (auto &entry : state_->handles)
+            if (entry.second.device == id && entry.second.kernelEnd >= 0) {
+                ::close(entry.second.kernelEnd);
+                entry.second.kernelEnd = -1;
+            }
+    }
+    if (removed_) removed_(path);
+}
+
+void FakeInputKernel::reopen(int id) {
+    QString path;
+    {
+        std::lock_guard lock(state_->mutex);
+        path = state_->devices.at(id).path;
+    }
+    if (removed_) removed_(path);
+    if (added_)
+        if (auto handle = openHandle(state_, id)) added_(std::move(handle));
+}
+
+void FakeInputKernel::send(int id, const std::vector<input_event> &events) {
+    std::vector<input_event> frame = events;
+    frame.push_back(InputEvents::make(EV_SYN, SYN_REPORT, 0));
+    std::unique_lock lock(state_->mutex);
+    // The microseconds between a grab and the reading of the key state are not modelled: a key
+    // changing just then would reach neither side as a person would expect, in the kernel too.
+    state_->checked.wait_for(lock, std::chrono::seconds(5), [&] {
+        for (const auto &entry : state_->handles)
+            if (entry.second.device == id && entry.second.checkPending) return false;
+        return true;
+    });
+    if (!state_->devices.at(id).present) return;
+    state_->deliver(id, frame);
+}
+
+void FakeInputKernel::pressJustBeforeNextGrab(int id, unsigned short key) {
+    std::lock_guard lock(state_->mutex);
+    state_->devices.at(id).pressBeforeGrab = key;
+}
+
+bool FakeInputKernel::isPresent(int id) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->devices.at(id).present;
+}
+
+bool FakeInputKernel::isGrabbed(int id) const {
+    std::lock_guard lock(state_->mutex);
+    for (const auto &entry : state_->handles)
+        if (entry.second.device == id && entry.second.grabbed) return true;
+    return false;
+}
+
+std::set<unsigned short> FakeInputKernel::physicalKeysDown(int id) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->devices.at(id).down;
+}
+
+bool FakeInputKernel::anyPhysicalKeyDown() const {
+    std::lock_guard lock(state_->mutex);
+    for (const auto &entry : state_->devices)
+        if (entry.second.present && !entry.second.down.empty()) return true;
+    return false;
+}
+
+std::string FakeInputKernel::desktopKeysHeld() const {
+    std::lock_guard lock(state_->mutex);
+    std::ostringstream text;
+    for (const auto &entry : state_->devices)
+        for (const unsigned short key : entry.second.desktopDown)
+            text << entry.second.path.toStdString() << " holds " << key << "; ";
+    for (const auto &entry : state_->emitterDown)
+        for (const unsigned short key : entry.second)
+            text << "router device " << entry.first << " holds " << key << "; ";
+    return text.str();
+}
+
+std::set<unsigned short> FakeInputKernel::routerDeviceKeysDown() const {
+    std::lock_guard lock(state_->mutex);
+    std::set<unsigned short> keys;
+    for (const auto &entry : state_->emitterDown)
+        keys.insert(entry.second.begin(), entry.second.end());
+    return keys;
+}
+
+int FakeInputKernel::liveEmitters() const {
+    std::lock_guard lock(state_->mutex);
+    return static_cast<int>(state_->emitterDown.size());
+}
+
+bool FakeInputKernel::drained() const {
+    std::lock_guard lock(state_->mutex);
+    for (const auto &entry : state_->handles) {
+        int waiting = 0;
+        if (entry.second.grabbed && ::ioctl(entry.second.routerEnd, FIONREAD, &waiting) == 0 && waiting > 0)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/Input/InputBackend.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+// The kernel's side of input devices for tests, where /dev/uinput and EVIOCGRAB cannot be had.
+// The test types on physical devices; what one sends goes to the handle that grabbed it (the
+// router reads it from a socket), and to the desktop while none has. Each device keeps the key
+// state EVIOCGKEY reports. The router's devices (the emitters) are recorded as the desktop gets
+// them, and a destroyed one lets go of its keys as the kernel does. Handed over as the router's
+// backend, it opens a new handle for every present device; the test thread plugs, unplugs and
+// types (main thread), the router's thread reads and grabs. A grab and the reading of the key
+// state that follows it are one step here: a key sent meanwhile waits for the reading.
+class FakeInputKernel final : public InputBackend {
+public:
+    FakeInputKernel();
+    ~FakeInputKernel() override;
+
+    InputPermissionState permissions() const override { return {true, true}; }
+    std::unique_ptr<InputEmitter> makeEmitter() override;
+    void watchDevices(Added added, Removed removed) override;
+    void stopWatching() override;
+
+    // A new physical device; the watcher (if any) gets a handle on it. Returns its id.
+    int plugIn(const QString &path, InputDeviceKind kind);
+    // The device is gone: its handles read the end, the desktop forgets its keys, the watcher is told.
+    void unplug(int device);
+    // The watcher is told the node went and came back (udev setting its rights again).
+    void reopen(int device);
+    // One frame: the events, then SYN_REPORT.
+    void send(int device, const std::vector<input_event> &events);
+    // Before the next grab of this device takes hold, `key` goes down (delivered as things stand).
+    void pressJustBeforeNextGrab(int device, unsigned short key);
+
+    bool isPresent(int device) const;
+    bool isGrabbed(int device) const;
+    std::set<unsigned short> physicalKeysDown(int device) const;
+    bool anyPhysicalKeyDown() const;
+    // What the desktop holds down, from each device and from the router's devices, as text for a
+    // failure message; empty when nothing is held.
+    std::string desktopKeysHeld() const;
+    std::set<unsigned short> routerDeviceKeysDown() const;
+    int liveEmitters() const;
+    // Every event sent by a grabbed device has been read by its handle.
+    bool drained() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    Added added_;
+    Removed removed_;
+};

@@ -1,0 +1,127 @@
+#include "InputTestSupport.h"
+#include "Platform/Fakes/FakeInputKernel.h"
+#include "Platform/Input/InputRouter.h"
+#include "Platform/Input/KeyboardPipeline.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+
+// The router over a fake kernel, where grabs, removal and the device's key state are real.
+namespace {
+constexpr std::uint64_t control = 0x40000;
+constexpr std::uint64_t command = 0x100000;
+
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct KernelFixture : ::testing::Test {
+    FakeInputKernel kernel;
+    KeyboardPipeline pipeline{{}};
+    std::unique_ptr<InputRouter> router;
+    int keyboard = 0;
+
+    void SetUp() override {
+        pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::shortcut({38, command}),
+                            KeyMappingShortcut{48, control}, QString(), true}}); // Super-J → Control-Tab
+        router = std::make_unique<InputRouter>(kernel.makeEmitter(), std::vector<InputPipeline *>{&pipeline},
+                                               monotonicSeconds);
+        InputRouter *r = router.get();
+        kernel.watchDevices([r](std::unique_ptr<InputDevice> device) { r->addDevice(std::move(device)); },
+                            [r](const QString &path) { r->removeDevice(path); });
+        keyboard = kernel.plugIn(QStringLiteral("/dev/input/event3"), InputDeviceKind::keyboard);
+        router->start();
+    }
+    void TearDown() override {
+        kernel.stopWatching();
+        router.reset();
+    }
+    void startMapping() {
+        pipeline.setRunning(true);
+        router->wake();
+        ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+    }
+    // Waits until what was typed has been handled.
+    void settle() {
+        ASSERT_TRUE(waitFor([&] { return kernel.drained(); }));
+        const std::uint64_t turn = router->turns();
+        ASSERT_TRUE(waitFor([&] { return router->turns() > turn; }));
+    }
+    void type(unsigned short code, int value) { kernel.send(keyboard, {key(code, value)}); }
+    std::set<unsigned short> routerKeys() const { return kernel.routerDeviceKeysDown(); }
+};
+
+TEST_F(KernelFixture, SwitchingMappingOffWithAKeyHeldLetsItGo) {
+    startMapping();
+    type(KEY_A, 1);
+    settle();
+    ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_A}));
+    pipeline.setRunning(false);
+    router->wake();
+    EXPECT_TRUE(waitFor([&] { return routerKeys().empty(); })) << kernel.desktopKeysHeld();
+    type(KEY_A, 0); // the release reaches the desktop, which never saw the press
+    EXPECT_EQ(kernel.desktopKeysHeld(), "");
+}
+
+TEST_F(KernelFixture, RemovingAKeyboardWithAMappedChordHeldLetsEveryKeyGo) {
+    startMapping();
+    type(KEY_LEFTMETA, 1);
+    type(KEY_J, 1);
+    settle();
+    ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_TAB}));
+    kernel.reopen(keyboard); // udev set its rights again: removed and added while the keys are held
+    EXPECT_TRUE(waitFor([&] { return routerKeys().empty(); })) << kernel.desktopKeysHeld();
+    // The new handle waits for the keys to be up before it grabs; the releases reach the desktop.
+    type(KEY_J, 0);
+    type(KEY_LEFTMETA, 0);
+    EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+    EXPECT_EQ(kernel.desktopKeysHeld(), "");
+
+    type(KEY_LEFTMETA, 1);
+    type(KEY_J, 1);
+    settle();
+    kernel.unplug(keyboard);
+    EXPECT_TRUE(waitFor([&] { return routerKeys().empty() && router->deviceCount() == 0; }))
+        << kernel.desktopKeysHeld();
+}
+
+TEST_F(KernelFixture, NewRulesReleaseAHeldTargetAtOnce) {
+    startMapping();
+    type(KEY_LEFTMETA, 1);
+    type(KEY_J, 1);
+    settle();
+    pipeline.setRules({});
+    router->wake();
+    // No further frame comes: the release is not left for one.
+    EXPECT_TRUE(waitFor([&] { return routerKeys() == std::set<unsigned short>{KEY_LEFTMETA}; }))
+        << kernel.desktopKeysHeld();
+    type(KEY_J, 0);
+    type(KEY_LEFTMETA, 0);
+    settle();
+    EXPECT_TRUE(routerKeys().empty());
+}
+
+TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
+    kernel.pressJustBeforeNextGrab(keyboard, KEY_A);
+    pipeline.setRunning(true);
+    router->wake();
+    ASSERT_TRUE(waitFor([&] { return kernel.physicalKeysDown(keyboard) == std::set<unsigned short>{KEY_A}; }));
+    settle();
+    EXPECT_FALSE(kernel.isGrabbed(keyboard)) << "grabbed while a key the desktop saw go down is held";
+    type(KEY_A, 0);
+    EXPECT_EQ(kernel.desktopKeysHeld(), "");
+    EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+}
+} // namespace
