@@ -135,6 +135,7 @@ private:
     QPointer<QWidget> tableViewport_;
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
+    QLabel *duplicateNotice_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;
 
     std::optional<Recording> recording_;
