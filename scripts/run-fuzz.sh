@@ -46,7 +46,7 @@ export programs sources work seconds
 printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-3}" -I{} bash -c 'run_one {}'
 
 status=0
-printf '%-24s %12s %8s %6s %s\n' target runs seconds cov failures
+printf '%-24s %12s %8s %6s %7s %s\n' target runs seconds cov ft failures
 for spec in "${targets[@]}"; do
   target=${spec%%:*} length=$seconds
   [ "$spec" != "$target" ] && length=${spec#*:}
@@ -54,8 +54,9 @@ for spec in "${targets[@]}"; do
   runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
   [ -z "$runs" ] && runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#' || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
   failures=$(find "$work/artifacts/$target" -type f | wc -l)
-  printf '%-24s %12s %8s %6s %s\n' "$target" "${runs:-?}" "$length" "${cov:-?}" "$failures"
+  printf '%-24s %12s %8s %6s %7s %s\n' "$target" "${runs:-?}" "$length" "${cov:-?}" "${ft:-?}" "$failures"
   [ "$failures" -gt 0 ] && status=1
 done
 [ "$status" -ne 0 ] && echo "failing inputs are in $work/artifacts; logs in $work/logs"

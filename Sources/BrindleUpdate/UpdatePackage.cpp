@@ -204,3 +204,13 @@ Prepared prepare(const UpdatePackageInputs &in) {
 }
 
 } // namespace UpdatePackage
+
+namespace UpdatePackage {
+
+std::optional<UpdatePackageError> listArchive(const QString &archive) { return listEntries(archive); }
+
+std::optional<UpdatePackageError> unpackArchive(const QString &archive, const QString &into) {
+    return extract(archive, into);
+}
+
+} // namespace UpdatePackage

@@ -52,4 +52,8 @@ Result<PreparedUpdatePackage, UpdatePackageError> prepare(const UpdatePackageInp
 // installer repeats them over its own copy.
 std::optional<UpdatePackageError> checkUnpacked(const QString &packageRoot, const SemanticVersion &version,
                                                 std::uint16_t machine);
+// The two passes of `prepare` over an archive on their own: every entry judged before anything is
+// written, then the entries written into `into` (an existing folder).
+std::optional<UpdatePackageError> listArchive(const QString &archive);
+std::optional<UpdatePackageError> unpackArchive(const QString &archive, const QString &into);
 } // namespace UpdatePackage

@@ -123,9 +123,10 @@ bool DesktopApplications::launch(const QString &desktopFile, const std::optional
     context.name = DesktopEntry::unescapeValue(entry->value(QStringLiteral("Name")));
     context.icon = DesktopEntry::unescapeValue(entry->value(QStringLiteral("Icon")));
     context.filePath = desktopFile;
+    QString why;
     const std::optional<QStringList> arguments =
-        DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")), context);
-    if (!arguments) return fail(QStringLiteral("The command of %1 cannot be read.").arg(desktopFile));
+        DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")), context, &why);
+    if (!arguments) return fail(QStringLiteral("The command of %1 cannot be used: %2.").arg(desktopFile, why));
     const std::optional<QString> program = executable(arguments->constFirst());
     if (!program) return fail(QStringLiteral("%1 was not found.").arg(arguments->constFirst()));
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace KeyMappingRuleCoding {
 namespace {
@@ -111,7 +112,8 @@ QByteArray encode(const Rules &rules) {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-Result<Rules, Error> decode(const QByteArray &data) {
+Result<Rules, Error> decode(const QByteArray &data, qsizetype *reidentified) {
+    if (reidentified) *reidentified = 0;
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) return Result<Rules, Error>::failure({parseError.errorString()});
@@ -121,6 +123,24 @@ Result<Rules, Error> decode(const QByteArray &data) {
         KeyMappingRule rule;
         if (auto e = decodeRule(value, rule)) return Result<Rules, Error>::failure(*e);
         rules.append(rule);
+    }
+    QSet<QUuid> taken;
+    for (const KeyMappingRule &rule : std::as_const(rules))
+        taken.insert(rule.id);
+    QSet<QUuid> seen;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        KeyMappingRule &rule = rules[i];
+        if (!seen.contains(rule.id)) {
+            seen.insert(rule.id);
+            continue;
+        }
+        QUuid fresh = QUuid::createUuidV5(rule.id, QString::number(i));
+        while (taken.contains(fresh))
+            fresh = QUuid::createUuidV5(fresh, QString::number(i));
+        rule.id = fresh;
+        taken.insert(fresh);
+        seen.insert(fresh);
+        if (reidentified) ++*reidentified;
     }
     return Result<Rules, Error>::success(rules);
 }

@@ -7,10 +7,11 @@
 
 namespace KeyMappingRuleStore {
 
-QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId) {
+QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId, qsizetype *reidentified) {
+    if (reidentified) *reidentified = 0;
     const QString key = QString::fromLatin1(rulesKey);
     if (const auto data = settings.data(key)) {
-        auto decoded = KeyMappingRuleCoding::decode(*data);
+        auto decoded = KeyMappingRuleCoding::decode(*data, reidentified);
         return decoded ? std::move(decoded).value() : QList<KeyMappingRule>{};
     }
     const ModifierTapGesture tap = ModifierTapGesture::fromLegacySettings(settings);

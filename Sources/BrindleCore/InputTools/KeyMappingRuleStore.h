@@ -15,8 +15,10 @@ inline constexpr const char *rulesKey = "globalKeyMappingRules";
 
 // The stored list; an unreadable one gives no rules (and stays stored, see `save`). With no data
 // under the key, the older settings become one rule (note "Codex"), which is saved at once.
-// `makeId` gives the new rule's id (random in the program, fixed in tests).
-QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId = &QUuid::createUuid);
+// `makeId` gives the new rule's id (random in the program, fixed in tests). `reidentified` counts the
+// rules that repeated an earlier rule's id and were given a new one (see KeyMappingRuleCoding).
+QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId = &QUuid::createUuid,
+                           qsizetype *reidentified = nullptr);
 // Whether stored rules could not be read: the list there now, or one set aside by a save.
 bool hasUnreadableRules(const SettingsStore &settings);
 // Stores the list as JSON data, first setting aside an unreadable stored value.

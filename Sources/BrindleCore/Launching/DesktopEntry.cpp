@@ -177,12 +177,25 @@ QString execLine(const QStringList &arguments) {
     return parts.join(u' ');
 }
 
-std::optional<QStringList> execArguments(QStringView execValue, const ExecContext &context) {
-    const std::optional<QList<Token>> split = tokens(unescapeValue(execValue));
-    if (!split) return std::nullopt;
-    // The program itself is never a field code: a URL must not become what runs.
-    if (split->isEmpty() || (!split->constFirst().quoted && split->constFirst().text.startsWith(u'%')))
+std::optional<QStringList> execArguments(QStringView execValue, const ExecContext &context, QString *why) {
+    const auto refuse = [why](const char *reason) {
+        if (why) *why = QString::fromLatin1(reason);
         return std::nullopt;
+    };
+    const std::optional<QList<Token>> split = tokens(unescapeValue(execValue));
+    if (!split) return refuse("its quoting is broken");
+    if (split->isEmpty()) return refuse("it names no program");
+    // The program holds no field code, whole or inside it: a link must never become (part of)
+    // what runs. Only "%%", a plain percent sign, may stand in it.
+    const QString &program = split->constFirst().text;
+    for (qsizetype i = 0; i < program.size(); ++i) {
+        if (program.at(i) != u'%' || i + 1 >= program.size()) continue;
+        if (program.at(i + 1) == u'%') {
+            ++i;
+            continue;
+        }
+        return refuse("its program holds a field code");
+    }
     QStringList arguments;
     for (const Token &token : *split) {
         if (!token.quoted) {
@@ -223,7 +236,7 @@ std::optional<QStringList> execArguments(QStringView execValue, const ExecContex
         if (expanded.isEmpty() && !token.quoted) continue;
         arguments.append(expanded);
     }
-    if (arguments.isEmpty() || arguments.constFirst().isEmpty()) return std::nullopt;
+    if (arguments.isEmpty() || arguments.constFirst().isEmpty()) return refuse("it names no program");
     return arguments;
 }
 

@@ -32,13 +32,14 @@ QString execLine(const QStringList &arguments);
 // The argument list of an Exec value (as stored in the file, string escapes included), with the
 // field codes expanded: %u %U %f %F become `target` (dropped when there is none), %% a percent
 // sign, %i the icon option, %c the name, %k the file; other codes vanish. None when the quoting
-// is broken or no program is left.
+// is broken, no program is left, or the program itself holds a field code ("/opt/app%u"): what
+// runs must never be made of the link or file handed over. `why` then says which.
 struct ExecContext {
     std::optional<QString> target; // the URL or file handed to the program
     QString name;
     QString icon;
     QString filePath;
 };
-std::optional<QStringList> execArguments(QStringView execValue, const ExecContext &context);
+std::optional<QStringList> execArguments(QStringView execValue, const ExecContext &context, QString *why = nullptr);
 
 } // namespace DesktopEntry

@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The date on its nearest millisecond, computed from the whole second and the milliseconds alone
+// so that the same text, whatever its offset, always gives the same double.
+Date wholeMilliseconds(Date date) {
+    const double whole = std::floor(date.secondsSince1970);
+    const double milliseconds = std::round((date.secondsSince1970 - whole) * 1000.0);
+    return Date::fromSecondsSince1970(whole + milliseconds / 1000.0);
+}
+
 // Reads one object's members strictly. The first failure is kept and every later read gives
 // none, so a decoder can read all members and check once at the end.
 class Reader {
@@ -68,8 +76,13 @@ public:
         }
         const auto text = string(key, value);
         if (!text) return std::nullopt;
-        // ISO 8601 with or without fractional seconds; the parser takes both forms.
-        if (const auto parsed = Iso8601::parse(*text)) return parsed;
+        // ISO 8601 with or without fractional seconds; the parser takes both forms. The form is
+        // written back with milliseconds, so a finer fraction is rounded to them here: what was
+        // read then reads back the same from its own stored text.
+        if (const auto parsed = Iso8601::parse(*text)) {
+            const Date date = wholeMilliseconds(*parsed);
+            if (date.isWithinCalendarYears()) return date;
+        }
         return fail(key, QStringLiteral("Invalid ISO 8601 timestamp")), std::nullopt;
     }
     std::optional<QString> link(const QString &key, const std::optional<QJsonValue> &value) {

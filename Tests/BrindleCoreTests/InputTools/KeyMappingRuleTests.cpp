@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +169,46 @@ TEST(KeyMappingRuleTests, ReadsNullsAsAbsentAndKeepsStoredBitsOutsideTheMask) {
     EXPECT_FALSE(rules[0].target->isValidTarget());
     EXPECT_FALSE(rules[1].target);
     EXPECT_EQ(rules[1].trigger, KeyMappingTrigger::modifierTap({54, 55}, 1));
+}
+
+TEST(KeyMappingRuleTests, ARepeatedIdIsReplacedTheSameWayAtEveryReading) {
+    // A merged settings file: the same rule id twice, both double taps of Command.
+    const QList<KeyMappingRule> stored{tapRule(firstId, {55}, 2), tapRule(firstId, {54, 55}, 1),
+                                       chordRule(secondId, 0, 0x100000), tapRule(firstId, {58}, 2)};
+    const QByteArray data = KeyMappingRuleCoding::encode(stored);
+    qsizetype reidentified = -1;
+    const auto decoded = KeyMappingRuleCoding::decode(data, &reidentified);
+    ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
+    const QList<KeyMappingRule> &rules = decoded.value();
+    EXPECT_EQ(reidentified, 2);
+    ASSERT_EQ(rules.size(), 4);
+    EXPECT_EQ(rules[0], stored[0]) << "the first holder keeps its id";
+    EXPECT_EQ(rules[2], stored[2]);
+    QSet<QUuid> ids;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        ids.insert(rules[i].id);
+        KeyMappingRule same = rules[i];
+        same.id = stored[i].id;
+        EXPECT_EQ(same, stored[i]) << "only the id changes, at " << i;
+    }
+    EXPECT_EQ(ids.size(), 4);
+    // With ids of their own the conflict rules see both taps: the earlier one wins.
+    EXPECT_EQ(KeyMappingRule::conflictingRule(rules[1], rules), std::optional(rules[0]));
+
+    const auto again = KeyMappingRuleCoding::decode(data);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value(), rules) << "the same new ids at every reading";
+    qsizetype none = -1;
+    const auto stable = KeyMappingRuleCoding::decode(KeyMappingRuleCoding::encode(rules), &none);
+    ASSERT_TRUE(stable);
+    EXPECT_EQ(stable.value(), rules);
+    EXPECT_EQ(none, 0);
+
+    InMemorySettingsStore settings;
+    settings.setValue(QString::fromLatin1(KeyMappingRuleStore::rulesKey), SettingsValue{data});
+    qsizetype counted = -1;
+    EXPECT_EQ(KeyMappingRuleStore::load(settings, &QUuid::createUuid, &counted), rules);
+    EXPECT_EQ(counted, 2);
 }
 
 TEST(KeyMappingRuleStoreTests, MigratesTheOlderSettingsOnceIntoOneSavedRule) {

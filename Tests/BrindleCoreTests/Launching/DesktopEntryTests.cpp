@@ -124,6 +124,22 @@ TEST(DesktopEntryTests, FieldCodesExpandToTheTargetAsOneArgument) {
         << "no target: the code is dropped";
 }
 
+TEST(DesktopEntryTests, AProgramHoldingAFieldCodeIsRefusedNeverSpliced) {
+    DesktopEntry::ExecContext context;
+    context.target = "codex://threads/0000aaaa-1111-4222-8333-444455556666";
+    context.name = "Codex";
+    for (const QString &exec : {QString("/opt/app%u"), QString("/opt/app%u %u"), QString("\"/opt/my app%f\" %u"),
+                               QString("/opt/%capp"), QString("app%k --x")}) {
+        SCOPED_TRACE(exec.toStdString());
+        QString why;
+        EXPECT_EQ(DesktopEntry::execArguments(exec, context, &why), std::nullopt);
+        EXPECT_EQ(why, "its program holds a field code");
+    }
+    EXPECT_EQ(DesktopEntry::execArguments(QString("/opt/50%%app %u"), context),
+              std::optional<QStringList>(QStringList{"/opt/50%app", *context.target}))
+        << "a doubled percent sign is no field code";
+}
+
 TEST(DesktopEntryTests, GroupsAndListsFollowTheFormat) {
     const DesktopEntry::Groups groups =
         DesktopEntry::parse("# comment\nstray=1\n[Desktop Entry]\nName = Codex\n"

@@ -61,6 +61,10 @@ TEST(CodexResetFeedTests, DatesParseWithAndWithoutFractionsAndNothingElse) {
         {"2026-09-22T13:00:00.000Z", 1790082000},
         {"2026-09-22T13:00:00.250Z", 1790082000.25},
         {"2026-09-22T21:00:00+08:00", 1790082000},
+        // Stored back with milliseconds, so finer fractions are rounded to them.
+        {"2026-09-22T13:00:00.0001Z", 1790082000},
+        {"2026-09-22T13:00:00.123456Z", 1790082000.123},
+        {"2026-09-22T20:59:59.9996+08:00", 1790082000},
         {"2026-09-22T13:00:00", std::nullopt},
         {"2026-09-22 13:00:00Z", std::nullopt},
         {"2026-09-22", std::nullopt},
@@ -86,6 +90,19 @@ TEST(CodexResetFeedTests, DatesParseWithAndWithoutFractionsAndNothingElse) {
             EXPECT_EQ(result.error().message, u"Invalid ISO 8601 timestamp");
             EXPECT_EQ(result.error().path, u"events[0].createdAt");
         }
+    }
+}
+
+TEST(CodexResetFeedTests, SubMillisecondDatesReadBackTheSameFromTheirStoredForm) {
+    for (const char *text :
+         {"2026-01-01T00:00:00.0001Z", "2026-01-01T08:00:00.98765+08:00", "2026-01-01T00:00:00.000999999999Z"}) {
+        SCOPED_TRACE(text);
+        const auto first =
+            decode(withEvent([&](QJsonObject &e) { e[QStringLiteral("updatedAt")] = QString::fromLatin1(text); }));
+        ASSERT_TRUE(first.isSuccess());
+        const auto again = CodexResetFeed::decode(first.value().encode(), settings());
+        ASSERT_TRUE(again.isSuccess());
+        EXPECT_EQ(again.value(), first.value());
     }
 }
 

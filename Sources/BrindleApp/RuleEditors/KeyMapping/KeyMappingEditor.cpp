@@ -130,6 +130,11 @@ void KeyMappingEditor::makeContentView() {
         13, QFont::Normal, SettingsLook::secondaryLabel());
     intro->setWordWrap(true);
     column->addWidget(intro);
+    duplicateNotice_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, orange);
+    duplicateNotice_->setObjectName(QStringLiteral("keyMappingDuplicateNotice"));
+    duplicateNotice_->setWordWrap(true);
+    duplicateNotice_->hide();
+    column->addWidget(duplicateNotice_);
     column->addSpacing(12);
 
     table_ = new QTableWidget(0, 4);
@@ -197,7 +202,14 @@ void KeyMappingEditor::makeContentView() {
 
 void KeyMappingEditor::didBecomeVisible() {
     embeddedContentView();
-    rules_ = KeyMappingRuleStore::load(defaults_);
+    qsizetype reidentified = 0;
+    rules_ = KeyMappingRuleStore::load(defaults_, &QUuid::createUuid, &reidentified);
+    // A stored list that repeated an id was read with new ids; the next save keeps them.
+    duplicateNotice_->setText(
+        text_.isEnglish()
+            ? QStringLiteral("%1 mapping(s) repeated an earlier mapping's id and were given new ids.").arg(reidentified)
+            : QStringLiteral("有 %1 条映射与前面的映射 id 重复，已为其换用新 id。").arg(reidentified));
+    duplicateNotice_->setVisible(reidentified > 0);
     reloadTable();
     refreshPermissionStatus();
     permissionTimer_ = scheduler_.makeTimer([this] { refreshPermissionStatus(); });

@@ -129,6 +129,7 @@ private:
     QTableWidget *table_ = nullptr;
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
+    QLabel *duplicateNotice_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;
 
     std::optional<Recording> recording_;

@@ -543,3 +543,24 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     alert->button(QMessageBox::Ok)->click();
     EXPECT_FALSE(editor->commit(clash, 7)); // a row that is gone
 }
+
+TEST_F(KeyMappingEditorTests, SaysWhenStoredRulesRepeatedAnIdAndKeepsTheNewIdsOnSave) {
+    const KeyMappingRule tap = rule(firstId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{8, 0x140000},
+                                    QStringLiteral("a"), true);
+    KeyMappingRule again = tap;
+    again.trigger = KeyMappingTrigger::modifierTap({54, 55}, 1);
+    again.note = QStringLiteral("b");
+    make({tap, again});
+    auto *notice = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingDuplicateNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("有 1 条映射与前面的映射 id 重复，已为其换用新 id。"));
+    ASSERT_EQ(editor->rules().size(), 2);
+    EXPECT_NE(editor->rules()[0].id, editor->rules()[1].id);
+
+    // Any save writes the new ids; the next showing has nothing to say.
+    editor->noteEdited(0, QStringLiteral("a2"));
+    editor->didBecomeVisible();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(stored()[1].id, editor->rules()[1].id);
+}
