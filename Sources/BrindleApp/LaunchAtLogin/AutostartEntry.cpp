@@ -23,7 +23,18 @@ QByteArray AutostartEntry::contents(const QString &program) {
     return text;
 }
 
-bool AutostartEntry::isInstalled() const { return QFileInfo::exists(filePath_); }
+bool AutostartEntry::isEnabled() const {
+    QFile file(filePath_);
+    if (!file.open(QIODevice::ReadOnly)) return false; // missing, or unreadable to the session too
+    // An entry is a few hundred bytes; whatever lies past the bound is not read.
+    const DesktopEntry::Group entry =
+        DesktopEntry::parse(file.read(maximumBytes)).value(QStringLiteral("Desktop Entry"));
+    const auto is = [&entry](const QString &key, QLatin1String value) {
+        return entry.value(key).trimmed().compare(value, Qt::CaseInsensitive) == 0;
+    };
+    return !is(QStringLiteral("Hidden"), QLatin1String("true")) &&
+           !is(QStringLiteral("X-GNOME-Autostart-enabled"), QLatin1String("false"));
+}
 
 bool AutostartEntry::install(QString *error) const {
     const auto fail = [error](const QString &why) {

@@ -9,6 +9,7 @@ class AutostartEntry {
 public:
     static constexpr const char *defaultId = "local.tessmark.brindle";
     static constexpr int fileMode = 0644;
+    static constexpr qint64 maximumBytes = 64 * 1024;
 
     AutostartEntry(const QString &configHome, QString program, const QString &id = QLatin1String(defaultId));
 
@@ -18,9 +19,11 @@ public:
     // The entry's text for `program`.
     static QByteArray contents(const QString &program);
 
-    bool isInstalled() const;
-    // Writes the entry whole (never half a file), mode 0644, folders made as needed; on failure
-    // says why in `error`.
+    // Whether the desktop will start it: the entry exists and no one has switched it off with
+    // "Hidden=true" or "X-GNOME-Autostart-enabled=false" (as desktops' startup settings do).
+    bool isEnabled() const;
+    // Writes the entry whole and enabled (never half a file, whatever was there before), mode
+    // 0644, folders made as needed; on failure says why in `error`.
     bool install(QString *error = nullptr) const;
     // A missing entry is no error.
     bool uninstall(QString *error = nullptr) const;

@@ -4,7 +4,7 @@ LaunchAtLoginController::LaunchAtLoginController(Collaborators collaborators, QO
     : QObject(parent), collaborators_(std::move(collaborators)) {}
 
 LaunchAtLoginController::State LaunchAtLoginController::state() const {
-    return collaborators_.entry.isInstalled() ? State::enabled : State::disabled;
+    return collaborators_.entry.isEnabled() ? State::enabled : State::disabled;
 }
 
 void LaunchAtLoginController::setEnabled(bool enabled) {

@@ -18,9 +18,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
 const QString cancelledText = u"cancelled"_s;
 } // namespace
 
-NodeScoreRequester::NodeScoreRequester(Scheduler &scheduler, QObject *parent)
-    : QObject(parent), scheduler_(scheduler), session_(new QNetworkAccessManager(this)) {
-    // No disk cache and no cookie jar is ever set on this session; each request also opts out.
+NodeScoreRequester::NodeScoreRequester(Scheduler &scheduler, QObject *parent) : QObject(parent), scheduler_(scheduler) {
     // The timers live as long as the requester: a time-out may end an exchange whose completion
     // sends the next one, so they must never be replaced from inside their own callback.
     auto giveUp = [this] {
@@ -45,14 +43,17 @@ void NodeScoreRequester::send(const QString &url, const QByteArray &method, qsiz
     response_ = Response{};
     timedOut_ = false;
 
+    // A session of its own for every exchange: a manager keeps its connections alive between
+    // requests to one host, and a reused connection would leave its set-up out of the time.
+    // No disk cache and no cookie jar is ever set on it; each request also opts out.
+    session_ = new QNetworkAccessManager(this);
+
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    // Every exchange sets up its own connection, so each measured time includes it.
-    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
 
     startedAt_ = scheduler_.now();
     QNetworkReply *reply = nullptr;
@@ -110,6 +111,8 @@ void NodeScoreRequester::finish(Outcome outcome) {
         reply_->deleteLater();
         reply_ = nullptr;
     }
+    if (session_) session_->deleteLater(); // ends its connection
+    session_ = nullptr;
     Completion completion = std::move(completion_);
     completion_ = nullptr;
     if (completion) completion(std::move(outcome));

@@ -13,8 +13,9 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One HTTP exchange at a time for the node-score run: nothing cached, no cookies or credentials,
-// 12 s without progress or 20 s in all end it. It never judges the status; callers do.
+// One HTTP exchange at a time for the node-score run, each on a fresh session and connection so
+// that its time includes the set-up: nothing cached, no cookies or credentials, 12 s without
+// progress or 20 s in all end it. It never judges the status; callers do.
 class NodeScoreRequester : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +48,7 @@ private:
     void finish(Outcome outcome);
 
     Scheduler &scheduler_;
-    QNetworkAccessManager *session_;
+    QPointer<QNetworkAccessManager> session_; // the exchange's own; none between exchanges
     QPointer<QNetworkReply> reply_;
     Completion completion_;
     std::unique_ptr<Timer> idleTimer_;

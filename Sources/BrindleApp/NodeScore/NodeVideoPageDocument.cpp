@@ -4,7 +4,9 @@ using namespace Qt::StringLiterals;
 
 QUrl NodeVideoPageDocument::origin() { return QUrl(u"https://node-probe.brindle.invalid/"_s); }
 
-QString NodeVideoPageDocument::html(const QString &token) {
+QUrl NodeVideoPageDocument::playerScript() { return QUrl(u"https://www.youtube.com/iframe_api"_s); }
+
+QString NodeVideoPageDocument::html(const QString &token, const QUrl &playerScript) {
     QString origin = NodeVideoPageDocument::origin().toString();
     if (origin.endsWith(u'/')) origin.chop(1);
     return uR"(<!DOCTYPE html>
@@ -43,9 +45,10 @@ function onYouTubeIframeAPIReady() {
   });
 }
 </script>
-<script src="https://www.youtube.com/iframe_api"></script>
+<script src="%PLAYER%"></script>
 </body></html>
 )"_s.replace(u"%TOKEN%"_s, token)
         .replace(u"%VIDEO%"_s, QString::fromLatin1(videoId))
-        .replace(u"%ORIGIN%"_s, origin);
+        .replace(u"%ORIGIN%"_s, origin)
+        .replace(u"%PLAYER%"_s, playerScript.toString(QUrl::FullyEncoded).toHtmlEscaped());
 }

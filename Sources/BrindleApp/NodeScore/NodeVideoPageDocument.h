@@ -11,6 +11,8 @@ namespace NodeVideoPageDocument {
 inline constexpr const char *videoId = "M7lc1UVf-VE";
 
 QUrl origin();
-QString html(const QString &token);
+// YouTube's IFrame player API.
+QUrl playerScript();
+QString html(const QString &token, const QUrl &playerScript = NodeVideoPageDocument::playerScript());
 
 } // namespace NodeVideoPageDocument

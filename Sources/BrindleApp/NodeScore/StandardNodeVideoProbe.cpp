@@ -7,8 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-StandardNodeVideoProbe::StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent)
-    : NodeVideoProbe(parent), page_(page), scheduler_(scheduler) {
+StandardNodeVideoProbe::StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent,
+                                               QUrl playerScript)
+    : NodeVideoProbe(parent), page_(page), scheduler_(scheduler), playerScript_(std::move(playerScript)) {
     page_->setParent(this);
     connect(page_, &NodeVideoPage::posted, this, &StandardNodeVideoProbe::receive);
     timeout_ = scheduler_.makeTimer([this] { finish(NodeMetric(std::nullopt, u"播放超时 / 未评分"_s)); });
@@ -21,7 +22,7 @@ void StandardNodeVideoProbe::run(Completion completion) {
     if (cancelled_) return finish(NodeMetric(std::nullopt, u"已停止"_s));
     if (page_->unavailableReason()) return finish(NodeMetric(std::nullopt, u"未评分"_s));
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    page_->load(NodeVideoPageDocument::html(token), NodeVideoPageDocument::origin(), token);
+    page_->load(NodeVideoPageDocument::html(token, playerScript_), NodeVideoPageDocument::origin(), token);
     timeout_->start(timeoutSeconds);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleApp/NodeScore/NodeVideoPage.h"
+#include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/NodeScore/NodeVideoProbe.h"
 
@@ -13,8 +14,9 @@ class StandardNodeVideoProbe : public NodeVideoProbe {
 public:
     static constexpr double timeoutSeconds = 35;
 
-    // Takes ownership of `page`.
-    StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent = nullptr);
+    // Takes ownership of `page`. The player's script is YouTube's unless a test serves its own.
+    StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &scheduler, QObject *parent = nullptr,
+                           QUrl playerScript = NodeVideoPageDocument::playerScript());
 
     void run(Completion completion) override;
     void cancel() override;
@@ -29,6 +31,7 @@ private:
 
     NodeVideoPage *page_;
     Scheduler &scheduler_;
+    QUrl playerScript_;
     std::unique_ptr<Timer> timeout_;
     Completion completion_;
     bool cancelled_ = false;

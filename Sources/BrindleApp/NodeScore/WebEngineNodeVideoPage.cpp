@@ -1,4 +1,4 @@
-#include "BrindleApp/NodeScore/NodeVideoPage.h"
+#include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -147,6 +147,6 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
 
 } // namespace
 
-NodeVideoPage *makeNodeVideoPage(QObject *parent) { return new WebEngineNodeVideoPage(parent); }
+NodeVideoPage *makeWebEngineNodeVideoPage(QObject *parent) { return new WebEngineNodeVideoPage(parent); }
 
 #include "WebEngineNodeVideoPage.moc"

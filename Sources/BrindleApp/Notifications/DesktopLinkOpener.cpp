@@ -2,4 +2,4 @@
 
 #include <QDesktopServices>
 
-void DesktopLinkOpener::open(const QUrl &url) { QDesktopServices::openUrl(url); }
+bool DesktopLinkOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }

@@ -6,11 +6,12 @@
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
-    virtual void open(const QUrl &url) = 0;
+    // False when the desktop could not open it (no browser, no handler for the address).
+    virtual bool open(const QUrl &url) = 0;
 };
 
 // The desktop's own handler for the address.
 class DesktopLinkOpener final : public LinkOpener {
 public:
-    void open(const QUrl &url) override;
+    bool open(const QUrl &url) override;
 };

@@ -135,7 +135,7 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
                                      UpdatePolicy::releaseNotes(release.body, c_.language), buttons);
     if (choice != 0) return;
     if (installable) return beginAutomaticUpdate(release);
-    c_.linkOpener.open(release.htmlURL);
+    openPage(release.htmlURL);
 }
 
 void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
@@ -164,7 +164,13 @@ void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page) {
                             "from GitHub.")),
         {pick(QStringLiteral("打开下载页"), QStringLiteral("Open Download Page")),
          pick(QStringLiteral("稍后"), QStringLiteral("Later"))});
-    if (choice == 0) c_.linkOpener.open(page);
+    if (choice == 0) openPage(page);
+}
+
+void UpdateFeature::openPage(const QUrl &page) {
+    if (c_.linkOpener.open(page)) return;
+    notice(QStringLiteral("无法打开更新页面，请稍后重试。"),
+           QStringLiteral("Could not open the update page. Try again later."));
 }
 
 void UpdateFeature::reportLastOutcome() {

@@ -61,6 +61,8 @@ private:
     void showUpdateAlert(const GitHubRelease &release);
     void beginAutomaticUpdate(const GitHubRelease &release);
     void showAutomaticUpdateFailure(const QUrl &page);
+    // The release page in the browser; when the desktop cannot open it, a notice says so.
+    void openPage(const QUrl &page);
     void reportLastOutcome();
     void notice(const QString &chinese, const QString &english, const QString &chineseDetail = {},
                 const QString &englishDetail = {});

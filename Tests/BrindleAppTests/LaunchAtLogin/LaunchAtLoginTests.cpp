@@ -78,4 +78,33 @@ TEST(LaunchAtLoginTests, AFailedSwitchSaysSoAndLeavesTheStateAsItIs) {
     EXPECT_EQ(relative.log.size(), 2);
 }
 
+TEST(LaunchAtLoginTests, AnEntryTheDesktopSwitchedOffReadsAsOffUntilSwitchedOn) {
+    struct Case {
+        const char *what;
+        QByteArray entry;
+        bool enabled;
+    };
+    const QByteArray start = "[Desktop Entry]\nType=Application\nExec=/usr/local/bin/BrindleApp\n";
+    const std::vector<Case> cases = {
+        {"as written", start + "X-GNOME-Autostart-enabled=true\n", true},
+        {"hidden", start + "Hidden=true\n", false},
+        {"switched off by GNOME", start + "X-GNOME-Autostart-enabled=false\n", false},
+        {"hidden false", start + "Hidden=false\nX-GNOME-Autostart-enabled=true\n", true},
+        {"a key of another group", start + "[Desktop Action x]\nHidden=true\n", true},
+        {"no keys at all", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene("/usr/local/bin/BrindleApp");
+        scene.home.writeFile(".config/autostart/local.tessmark.brindle.desktop", c.entry);
+        EXPECT_EQ(scene.controller->isEnabled(), c.enabled);
+        if (c.enabled) continue;
+        // Switching on writes the entry anew, enabled.
+        scene.controller->setEnabled(true);
+        EXPECT_TRUE(scene.controller->isEnabled());
+        EXPECT_EQ(readAll(scene.entryPath()), AutostartEntry::contents("/usr/local/bin/BrindleApp"));
+        EXPECT_TRUE(scene.log.isEmpty());
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "TemporaryHome.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,18 @@ TEST_F(NodeScoreMeasurementRunTests, AFullRunMeasuresEveryItemAndStoresTheRecord
     EXPECT_EQ(model->records(), (QList<NodeScore>{record}));
     EXPECT_EQ(model->selected(), record.id);
     EXPECT_EQ(stored(), (QList<NodeScore>{record}));
+}
+
+TEST_F(NodeScoreMeasurementRunTests, EveryRequestSetsUpItsOwnConnection) {
+    // A server that keeps connections open, as the real ones do: a client that reused one would
+    // leave the set-up out of the three API times.
+    server.setKeepAlive(true);
+    run();
+    QSet<int> connections;
+    for (const auto &request : server.requests())
+        connections.insert(request.connection);
+    EXPECT_EQ(server.requests().size(), 12);
+    EXPECT_EQ(connections.size(), server.requests().size());
 }
 
 TEST_F(NodeScoreMeasurementRunTests, DownloadsNeedMoreThanAMillionBytes) {

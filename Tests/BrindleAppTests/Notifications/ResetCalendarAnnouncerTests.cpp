@@ -46,7 +46,10 @@ public:
 
 class FakeOpener final : public LinkOpener {
 public:
-    void open(const QUrl &url) override { opened.append(url); }
+    bool open(const QUrl &url) override {
+        opened.append(url);
+        return true;
+    }
     QList<QUrl> opened;
 };
 

@@ -11,8 +11,9 @@
 
 class QTcpSocket;
 
-// A one-answer-per-connection HTTP/1.1 server on 127.0.0.1 for tests: it records each request
-// and gives the configured answer, or none at all.
+// An HTTP/1.1 server on 127.0.0.1 for tests: it records each request and gives the configured
+// answer, or none at all. One answer per connection, unless it is told to keep connections open
+// the way real servers do.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
         QByteArray method;
         QByteArray target;
         QMap<QByteArray, QByteArray> headers; // names in lower case
+        int connection = 0;                   // which accepted connection carried it, from 1
     };
     struct Response {
         int status = 200;
@@ -36,6 +38,8 @@ public:
     void setResponder(std::function<Response(const Request &)> responder) { responder_ = std::move(responder); }
     const QList<Request> &requests() const { return requests_; }
     void close() { server_.close(); }
+    // Keeps each connection open for further requests after an answer.
+    void setKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
 
 private:
     void serve(QTcpSocket *socket);
@@ -44,4 +48,6 @@ private:
     Response response_;
     std::function<Response(const Request &)> responder_;
     QList<Request> requests_;
+    int connections_ = 0;
+    bool keepAlive_ = false;
 };

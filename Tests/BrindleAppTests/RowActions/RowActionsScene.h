@@ -43,7 +43,10 @@ private:
 
 class RecordingLinkOpener final : public LinkOpener {
 public:
-    void open(const QUrl &url) override { opened.append(url); }
+    bool open(const QUrl &url) override {
+        opened.append(url);
+        return true;
+    }
     QList<QUrl> opened;
 };
 

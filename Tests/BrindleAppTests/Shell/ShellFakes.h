@@ -111,7 +111,10 @@ private:
 class FakeLinkOpener final : public LinkOpener {
 public:
     explicit FakeLinkOpener(CallLog &log) : log_(log) {}
-    void open(const QUrl &url) override { log_.add(QStringLiteral("open ") + url.toString()); }
+    bool open(const QUrl &url) override {
+        log_.add(QStringLiteral("open ") + url.toString());
+        return true;
+    }
 
 private:
     CallLog &log_;

@@ -32,8 +32,12 @@ public:
 
 class RecordingLinks final : public LinkOpener {
 public:
-    void open(const QUrl &url) override { opened.append(url); }
+    bool open(const QUrl &url) override {
+        opened.append(url);
+        return opens;
+    }
     QList<QUrl> opened;
+    bool opens = true; // false: the desktop has nothing that opens it
 };
 
 struct FlowRig {
@@ -171,6 +175,31 @@ TEST(UpdateFeatureTest, FailedInstallOffersTheReleasePageAndKeepsRunning) {
     ASSERT_TRUE(busy.waitForAlerts(2));
     EXPECT_EQ(busy.alerts.shown[1].message, "Downloading and verifying update…");
     ASSERT_TRUE(QTest::qWaitFor([&] { return busy.terminations == 1; }, 30000));
+}
+
+TEST(UpdateFeatureTest, APageTheDesktopCannotOpenIsSaid) {
+    struct Case {
+        AppLanguage language;
+        QString message;
+        QString button;
+    };
+    for (const Case &c : {Case{AppLanguage::english, "Could not open the update page. Try again later.", "Got It"},
+                          Case{AppLanguage::simplifiedChinese, "无法打开更新页面，请稍后重试。", "知道了"}}) {
+        SCOPED_TRACE(c.message.toStdString());
+        FlowRig rig(c.language);
+        rig.releases.archiveStatus = 404;
+        rig.links.opens = false;
+        rig.alerts.answers = {0, 0, 0}; // "Update Now", then "Open Download Page", then the notice
+        rig.feature->checkForUpdatesManually();
+        ASSERT_TRUE(rig.waitForAlerts(3));
+        EXPECT_EQ(rig.links.opened, QList<QUrl>{QUrl(rig.releases.releasePage())});
+        const Alert &notice = rig.alerts.shown[2];
+        EXPECT_EQ(notice.style, UpdateAlerts::Style::informational);
+        EXPECT_EQ(notice.message, c.message);
+        EXPECT_EQ(notice.informative, QString());
+        EXPECT_EQ(notice.buttons, QStringList{c.button});
+        rig.feature->stop();
+    }
 }
 
 TEST(UpdateFeatureTest, ABuildWithoutAKeyNeverChecksAndSaysSo) {

@@ -1,0 +1,3 @@
+#include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
+
+NodeVideoPage *makeNodeVideoPage(QObject *parent) { return makeWebEngineNodeVideoPage(parent); }
