@@ -20,17 +20,18 @@ std::unique_ptr<QMessageBox> KeepAwakeActions::makeConfirmation(AppLanguage lang
     auto box = std::make_unique<QMessageBox>();
     box->setObjectName(QStringLiteral("keepAwakeConfirmation"));
     box->setIcon(QMessageBox::NoIcon);
-    box->setText(english ? QStringLiteral("Keep the Mac awake manually?") : QStringLiteral("启用手动合盖不睡眠？"));
+    box->setText(english ? QStringLiteral("Keep the computer awake manually?")
+                         : QStringLiteral("启用手动合盖不睡眠？"));
     box->setInformativeText(
         english
             ? QStringLiteral("When enabled, sleep remains blocked until you turn it off or quit the app. This takes "
                              "control of the system-wide sleep override, including any existing override, and "
-                             "requires macOS administrator authorization on first use. Keep the Mac ventilated "
+                             "asks for an administrator's password on first use. Keep the computer ventilated "
                              "when running with the lid closed.")
             : QStringLiteral("开启后会一直阻止合盖睡眠，直到手动关闭或退出应用。此功能会接管系统的全局禁止睡眠设置（"
-                             "包括已有设置），首次启用需要 macOS 管理员授权。合盖运行时请保持通风。"));
+                             "包括已有设置），首次启用需要输入管理员密码。合盖运行时请保持通风。"));
     QPushButton *enable =
-        box->addButton(english ? QStringLiteral("Enabled") : QStringLiteral("启用"), QMessageBox::AcceptRole);
+        box->addButton(english ? QStringLiteral("Enable") : QStringLiteral("启用"), QMessageBox::AcceptRole);
     QPushButton *cancel =
         box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QMessageBox::RejectRole);
     enable->setObjectName(QStringLiteral("enable"));

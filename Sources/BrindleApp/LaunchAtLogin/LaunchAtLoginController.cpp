@@ -16,8 +16,8 @@ void LaunchAtLoginController::setEnabled(bool enabled) {
         const QString title = enabled ? text.pick(u"无法开启开机自动启动", u"Could Not Enable Launch at Login")
                                       : text.pick(u"无法关闭开机自动启动", u"Could Not Disable Launch at Login");
         if (collaborators_.showAlert)
-            collaborators_.showAlert(title, text.pick(u"请在“系统设置”中的“登录项”里检查后重试。",
-                                                      u"Check Login Items in System Settings, then try again."));
+            collaborators_.showAlert(title, text.pick(u"请检查 ~/.config/autostart 中的自启动项后重试。",
+                                                      u"Check the entry in ~/.config/autostart, then try again."));
     }
     Q_EMIT changed();
 }

@@ -182,8 +182,7 @@ QWidget *OnboardingView::makeWelcome() {
     layout->addSpacing(10);
     centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用Varnel"), 24, GuideStyle::text(), QFont::Medium));
     layout->addSpacing(15);
-    centre(layout,
-           GuideStyle::makeLabel(QStringLiteral("AI 时代，你的 Mac 最Varnel的工具箱。"), 13, GuideStyle::muted()));
+    centre(layout, GuideStyle::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, GuideStyle::muted()));
     layout->addSpacing(11);
     centre(layout,
            GuideStyle::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, GuideStyle::quiet()));
@@ -227,7 +226,8 @@ QWidget *OnboardingView::makePreferences() {
     layout->addWidget(permissionLine);
     layout->addSpacing(9);
     QLabel *note = GuideStyle::makeLabel(
-        QStringLiteral("鼠标与手势需要辅助功能；按键映射还需要输入监控。可以稍后再设。"), 10, GuideStyle::quiet());
+        QStringLiteral("鼠标与手势需要写入 /dev/uinput；按键映射还需要读取 /dev/input。可以稍后再设。"), 10,
+        GuideStyle::quiet());
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);

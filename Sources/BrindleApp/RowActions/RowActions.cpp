@@ -83,9 +83,9 @@ void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
     if (const auto *terminal = std::get_if<ClaudeCodeSession::TerminalOrigin>(&session.origin)) {
         if (terminal->process.tty && activateTerminalTab(*terminal->process.tty)) return;
         if (activateOwningApplication(terminal->process)) return;
-        collaborators_.prompts->showAlert(text.pick(u"这个 Claude Code 终端会话已结束，或不在“终端”中。",
-                                                    u"This Claude Code terminal session has ended or is not in "
-                                                    u"Terminal."),
+        collaborators_.prompts->showAlert(text.pick(u"这个 Claude Code 终端会话已结束，或不在终端或 tmux 窗格中。",
+                                                    u"This Claude Code terminal session has ended or is not in a "
+                                                    u"terminal or tmux pane."),
                                           QString());
         return;
     }
@@ -142,7 +142,7 @@ CodexCLIProcessOpenActionResult RowActions::openCLIProcess(const QString &id, co
         activateOwningApplication(process)
             ? text.pick(u"已打开所属应用；请在原终端继续，或关闭会话后再在终端恢复",
                         u"The owning app was opened. Continue in the original terminal, or close the session "
-                        u"before resuming in Terminal.")
+                        u"before resuming in a terminal.")
             : text.pick(u"该 CLI 会话正在其它终端中占用，未创建重复会话",
                         u"This CLI session is occupied in another terminal; no duplicate session was created");
     collaborators_.prompts->showAlert(message, QString());

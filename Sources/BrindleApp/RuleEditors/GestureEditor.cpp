@@ -301,7 +301,7 @@ QWidget *GestureEditor::makeContentView() {
     permissionLabel_->setObjectName(QStringLiteral("gesturePermissionLabel"));
     inputRightsButton_ = new HelpButton;
     inputRightsButton_->setObjectName(QStringLiteral("openInputRightsButton"));
-    inputRightsButton_->setText(text(u"打开设置", u"Open Settings"));
+    inputRightsButton_->setText(text(u"授权方法", u"How to Allow"));
     inputRightsButton_->setFont(SettingsLook::font(13));
     inputRightsButton_->setAutoDefault(false);
     connect(inputRightsButton_, &QPushButton::clicked, this, [this] {
@@ -773,9 +773,9 @@ void GestureEditor::refreshGlobalSettings() {
 void GestureEditor::refreshPermissionStatus() {
     if (!permissionLabel_) return;
     const bool trusted = tool_.isTrusted && tool_.isTrusted();
-    permissionLabel_->setText(trusted ? text(u"辅助功能权限：已授权", u"Accessibility: Authorized")
-                                      : text(u"辅助功能权限：未授权，右键快捷操作不可用。",
-                                             u"Accessibility permission is required; right-click shortcuts are "
+    permissionLabel_->setText(trusted ? text(u"写入 /dev/uinput：已授权", u"Writing /dev/uinput: Authorized")
+                                      : text(u"写入 /dev/uinput：未授权，右键快捷操作不可用。",
+                                             u"Writing /dev/uinput is required; right-click shortcuts are "
                                              u"unavailable."));
     QPalette palette = permissionLabel_->palette();
     palette.setColor(QPalette::WindowText, trusted ? SettingsLook::secondaryLabel() : orange());

@@ -26,12 +26,14 @@ constexpr int tileRowStep = 80;
 
 constexpr std::array<std::uint64_t, 4> modifierFlags = {KeyboardShortcut::controlFlag, KeyboardShortcut::optionFlag,
                                                         KeyboardShortcut::shiftFlag, KeyboardShortcut::commandFlag};
+// Names of the checkboxes for tests; their titles are the desktop's modifier names.
 constexpr std::array<const char *, 4> modifierTitles = {"Control", "Option", "Shift", "Command"};
 
 int order(const QString &id) {
     static const QStringList ids = {QStringLiteral("captureSelection"), QStringLiteral("captureScreen"),
                                     QStringLiteral("recordScreen"),     QStringLiteral("missionControl"),
-                                    QStringLiteral("sleepDisplay"),     QStringLiteral("screenSaver")};
+                                    QStringLiteral("sleepDisplay"),     QStringLiteral("screenSaver"),
+                                    QStringLiteral("minimizeWindow")};
     const qsizetype index = ids.indexOf(id);
     return index < 0 ? 100 : int(index);
 }
@@ -198,13 +200,14 @@ QRect fromBottomLeft(int x, int y, int width, int height) {
 QString detailFor(const QString &id, AppLanguage language) {
     const bool english = language == AppLanguage::english;
     if (id == u"captureSelection")
-        return english ? QStringLiteral("⌃⌘⇧4 · Select and copy to clipboard")
-                       : QStringLiteral("⌃⌘⇧4 · 选取后复制到剪贴板");
+        return english ? QStringLiteral("Select and copy to clipboard") : QStringLiteral("选取后复制到剪贴板");
     if (id == u"captureScreen")
-        return english ? QStringLiteral("⌃⌘⇧3 · Copy screen to clipboard") : QStringLiteral("⌃⌘⇧3 · 全屏复制到剪贴板");
+        return english ? QStringLiteral("Copy screen to clipboard") : QStringLiteral("全屏复制到剪贴板");
     if (id == u"recordScreen")
-        return english ? QStringLiteral("Open capture toolbar to start recording")
-                       : QStringLiteral("打开系统工具栏，选择范围并开始录制");
+        return english ? QStringLiteral("Start or stop the desktop's recording")
+                       : QStringLiteral("开始或停止桌面自带的录屏");
+    if (id == u"minimizeWindow")
+        return english ? QStringLiteral("Through the window manager") : QStringLiteral("由窗口管理器最小化当前窗口");
     return {};
 }
 
@@ -290,7 +293,7 @@ void SystemActionPicker::build() {
                 label);
     const std::array<int, 4> checkboxX = {24, 142, 260, 378};
     for (std::size_t i = 0; i < modifierTitles.size(); ++i) {
-        auto *box = new QCheckBox(QString::fromLatin1(modifierTitles[i]), this);
+        auto *box = new QCheckBox(KeyboardShortcut::modifierName(modifierFlags[i]), this);
         box->setObjectName(QStringLiteral("modifier_") + QString::fromLatin1(modifierTitles[i]));
         box->setFont(SettingsLook::font(14));
         box->setPalette(SettingsLook::palette());

@@ -124,8 +124,8 @@ SettingsState SettingsFeature::state() const {
     SettingsState state;
     state.launchAtLogin = neighbours_.launchAtLoginEnabled && neighbours_.launchAtLoginEnabled();
     const bool needsApproval = neighbours_.launchAtLoginNeedsApproval && neighbours_.launchAtLoginNeedsApproval();
-    state.launchAtLoginDetail = needsApproval ? QStringLiteral("请在系统登录项中允许Varnel启动。")
-                                              : QStringLiteral("登录 Mac 后自动运行Varnel。");
+    state.launchAtLoginDetail = needsApproval ? QStringLiteral("请在桌面的自启动设置中允许Varnel启动。")
+                                              : QStringLiteral("登录电脑后自动运行Varnel。");
     state.displayModeIndex = preferences_.panelDisplayMode() == PanelDisplayMode::island ? 0 : 1;
     state.islandDisplayID = preferences_.islandDisplayID();
     if (IslandDisplayChoice *island = islandDisplay()) {

@@ -488,8 +488,8 @@ QWidget *SettingsWindowController::makeScrollReversalContentView() {
     SettingsPageWidgets::addGroupHeading(column, QStringLiteral("滚轮反转"));
     column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
         QStringLiteral("鼠标滚轮方向"),
-        text_.pick(u"反转外接鼠标滚轮方向；启用时需要辅助功能权限。",
-                   u"Reverse external mouse-wheel direction. Accessibility permission is required when enabled."),
+        text_.pick(u"反转外接鼠标滚轮方向；启用时需要写入 /dev/uinput。",
+                   u"Reverse external mouse-wheel direction. Writing /dev/uinput is required when enabled."),
         QStringLiteral("computermouse"), scrollReversalEnabledButton_)}));
     // Taking it into the row hid it.
     scrollReversalEnabledButton_->show();
@@ -497,8 +497,8 @@ QWidget *SettingsWindowController::makeScrollReversalContentView() {
     QString detail;
     QString button;
     if (!state.trusted) {
-        detail = QStringLiteral("尚未授权辅助功能，滚轮监听无法运行。");
-        button = QStringLiteral("打开设置");
+        detail = QStringLiteral("尚未获准写入 /dev/uinput，滚轮监听无法运行。");
+        button = QStringLiteral("授权方法");
     } else if (state.running) {
         detail = QStringLiteral("已授权，滚轮监听正在运行。");
         button = QStringLiteral("检查权限");
@@ -513,8 +513,8 @@ QWidget *SettingsWindowController::makeScrollReversalContentView() {
     check->setObjectName(QStringLiteral("checkScrollPermissionButton"));
     connect(check, &QPushButton::clicked, this, &SettingsWindowController::checkScrollPermission);
     SettingsPageWidgets::addGroupHeading(column, QStringLiteral("所需权限"));
-    column->addWidget(SettingsPageWidgets::makeCard(
-        {SettingsPageWidgets::makeRow(QStringLiteral("辅助功能"), detail, QStringLiteral("checkmark.shield"), check)}));
+    column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
+        QStringLiteral("写入 /dev/uinput"), detail, QStringLiteral("checkmark.shield"), check)}));
 
     SettingsPageWidgets::addGroupHeading(column, QStringLiteral("试滚区域"));
     auto *trial = new QWidget;

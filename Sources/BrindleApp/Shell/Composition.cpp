@@ -24,6 +24,7 @@
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/InputTools/SystemActionTexts.h"
 #include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUpdate/SignatureCheck.h"
@@ -45,14 +46,26 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+// The X server other programs' windows live on; none under Wayland (XWayland would show only its
+// own windows) and without a display.
+static std::optional<QString> x11Display(const Environment &environment) {
+    const auto display = environment.value(QStringLiteral("DISPLAY"));
+    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    if (!display || display->isEmpty() || wayland) return std::nullopt;
+    return display;
+}
+
 namespace {
 // The desktop's runner with the launcher it starts its commands through.
 class OwningDesktopSystemActionRunner final : public SystemActionRunner {
 public:
     explicit OwningDesktopSystemActionRunner(const Environment &environment)
-        : launcher_(QDBusConnection::sessionBus(), environment.value(QStringLiteral("PATH")).value_or(QString())),
+        : launcher_(QDBusConnection::sessionBus(), environment.value(QStringLiteral("PATH")).value_or(QString()),
+                    x11Display(environment)),
           runner_(desktopKind(environment), launcher_) {}
     void run(const SystemGestureAction::Definition &action) override { runner_.run(action); }
+    void setOnUnavailable(UnavailableHandler handler) override { runner_.setOnUnavailable(std::move(handler)); }
 
 private:
     DetachedCommandLauncher launcher_;
@@ -62,10 +75,8 @@ private:
 
 // Only X11 lets one program bring another's window forward.
 static std::unique_ptr<WindowActivator> windowActivator(const Environment &environment) {
-    const auto display = environment.value(QStringLiteral("DISPLAY"));
-    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
-    if (!display || display->isEmpty() || wayland) return std::make_unique<NoWindowActivator>();
+    const auto display = x11Display(environment);
+    if (!display) return std::make_unique<NoWindowActivator>();
     auto activator = std::make_unique<X11WindowActivator>(*display);
     if (!activator->isConnected()) return std::make_unique<NoWindowActivator>();
     return activator;
@@ -202,6 +213,13 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         std::move(shared.terminate), peers_.motion.get()});
     AppDelegate &delegate = *delegate_;
     const AppText &text = delegate.text();
+    // A gesture or key whose system action did nothing says so instead of passing for done.
+    peers_.systemActions->setOnUnavailable(
+        [center = peers_.notificationCenter.get(), language = shared.language](const auto &action) {
+            const SystemActionTexts::Notice notice = SystemActionTexts::unavailable(action, language);
+            center->add(UserNotification{QStringLiteral("systemAction.") + action.id, notice.title, notice.body,
+                                         std::nullopt, QString()});
+        });
 
     // The features, in launch and shut-down order. Keep-awake goes first, so that at shut-down
     // the machine is let go to sleep before anything else ends.

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-// The chord that the older double-Command tap sent: Control-Command-C unless a usable one is stored.
+// The chord that the older double-Command tap sent, unless a usable one is stored: Ctrl+Alt+C, which
+// no desktop binds (Ctrl+Super+C would be the desktop's, Ctrl+C every terminal's). Codex's own
+// shortcut is set to it.
 struct DoubleCommandTapShortcut {
     std::uint16_t keyCode = 8;
-    std::uint64_t flags = 0x140000;
+    std::uint64_t flags = 0xC0000; // Ctrl and Alt
 
     // Reads "doubleCommandTapTargetKeyCode" and "doubleCommandTapTargetFlags". Never writes.
     static DoubleCommandTapShortcut fromLegacySettings(const SettingsStore &settings);

@@ -8,29 +8,16 @@ namespace KeyboardShortcut {
 namespace {
 const QHash<std::uint16_t, QString> &specialKeyNames() {
     static const QHash<std::uint16_t, QString> names{
-        {63, QStringLiteral("Fn / \U0001F310")},
-        {110, QStringLiteral("Menu")},
-        {36, QStringLiteral("Return")},
-        {48, QStringLiteral("Tab")},
-        {49, QStringLiteral("Space")},
-        {51, QStringLiteral("Delete")},
-        {53, QStringLiteral("Esc")},
-        {123, QStringLiteral("←")},
-        {124, QStringLiteral("→")},
-        {125, QStringLiteral("↓")},
-        {126, QStringLiteral("↑")},
-        {122, QStringLiteral("F1")},
-        {120, QStringLiteral("F2")},
-        {99, QStringLiteral("F3")},
-        {118, QStringLiteral("F4")},
-        {96, QStringLiteral("F5")},
-        {97, QStringLiteral("F6")},
-        {98, QStringLiteral("F7")},
-        {100, QStringLiteral("F8")},
-        {101, QStringLiteral("F9")},
-        {109, QStringLiteral("F10")},
-        {103, QStringLiteral("F11")},
-        {111, QStringLiteral("F12")},
+        {63, QStringLiteral("Fn")},      {110, QStringLiteral("Menu")},    {36, QStringLiteral("Return")},
+        {48, QStringLiteral("Tab")},     {49, QStringLiteral("Space")},    {51, QStringLiteral("Backspace")},
+        {117, QStringLiteral("Delete")}, {114, QStringLiteral("Insert")},  {115, QStringLiteral("Home")},
+        {119, QStringLiteral("End")},    {116, QStringLiteral("Page Up")}, {121, QStringLiteral("Page Down")},
+        {53, QStringLiteral("Esc")},     {123, QStringLiteral("←")},       {124, QStringLiteral("→")},
+        {125, QStringLiteral("↓")},      {126, QStringLiteral("↑")},       {122, QStringLiteral("F1")},
+        {120, QStringLiteral("F2")},     {99, QStringLiteral("F3")},       {118, QStringLiteral("F4")},
+        {96, QStringLiteral("F5")},      {97, QStringLiteral("F6")},       {98, QStringLiteral("F7")},
+        {100, QStringLiteral("F8")},     {101, QStringLiteral("F9")},      {109, QStringLiteral("F10")},
+        {103, QStringLiteral("F11")},    {111, QStringLiteral("F12")},
     };
     return names;
 }
@@ -64,12 +51,27 @@ QString keyName(std::uint16_t keyCode) {
 QString displayString(std::uint16_t keyCode, std::uint64_t flags) {
     if (const auto action = SystemGestureAction::action(keyCode, flags)) return action->englishName;
     QString text;
-    if (flags & controlFlag) text += QStringLiteral("⌃");
-    if (flags & optionFlag) text += QStringLiteral("⌥");
-    if (flags & shiftFlag) text += QStringLiteral("⇧");
-    if (flags & commandFlag) text += QStringLiteral("⌘");
+    for (const std::uint64_t flag : {controlFlag, optionFlag, shiftFlag, commandFlag})
+        if (flags & flag) text += modifierName(flag) + u'+';
     return text + keyName(keyCode);
 }
+
+QString modifierName(std::uint64_t flag) {
+    switch (flag) {
+    case controlFlag:
+        return QStringLiteral("Ctrl");
+    case optionFlag:
+        return QStringLiteral("Alt");
+    case shiftFlag:
+        return QStringLiteral("Shift");
+    case commandFlag:
+        return QStringLiteral("Super");
+    default:
+        return {};
+    }
+}
+
+bool actsAlone(std::uint16_t keyCode) { return keyCode != 63 && specialKeyNames().contains(keyCode); }
 
 bool isValid(std::uint16_t, std::uint64_t flags) { return (flags & chordMask) != 0; }
 

@@ -19,7 +19,7 @@ struct ManualTriggerChoice {
     // Every key a chord can use, ascending: the codes 0 to 126 that have a name, without the
     // modifier keys but with Fn.
     static const QList<std::uint16_t> &keyboardCodes();
-    // Left ⌘, right ⌘, left ⌥, right ⌥, left ⇧, right ⇧, left ⌃, right ⌃, Fn.
+    // Left Super, right Super, left Alt, right Alt, left Shift, right Shift, left Ctrl, right Ctrl, Fn.
     static const QList<std::uint16_t> &gestureKeys();
     // Control, Option, Shift, Command.
     static const std::array<std::uint64_t, 4> &modifierFlags();

@@ -10,7 +10,7 @@ const std::set<std::uint16_t> &ModifierTapGesture::supportedKeyCodes() {
 }
 
 const std::set<std::uint16_t> &ModifierTapGesture::defaultKeyCodes() {
-    static const std::set<std::uint16_t> codes{54, 55};
+    static const std::set<std::uint16_t> codes{59, 62};
     return codes;
 }
 

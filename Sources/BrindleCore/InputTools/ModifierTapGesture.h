@@ -13,12 +13,13 @@ struct ModifierTapGesture {
     int tapCount = 2;
 
     static const std::set<std::uint16_t> &supportedKeyCodes(); // every modifier key but Caps Lock
-    static const std::set<std::uint16_t> &defaultKeyCodes();   // both Command keys
+    // Both Ctrl keys: a tap of Super opens the desktop's overview or launcher.
+    static const std::set<std::uint16_t> &defaultKeyCodes();
     static bool isSupported(std::uint16_t keyCode);
     static std::optional<std::uint64_t> modifierFlag(std::uint16_t keyCode);
 
     // The legacy pair "modifierTapGestureKeyCodes" (a list of key codes, kept as decimal texts) and
-    // "modifierTapGestureTapCount", when both are usable; both Command keys tapped twice otherwise.
+    // "modifierTapGestureTapCount", when both are usable; both Ctrl keys tapped twice otherwise.
     // Never writes.
     static ModifierTapGesture fromLegacySettings(const SettingsStore &settings);
 

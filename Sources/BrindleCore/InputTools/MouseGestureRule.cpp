@@ -26,7 +26,8 @@ std::optional<Error> decodeGestureArray(const QJsonValue &value, QList<MouseGest
 bool MouseGestureRule::hasValidShortcut() const {
     if (SystemGestureAction::isSystemActionKeyCode(keyCode))
         return SystemGestureAction::action(keyCode, modifierFlags).has_value();
-    return KeyboardShortcut::isValid(keyCode, modifierFlags);
+    // Linux moves a file to the bin with Delete alone, so such keys need no modifier here.
+    return KeyboardShortcut::isValid(keyCode, modifierFlags) || KeyboardShortcut::actsAlone(keyCode);
 }
 
 QString MouseGestureRule::displayGesture() const {

@@ -10,6 +10,10 @@ namespace MouseGestureRuleDefaults {
 namespace {
 using Direction = MouseGestureDirection;
 
+constexpr std::uint16_t overviewKeyCode = 0xFFFF;   // the "missionControl" system action
+constexpr std::uint16_t minimizeKeyCode = 0xFFF9;   // the "minimizeWindow" system action
+constexpr std::uint16_t forwardDeleteKeyCode = 117; // Delete, beside Backspace
+
 MouseGestureRule defaultRule(const char *id, QList<Direction> gesture, std::uint16_t keyCode, std::uint64_t flags,
                              const QString &note, bool firesImmediately) {
     return MouseGestureRule{QUuid::fromString(QLatin1String(id)),
@@ -23,21 +27,25 @@ MouseGestureRule defaultRule(const char *id, QList<Direction> gesture, std::uint
 }
 } // namespace
 
+// What each stroke does in common Linux applications: the tab chords of browsers and editors,
+// the window manager's overview and minimise, and Delete, which file managers take for "move to
+// the bin". Super chords would open the desktop's own overview or launcher instead.
 const QList<MouseGestureRule> &rules() {
     using namespace KeyboardShortcut;
     static const QList<MouseGestureRule> defaults{
-        defaultRule("12D84F2D-05B9-40EB-8F02-9050337011BD", {Direction::up}, 0xFFFF, 0, QStringLiteral("控制台"), true),
-        defaultRule("E2C4ADEB-5147-420B-B265-2981CE94384F", {Direction::down}, 17, commandFlag,
+        defaultRule("12D84F2D-05B9-40EB-8F02-9050337011BD", {Direction::up}, overviewKeyCode, 0,
+                    QStringLiteral("控制台"), true),
+        defaultRule("E2C4ADEB-5147-420B-B265-2981CE94384F", {Direction::down}, 17, controlFlag,
                     QStringLiteral("浏览器：新建tab"), false),
-        defaultRule("FCA63327-60D8-41FC-B3D6-2FFF8C8DC58E", {Direction::down, Direction::right}, 13, commandFlag,
+        defaultRule("FCA63327-60D8-41FC-B3D6-2FFF8C8DC58E", {Direction::down, Direction::right}, 13, controlFlag,
                     QStringLiteral("关闭"), true),
         defaultRule("8F161668-5884-4D6B-94E4-7D98013960F2", {Direction::right}, 48, controlFlag,
                     QStringLiteral("浏览器：下一个标签"), true),
         defaultRule("7C1221E8-BF64-437F-A7E8-4AD42A150302", {Direction::left}, 48, controlFlag | shiftFlag,
                     QStringLiteral("浏览器：上一个标签"), true),
-        defaultRule("811A5345-16AF-4E34-99C1-E12482D889CA", {Direction::downLeft}, 46, commandFlag,
+        defaultRule("811A5345-16AF-4E34-99C1-E12482D889CA", {Direction::downLeft}, minimizeKeyCode, 0,
                     QStringLiteral("最小化"), false),
-        defaultRule("F127EAE2-71AB-4397-BBF4-277B41401FAD", {Direction::upRight}, 51, commandFlag,
+        defaultRule("F127EAE2-71AB-4397-BBF4-277B41401FAD", {Direction::upRight}, forwardDeleteKeyCode, 0,
                     QStringLiteral("删除"), false),
     };
     return defaults;

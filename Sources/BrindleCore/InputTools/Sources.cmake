@@ -26,6 +26,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRuleDefaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureRuleMatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoredJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemActionTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemGestureAction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TapKeyEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/UnreadableSettingBackup.cpp

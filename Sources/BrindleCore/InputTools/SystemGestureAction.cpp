@@ -13,9 +13,12 @@ const QList<Definition> &all() {
         {QStringLiteral("captureScreen"), 0xFFFB, QStringLiteral("全屏截图并复制"),
          QStringLiteral("Copy Full Screenshot")},
         {QStringLiteral("recordScreen"), 0xFFFA, QStringLiteral("录屏"), QStringLiteral("Screen Recording")},
-        {QStringLiteral("missionControl"), 0xFFFF, QStringLiteral("调度中心"), QStringLiteral("Mission Control")},
+        {QStringLiteral("missionControl"), 0xFFFF, QStringLiteral("概览"), QStringLiteral("Overview")},
         {QStringLiteral("screenSaver"), 0xFFFE, QStringLiteral("屏幕保护程序"), QStringLiteral("Screen Saver")},
         {QStringLiteral("sleepDisplay"), 0xFFFD, QStringLiteral("关闭显示器"), QStringLiteral("Sleep Display")},
+        // Linux has no minimise chord every window manager knows, so the default gesture asks the
+        // window manager itself.
+        {QStringLiteral("minimizeWindow"), 0xFFF9, QStringLiteral("最小化窗口"), QStringLiteral("Minimize Window")},
     };
     return table;
 }

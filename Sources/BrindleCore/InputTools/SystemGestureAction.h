@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-// The six quick system actions. Rules address them like a key: a reserved pseudo key code from
-// 0xFFFA to 0xFFFF with no modifier flags, so they live in the same key-and-flags fields as a chord.
+// The quick system actions. Rules address them like a key: a reserved pseudo key code from 0xFFF9
+// to 0xFFFF with no modifier flags, so they live in the same key-and-flags fields as a chord.
 // How an action is carried out depends on the desktop and belongs to the platform layer.
 namespace SystemGestureAction {
 

@@ -17,8 +17,8 @@ bool needsPermission(const OnboardingSnapshot &snapshot) {
 QString permissionSummary(const OnboardingSnapshot &snapshot) {
     const QList<OnboardingTool> selected = snapshot.selectedFeatures();
     if (selected.isEmpty()) return QStringLiteral("选择功能后，再按需允许系统权限");
-    if (!snapshot.canEmitInput) return QStringLiteral("所选功能需要辅助功能权限才能生效");
-    if (snapshot.keyMapping.enabled && !snapshot.canReadInput) return QStringLiteral("按键映射还需要输入监控权限");
+    if (!snapshot.canEmitInput) return QStringLiteral("所选功能需要写入 /dev/uinput 才能生效");
+    if (snapshot.keyMapping.enabled && !snapshot.canReadInput) return QStringLiteral("按键映射还需要读取 /dev/input");
     for (OnboardingTool feature : selected)
         if (!snapshot.state(feature).running) return QStringLiteral("权限已允许，部分功能尚未运行");
     return QStringLiteral("权限已允许，所选功能正在运行");

@@ -88,7 +88,7 @@ QString manualSleepHelp(ManualSleepState state, AppLanguage language) {
                 u"保护，重启默认关闭。首次使用需管理员授权，请保持通风。",
                 u"Click to toggle keep-awake, including with the lid closed. It stays on after tasks finish until you "
                 u"turn it off or quit; restarting leaves it off. First use requires administrator approval. Keep the "
-                u"Mac ventilated.");
+                u"computer ventilated.");
 }
 
 QString dragHint(AppLanguage language) {

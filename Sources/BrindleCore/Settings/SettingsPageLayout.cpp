@@ -63,7 +63,7 @@ QList<SettingsGroup> generalGroups(const SettingsState &state) {
 QList<SettingsGroup> sleepGroups(const SettingsState &state) {
     return {
         {QStringLiteral("手动合盖防睡眠"),
-         {buttonRow(QStringLiteral("保持 Mac 运行"), state.manualSleepDetail, QStringLiteral("moon"),
+         {buttonRow(QStringLiteral("保持电脑运行"), state.manualSleepDetail, QStringLiteral("moon"),
                     state.manualSleepEnabled ? QStringLiteral("关闭") : QStringLiteral("开启…"),
                     SettingsButton::toggleManualSleep)}},
         {QStringLiteral("熄屏继续工作"),
@@ -106,7 +106,7 @@ QList<SettingsGroup> aboutGroups(const SettingsState &state, bool hasOnboarding)
     // The version follows the blank directly, so an empty version leaves the text ending in it.
     QList<SettingsGroup> groups{
         {QStringLiteral("Varnel"),
-         {plainRow(QStringLiteral("Varnel"), QStringLiteral("Mac 工具箱 · 版本 ") + state.version,
+         {plainRow(QStringLiteral("Varnel"), QStringLiteral("Linux 工具箱 · 版本 ") + state.version,
                    QStringLiteral("hand.raised.fill")),
           buttonRow(QStringLiteral("检查更新"), QStringLiteral("查看当前版本与可用更新。"),
                     QStringLiteral("arrow.clockwise"), QStringLiteral("检查更新"), SettingsButton::checkUpdates)}}};

@@ -11,7 +11,7 @@
 // some field differs.
 struct SettingsState {
     bool launchAtLogin = false;
-    QString launchAtLoginDetail = QStringLiteral("登录 Mac 后自动在菜单栏运行Varnel。");
+    QString launchAtLoginDetail = QStringLiteral("登录电脑后自动在菜单栏运行Varnel。");
     int displayModeIndex = 0; // 0 the island, 1 the menu bar
     QList<IslandDisplayOption> islandDisplayOptions;
     std::optional<QString> islandDisplayID; // none: automatic

@@ -1,6 +1,8 @@
 #include "BrindleCore/Text/AppText.h"
 
+#include <QList>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 QString AppText::foundNewVersion(const QString &version) const {
@@ -25,20 +27,24 @@ QString AppText::codexClientRunning(const QString &text) const { return pick(u"�
 QString AppText::codexClientLastActive(const QString &text) const { return pick(u"最后活跃 ", u"Last active ") + text; }
 
 QString AppText::readInputStatus(bool isAuthorized) const {
-    return pick(u"输入监听：", u"Input Monitoring: ") +
+    return pick(u"读取 /dev/input：", u"Reading /dev/input: ") +
            (isAuthorized ? pick(u"已授权", u"Authorized") : pick(u"未授权", u"Not Authorized"));
 }
 
 QString AppText::emitInputStatus(bool isAuthorized) const {
-    return pick(u"辅助功能：", u"Accessibility: ") +
+    return pick(u"写入 /dev/uinput：", u"Writing /dev/uinput: ") +
            (isAuthorized ? pick(u"已授权", u"Authorized") : pick(u"未授权", u"Not Authorized"));
 }
 
+// Both keys of one modifier read as that modifier alone ("Super 双击" / "Double Super"); the count
+// comes after the keys in Chinese and before them in English.
 QString AppText::modifierTapGestureDisplay(const QSet<quint16> &keyCodes, qint64 tapCount) const {
+    static const QList<std::pair<QSet<quint16>, QStringView>> pairs{
+        {{54, 55}, u"Super"}, {{56, 60}, u"Shift"}, {{58, 61}, u"Alt"}, {{59, 62}, u"Ctrl"}};
     QString keys;
-    if (keyCodes == QSet<quint16>{54, 55}) {
-        keys = pick(u"任意 ⌘", u"Any ⌘");
-    } else {
+    for (const auto &[pair, name] : pairs)
+        if (keyCodes == pair) keys = name.toString();
+    if (keys.isEmpty()) {
         std::vector<quint16> sorted(keyCodes.cbegin(), keyCodes.cend());
         std::sort(sorted.begin(), sorted.end());
         const QString separator = pick(u"、", u" + ");
@@ -47,29 +53,30 @@ QString AppText::modifierTapGestureDisplay(const QSet<quint16> &keyCodes, qint64
             keys += modifierGestureKeyName(sorted[i]);
         }
     }
-    return keys + u' ' + (tapCount == 1 ? pick(u"单击", u"Single Tap") : pick(u"双击", u"Double Tap"));
+    if (isEnglish()) return (tapCount == 1 ? QStringLiteral("Tap ") : QStringLiteral("Double ")) + keys;
+    return keys + (tapCount == 1 ? QStringLiteral(" 单击") : QStringLiteral(" 双击"));
 }
 
 QString AppText::modifierGestureKeyName(quint16 keyCode) const {
     switch (keyCode) {
     case 54:
-        return pick(u"右 ⌘", u"Right ⌘");
+        return pick(u"右 Super", u"Right Super");
     case 55:
-        return pick(u"左 ⌘", u"Left ⌘");
+        return pick(u"左 Super", u"Left Super");
     case 56:
-        return pick(u"左 ⇧", u"Left ⇧");
+        return pick(u"左 Shift", u"Left Shift");
     case 58:
-        return pick(u"左 ⌥", u"Left ⌥");
+        return pick(u"左 Alt", u"Left Alt");
     case 59:
-        return pick(u"左 ⌃", u"Left ⌃");
+        return pick(u"左 Ctrl", u"Left Ctrl");
     case 60:
-        return pick(u"右 ⇧", u"Right ⇧");
+        return pick(u"右 Shift", u"Right Shift");
     case 61:
-        return pick(u"右 ⌥", u"Right ⌥");
+        return pick(u"右 Alt", u"Right Alt");
     case 62:
-        return pick(u"右 ⌃", u"Right ⌃");
+        return pick(u"右 Ctrl", u"Right Ctrl");
     case 63:
-        return QStringLiteral("Fn / 🌐");
+        return QStringLiteral("Fn");
     default:
         return pick(u"修饰键", u"Modifier Key");
     }

@@ -33,8 +33,8 @@ struct AppText {
     QString codexClientLastActive(const QString &text) const;
     QString readInputStatus(bool isAuthorized) const;
     QString emitInputStatus(bool isAuthorized) const;
-    // Virtual key codes of modifier keys; exactly both Command keys read as "any Command". A tap
-    // count of 1 is a single tap, any other count a double tap.
+    // Virtual key codes of modifier keys; exactly both keys of one modifier read as that modifier
+    // ("Super"). A tap count of 1 is a single tap, any other count a double tap.
     QString modifierTapGestureDisplay(const QSet<quint16> &keyCodes, qint64 tapCount) const;
     QString resetsIn(const QString &text) const;
     QString weeklyReset(const QString &text) const;

@@ -60,7 +60,7 @@ SystemActionCommand displayOff() { return program("xset", {"dpms", "force", "off
 std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
     if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
     if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
-    if (id == u"recordScreen") return program("gnome-screenshot", {"--interactive"});
+    if (id == u"recordScreen") return ShellScreencast{};
     if (id == u"missionControl")
         return SessionBusCall{QStringLiteral("org.gnome.Shell"),
                               QStringLiteral("/org/gnome/Shell"),
@@ -70,6 +70,7 @@ std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
                                QVariant::fromValue(QDBusVariant(true))}};
     if (id == u"screenSaver") return activateGnomeScreenSaver();
     if (id == u"sleepDisplay") return gnomeDisplayOff();
+    if (id == u"minimizeWindow") return MinimizeActiveWindow{};
     return std::nullopt;
 }
 
@@ -78,7 +79,7 @@ std::optional<SystemActionCommand> kdeCommand(const QString &id) {
         return program("spectacle", {"--background", "--nonotify", "--region", "--clipboard"});
     if (id == u"captureScreen")
         return program("spectacle", {"--background", "--nonotify", "--fullscreen", "--clipboard"});
-    if (id == u"recordScreen") return program("spectacle");
+    if (id == u"recordScreen") return SpectacleRecording{};
     if (id == u"missionControl")
         return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
                               QStringLiteral("/component/kwin"),
@@ -87,16 +88,23 @@ std::optional<SystemActionCommand> kdeCommand(const QString &id) {
                               {QStringLiteral("Expose")}};
     if (id == u"screenSaver") return activateScreenSaver();
     if (id == u"sleepDisplay") return kdeDisplayOff();
+    // KWin's own shortcut action, on X11 and Wayland alike.
+    if (id == u"minimizeWindow")
+        return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
+                              QStringLiteral("/component/kwin"),
+                              QStringLiteral("org.kde.kglobalaccel.Component"),
+                              QStringLiteral("invokeShortcut"),
+                              {QStringLiteral("Window Minimize")}};
     return std::nullopt;
 }
 
-// No common window overview exists outside GNOME and KDE.
+// No common window overview or screen recorder exists outside GNOME and KDE.
 std::optional<SystemActionCommand> otherCommand(const QString &id) {
     if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
     if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
-    if (id == u"recordScreen") return program("gnome-screenshot", {"--interactive"});
     if (id == u"screenSaver") return program("xdg-screensaver", {"activate"});
     if (id == u"sleepDisplay") return displayOff();
+    if (id == u"minimizeWindow") return MinimizeActiveWindow{};
     return std::nullopt;
 }
 } // namespace
@@ -114,5 +122,12 @@ std::optional<SystemActionCommand> systemActionCommand(DesktopKind desktop, cons
 }
 
 void DesktopSystemActionRunner::run(const SystemGestureAction::Definition &action) {
-    if (const auto command = systemActionCommand(desktop_, action.id)) launcher_.launch(*command);
+    const auto command = systemActionCommand(desktop_, action.id);
+    if (!command) {
+        if (unavailable_) unavailable_(action);
+        return;
+    }
+    launcher_.launch(*command, [handler = unavailable_, action] {
+        if (handler) handler(action);
+    });
 }

@@ -32,16 +32,35 @@ struct SessionBusCall {
     bool operator==(const SessionBusCall &) const = default;
 };
 
-using SystemActionCommand = std::variant<ProgramCall, SessionBusCall>;
+// GNOME Shell's own recording (org.gnome.Shell.Screencast): started, or stopped when it runs.
+struct ShellScreencast {
+    bool operator==(const ShellScreencast &) const = default;
+};
+
+// Spectacle's recording of the whole screen, where its version has one (Spectacle 22.12 of Debian 12
+// takes pictures only).
+struct SpectacleRecording {
+    bool operator==(const SpectacleRecording &) const = default;
+};
+
+// The window manager minimises the focused window (an ICCCM request on X11).
+struct MinimizeActiveWindow {
+    bool operator==(const MinimizeActiveWindow &) const = default;
+};
+
+using SystemActionCommand =
+    std::variant<ProgramCall, SessionBusCall, ShellScreencast, SpectacleRecording, MinimizeActiveWindow>;
 
 // The table of one desktop: none where the desktop has no such action.
 std::optional<SystemActionCommand> systemActionCommand(DesktopKind desktop, const QString &actionId);
 
-// Starts a command without waiting for it or looking at its outcome.
+// Starts a command without waiting for it. `failed`, when given, is called on the main thread once
+// it is known that the command did nothing: its program is missing or did not start, the bus call
+// was refused, the desktop has no such facility.
 class SystemActionCommandLauncher {
 public:
     virtual ~SystemActionCommandLauncher() = default;
-    virtual void launch(const SystemActionCommand &command) = 0;
+    virtual void launch(const SystemActionCommand &command, std::function<void()> failed = {}) = 0;
 };
 
 class DesktopSystemActionRunner final : public SystemActionRunner {
@@ -50,8 +69,10 @@ public:
         : desktop_(desktop), launcher_(launcher) {}
 
     void run(const SystemGestureAction::Definition &action) override;
+    void setOnUnavailable(UnavailableHandler handler) override { unavailable_ = std::move(handler); }
 
 private:
     DesktopKind desktop_;
     SystemActionCommandLauncher &launcher_;
+    UnavailableHandler unavailable_;
 };

@@ -14,4 +14,5 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/X11Connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11RunningApplications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowActivator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11WindowMinimizer.cpp
 )

@@ -69,8 +69,8 @@ TEST(LaunchAtLoginTests, AFailedSwitchSaysSoAndLeavesTheStateAsItIs) {
     scene.home.writeFile(".config/autostart", "not a folder");
     scene.controller->setEnabled(true);
     EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
-    EXPECT_EQ(scene.log,
-              QStringList({"closed surfaces", "无法开启开机自动启动 / 请在“系统设置”中的“登录项”里检查后重试。"}));
+    EXPECT_EQ(scene.log, QStringList({"closed surfaces",
+                                      "无法开启开机自动启动 / 请检查 ~/.config/autostart 中的自启动项后重试。"}));
 
     Scene relative("BrindleApp");
     relative.controller->setEnabled(true);

@@ -107,7 +107,7 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     goTo(Step::preferences);
     image = picture();
     expectPicture(image, QStringLiteral("preferences.png"));
-    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "按键映射还需要输入监控权限");
+    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "按键映射还需要读取 /dev/input");
     EXPECT_TRUE(find(QStringLiteral("onboarding.permissions"))->isVisible());
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->isChecked());
 
@@ -180,7 +180,7 @@ TEST_F(OnboardingViewTests, TheControlsReachTheControllerAndFollowEachReading) {
     find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->click();
     EXPECT_EQ(calls.takeFirst(), "set keyMapping 1");
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->isChecked());
-    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "所选功能需要辅助功能权限才能生效");
+    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "所选功能需要写入 /dev/uinput 才能生效");
     find<QAbstractButton>(QStringLiteral("onboarding.permissions"))->click();
     EXPECT_EQ(calls, (QStringList{"ask accessibility", "ask input monitoring"}));
     calls.clear();

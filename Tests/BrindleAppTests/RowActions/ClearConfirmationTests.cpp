@@ -132,7 +132,7 @@ TEST(ClearConfirmationTests, TheBoxesLookAsReferenced) {
     const std::unique_ptr<QMessageBox> alert = MessageBoxPrompts::alertBox(
         "该 CLI 会话正在其它终端中占用，未创建重复会话", QString(), AppText{AppLanguage::simplifiedChinese});
     const std::unique_ptr<QMessageBox> english = MessageBoxPrompts::alertBox(
-        "Could Not Enable Launch at Login", "Check Login Items in System Settings, then try again.",
+        "Could Not Enable Launch at Login", "Check the entry in ~/.config/autostart, then try again.",
         AppText{AppLanguage::english});
     const std::pair<QMessageBox *, const char *> boxes[] = {
         {clear.get(), "clear-confirmation.png"}, {alert.get(), "alert.png"}, {english.get(), "alert-english.png"}};

@@ -158,7 +158,7 @@ TEST_F(TerminalSessionTests, AClaudeTerminalSessionUsesThePaneThenTheOwnerThenAN
     session.origin = ClaudeCodeSession::TerminalOrigin{CodexCLIProcess{999999999, std::nullopt}};
     actions.openClaudeSession(session);
     ASSERT_EQ(scene.prompts.entries.size(), 1);
-    EXPECT_EQ(scene.prompts.entries[0].message, "这个 Claude Code 终端会话已结束，或不在“终端”中。");
+    EXPECT_EQ(scene.prompts.entries[0].message, "这个 Claude Code 终端会话已结束，或不在终端或 tmux 窗格中。");
 }
 
 TEST(ProcessAncestryTests, ParentsComeFromTheProcessRecords) {

@@ -273,7 +273,7 @@ TEST_F(GestureEditorTests, FilterNoteAndCheckBoxesAreStoredAsGiven) {
 TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     store({rule({MouseGestureDirection::up}), rule({MouseGestureDirection::down}, 0xFFFD, 0)});
     open();
-    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "Super+C");
     EXPECT_EQ(actionButton(1)->accessibleName(), "关闭显示器");
 
     actionButton(0)->click();
@@ -286,18 +286,18 @@ TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     EXPECT_EQ(stored()[0].keyCode, 8);
     press(Qt::Key_Escape, 1, Qt::NoModifier);
     EXPECT_FALSE(editor->recordingRow());
-    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "Super+C");
 
     // Moving to another row, then a chord with Super (Command) and Shift.
     actionButton(0)->click();
     actionButton(1)->click();
     EXPECT_EQ(editor->recordingRow(), 1);
-    EXPECT_EQ(actionButton(0)->accessibleName(), "⌘C");
+    EXPECT_EQ(actionButton(0)->accessibleName(), "Super+C");
     press(Qt::Key_K, 37, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_FALSE(editor->recordingRow());
     EXPECT_EQ(stored()[1].keyCode, 40);
     EXPECT_EQ(stored()[1].modifierFlags, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag);
-    EXPECT_EQ(actionButton(1)->accessibleName(), "⇧⌘K");
+    EXPECT_EQ(actionButton(1)->accessibleName(), "Shift+Super+K");
 
     // A second click on the recording row ends it; leaving the window ends it too.
     actionButton(0)->click();
@@ -342,7 +342,7 @@ TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gestureHint"))->text(),
               "已关闭右键监听。所有应用使用原生右键，已保存的规则保留。");
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(),
-              "辅助功能权限：未授权，右键快捷操作不可用。");
+              "写入 /dev/uinput：未授权，右键快捷操作不可用。");
     auto *exclusions = onPage<QPushButton>(QStringLiteral("exclusionsButton"));
     EXPECT_EQ(
         exclusions->text(),
@@ -354,7 +354,7 @@ TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
     EXPECT_TRUE(MouseGesturePreferences::load(defaults).isEnabled);
     EXPECT_EQ(log, (QStringList{"reload", "changed"}));
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gestureHint"))->text(), "按住右键拖出方向后松开，触发匹配的快捷键。");
-    EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(), "辅助功能权限：已授权");
+    EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(), "写入 /dev/uinput：已授权");
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("openInputRightsButton")), Qt::LeftButton);
     EXPECT_EQ(log.last(), "openInputRights");
 }

@@ -72,7 +72,7 @@ TEST(SystemActionPickerTests, TheKeyListHoldsEveryNamedKeyButTheModifiersFnExcep
 
     const PickerRun run({0, 0});
     ASSERT_EQ(run.key()->count(), 70);
-    EXPECT_EQ(run.key()->itemText(run.key()->findData(63)), "Fn / \U0001F310");
+    EXPECT_EQ(run.key()->itemText(run.key()->findData(63)), "Fn");
 }
 
 TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
@@ -93,13 +93,13 @@ TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
          "A",
          {},
          "当前选择：选区截图并复制",
-         "⌃⌘⇧4 · 选取后复制到剪贴板"},
+         "选取后复制到剪贴板"},
         {"a chord",
          {8, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag},
          {},
          "C",
          {"Shift", "Command"},
-         "当前选择：⇧⌘C",
+         "当前选择：Shift+Super+C",
          "保存后通过已配置的快捷操作触发"},
         {"the screen saver",
          {0xFFFE, 0},
@@ -123,7 +123,7 @@ TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
 
 TEST(SystemActionPickerTests, ChoosingFnClearsAndDisablesTheModifiers) {
     PickerRun run({8, KeyboardShortcut::controlFlag | KeyboardShortcut::shiftFlag});
-    run.chooseKey(QStringLiteral("Fn / \U0001F310"));
+    run.chooseKey(QStringLiteral("Fn"));
     EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{63, 0}));
     EXPECT_TRUE(run.checkedModifiers().isEmpty());
     for (const char *title : {"Control", "Option", "Shift", "Command"})
@@ -142,7 +142,7 @@ TEST(SystemActionPickerTests, TickingAModifierLeavesTheTileForThePopupsKey) {
     QTest::mouseClick(run.modifier("Option"), Qt::LeftButton, {}, QPoint(8, 14));
     EXPECT_TRUE(run.selectedTiles().isEmpty());
     EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{0, KeyboardShortcut::optionFlag}));
-    EXPECT_EQ(run.summary(), "当前选择：⌥A");
+    EXPECT_EQ(run.summary(), "当前选择：Alt+A");
 
     // And a tile click takes the action with no flags.
     QTest::mouseClick(run.tile("recordScreen"), Qt::LeftButton);
@@ -193,7 +193,7 @@ TEST(SystemActionPickerTests, LooksAsItsReferencePictureInBothLanguages) {
     const PickerRun english({0xFFFC, 0}, AppLanguage::english);
     EXPECT_EQ(english.find<QLabel>(QStringLiteral("pickerTitle"))->text(), "Choose Action");
     EXPECT_EQ(english.summary(), "Selected: Copy Selected Screenshot");
-    EXPECT_EQ(english.tile("missionControl")->text(), "Mission Control");
+    EXPECT_EQ(english.tile("missionControl")->text(), "Overview");
     EXPECT_EQ(english.modifier("Command")->text(), "Command");
 }
 

@@ -288,7 +288,7 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     QCheckBox *toggle = controller->scrollReversalEnabledButton();
     EXPECT_FALSE(toggle->isChecked());
     auto *check = control<QPushButton>(QStringLiteral("checkScrollPermissionButton"));
-    EXPECT_EQ(check->text(), "打开设置");
+    EXPECT_EQ(check->text(), "授权方法");
     check->click();
     EXPECT_EQ(calls, QStringList{"requestTrust"});
 
@@ -328,8 +328,8 @@ TEST_F(SettingsWindowControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEngli
     QStringList details;
     for (const QLabel *label : page()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
         details << label->text();
-    EXPECT_EQ(details, (QStringList{"Reverse external mouse-wheel direction. Accessibility permission is required "
-                                    "when enabled.",
+    EXPECT_EQ(details, (QStringList{"Reverse external mouse-wheel direction. Writing /dev/uinput is required when "
+                                    "enabled.",
                                     "已授权，滚轮反转未启用。"}));
     EXPECT_EQ(controller->window()->windowTitle(), "鼠标滚轮 — Varnel设置");
 }
@@ -361,7 +361,7 @@ TEST_F(SettingsWindowControllerTests, HidingTheSidebarMovesTheTitleAndFocusesThe
 SettingsState pictureState() {
     SettingsState state;
     state.launchAtLogin = true;
-    state.launchAtLoginDetail = QStringLiteral("登录 Mac 后自动运行Varnel。");
+    state.launchAtLoginDetail = QStringLiteral("登录电脑后自动运行Varnel。");
     state.islandDisplayOptions = {{std::nullopt, QStringLiteral("自动（跟随主屏幕）"), true},
                                   {QStringLiteral("A"), QStringLiteral("DP-1"), true}};
     state.islandDualIndex = 1;

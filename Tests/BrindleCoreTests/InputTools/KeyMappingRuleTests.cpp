@@ -42,9 +42,10 @@ TEST(KeyMappingRuleTests, ShortcutTriggerAndTargetValidity) {
         {"right Command", {54, 0}, false, false},
         {"Control key with Shift", {59, 0x20000}, false, false},
         {"Caps Lock", {57, 0}, false, false},
-        {"Mission Control action", {0xFFFF, 0}, false, true},
+        {"overview action", {0xFFFF, 0}, false, true},
         {"action with Command", {0xFFFF, 0x100000}, false, false},
-        {"0xFFF9", {0xFFF9, 0}, false, false},
+        {"minimise action", {0xFFF9, 0}, false, true},
+        {"0xFFF8", {0xFFF8, 0}, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +53,7 @@ TEST(KeyMappingRuleTests, ShortcutTriggerAndTargetValidity) {
         EXPECT_EQ(c.shortcut.isValidTarget(), c.validTarget);
     }
     EXPECT_EQ(KeyMappingShortcut::make(8, 0x1F0000 | 0x800000), (KeyMappingShortcut{8, 0x1E0000}));
-    EXPECT_EQ((KeyMappingShortcut{8, 0x140000}).displayString(), "⌃⌘C");
+    EXPECT_EQ((KeyMappingShortcut{8, 0x140000}).displayString(), "Ctrl+Super+C");
 }
 
 TEST(KeyMappingRuleTests, ModifierTapTriggerValidity) {
@@ -220,37 +221,37 @@ TEST(KeyMappingRuleStoreTests, MigratesTheOlderSettingsOnceIntoOneSavedRule) {
         KeyMappingShortcut target;
     };
     const Case cases[] = {
-        {"nothing stored", {}, {54, 55}, 2, {8, 0x140000}},
+        {"nothing stored: both Ctrl keys twice send Ctrl+Alt+C", {}, {59, 62}, 2, {8, 0xC0000}},
         {"left Command once",
          {{"modifierTapGestureKeyCodes", QStringList{"55"}}, {"modifierTapGestureTapCount", qint64(1)}},
          {55},
          1,
-         {8, 0x140000}},
+         {8, 0xC0000}},
         {"duplicate key",
          {{"modifierTapGestureKeyCodes", QStringList{"55", "55"}}, {"modifierTapGestureTapCount", qint64(1)}},
-         {54, 55},
+         {59, 62},
          2,
-         {8, 0x140000}},
+         {8, 0xC0000}},
         {"Caps Lock",
          {{"modifierTapGestureKeyCodes", QStringList{"57"}}, {"modifierTapGestureTapCount", qint64(1)}},
-         {54, 55},
+         {59, 62},
          2,
-         {8, 0x140000}},
-        {"no tap count", {{"modifierTapGestureKeyCodes", QStringList{"54", "55"}}}, {54, 55}, 2, {8, 0x140000}},
+         {8, 0xC0000}},
+        {"no tap count", {{"modifierTapGestureKeyCodes", QStringList{"54", "55"}}}, {59, 62}, 2, {8, 0xC0000}},
         {"non-integers skipped",
          {{"modifierTapGestureKeyCodes", QStringList{"x", "58"}}, {"modifierTapGestureTapCount", qint64(2)}},
          {58},
          2,
-         {8, 0x140000}},
+         {8, 0xC0000}},
         {"chord without modifier falls back as a pair",
          {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0)}},
-         {54, 55},
+         {59, 62},
          2,
-         {8, 0x140000}},
-        {"only flags stored", {{"doubleCommandTapTargetFlags", qint64(0x100000)}}, {54, 55}, 2, {8, 0x100000}},
+         {8, 0xC0000}},
+        {"only flags stored", {{"doubleCommandTapTargetFlags", qint64(0x100000)}}, {59, 62}, 2, {8, 0x100000}},
         {"extra bits masked in the rule",
          {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0x910000)}},
-         {54, 55},
+         {59, 62},
          2,
          {9, 0x100000}},
     };

@@ -3,27 +3,31 @@
 
 #include <gtest/gtest.h>
 
-TEST(KeyboardShortcutTests, DisplayStringPutsSymbolsInControlOptionShiftCommandOrder) {
+TEST(KeyboardShortcutTests, DisplayStringNamesModifiersAsLinuxDesktopsDo) {
     struct Case {
         std::uint16_t keyCode;
         std::uint64_t flags;
         const char *text;
     };
     const Case cases[] = {
-        {8, 0x140000, "⌃⌘C"},
-        {0, 0x1E0000, "⌃⌥⇧⌘A"},
-        {63, 0, "Fn / 🌐"},
-        {63, 0x800000, "Fn / 🌐"},       // the fn bit has no symbol
-        {0xFFFF, 0, "Mission Control"}, // a system action by its English name
+        {8, 0x140000, "Ctrl+Super+C"},
+        {0, 0x1E0000, "Ctrl+Alt+Shift+Super+A"},
+        {17, 0x60000, "Ctrl+Shift+T"},
+        {63, 0, "Fn"},
+        {63, 0x800000, "Fn"},    // the fn bit has no name
+        {0xFFFF, 0, "Overview"}, // a system action by its English name
         {0xFFFD, 0, "Sleep Display"},
-        {0xFFFF, 0x100000, "⌘Key 65535"}, // with a modifier it is no system action
-        {57, 0, "Key 57"},                // Caps Lock has no name
-        {0, 0x10000 | 0x800000, "A"},     // Caps Lock and fn add nothing
-        {126, 0x20000, "⇧↑"},
-        {42, 0x80000, "⌥\\"},
+        {0xFFFF, 0x100000, "Super+Key 65535"}, // with a modifier it is no system action
+        {0xFFF9, 0, "Minimize Window"},
+        {57, 0, "Key 57"},            // Caps Lock has no name
+        {0, 0x10000 | 0x800000, "A"}, // Caps Lock and fn add nothing
+        {126, 0x20000, "Shift+↑"},
+        {42, 0x80000, "Alt+\\"},
         {22, 0, "6"},
         {23, 0, "5"},
-        {111, 0x40000, "⌃F12"},
+        {111, 0x40000, "Ctrl+F12"},
+        {51, 0x100000, "Super+Backspace"}, // the key PC keyboards label Backspace
+        {117, 0, "Delete"},
         {10, 0, "Key 10"},
         {127, 0, "Key 127"},
     };
@@ -33,11 +37,17 @@ TEST(KeyboardShortcutTests, DisplayStringPutsSymbolsInControlOptionShiftCommandO
     }
 }
 
-TEST(KeyboardShortcutTests, SeventyKeysBelow127HaveNames) {
+TEST(KeyboardShortcutTests, SeventySixKeysBelow127HaveNamesAndOnlySpecialOnesActAlone) {
     int named = 0;
     for (std::uint16_t key = 0; key <= 126; ++key)
         if (!KeyboardShortcut::keyName(key).startsWith(QStringLiteral("Key "))) ++named;
-    EXPECT_EQ(named, 70);
+    EXPECT_EQ(named, 76); // with Insert, Delete, Home, End, Page Up and Page Down
+    for (std::uint16_t key : {117, 51, 53, 36, 122, 126, 115})
+        EXPECT_TRUE(KeyboardShortcut::actsAlone(key)) << key;
+    for (std::uint16_t key : {0, 17, 29, 42, 63, 55, 59, 10, 0xFFF9})
+        EXPECT_FALSE(KeyboardShortcut::actsAlone(key)) << key;
+    EXPECT_EQ(KeyboardShortcut::modifierName(KeyboardShortcut::optionFlag), "Alt");
+    EXPECT_EQ(KeyboardShortcut::modifierName(0x10000), ""); // Caps Lock is no chord modifier
 }
 
 TEST(KeyboardShortcutTests, ValidityAndMissionControl) {
@@ -55,16 +65,17 @@ TEST(SystemGestureActionTests, TableOrderNamesAndLookups) {
     for (const auto &definition : SystemGestureAction::all())
         ids.append(definition.id);
     EXPECT_EQ(ids, QStringList({"captureSelection", "captureScreen", "recordScreen", "missionControl", "screenSaver",
-                                "sleepDisplay"}));
+                                "sleepDisplay", "minimizeWindow"}));
 
     const auto missionControl = SystemGestureAction::action(0xFFFF, 0);
     ASSERT_TRUE(missionControl);
     EXPECT_EQ(missionControl->id, "missionControl");
-    EXPECT_EQ(missionControl->chineseName, "调度中心");
+    EXPECT_EQ(missionControl->chineseName, "概览");
     EXPECT_FALSE(SystemGestureAction::action(0xFFFF, 0x100000));
-    EXPECT_FALSE(SystemGestureAction::action(0xFFF9, 0));
+    EXPECT_EQ(SystemGestureAction::action(0xFFF9, 0)->id, "minimizeWindow");
+    EXPECT_FALSE(SystemGestureAction::action(0xFFF8, 0));
     EXPECT_TRUE(SystemGestureAction::isSystemActionKeyCode(0xFFFD));
-    EXPECT_FALSE(SystemGestureAction::isSystemActionKeyCode(0xFFF9));
+    EXPECT_FALSE(SystemGestureAction::isSystemActionKeyCode(0xFFF8));
 
     const auto screenSaver = SystemGestureAction::action(0xFFFE, 0);
     ASSERT_TRUE(screenSaver);

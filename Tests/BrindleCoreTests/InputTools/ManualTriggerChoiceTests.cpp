@@ -5,7 +5,7 @@
 
 TEST(ManualTriggerChoiceTests, TheKeyListRunsFromAToUpArrowWithFnAndNoOtherModifier) {
     const QList<std::uint16_t> &codes = ManualTriggerChoice::keyboardCodes();
-    ASSERT_EQ(codes.size(), 70);
+    ASSERT_EQ(codes.size(), 76); // with Insert, Delete, Home, End, Page Up and Page Down
     EXPECT_EQ(KeyboardShortcut::displayString(codes.first(), 0), QStringLiteral("A"));
     EXPECT_EQ(codes.first(), 0);
     EXPECT_EQ(KeyboardShortcut::displayString(codes.last(), 0), QStringLiteral("↑"));

@@ -1,6 +1,7 @@
 target_sources(BrindleCoreTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationPickerTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuleModelTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DefaultRulesTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardShortcutTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTapFilterTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEngineTests.cpp

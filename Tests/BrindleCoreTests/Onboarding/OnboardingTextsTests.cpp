@@ -67,13 +67,13 @@ TEST(OnboardingTextsTests, ThePermissionLineAndButtonFollowTheSwitchedOnTools) {
     };
     const Case cases[] = {
         {"nothing on, no right", snapshot(false, false, {}), "选择功能后，再按需允许系统权限", false},
-        {"a tool on, first right missing", snapshot(false, true, {true, false}), "所选功能需要辅助功能权限才能生效",
-         true},
+        {"a tool on, first right missing", snapshot(false, true, {true, false}),
+         "所选功能需要写入 /dev/uinput 才能生效", true},
         {"gestures on, second right missing", snapshot(true, false, {}, {true, true}), "权限已允许，所选功能正在运行",
          false},
         {"scroll reversal on but stopped", snapshot(true, false, {true, false}), "权限已允许，部分功能尚未运行", false},
         {"key mapping on, second right missing", snapshot(true, false, {}, {}, {true, true}),
-         "按键映射还需要输入监控权限", true},
+         "按键映射还需要读取 /dev/input", true},
         {"all running", snapshot(true, true, {true, true}, {true, true}, {true, true}), "权限已允许，所选功能正在运行",
          false},
     };

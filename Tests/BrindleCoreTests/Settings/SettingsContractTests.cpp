@@ -8,7 +8,7 @@
 TEST(SettingsStateTests, TheDefaultStateIsWhatThePagesShowBeforeTheApplicationIsWired) {
     const SettingsState state;
     EXPECT_FALSE(state.launchAtLogin);
-    EXPECT_EQ(state.launchAtLoginDetail, "登录 Mac 后自动在菜单栏运行Varnel。");
+    EXPECT_EQ(state.launchAtLoginDetail, "登录电脑后自动在菜单栏运行Varnel。");
     EXPECT_EQ(state.displayModeIndex, 0);
     EXPECT_TRUE(state.islandDisplayOptions.isEmpty());
     EXPECT_EQ(state.islandDisplayID, std::nullopt);

@@ -53,7 +53,7 @@ TEST(SettingsPageLayoutTests, TheGeneralPageShowsTheIslandRowsOnlyForTheIslandAn
 
     SettingsState state;
     state.launchAtLogin = true;
-    state.launchAtLoginDetail = QStringLiteral("请在系统登录项中允许Varnel启动。");
+    state.launchAtLoginDetail = QStringLiteral("请在桌面的自启动设置中允许Varnel启动。");
     const SettingsRow login = SettingsPageLayout::groups(SettingsPage::general, state, false)[0].rows[0];
     EXPECT_EQ(login.control, SettingsControl::toggle);
     EXPECT_EQ(login.tag, SettingsPageLayout::launchAtLoginSwitch);
@@ -107,11 +107,11 @@ TEST(SettingsPageLayoutTests, SleepAboutAndAppearancePages) {
     state.manualSleepEnabled = true;
     EXPECT_EQ(sleepButton(), "关闭");
 
-    EXPECT_EQ(SettingsPageLayout::groups(SettingsPage::about, state, false)[0].rows[0].detail, "Mac 工具箱 · 版本 ");
+    EXPECT_EQ(SettingsPageLayout::groups(SettingsPage::about, state, false)[0].rows[0].detail, "Linux 工具箱 · 版本 ");
     state.version = QStringLiteral("0.1.0");
     const QList<SettingsGroup> about = SettingsPageLayout::groups(SettingsPage::about, state, false);
     ASSERT_EQ(about.size(), 1) << "no guide group without a guide";
-    EXPECT_EQ(about[0].rows[0].detail, "Mac 工具箱 · 版本 0.1.0");
+    EXPECT_EQ(about[0].rows[0].detail, "Linux 工具箱 · 版本 0.1.0");
     EXPECT_EQ(about[0].rows[0].control, SettingsControl::none);
     const QList<SettingsGroup> withGuide = SettingsPageLayout::groups(SettingsPage::about, state, true);
     ASSERT_EQ(withGuide.size(), 2);

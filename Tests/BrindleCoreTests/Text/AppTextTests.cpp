@@ -43,16 +43,16 @@ TEST(AppTextTests, TextsBuiltFromAnArgument) {
          {u"最后活跃 3h"_qs, u"Last active 3h"_qs}},
         {"readInputStatus authorized",
          [](const AppText &t) { return t.readInputStatus(true); },
-         {u"输入监听：已授权"_qs, u"Input Monitoring: Authorized"_qs}},
+         {u"读取 /dev/input：已授权"_qs, u"Reading /dev/input: Authorized"_qs}},
         {"readInputStatus not authorized",
          [](const AppText &t) { return t.readInputStatus(false); },
-         {u"输入监听：未授权"_qs, u"Input Monitoring: Not Authorized"_qs}},
+         {u"读取 /dev/input：未授权"_qs, u"Reading /dev/input: Not Authorized"_qs}},
         {"emitInputStatus authorized",
          [](const AppText &t) { return t.emitInputStatus(true); },
-         {u"辅助功能：已授权"_qs, u"Accessibility: Authorized"_qs}},
+         {u"写入 /dev/uinput：已授权"_qs, u"Writing /dev/uinput: Authorized"_qs}},
         {"emitInputStatus not authorized",
          [](const AppText &t) { return t.emitInputStatus(false); },
-         {u"辅助功能：未授权"_qs, u"Accessibility: Not Authorized"_qs}},
+         {u"写入 /dev/uinput：未授权"_qs, u"Writing /dev/uinput: Not Authorized"_qs}},
         {"resetsIn",
          [](const AppText &t) { return t.resetsIn(u"2h 5m"_qs); },
          {u"2h 5m后重置"_qs, u"resets in 2h 5m"_qs}},
@@ -72,22 +72,29 @@ TEST(AppTextTests, TextsBuiltFromAnArgument) {
     }
 }
 
-TEST(AppTextTests, ModifierTapGestureDisplay) {
+TEST(AppTextTests, ModifierTapGestureDisplayUsesTheDesktopsModifierNames) {
     struct Case {
         QSet<quint16> keyCodes;
         qint64 tapCount;
         Pair expected;
     };
     const Case cases[] = {
-        {{55, 54}, 1, {u"任意 ⌘ 单击"_qs, u"Any ⌘ Single Tap"_qs}},
-        {{54}, 3, {u"右 ⌘ 双击"_qs, u"Right ⌘ Double Tap"_qs}},
-        {{59, 55}, 2, {u"左 ⌘、左 ⌃ 双击"_qs, u"Left ⌘ + Left ⌃ Double Tap"_qs}},
-        {{57}, 1, {u"修饰键 单击"_qs, u"Modifier Key Single Tap"_qs}},
-        {{54, 55, 56}, 2, {u"右 ⌘、左 ⌘、左 ⇧ 双击"_qs, u"Right ⌘ + Left ⌘ + Left ⇧ Double Tap"_qs}},
+        {{55, 54}, 1, {u"Super 单击"_qs, u"Tap Super"_qs}},
+        {{55, 54}, 2, {u"Super 双击"_qs, u"Double Super"_qs}},
+        {{59, 62}, 2, {u"Ctrl 双击"_qs, u"Double Ctrl"_qs}},
+        {{56, 60}, 1, {u"Shift 单击"_qs, u"Tap Shift"_qs}},
+        {{58, 61}, 2, {u"Alt 双击"_qs, u"Double Alt"_qs}},
+        {{54}, 3, {u"右 Super 双击"_qs, u"Double Right Super"_qs}},
+        {{59, 55}, 2, {u"左 Super、左 Ctrl 双击"_qs, u"Double Left Super + Left Ctrl"_qs}},
+        {{57}, 1, {u"修饰键 单击"_qs, u"Tap Modifier Key"_qs}},
+        {{54, 55, 56},
+         2,
+         {u"右 Super、左 Super、左 Shift 双击"_qs, u"Double Right Super + Left Super + Left Shift"_qs}},
         {{63, 62, 61, 60, 58},
          0,
-         {u"左 ⌥、右 ⇧、右 ⌥、右 ⌃、Fn / 🌐 双击"_qs, u"Left ⌥ + Right ⇧ + Right ⌥ + Right ⌃ + Fn / 🌐 Double Tap"_qs}},
-        {{}, 1, {u" 单击"_qs, u" Single Tap"_qs}},
+         {u"左 Alt、右 Shift、右 Alt、右 Ctrl、Fn 双击"_qs,
+          u"Double Left Alt + Right Shift + Right Alt + Right Ctrl + Fn"_qs}},
+        {{}, 1, {u" 单击"_qs, u"Tap "_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.english.toStdString());

@@ -74,10 +74,10 @@ TEST_F(PointerFixture, ShortClickOrShortDragIsReplayedAtThePressPoint) {
 
 TEST_F(PointerFixture, UnknownGestureIsReplayedAndSystemActionRuns) {
     frame({key(BTN_RIGHT, 1)}, 1.0);
-    move(-40, 40, 1.1); // down-left waits for the release: Command-M
+    move(-40, 40, 1.1); // down-left waits for the release: the window manager minimises
     frame({key(BTN_RIGHT, 0)}, 1.2);
-    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}, {KEY_M, 1}, {KEY_M, 0}, {KEY_LEFTMETA, 0}}));
-    out.clear();
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(ranActions, QStringList{QStringLiteral("minimizeWindow")});
     frame({key(BTN_RIGHT, 1)}, 2.0);
     move(40, -40, 2.1);
     move(0, 40, 2.1); // up-right then down: no rule
@@ -85,9 +85,9 @@ TEST_F(PointerFixture, UnknownGestureIsReplayedAndSystemActionRuns) {
     EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{BTN_RIGHT, 1}, {BTN_RIGHT, 0}}));
     out.clear();
     frame({key(BTN_RIGHT, 1)}, 3.0);
-    move(0, -40, 3.1); // up: Mission Control at once
+    move(0, -40, 3.1); // up: the overview at once
     frame({key(BTN_RIGHT, 0)}, 3.2);
-    EXPECT_EQ(ranActions, QStringList{QStringLiteral("missionControl")});
+    EXPECT_EQ(ranActions, QStringList({QStringLiteral("minimizeWindow"), QStringLiteral("missionControl")}));
     EXPECT_TRUE(out.empty());
 }
 
@@ -132,9 +132,9 @@ TEST_F(PointerFixture, UnknownApplicationsStillGetGestures) {
     frontmost.reset();
     underPointer.reset();
     frame({key(BTN_RIGHT, 1)}, 1.0);
-    move(0, 60, 1.1); // down: Command-T on release
+    move(0, 60, 1.1); // down: Ctrl+T on release
     frame({key(BTN_RIGHT, 0)}, 1.2);
-    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}, {KEY_T, 1}, {KEY_T, 0}, {KEY_LEFTMETA, 0}}));
+    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_T, 1}, {KEY_T, 0}, {KEY_LEFTCTRL, 0}}));
 }
 
 TEST_F(PointerFixture, ScrollReversalTurnsRoundOnlyTheVerticalWheel) {

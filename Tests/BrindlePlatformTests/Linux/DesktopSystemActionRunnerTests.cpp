@@ -12,8 +12,36 @@
 namespace {
 class RecordingLauncher final : public SystemActionCommandLauncher {
 public:
-    void launch(const SystemActionCommand &command) override { commands.append(command); }
+    void launch(const SystemActionCommand &command, std::function<void()> failed) override {
+        commands.append(command);
+        if (fails && failed) failed();
+    }
     QList<SystemActionCommand> commands;
+    bool fails = false;
+};
+
+// GNOME Shell's recording service on a private bus: records the calls, and answers as told.
+class FakeScreencast : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.Screencast")
+public:
+    QStringList calls;
+    bool startSucceeds = true;
+    bool recording = false;
+public Q_SLOTS:
+    bool Screencast(const QString &fileTemplate, const QVariantMap &, QString &fileNameUsed) {
+        calls.append(QStringLiteral("Screencast ") + fileTemplate);
+        recording = startSucceeds;
+        fileNameUsed =
+            recording ? QStringLiteral("/home/u/Videos/") + fileTemplate + QStringLiteral(".webm") : QString();
+        return recording;
+    }
+    bool StopScreencast() {
+        calls.append(QStringLiteral("StopScreencast"));
+        const bool wasRecording = recording;
+        recording = false;
+        return wasRecording;
+    }
 };
 
 // The desktop's screen saver on a private bus: records SetActive.
@@ -30,6 +58,9 @@ public Q_SLOTS:
 };
 
 QString describe(const SystemActionCommand &command) {
+    if (std::holds_alternative<ShellScreencast>(command)) return QStringLiteral("GNOME Shell screencast");
+    if (std::holds_alternative<SpectacleRecording>(command)) return QStringLiteral("Spectacle recording");
+    if (std::holds_alternative<MinimizeActiveWindow>(command)) return QStringLiteral("X11 minimise");
     if (const auto *program = std::get_if<ProgramCall>(&command))
         return (QStringList{program->program} + program->arguments).join(u' ');
     const auto &call = std::get<SessionBusCall>(command);
@@ -79,35 +110,52 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
               QStringList({
                   "captureSelection: gnome-screenshot --area --clipboard",
                   "captureScreen: gnome-screenshot --clipboard",
-                  "recordScreen: gnome-screenshot --interactive",
+                  "recordScreen: GNOME Shell screencast",
                   "missionControl: bus org.gnome.Shell /org/gnome/Shell "
                   "org.freedesktop.DBus.Properties.Set(org.gnome.Shell,OverviewActive,true)",
                   "screenSaver: bus org.gnome.ScreenSaver /org/gnome/ScreenSaver "
                   "org.gnome.ScreenSaver.SetActive(true)",
                   "sleepDisplay: bus org.gnome.Mutter.DisplayConfig /org/gnome/Mutter/DisplayConfig "
                   "org.freedesktop.DBus.Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)",
+                  "minimizeWindow: X11 minimise",
               }));
     EXPECT_EQ(recordedCommands(DesktopKind::kde),
               QStringList({
                   "captureSelection: spectacle --background --nonotify --region --clipboard",
                   "captureScreen: spectacle --background --nonotify --fullscreen --clipboard",
-                  "recordScreen: spectacle",
+                  "recordScreen: Spectacle recording",
                   "missionControl: bus org.kde.kglobalaccel /component/kwin "
                   "org.kde.kglobalaccel.Component.invokeShortcut(Expose)",
                   "screenSaver: bus org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver "
                   "org.freedesktop.ScreenSaver.SetActive(true)",
                   "sleepDisplay: bus org.kde.kglobalaccel /component/org_kde_powerdevil "
                   "org.kde.kglobalaccel.Component.invokeShortcut(Turn Off Screen)",
+                  "minimizeWindow: bus org.kde.kglobalaccel /component/kwin "
+                  "org.kde.kglobalaccel.Component.invokeShortcut(Window Minimize)",
               }));
-    // Without a known desktop there is no window overview: that action does nothing.
+    // Without a known desktop there is no window overview and no recorder.
     EXPECT_EQ(recordedCommands(DesktopKind::other), QStringList({
                                                         "captureSelection: gnome-screenshot --area --clipboard",
                                                         "captureScreen: gnome-screenshot --clipboard",
-                                                        "recordScreen: gnome-screenshot --interactive",
+                                                        "recordScreen: -",
                                                         "missionControl: -",
                                                         "screenSaver: xdg-screensaver activate",
                                                         "sleepDisplay: xset dpms force off",
+                                                        "minimizeWindow: X11 minimise",
                                                     }));
+}
+
+TEST(DesktopSystemActionRunnerTests, AnActionThatDidNothingIsReportedNeverPassedOffAsDone) {
+    RecordingLauncher launcher;
+    DesktopSystemActionRunner runner(DesktopKind::other, launcher);
+    QStringList unavailable;
+    runner.setOnUnavailable([&](const SystemGestureAction::Definition &action) { unavailable << action.id; });
+    runner.run(*SystemGestureAction::action(0xFFFA, 0)); // no recorder here
+    runner.run(*SystemGestureAction::action(0xFFFD, 0)); // started: nothing to say
+    EXPECT_EQ(unavailable, QStringList{"recordScreen"});
+    launcher.fails = true; // the tool is missing or refused
+    runner.run(*SystemGestureAction::action(0xFFFC, 0));
+    EXPECT_EQ(unavailable, QStringList({"recordScreen", "captureSelection"}));
 }
 
 TEST(DesktopSystemActionRunnerTests, RecordingFakeKeepsTheOrderOfRuns) {
@@ -135,8 +183,67 @@ TEST(DetachedCommandLauncherTests, StartsTheProgramFromThePathWithItsArgumentsVe
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "--area\n$(touch x); rm -rf ~\na b\n");
 
-    // A program that is not installed is simply not run.
-    launcher.launch(ProgramCall{"no-such-screenshot-tool", {}});
+    // A program that is not installed is not run, and that is said.
+    bool failed = false;
+    launcher.launch(ProgramCall{"no-such-screenshot-tool", {}}, [&failed] { failed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(failed, 10000);
+}
+
+// Under Wayland there is no X server to ask, and a Spectacle without a recording mode records
+// nothing: both say so.
+TEST(DetachedCommandLauncherTests, ReportsMinimiseWithoutX11AndASpectacleThatCannotRecord) {
+    TemporaryHome home;
+    const QString tool = home.writeFile("bin/spectacle", "#!/bin/sh\necho 'Usage: spectacle [options]'\n"
+                                                         "echo '  -r, --region  Capture a rectangular region'\n");
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    DetachedCommandLauncher launcher(QDBusConnection(QString()), home.path() + "/bin", std::nullopt);
+    int failures = 0;
+    launcher.launch(MinimizeActiveWindow{}, [&failures] { ++failures; });
+    EXPECT_EQ(failures, 1);
+    launcher.launch(SpectacleRecording{}, [&failures] { ++failures; });
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 2, 10000);
+}
+
+TEST(DetachedCommandLauncherTests, StartsAndStopsGnomeShellsOwnRecording) {
+    PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
+    DetachedCommandLauncher launcher(bus.connect("client"), "/usr/bin:/bin");
+    int failures = 0;
+    const auto toggle = [&] { launcher.launch(ShellScreencast{}, [&failures] { ++failures; }); };
+
+    toggle(); // no recording service on this bus
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 1, 10000);
+
+    QDBusConnection serviceConnection = bus.connect("shell");
+    FakeScreencast shell;
+    ASSERT_TRUE(serviceConnection.registerService("org.gnome.Shell.Screencast"));
+    ASSERT_TRUE(
+        serviceConnection.registerObject("/org/gnome/Shell/Screencast", &shell, QDBusConnection::ExportAllSlots));
+
+    shell.startSucceeds = false; // the shell refuses: that is no recording
+    toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 2, 10000);
+    EXPECT_EQ(shell.calls, QStringList{"Screencast Screencast %d %t"});
+
+    shell.startSucceeds = true;
+    shell.calls.clear();
+    toggle();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.isShellRecording(), 10000);
+    toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(shell.calls.size(), 2, 10000);
+    EXPECT_FALSE(shell.recording);
+    EXPECT_FALSE(launcher.isShellRecording());
+    toggle();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.isShellRecording(), 10000);
+    // The user stops it from the shell's own indicator; the next toggle starts a new one.
+    shell.recording = false;
+    toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(shell.calls.size(), 5, 10000);
+    EXPECT_EQ(shell.calls, QStringList({"Screencast Screencast %d %t", "StopScreencast", "Screencast Screencast %d %t",
+                                        "StopScreencast", "Screencast Screencast %d %t"}));
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.isShellRecording(), 10000);
+    EXPECT_TRUE(shell.recording);
+    EXPECT_EQ(failures, 2);
 }
 
 TEST(DetachedCommandLauncherTests, SendsTheBusCallWithoutWaiting) {
@@ -154,8 +261,12 @@ TEST(DetachedCommandLauncherTests, SendsTheBusCallWithoutWaiting) {
     EXPECT_TRUE(screenSaver.setActiveCalls.isEmpty()); // the reply is not awaited
     QTRY_COMPARE_WITH_TIMEOUT(screenSaver.setActiveCalls, QList<bool>{true}, 10000);
 
-    // A desktop service that is absent: the call goes nowhere and nothing is reported.
+    // A desktop service that is absent: the call goes nowhere, and that is reported.
+    QStringList unavailable;
+    runner.setOnUnavailable([&](const SystemGestureAction::Definition &action) { unavailable << action.id; });
     runner.run(*SystemGestureAction::action(0xFFFF, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(unavailable, QStringList{"missionControl"}, 10000);
+    EXPECT_EQ(screenSaver.setActiveCalls, QList<bool>{true});
 }
 
 #include "DesktopSystemActionRunnerTests.moc"

@@ -191,7 +191,7 @@ void KeyMappingEditor::makeContentView() {
     permissions->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     auto *open = new HelpButton;
     open->setObjectName(QStringLiteral("openPermissionsButton"));
-    open->setText(tr2("打开设置", "Open Settings"));
+    open->setText(tr2("授权方法", "How to Allow"));
     open->setFont(SettingsLook::font(13));
     connect(open, &QPushButton::clicked, this, [this] {
         if (tool_.showPermissionHelp) tool_.showPermissionHelp();
@@ -511,10 +511,11 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
     manualModifierKey_->setToolTip(tr2("选择触发手势的修饰键", "Choose modifier key for the trigger gesture"));
     place(manualModifierKey_, 20, 178, 220, 28);
 
-    static const char *const titles[] = {"⌃ Control", "⌥ Option", "⇧ Shift", "⌘ Command"};
+    static constexpr std::uint64_t flags[] = {KeyboardShortcut::controlFlag, KeyboardShortcut::optionFlag,
+                                              KeyboardShortcut::shiftFlag, KeyboardShortcut::commandFlag};
     modifierButtons_.clear();
     for (int i = 0; i < 4; ++i) {
-        auto *box = new QCheckBox(QString::fromUtf8(titles[i]), content);
+        auto *box = new QCheckBox(KeyboardShortcut::modifierName(flags[i]), content);
         box->setObjectName(QStringLiteral("manualModifier%1").arg(i));
         place(box, (i % 2) * 240 + 20, 128 - (i / 2) * 34, 220, 24);
         modifierButtons_ << box;

@@ -168,7 +168,7 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
     EXPECT_FALSE(engineRecording);
     EXPECT_FALSE(editor->recording());
-    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("⇧⌘K"));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Shift+Super+K"));
 
     // Without a selection the minus button does nothing; with one it removes that rule.
     click(pageButton("addRuleButton"));
@@ -207,7 +207,7 @@ TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothing
     EXPECT_EQ(
         alert->informativeText(),
         QStringLiteral(
-            "左 ⌘ 单击 — 原始快捷键\n请更换原始快捷键，或先停用已有映射。同一修饰键的单击与双击也不能同时启用。"));
+            "左 Super 单击 — 原始快捷键\n请更换原始快捷键，或先停用已有映射。同一修饰键的单击与双击也不能同时启用。"));
     alert->button(QMessageBox::Ok)->click();
     settle();
     EXPECT_EQ(host.findChild<QMessageBox *>(QStringLiteral("conflictAlert")), nullptr);
@@ -248,14 +248,14 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     make({});
     auto *label = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("输入监听：已授权   ·   辅助功能：未授权"));
+    EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：未授权"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
 
     // The poll sees rights granted while the page is on show.
     EXPECT_TRUE(editor->isPermissionPolling());
     permissions = {true, true};
     scheduler.advance(2.0);
-    EXPECT_EQ(label->text(), QStringLiteral("输入监听：已授权   ·   辅助功能：已授权"));
+    EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：已授权"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), SettingsLook::secondaryLabel());
     EXPECT_EQ(calls, QStringList{"onPermissionRefresh"});
     editor->stopPermissionPoll();
@@ -287,7 +287,7 @@ TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
     EXPECT_FALSE(editor->recording());
     EXPECT_FALSE(engineRecording);
     EXPECT_EQ(stored(), rules);
-    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("⌘A"));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Super+A"));
 
     // The same button again ends it too; another button moves it.
     click(recordButton(0, false));
@@ -305,7 +305,7 @@ TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
     EXPECT_EQ(stored(), rules);
     scheduler.advance(0.3);
     EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({61}, 1));
-    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("右 ⌥ 单击"));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("右 Alt 单击"));
 
     // Keys typed while nothing records reach the page as usual.
     EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, 53, 0, false}));
@@ -354,7 +354,7 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     EXPECT_EQ(keyList->itemText(69), QStringLiteral("↑"));
     EXPECT_EQ(tapKey->count(), 9);
     EXPECT_EQ(type->currentText(), QStringLiteral("修饰键双击"));
-    EXPECT_EQ(tapKey->currentText(), QStringLiteral("右 ⌘ 单击"));
+    EXPECT_EQ(tapKey->currentText(), QStringLiteral("右 Super 单击"));
     EXPECT_TRUE(keyList->isHidden());
     EXPECT_FALSE(tapKey->isHidden());
     EXPECT_TRUE(boxes[0]->isHidden());
@@ -363,7 +363,7 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     EXPECT_FALSE(keyList->isHidden());
     EXPECT_TRUE(tapKey->isHidden());
     EXPECT_FALSE(boxes[3]->isHidden());
-    keyList->setCurrentIndex(keyList->findText(QStringLiteral("Fn / 🌐")));
+    keyList->setCurrentIndex(keyList->findText(QStringLiteral("Fn")));
     EXPECT_TRUE(boxes[3]->isHidden());
 
     // Only one sheet at a time.
@@ -457,7 +457,7 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     EXPECT_EQ(editor->manualPanel(), nullptr);
     EXPECT_FALSE(engineRecording);
     EXPECT_EQ(stored().first().target, (KeyMappingShortcut{0xFFFF, 0}));
-    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("调度中心"));
+    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("概览"));
 }
 
 TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
@@ -512,11 +512,11 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     for (int i = 0; i < 4; ++i)
         headers << table().horizontalHeaderItem(i)->text();
     EXPECT_EQ(headers, (QStringList{"Original Shortcut", "Mapped Shortcut", "Description", "Enabled"}));
-    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Right ⌘ Single Tap"));
-    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("Mission Control"));
+    EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Tap Right Super"));
+    EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("Overview"));
     EXPECT_EQ(recordButton(1, true)->text(), QStringLiteral("Not Set"));
     EXPECT_EQ(recordButton(1, false)->toolTip(), QStringLiteral("Record mapped shortcut; Esc to cancel"));
-    EXPECT_EQ(pageButton("openPermissionsButton")->text(), QStringLiteral("Open Settings"));
+    EXPECT_EQ(pageButton("openPermissionsButton")->text(), QStringLiteral("How to Allow"));
     EXPECT_TRUE(editor->embeddedContentView()
                     ->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"))
                     ->text()
@@ -539,7 +539,7 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     auto *alert = host.findChild<QMessageBox *>(QStringLiteral("conflictAlert"));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Original Shortcut Already Used"));
-    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("Right ⌘ Single Tap — Original Shortcut\n")));
+    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("Tap Right Super — Original Shortcut\n")));
     alert->button(QMessageBox::Ok)->click();
     EXPECT_FALSE(editor->commit(clash, 7)); // a row that is gone
 }
