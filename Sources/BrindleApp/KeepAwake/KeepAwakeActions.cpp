@@ -31,7 +31,7 @@ std::unique_ptr<QMessageBox> KeepAwakeActions::makeConfirmation(AppLanguage lang
             : QStringLiteral("开启后会一直阻止合盖睡眠，直到手动关闭或退出应用。此功能会接管系统的全局禁止睡眠设置（"
                              "包括已有设置），首次启用需要输入管理员密码。合盖运行时请保持通风。"));
     QPushButton *enable =
-        box->addButton(english ? QStringLiteral("Enable") : QStringLiteral("启用"), QMessageBox::AcceptRole);
+        box->addButton(english ? QStringLiteral("Enabled") : QStringLiteral("启用"), QMessageBox::AcceptRole);
     QPushButton *cancel =
         box->addButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), QMessageBox::RejectRole);
     enable->setObjectName(QStringLiteral("enable"));

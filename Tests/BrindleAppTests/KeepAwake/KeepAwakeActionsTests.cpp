@@ -46,7 +46,7 @@ TEST(KeepAwakeActionsTests, TheConfirmationSpeaksTheInterfaceLanguage) {
         AppLanguage language;
         QString message, enable, cancel;
     };
-    for (const Case &c : {Case{AppLanguage::english, "Keep the computer awake manually?", "Enable", "Cancel"},
+    for (const Case &c : {Case{AppLanguage::english, "Keep the computer awake manually?", "Enabled", "Cancel"},
                           Case{AppLanguage::simplifiedChinese, "启用手动合盖不睡眠？", "启用", "取消"}}) {
         const auto box = KeepAwakeActions::makeConfirmation(c.language);
         EXPECT_EQ(box->text(), c.message);
