@@ -13,26 +13,30 @@ bool isEnglish(AppLanguage language) { return language == AppLanguage::english; 
 
 struct Unit {
     double seconds;
-    const char *english; // singular; "s" makes the plural
+    const char *english;      // singular; "s" makes the plural
+    const char *englishShort; // the same for every count
     const char16_t *chinese;
 };
 
 // Months and years are counted as 30 and 365 days: a phrase this rough needs no calendar.
 constexpr std::array<Unit, 7> units = {{
-    {365 * 86400.0, "year", u"年"},
-    {30 * 86400.0, "month", u"个月"},
-    {7 * 86400.0, "week", u"周"},
-    {86400.0, "day", u"天"},
-    {3600.0, "hour", u"小时"},
-    {60.0, "minute", u"分钟"},
-    {1.0, "second", u"秒"},
+    {365 * 86400.0, "year", "yr.", u"年"},
+    {30 * 86400.0, "month", "mo.", u"个月"},
+    {7 * 86400.0, "week", "wk.", u"周"},
+    {86400.0, "day", nullptr, u"天"},
+    {3600.0, "hour", "hr.", u"小时"},
+    {60.0, "minute", "min.", u"分钟"},
+    {1.0, "second", "sec.", u"秒"},
 }};
 
-QString phrase(qint64 count, const Unit &unit, bool future, AppLanguage language) {
+QString phrase(qint64 count, const Unit &unit, bool future, AppLanguage language, RelativeTimeStyle style) {
     const QString number = QString::number(count);
     if (isEnglish(language)) {
-        const QString amount =
-            number + u' ' + QLatin1String(unit.english) + (count == 1 ? QStringLiteral("") : QStringLiteral("s"));
+        // Days have no shorter name: "1 day ago" in both styles.
+        const bool spelled = style == RelativeTimeStyle::full || !unit.englishShort;
+        const QString amount = spelled ? number + u' ' + QLatin1String(unit.english) +
+                                             (count == 1 ? QStringLiteral("") : QStringLiteral("s"))
+                                       : number + u' ' + QLatin1String(unit.englishShort);
         return future ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
     }
     return number + QString::fromUtf16(unit.chinese) + (future ? QStringLiteral("后") : QStringLiteral("前"));
@@ -44,14 +48,14 @@ QString replaced(QString format, const QString &placeholder, const QString &valu
 
 } // namespace
 
-QString relativeTime(Date date, Date reference, AppLanguage language, const QString &justNow) {
+QString relativeTime(Date date, Date reference, AppLanguage language, const QString &justNow, RelativeTimeStyle style) {
     const double interval = reference.secondsSince(date);
     if (interval >= 0 && interval < 60) return justNow;
     const bool future = interval < 0;
     const double magnitude = std::isfinite(interval) ? std::fabs(interval) : 0;
     for (const Unit &unit : units) {
         if (magnitude >= unit.seconds || unit.seconds == 1.0)
-            return phrase(qint64(std::floor(magnitude / unit.seconds)), unit, future, language);
+            return phrase(qint64(std::floor(magnitude / unit.seconds)), unit, future, language, style);
     }
     return justNow;
 }

@@ -13,13 +13,7 @@ double earWidth(double neckWidth, double cutoutWidth) { return std::max((neckWid
 double contentWidth(double earWidth) { return std::max(earWidth - 11, 0.0); }
 
 std::optional<StatusPanelQuotaWindow> window(const StatusPanelModel &model, QuotaProvider provider) {
-    const auto data = StatusPanelQuotaData::make(model.quotaSnapshot(provider), model.now());
-    for (const auto &candidate : {data.primaryWindow, data.secondaryWindow}) {
-        if (candidate && StatusPanelQuotaWindowKinds::fromWindowDuration(candidate->windowDuration) ==
-                             StatusPanelQuotaWindowKind::fiveHour)
-            return candidate;
-    }
-    return data.secondaryWindow ? data.secondaryWindow : data.primaryWindow;
+    return StatusPanelQuotaData::make(model.quotaSnapshot(provider), model.now()).leadWindow();
 }
 
 QString quotaText(const std::optional<StatusPanelQuotaWindow> &window) {

@@ -81,15 +81,18 @@ DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, Isla
     layoutRows();
 }
 
+QString DailyPanelContent::settingsTitle() const { return text_.pick(u"设置", u"Settings"); }
+
 QRectF DailyPanelContent::gearRect() const {
-    return QRectF(width() - horizontalPadding - 60, (headerHeight - 26) / 2, 60, 26);
+    // 60 wide, or as wide as the English title needs.
+    const double w = std::max(60.0, labelWidth(settingsTitle(), PanelTheme::font(12)) + 12);
+    return QRectF(width() - horizontalPadding - w, (headerHeight - 26) / 2, w, 26);
 }
 
 QRectF DailyPanelContent::sleepBadgeRect() const {
     const double x =
         horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), PanelTheme::font(13, QFont::Medium)) + 8;
-    return QRectF(x, 0, textWidth(QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)),
-                  headerHeight);
+    return QRectF(x, 0, labelWidth(text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)), headerHeight);
 }
 
 void DailyPanelContent::syncControls() {
@@ -118,7 +121,7 @@ void DailyPanelContent::syncControls() {
         control->setChecked(segment == provider);
     }
     controls_.put(QStringLiteral("islandSettings"),
-                  {gearRect(), QStringLiteral("设置"), QStringLiteral("设置"), {}, {}, [this] {
+                  {gearRect(), settingsTitle(), settingsTitle(), {}, {}, [this] {
                        if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
                    }});
 
@@ -253,7 +256,7 @@ QRectF DailyPanelContent::taskRowRect(int visibleIndex) const {
 }
 
 QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
-    const double right = width() - horizontalPadding - 60 - 8 - 8;
+    const double right = gearRect().left() - 8 - 8;
     const QRectF all(right - 128, (headerHeight - 22) / 2, 128, 22);
     return provider == QuotaProvider::codex ? QRectF(all.left(), all.top(), 64, all.height())
                                             : QRectF(all.left() + 64, all.top(), 64, all.height());
@@ -261,7 +264,7 @@ QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
 
 QRectF DailyPanelContent::openTasksRect() const {
     const QFont font = PanelTheme::font(11);
-    const double w = textWidth(text_.pick(u"打开", u"Open"), font) + 16;
+    const double w = labelWidth(text_.pick(u"打开", u"Open"), font) + 8;
     return QRectF(width() - horizontalPadding - w, middleTop(), w, IslandTaskRows::headerHeight);
 }
 
@@ -286,10 +289,7 @@ QRectF DailyPanelContent::refreshRect() const {
 
 bool DailyPanelContent::canClearCompleted() const {
     if (model_.selectedQuotaProvider() == QuotaProvider::claude) return model_.canClearClaudeSessions();
-    if (model_.hasCompletedTasks()) return true;
-    for (const auto &group : model_.desktopThreadGroups())
-        if (!group.clearableThreadIDs().isEmpty()) return true;
-    return false;
+    return model_.hasCompletedTasks() || model_.hasClearableDesktopThreads();
 }
 
 void DailyPanelContent::paintEvent(QPaintEvent *) {
@@ -313,8 +313,8 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, QRectF(x, 0, 60, headerHeight), QStringLiteral("Varnel"), brand, Qt::white);
     x += textWidth(QStringLiteral("Varnel"), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
-        drawText(painter, QRectF(x, 0, 120, headerHeight), QStringLiteral("☾ ") + text_.pick(u"正在防睡眠", u"Awake"),
-                 PanelTheme::font(11), orange());
+        drawLabel(painter, sleepBadgeRect(), Symbol::moon, text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11),
+                  orange());
 
     const QFont segmentFont = PanelTheme::font(11);
     const QRectF codex = segmentRect(QuotaProvider::codex);
@@ -328,7 +328,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, codex, QStringLiteral("Codex"), segmentFont, Qt::white, Qt::AlignCenter);
     drawText(painter, claude, QStringLiteral("Claude"), segmentFont, Qt::white, Qt::AlignCenter);
 
-    drawText(painter, gearRect(), QStringLiteral("⚙ 设置"), PanelTheme::font(12), Qt::white, Qt::AlignCenter);
+    drawLabel(painter, gearRect(), Symbol::gear, settingsTitle(), PanelTheme::font(12), Qt::white, Qt::AlignHCenter);
 }
 
 void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
@@ -403,8 +403,8 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     }
 
     y += 8;
-    drawText(painter, QRectF(left, y, 100, 16), QStringLiteral("↻ ") + text_.pick(u"刷新", u"Refresh"), small,
-             white(0.55));
+    drawLabel(painter, QRectF(left, y, refreshRect().width(), 16), Symbol::arrowClockwise,
+              text_.pick(u"刷新", u"Refresh"), small, white(0.55));
     if (data.observedAt) {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
@@ -422,7 +422,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
                 label = lines.mid(0, 2).join(QStringLiteral(" · "));
             }
         }
-        drawText(painter, forecastRect(), QStringLiteral("▦ ") + label, small, accent);
+        drawLabel(painter, forecastRect(), Symbol::calendar, label, small, accent);
     }
 }
 
@@ -449,13 +449,15 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
         drawText(painter, clear, text_.pick(u"清理已完成", u"Clear completed"), PanelTheme::font(11, QFont::Medium),
                  white(canClearCompleted() ? 0.88 : 0.35), Qt::AlignCenter);
     }
-    drawText(painter, openTasksRect(), QStringLiteral("↗ ") + text_.pick(u"打开", u"Open"), PanelTheme::font(11),
-             white(0.72), Qt::AlignVCenter | Qt::AlignRight);
+    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, text_.pick(u"打开", u"Open"), PanelTheme::font(11),
+              white(0.72), Qt::AlignRight);
 
     if (rows.isEmpty()) {
-        drawText(painter, QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, 300, emptyLabelHeight),
-                 QStringLiteral("✓ ") + text_.pick(u"当前没有任务", u"No current tasks"), PanelTheme::font(12),
-                 white(0.45));
+        drawLabel(painter,
+                  QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, width() - horizontalPadding - left,
+                         emptyLabelHeight),
+                  Symbol::checkmarkCircle, text_.pick(u"当前没有任务", u"No current tasks"), PanelTheme::font(12),
+                  white(0.45));
         return;
     }
 }

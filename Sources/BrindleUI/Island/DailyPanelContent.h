@@ -59,6 +59,7 @@ private:
     double middleTop() const { return headerHeight; }
     double taskListLeft() const;
     QRectF gearRect() const;
+    QString settingsTitle() const;
     QRectF sleepBadgeRect() const;
     void syncControls();
     void paintHeader(QPainter &painter) const;

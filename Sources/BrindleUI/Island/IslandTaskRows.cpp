@@ -25,6 +25,14 @@ void appendChildren(const std::vector<CodexDesktopThreadNode> &nodes, int depth,
 
 } // namespace
 
+QString relativeTime(const StatusPanelModel &model, Date date, const AppText &text) {
+    // A time ahead of the clock (a file written on a machine a little ahead) is now as well.
+    if (date.secondsSince(model.now()) > 0) date = model.now();
+    return TaskStatusPresentationFormatter::relativeTime(
+        date, model.now(), text.language, text.pick(u"刚刚", u"Just now"),
+        TaskStatusPresentationFormatter::RelativeTimeStyle::shortUnits);
+}
+
 QList<Row> rows(const StatusPanelModel &model) {
     QList<Row> result;
     if (model.selectedQuotaProvider() == QuotaProvider::claude) {

@@ -5,6 +5,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadStatus.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
+#include "BrindleCore/Text/AppText.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,9 @@ std::optional<QString> normalizedUUID(const std::optional<QString> &value);
 // Only a group's root or missing-parent row folds: the list unfolds by group id, so a toggle on
 // any other row would store an id nothing reads.
 bool showsDisclosure(const Row &row);
+// A row's time against the model's clock, in the short style the narrow rows have room for:
+// "Just now" under a minute (and for a time ahead of the clock), then "5 min. ago" / "5分钟前".
+QString relativeTime(const StatusPanelModel &model, Date date, const AppText &text);
 // Header, gap and at most six rows; the empty-state label without rows.
 double listHeight(qsizetype rowCount);
 

@@ -193,25 +193,27 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
     QString title, subtitle, word;
     QColor wordColor;
     int depth = 0;
-    const QString justNow = text_.pick(u"刚刚", u"Just now");
-    const auto relative = [&](Date date) {
-        return TaskStatusPresentationFormatter::relativeTime(date, model_.now(), text_.language, justNow);
-    };
+    const auto relative = [&](Date date) { return IslandTaskRows::relativeTime(model_, date, text_); };
     const auto statusBadge = [&](QColor color, bool running) {
         paintDot(painter, badge.center(), 5, color);
         if (running) paintDot(painter, badge.center(), 6, Qt::white);
     };
+    // An ended or unknown status: a white mark on a disc of the status colour, large enough that
+    // the colour and the mark both read.
+    const auto markBadge = [&](QColor color, Symbol mark) {
+        paintDot(painter, badge.center(), 14, color);
+        Symbols::draw(painter, mark, badge, 9, Qt::white);
+    };
     const auto disclosure = [&](const QString &id, QColor color) {
         paintDot(painter, badge.center(), 18, color);
         const bool open = model_.expandedDesktopThreadGroupIDs().contains(id);
-        drawText(painter, badge, open ? QStringLiteral("⌄") : QStringLiteral("›"), PanelTheme::font(11, QFont::Bold),
-                 Qt::white, Qt::AlignCenter);
+        Symbols::draw(painter, open ? Symbol::chevronDown : Symbol::chevronRight, badge, 10, Qt::white);
     };
     const auto terminalBadge = [&] {
         QColor color = orange();
         color.setAlphaF(0.95f);
         paintDot(painter, badge.center(), 18, color);
-        drawText(painter, badge, QStringLiteral(">_"), PanelTheme::font(7, QFont::Bold), Qt::white, Qt::AlignCenter);
+        Symbols::draw(painter, Symbol::terminalFill, badge, 11, Qt::white);
     };
     const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
     QColor occupiedColor = orange();
@@ -249,12 +251,10 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
         depth = desktop->depth;
         if (showsDisclosure(row)) {
             disclosure(desktop->thread.id, wordColor);
+        } else if (status == CodexDesktopThreadStatus::running) {
+            statusBadge(wordColor, true);
         } else {
-            statusBadge(wordColor, status == CodexDesktopThreadStatus::running);
-            if (status != CodexDesktopThreadStatus::running)
-                drawText(painter, badge,
-                         status == CodexDesktopThreadStatus::ended ? QStringLiteral("✓") : QStringLiteral("?"),
-                         PanelTheme::font(9, QFont::Bold), Qt::white, Qt::AlignCenter);
+            markBadge(wordColor, status == CodexDesktopThreadStatus::ended ? Symbol::checkmark : Symbol::questionmark);
         }
     } else if (const auto *missing = std::get_if<MissingParentRow>(&row.kind)) {
         title = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
@@ -263,7 +263,7 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
         if (showsDisclosure(row)) {
             disclosure(missing->group.id(), orange());
         } else {
-            statusBadge(orange(), false);
+            markBadge(orange(), Symbol::questionmark);
         }
     } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
         title = cli->title;
@@ -283,7 +283,10 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
             word = s.status == ClaudeCodeSession::Status::running   ? text_.pick(u"运行中", u"Running")
                    : s.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
                                                                     : text_.pick(u"已完成", u"Completed");
-            statusBadge(wordColor, s.status == ClaudeCodeSession::Status::running);
+            if (s.status == ClaudeCodeSession::Status::completed)
+                markBadge(wordColor, Symbol::checkmark);
+            else
+                statusBadge(wordColor, s.status == ClaudeCodeSession::Status::running);
         }
     }
     if (unavailableRows_.contains(row.id)) {

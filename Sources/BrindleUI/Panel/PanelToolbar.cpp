@@ -69,7 +69,7 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     const QColor secondary = theme_.secondaryText();
 
     auto *settings =
-        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::gear, symbolSize, secondary), false, theme_, this);
+        new ToolbarButton(ToolbarButton::Look::of(Symbol::gear, symbolSize, secondary), false, theme_, this);
     settings->setObjectName(QStringLiteral("settingsButton"));
     settings->setAccessibleName(StatusPanelTexts::settings(language));
     settings->setToolTip(StatusPanelTexts::settings(language));
@@ -78,26 +78,26 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     });
 
     auto *quickTools =
-        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::briefcase, symbolSize, secondary), true, theme_, this);
+        new ToolbarButton(ToolbarButton::Look::of(Symbol::briefcase, symbolSize, secondary), true, theme_, this);
     quickTools->setObjectName(QStringLiteral("quickToolsButton"));
     quickTools->setAccessibleName(StatusPanelTexts::quickTools(language));
     quickTools->setToolTip(StatusPanelTexts::quickTools(language));
     connect(quickTools, &QPushButton::clicked, this, [action = callbacks.onQuickTools] { call(action); });
 
     sleepButton_ =
-        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, secondary), false, theme_, this);
+        new ToolbarButton(ToolbarButton::Look::of(Symbol::moonZzz, symbolSize, secondary), false, theme_, this);
     sleepButton_->setObjectName(QStringLiteral("keepAwakeButton"));
     connect(sleepButton_, &QPushButton::clicked, this, [action = callbacks.onToggleSleep] { call(action); });
 
     auto *nodeScores =
-        new ToolbarButton(ToolbarButton::Look::of(PanelSymbol::network, 17, theme_.primaryText()), false, theme_, this);
+        new ToolbarButton(ToolbarButton::Look::of(Symbol::network, 17, theme_.primaryText()), false, theme_, this);
     nodeScores->setObjectName(QStringLiteral("nodeScoresButton"));
     nodeScores->setAccessibleName(StatusPanelTexts::nodeScores());
     nodeScores->setToolTip(StatusPanelTexts::nodeScoresHelp(language));
     connect(nodeScores, &QPushButton::clicked, this, [action = callbacks.onNodeScores] { call(action); });
 
-    auto *displayOff = new ToolbarButton(
-        ToolbarButton::Look::of(PanelSymbol::displayWithMoon, 17, theme_.primaryText()), false, theme_, this);
+    auto *displayOff = new ToolbarButton(ToolbarButton::Look::of(Symbol::displayWithMoon, 17, theme_.primaryText()),
+                                         false, theme_, this);
     displayOff->setObjectName(QStringLiteral("displayOffButton"));
     displayOff->setAccessibleName(StatusPanelTexts::displayOff(language));
     displayOff->setToolTip(StatusPanelTexts::displayOffHelp(language));
@@ -133,21 +133,21 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
 
 void PanelToolbar::reload() {
     const ManualSleepState state = model_.sleepState();
-    ToolbarButton::Look look = ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, theme_.secondaryText());
+    ToolbarButton::Look look = ToolbarButton::Look::of(Symbol::moonZzz, symbolSize, theme_.secondaryText());
     switch (state) {
     case ManualSleepState::off:
         break;
     case ManualSleepState::on: {
         QColor plate = theme_.orange();
         plate.setAlphaF(0.12f);
-        look = ToolbarButton::Look::of(PanelSymbol::sunFill, symbolSize, theme_.orange(), plate);
+        look = ToolbarButton::Look::of(Symbol::sunFill, symbolSize, theme_.orange(), plate);
         break;
     }
     case ManualSleepState::pending:
-        look = ToolbarButton::Look::of(PanelSymbol::moonZzz, symbolSize, theme_.secondaryText(), std::nullopt, true);
+        look = ToolbarButton::Look::of(Symbol::moonZzz, symbolSize, theme_.secondaryText(), std::nullopt, true);
         break;
     case ManualSleepState::failed:
-        look = ToolbarButton::Look::of(PanelSymbol::warningFill, symbolSize, theme_.orange());
+        look = ToolbarButton::Look::of(Symbol::warningFill, symbolSize, theme_.orange());
         break;
     }
     sleepButton_->setLook(look);

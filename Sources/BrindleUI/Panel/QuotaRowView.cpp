@@ -1,6 +1,6 @@
 #include "BrindleUI/Panel/QuotaRowView.h"
 
-#include "BrindleUI/Theme/PanelSymbols.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 
 #include <QFontMetricsF>
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setOpacity(opacity);
-        PanelSymbols::draw(painter, PanelSymbol::infoCircle, rect(), 11, theme_.secondaryText());
+        Symbols::draw(painter, Symbol::infoCircle, rect(), 11, theme_.secondaryText());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleUI/Display/DefaultsReading.h"
 
 #include <QMetaObject>
@@ -46,6 +47,13 @@ bool StatusPanelModel::quotaStale() const {
 
 std::optional<QuotaSnapshot> StatusPanelModel::quotaSnapshot(QuotaProvider provider) const {
     return provider == QuotaProvider::claude ? claudeSnapshot_ : codexSnapshot_;
+}
+
+bool StatusPanelModel::hasClearableDesktopThreads() const {
+    return !CodexDesktopThreadTree::clearableThreadIDs(
+                std::vector<CodexDesktopThreadSnapshot>(desktopThreads_.cbegin(), desktopThreads_.cend()),
+                store_.hiddenDesktopThreadIDs())
+                .isEmpty();
 }
 
 bool StatusPanelModel::canClearClaudeSessions() const {

@@ -85,6 +85,9 @@ public:
     bool quotaStale() const;
     std::optional<QuotaSnapshot> quotaSnapshot(QuotaProvider provider) const;
     bool canClearClaudeSessions() const;
+    // Some ended desktop thread is not hidden yet: every thread on record counts, not only those
+    // of the groups on show. The panel's eraser and the island's clear button both ask this.
+    bool hasClearableDesktopThreads() const;
 
     // User operations.
     void selectQuotaProvider(QuotaProvider provider);

@@ -68,8 +68,8 @@ void ToolbarButton::paintEvent(QPaintEvent *) {
     }
     if (!isEnabled()) painter.setOpacity(0.5);
     if (look_.spinner) {
-        PanelSymbols::drawSpinner(painter, QRectF(rect()).adjusted(5, 5, -5, -5), look_.color, spinPhase_);
+        Symbols::drawSpinner(painter, QRectF(rect()).adjusted(5, 5, -5, -5), look_.color, spinPhase_);
         return;
     }
-    PanelSymbols::draw(painter, look_.symbol, rect(), look_.symbolSize, look_.color);
+    Symbols::draw(painter, look_.symbol, rect(), look_.symbolSize, look_.color);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrindleUI/Theme/PanelSymbols.h"
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QTimer>
@@ -12,7 +12,7 @@ class ToolbarButton final : public HelpButton {
     Q_OBJECT
 public:
     struct Look {
-        PanelSymbol symbol = PanelSymbol::gear;
+        Symbol symbol = Symbol::gear;
         qreal symbolSize = 15;
         QColor color;
         // A rounded square behind the symbol (keep-awake on).
@@ -20,7 +20,7 @@ public:
         // A spinner in place of the symbol (keep-awake pending).
         bool spinner = false;
 
-        static Look of(PanelSymbol symbol, qreal size, QColor color, std::optional<QColor> plate = std::nullopt,
+        static Look of(Symbol symbol, qreal size, QColor color, std::optional<QColor> plate = std::nullopt,
                        bool spinner = false) {
             return Look{symbol, size, std::move(color), std::move(plate), spinner};
         }

@@ -1,29 +1,14 @@
 #pragma once
 
-#include <QColor>
-#include <QPen>
-#include <QRectF>
+#include "BrindleUI/Theme/Symbols.h"
 
-class QPainter;
-
-// The panel's symbols, drawn with the painter so that no icon theme is needed (an offscreen
-// session has none). Each fills the square it is given, in one colour.
-enum class PanelSymbol {
-    gear,
-    briefcase,
-    moonZzz,
-    sunFill,
-    warningFill,
-    network,
-    displayWithMoon,
-    infoCircle,
-};
+// The older names of the shared symbols, kept for the settings window and the first-run guide
+// until they draw with `Symbols` themselves.
+using PanelSymbol = Symbol;
 
 namespace PanelSymbols {
-// The line every drawn symbol uses: round ends and joins.
-QPen roundPen(const QColor &color, qreal width);
-// `size` is the symbol's nominal point size; it is drawn centred in `box`.
-void draw(QPainter &painter, PanelSymbol symbol, QRectF box, qreal size, const QColor &color);
-// A small indeterminate progress indicator, its spokes turned by `phase` (0...11).
-void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase);
+inline QPen roundPen(const QColor &color, qreal width) { return Symbols::roundPen(color, width); }
+inline void draw(QPainter &painter, Symbol symbol, QRectF box, qreal size, const QColor &color) {
+    Symbols::draw(painter, symbol, box, size, color);
+}
 } // namespace PanelSymbols

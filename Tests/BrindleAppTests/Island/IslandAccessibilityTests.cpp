@@ -21,7 +21,7 @@ namespace {
 
 // The island over a preview fixture, collapsed or open, with actions that note their calls.
 struct Island {
-    explicit Island(const QString &state) {
+    explicit Island(const QString &state, AppLanguage language = AppLanguage::simplifiedChinese) {
         scheduler.setNow(PreviewFixtures::fixtureTime(state));
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, {}, scheduler.now());
@@ -34,8 +34,7 @@ struct Island {
         actions.clear = [this] { calls << QStringLiteral("clear"); };
         actions.reset = [this] { calls << QStringLiteral("reset"); };
         view = std::make_unique<IslandView>(
-            *model, presentation, AppText{AppLanguage::simplifiedChinese}, actions,
-            [this] { calls << QStringLiteral("open"); }, [](bool) {});
+            *model, presentation, AppText{language}, actions, [this] { calls << QStringLiteral("open"); }, [](bool) {});
         view->resize(600, 330);
         // On screen, as the island's window is before anyone can point at it.
         view->show();
@@ -169,3 +168,39 @@ TEST(IslandAccessibilityTests, RowsAreReadAsTitleAndStatusAndTheDisclosureSaysWh
 }
 
 } // namespace
+
+TEST(IslandAccessibilityTests, AnEnglishCardNamesItsControlsInEnglish) {
+    Island island(QStringLiteral("tasks"), AppLanguage::english);
+    island.expand();
+    EXPECT_EQ(island.named(QStringLiteral("设置")), nullptr);
+    IslandControl *settings = island.named(QStringLiteral("Settings"));
+    ASSERT_NE(settings, nullptr);
+    island.click(settings);
+    EXPECT_EQ(island.calls, QStringList{QStringLiteral("settings")});
+    ASSERT_NE(island.named(QStringLiteral("Clear completed")), nullptr);
+    ASSERT_NE(island.named(QStringLiteral("Open")), nullptr);
+    // The wider English title moves the provider switch left, clear of the gear.
+    const DailyPanelContent *card = island.view->card();
+    EXPECT_LE(card->segmentRect(QuotaProvider::claude).right() + 8,
+              card->control(QStringLiteral("islandSettings"))->geometry().left());
+}
+
+TEST(IslandAccessibilityTests, ClearingCountsEveryThreadOnRecordAsThePanelDoes) {
+    Island island(QStringLiteral("tasks"));
+    TaskStatusSnapshot task;
+    task.id = QStringLiteral("t");
+    task.taskName = QStringLiteral("x");
+    task.status = TaskExecutionStatus::running;
+    CodexDesktopThreadSnapshot ended;
+    ended.id = QStringLiteral("00000000-0000-0000-0000-000000000001");
+    ended.status = CodexDesktopThreadStatus::ended;
+    // The ended thread is on record but in no group on show.
+    island.model->updateTasks({task}, {ended}, {}, {}, false);
+    island.expand();
+    IslandControl *clear = island.view->card()->control(QStringLiteral("islandClearCompleted"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isEnabled());
+    island.model->updateTasks({task}, {}, {}, {}, false);
+    island.view->card()->layoutRows();
+    EXPECT_FALSE(island.view->card()->control(QStringLiteral("islandClearCompleted"))->isEnabled());
+}

@@ -3,8 +3,10 @@
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
+#include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/IslandPresentation.h"
+#include "BrindleUI/Island/IslandTaskRows.h"
 #include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
@@ -236,4 +238,53 @@ TEST(IslandPictureTests, AnUnavailableAnswerShowsOnTheRow) {
     IslandTaskRowsView *list = card->taskRows();
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(index).center().toPoint());
     EXPECT_TRUE(card->unavailableRows().contains(cli->id));
+}
+
+TEST(IslandPictureTests, EnglishOpenCardsMatchTheirReferences) {
+    for (const char *state : {"tasks", "tree", "claude-desktop"}) {
+        SCOPED_TRACE(state);
+        Island island(QString::fromLatin1(state), {}, AppLanguage::english);
+        island.expand();
+        expectMatchesReference(island.renderIsland(), QStringLiteral("open-%1-en.png").arg(QLatin1String(state)));
+    }
+}
+
+TEST(IslandPictureTests, TheBandAndTheCardLeadWithTheTraysWindow) {
+    // The reading leads with its weekly window (36 % left) and has 82 % of its five hours.
+    Island island(QStringLiteral("dual"), {QStringLiteral("--dual")});
+    const auto snapshot = island.model->quotaSnapshot(QuotaProvider::codex);
+    ASSERT_TRUE(snapshot && snapshot->secondaryWindow);
+    const int tray = snapshot->remainingPercentAt(island.model->now());
+    ASSERT_EQ(tray, 36);
+    const auto data = StatusPanelQuotaData::make(snapshot, island.model->now());
+    EXPECT_EQ(data.outerRingWindow()->remainingPercent, tray);
+    const IslandControl *ear = nullptr;
+    for (const IslandControl *control : island.view->findChildren<IslandControl *>())
+        if (control->accessibleName().startsWith(QStringLiteral("Codex "))) ear = control;
+    ASSERT_NE(ear, nullptr);
+    EXPECT_EQ(ear->accessibleDescription(), QStringLiteral("Codex 本周剩余 36%"));
+}
+
+TEST(IslandPictureTests, StatusBadgesAreDrawnLargeEnoughToRead) {
+    Island island(QStringLiteral("tree"));
+    island.expand();
+    DailyPanelContent *card = island.view->card();
+    const auto rows = IslandTaskRows::rows(*island.model);
+    const auto unknown = std::find_if(rows.begin(), rows.end(), [](const IslandTaskRows::Row &row) {
+        return row.id == QStringLiteral("desktop:00000000-0000-0000-0000-000000000003");
+    });
+    ASSERT_NE(unknown, rows.end());
+    IslandTaskRowsView *list = card->taskRows();
+    const QImage image = OffscreenRender::render(*list, ratio);
+    const QRectF badge = list->rowRect(int(unknown - rows.begin())).adjusted(4, 8, 0, -8);
+    int orange = 0, white = 0;
+    for (int y = int(badge.top() * ratio); y < int(badge.bottom() * ratio); ++y)
+        for (int x = int(badge.left() * ratio); x < int((badge.left() + 18) * ratio); ++x) {
+            const QRgb p = image.pixel(x, y);
+            orange += qRed(p) > 200 && qGreen(p) > 100 && qGreen(p) < 180 && qBlue(p) < 60;
+            white += qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 220;
+        }
+    // A disc of the status colour about 14 points across, with a white question mark on it.
+    EXPECT_GT(orange, 350);
+    EXPECT_GT(white, 25);
 }

@@ -65,6 +65,29 @@ TEST(TaskStatusPresentationFormatterTests, RelativePhrasesInBothLanguages) {
     }
 }
 
+TEST(TaskStatusPresentationFormatterTests, ShortRelativePhrasesAbbreviateEnglishUnitsOnly) {
+    const QString justNow = QStringLiteral("JUST");
+    const auto brief = RelativeTimeStyle::shortUnits;
+    const std::vector<std::tuple<double, QString, QString>> cases = {
+        {59, justNow, justNow},
+        {60, QStringLiteral("1 min. ago"), QStringLiteral("1分钟前")},
+        {300, QStringLiteral("5 min. ago"), QStringLiteral("5分钟前")},
+        {7200, QStringLiteral("2 hr. ago"), QStringLiteral("2小时前")},
+        {86400, QStringLiteral("1 day ago"), QStringLiteral("1天前")},
+        {3 * 86400, QStringLiteral("3 days ago"), QStringLiteral("3天前")},
+        {14 * 86400, QStringLiteral("2 wk. ago"), QStringLiteral("2周前")},
+        {60 * 86400, QStringLiteral("2 mo. ago"), QStringLiteral("2个月前")},
+        {400 * 86400, QStringLiteral("1 yr. ago"), QStringLiteral("1年前")},
+        {-30, QStringLiteral("in 30 sec."), QStringLiteral("30秒后")},
+        {-3 * 3600, QStringLiteral("in 3 hr."), QStringLiteral("3小时后")},
+    };
+    for (const auto &[ago, english, chinese] : cases) {
+        SCOPED_TRACE(ago);
+        EXPECT_EQ(relativeTime(now.addingSeconds(-ago), now, en, justNow, brief), english);
+        EXPECT_EQ(relativeTime(now.addingSeconds(-ago), now, zh, justNow, brief), chinese);
+    }
+}
+
 TEST(TaskStatusPresentationFormatterTests, SubtitlesByStatus) {
     const TaskStatusPresentationText en_ = AppText{en}.taskStatusPresentationText();
     const TaskStatusPresentationText zh_ = AppText{zh}.taskStatusPresentationText();

@@ -186,6 +186,30 @@ QuotaSnapshot reading(int fiveHourLeft, std::optional<int> weeklyLeft, bool rese
     return snapshot;
 }
 
+TEST(IslandTaskRowsTests, RowTimesUseTheShortStyle) {
+    Fixture f;
+    const Date now = f.model.now();
+    const AppText en{AppLanguage::english};
+    const AppText zh{AppLanguage::simplifiedChinese};
+    EXPECT_EQ(IslandTaskRows::relativeTime(f.model, now.addingSeconds(-59), en), "Just now");
+    EXPECT_EQ(IslandTaskRows::relativeTime(f.model, now.addingSeconds(30), zh), "刚刚") << "a time ahead is now";
+    EXPECT_EQ(IslandTaskRows::relativeTime(f.model, now.addingSeconds(-300), en), "5 min. ago");
+    EXPECT_EQ(IslandTaskRows::relativeTime(f.model, now.addingSeconds(-300), zh), "5分钟前");
+    EXPECT_EQ(IslandTaskRows::relativeTime(f.model, now.addingSeconds(-2 * 3600), en), "2 hr. ago");
+}
+
+TEST(IslandTaskRowsTests, ClearingCountsEveryThreadOnRecord) {
+    Fixture f;
+    CodexDesktopThreadSnapshot running = thread(QStringLiteral("a"), Status::running);
+    CodexDesktopThreadSnapshot ended = thread(QStringLiteral("b"), Status::ended);
+    // Only the running thread's group is on show; the ended one is on record all the same.
+    f.model.updateTasks({}, {running, ended}, {CodexDesktopThreadGroup{CodexDesktopThreadNode{running, {}}}}, {},
+                        false);
+    EXPECT_TRUE(f.model.hasClearableDesktopThreads());
+    f.model.updateTasks({}, {running}, {CodexDesktopThreadGroup{CodexDesktopThreadNode{running, {}}}}, {}, false);
+    EXPECT_FALSE(f.model.hasClearableDesktopThreads());
+}
+
 TEST(IslandCardHeightTests, QuotaHeightTable) {
     Fixture f;
     f.model.selectQuotaProvider(QuotaProvider::claude);
@@ -221,6 +245,17 @@ TEST(CollapsedEarTests, WidthsWindowsAndTexts) {
     const auto window = CollapsedEar::window(f.model, QuotaProvider::codex);
     EXPECT_EQ(CollapsedEar::quotaText(window), "42%");
     EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, window), "Codex 5小时剩余 42%");
+
+    // A reading that leads with its weekly window (45 % left, 70 % of the five hours): the ear
+    // shows what the tray shows, not the five-hour window it used to prefer.
+    QuotaSnapshot weeklyLeads = reading(45, std::nullopt, true);
+    weeklyLeads.windowDuration = 7 * 86400;
+    weeklyLeads.secondaryWindow = QuotaWindow{30, Date{1'770'003'600}, 5 * 3600};
+    f.model.updateCodexSnapshot(weeklyLeads);
+    const auto lead = CollapsedEar::window(f.model, QuotaProvider::codex);
+    EXPECT_EQ(CollapsedEar::quotaText(lead), "45%");
+    EXPECT_EQ(lead->remainingPercent, weeklyLeads.remainingPercentAt(f.model.now()));
+    EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, lead), "Codex 本周剩余 45%");
 }
 
 } // namespace

@@ -268,7 +268,10 @@ TEST(DesktopThreadSectionTests, ManyGroupsScrollUnderAFixedHeader) {
     panel.setThreads(threads);
     panel.render();
     SectionScrollArea *area = panel.section()->scrollArea();
-    EXPECT_EQ(area->height(), SectionScrollArea::maximumListHeight);
+    // It stops in the middle of a group, plainly cut, and scrolls.
+    const int group = panel.section()->groupViews().first()->height();
+    EXPECT_EQ(area->height() % group, group / 2);
+    EXPECT_LE(area->height(), SectionScrollArea::maximumListHeight + group / 2);
     EXPECT_GT(area->widget()->height(), area->height());
     EXPECT_EQ(panel.section()->groupViews().size(), 8);
 
@@ -304,4 +307,29 @@ TEST(DesktopThreadSectionTests, UnfoldedTreePicture) {
     EXPECT_LE(eraserNearestAccent(panel, image), 12);
     panel.setThreads({thread(rootID, std::nullopt, Status::running)});
     EXPECT_GT(eraserNearestAccent(panel, panel.render()), 60);
+}
+
+TEST(DesktopThreadSectionTests, AHeadRowKeepsItsSubAgentCountWhenRoomIsShort) {
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::simplifiedChinese}) {
+        SCOPED_TRACE(int(language));
+        Panel panel({}, language);
+        std::vector<CodexDesktopThreadSnapshot> threads = tree();
+        threads.pop_back();
+        panel.setThreads(threads);
+        panel.render();
+        DesktopThreadRow *head = panel.group(rootID)->headRow();
+        ASSERT_TRUE(head);
+        const QString shown = head->shownSubtitle();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 2 子 Agent"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(language == AppLanguage::english ? QStringLiteral("Created by Desktop")
+                                                                      : QStringLiteral("桌面端创建")))
+            << shown.toStdString();
+        // Narrower still, the time and then the origin give way; the count stays.
+        head->resize(200, head->height());
+        EXPECT_TRUE(head->shownSubtitle().endsWith(QStringLiteral("2 子 Agent")))
+            << head->shownSubtitle().toStdString();
+        head->resize(170, head->height());
+        EXPECT_TRUE(head->shownSubtitle().endsWith(QStringLiteral("2 子 Agent")))
+            << head->shownSubtitle().toStdString();
+    }
 }

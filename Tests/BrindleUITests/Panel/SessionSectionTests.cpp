@@ -6,12 +6,15 @@
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
 #include "BrindleUI/Panel/Sections/SectionScrollArea.h"
 #include "BrindleUI/Panel/Sections/SessionRow.h"
+#include "BrindleUI/Panel/Sections/TaskSection.h"
+#include "BrindleUI/Panel/Sections/TaskStatusRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
 
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -175,8 +178,86 @@ TEST(SessionSectionTests, TenClaudeSessionsScrollUnderTheHeader) {
     panel.view->resize(panel.view->sizeHint());
     ClaudeSessionSection *section = panel.claude();
     EXPECT_EQ(section->rows().size(), StatusPanelModel::visibleClaudeSessionLimit);
-    EXPECT_EQ(section->scrollArea()->height(), SectionScrollArea::maximumListHeight);
-    EXPECT_FALSE(section->scrollArea()->isAncestorOf(section->header()));
+    SectionScrollArea *area = section->scrollArea();
+    EXPECT_FALSE(area->isAncestorOf(section->header()));
+    // The list ends halfway down a row, so the cut plainly says there is more, and it scrolls.
+    const int row = section->rows().first()->sizeHint().height();
+    EXPECT_EQ(area->height() % row, row / 2);
+    EXPECT_LE(area->height(), SectionScrollArea::maximumListHeight);
+    panel.view->show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(SessionSectionTests, FiveClaudeSessionsShowWholeWhateverTheFontMakesOfARow) {
+    for (int count = 1; count <= 6; ++count) {
+        SCOPED_TRACE(count);
+        Panel panel;
+        QList<ClaudeCodeSession> sessions;
+        for (int i = 0; i < count; ++i)
+            sessions << desktop(QStringLiteral("s%1").arg(i), Status::running);
+        panel.setClaude(sessions);
+        ClaudeSessionSection *section = panel.claude();
+        SectionScrollArea *area = section->scrollArea();
+        const int row = section->rows().first()->sizeHint().height();
+        ASSERT_GT(row, 48) << "rows are as tall as this desktop's fonts make them";
+        panel.view->show();
+        QCoreApplication::processEvents();
+        if (count <= 5) {
+            // Every row whole, without a sliver cut off the last one.
+            EXPECT_EQ(area->height(), count * row);
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(area->height(), 4 * row + row / 2);
+        }
+    }
+}
+
+TEST(SessionSectionTests, ScrollListHeightsFollowTheRows) {
+    struct Case {
+        QList<int> heights;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{53, 53, 53, 53}, 212},
+        {{53, 53, 53, 53, 53}, 265},     // the limit falls in the last row's lower half
+        {{53, 53, 53, 53, 53, 53}, 238}, // in a row with more below: its middle
+        {{100, 100, 100, 100}, 250},     // the third row's middle
+        {{100, 100, 40, 100}, 290},      // the limit falls in the last row's upper half
+        {{300}, 300},                    // one tall row shows whole
+        {{300, 53}, 150},
+    };
+    for (const auto &[heights, expected] : cases) {
+        SCOPED_TRACE(heights.size());
+        EXPECT_EQ(SectionScrollArea::fittedHeight(heights, 260), expected);
+    }
+}
+
+TEST(SessionSectionTests, ListSectionsLeaveFivePointsUnderTheirLastRow) {
+    Panel panel;
+    TaskStatusSnapshot task;
+    task.id = QStringLiteral("t");
+    task.taskName = QStringLiteral("Task");
+    task.status = TaskExecutionStatus::done;
+    task.startedAt = t;
+    panel.model->updateTasks({task}, {}, {}, {{QStringLiteral("s"), CodexCLIProcess{1, std::nullopt}}}, true);
+    QCoreApplication::processEvents();
+    panel.view->resize(panel.view->sizeHint());
+    panel.view->show();
+    QCoreApplication::processEvents();
+    CLIProcessSection *cli = panel.cli();
+    ASSERT_TRUE(cli);
+    EXPECT_EQ(cli->height() - cli->rows().last()->geometry().bottom() - 1, 5);
+    auto *tasks = dynamic_cast<TaskSection *>(panel.view->sectionWidget(StatusPanelSection::tasks));
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(tasks->height() - tasks->rows().last()->geometry().bottom() - 1, 5);
+
+    panel.setClaude({desktop(QStringLiteral("a"), Status::running)});
+    QCoreApplication::processEvents();
+    ClaudeSessionSection *claude = panel.claude();
+    ASSERT_TRUE(claude);
+    EXPECT_EQ(claude->height() - claude->scrollArea()->geometry().bottom() - 1, 5);
 }
 
 TEST(SessionSectionTests, NoSectionStartsThePulseClock) {

@@ -302,7 +302,7 @@ TEST(StatusPanelViewTests, ToolbarClicksReachTheirCallbacks) {
     panel.view->show();
     panel.model->updateSleep(ManualSleepState::failed, QString());
     EXPECT_TRUE(sleep->isEnabled());
-    EXPECT_EQ(sleep->look().symbol, PanelSymbol::warningFill);
+    EXPECT_EQ(sleep->look().symbol, Symbol::warningFill);
     EXPECT_EQ(panel.find<QWidget>("nodeScoresButton")->accessibleName(), QStringLiteral("节点评分"));
 }
 

@@ -1,9 +1,9 @@
 #include "BrindleUI/Panel/Sections/CLIProcessSection.h"
 
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
-#include "BrindleUI/Panel/Sections/SectionSymbols.h"
 #include "BrindleUI/Panel/Sections/SessionRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,24 +34,20 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
 
 CLIProcessSection::CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                      PanelTheme theme, QWidget *parent)
-    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
-      header_(new SectionHeader(text.pick(u"CLI 进程", u"CLI Processes"), theme, this)) {
+    : ListSection(text.pick(u"CLI 进程", u"CLI Processes"), theme, parent), model_(model), text_(text),
+      callbacks_(callbacks), theme_(theme) {
     setObjectName(QStringLiteral("cliProcessSection"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header_);
     reload();
 }
 
 void CLIProcessSection::reload() {
     const QHash<QString, CodexCLIProcess> &processes = model_.cliProcesses();
-    header_->setBadge(processes.isEmpty() ? QString() : text_.cliOccupiedCount(processes.size()), 12);
+    header()->setBadge(processes.isEmpty() ? QString() : text_.cliOccupiedCount(processes.size()), 12);
     const QList<CLIProcessRowContent> contents = CLIProcessRows::rows(processes, model_.desktopThreads(), text_);
     if (contents.size() != rows_.size()) {
         // Later, not now: a row may be inside the click that changed the list.
         for (SessionRow *row : std::as_const(rows_)) {
-            layout()->removeWidget(row);
+            column()->removeWidget(row);
             row->hide();
             row->deleteLater();
         }
@@ -60,7 +56,7 @@ void CLIProcessSection::reload() {
         for (qsizetype i = 0; i < contents.size(); ++i) {
             SessionRow::Look look;
             look.drawIcon = [theme](QPainter &painter, QRectF box) {
-                SectionSymbols::draw(painter, SectionSymbol::terminalFill, box, 12, theme.accent());
+                Symbols::draw(painter, Symbol::terminalFill, box, 12, theme.accent());
             };
             auto *row = new SessionRow(std::move(look), theme_, this);
             row->setObjectName(QStringLiteral("cliProcessRow"));
@@ -72,7 +68,7 @@ void CLIProcessSection::reload() {
                 const CLIProcessRowContent content = contents_.at(i);
                 callbacks_.onOpenCLIProcess(content.id, content.process);
             });
-            layout()->addWidget(row);
+            column()->addWidget(row);
             row->show();
             rows_ << row;
         }

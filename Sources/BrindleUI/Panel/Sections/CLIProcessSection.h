@@ -3,7 +3,7 @@
 #include "BrindleCore/CLIProcesses/CodexCLIProcess.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
+#include "BrindleUI/Panel/Sections/ListSection.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -31,14 +31,13 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
 
 // The Codex command-line processes that hold a session open, each with its terminal; a click asks
 // the application to bring that terminal forward.
-class CLIProcessSection final : public PanelSectionWidget {
+class CLIProcessSection final : public ListSection {
     Q_OBJECT
 public:
     CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
                       QWidget *parent = nullptr);
     void reload() override;
 
-    SectionHeader *header() const { return header_; }
     const QList<SessionRow *> &rows() const { return rows_; }
     const QList<CLIProcessRowContent> &rowContents() const { return contents_; }
 
@@ -47,7 +46,6 @@ private:
     AppText text_;
     const StatusPanelCallbacks &callbacks_;
     PanelTheme theme_;
-    SectionHeader *header_;
     QList<SessionRow *> rows_;
     QList<CLIProcessRowContent> contents_;
 };

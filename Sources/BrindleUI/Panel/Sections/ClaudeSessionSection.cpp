@@ -46,7 +46,7 @@ namespace {
 
 void drawIcon(QPainter &painter, QRectF box, const ClaudeCodeSession &session, const PanelTheme &theme) {
     if (!session.isDesktop()) {
-        SectionSymbols::draw(painter, SectionSymbol::terminalFill, box, 12, theme.orange());
+        Symbols::draw(painter, Symbol::terminalFill, box, 12, theme.orange());
         return;
     }
     QColor color = theme.accent();
@@ -61,10 +61,9 @@ void drawIcon(QPainter &painter, QRectF box, const ClaudeCodeSession &session, c
 
 ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
-    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
-      timeZone_(std::move(timeZone)),
-      header_(new SectionHeader(text.pick(u"Claude 会话", u"Claude Sessions"), theme, this)),
-      clearButton_(new SectionIconButton(SectionSymbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
+    : ListSection(text.pick(u"Claude 会话", u"Claude Sessions"), theme, parent), model_(model), text_(text),
+      callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
+      clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("claudeSessionSection"));
     const QString clearHelp = text_.pick(u"清理已完成", u"Clear completed");
@@ -73,26 +72,18 @@ ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text
     clearButton_->setAccessibleName(clearHelp);
     // The same callback as the task list's clear button: while this list is on show Claude is
     // the selected provider, and that is how the application tells the two apart.
-    connect(clearButton_, &QAbstractButton::clicked, this, [this] {
+    addClearButton(clearButton_, [this] {
         if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
     });
-    header_->addButton(clearButton_);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header_);
-    layout->addWidget(scrollArea_);
+    column()->addWidget(scrollArea_);
     reload();
 }
 
 void ClaudeSessionSection::reload() {
     const QList<ClaudeCodeSession> &sessions = model_.claudeSessions();
-    clearButton_->setEnabled(model_.canClearClaudeSessions());
-    // The symbol is painted by hand, so a disabled eraser has to look it too.
-    clearButton_->setShownOpacity(model_.canClearClaudeSessions() ? 1.0 : 0.35);
+    setClearEnabled(model_.canClearClaudeSessions());
     const qsizetype running = ClaudeSessionRows::runningDesktopCount(sessions);
-    header_->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
+    header()->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
     if (!rows_.isEmpty() && sessions == shown_) {
         // The same sessions: only the times of day may read differently.
         for (qsizetype i = 0; i < rows_.size(); ++i)

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
+#include "BrindleUI/Panel/Sections/ListSection.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -25,14 +25,13 @@ qsizetype runningDesktopCount(const QList<ClaudeCodeSession> &sessions);
 
 // The Claude Code sessions the model lists (ten at most): a header with the eraser of completed
 // sessions and the running count over a list that scrolls beyond 260 points.
-class ClaudeSessionSection final : public PanelSectionWidget {
+class ClaudeSessionSection final : public ListSection {
     Q_OBJECT
 public:
     ClaudeSessionSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
                          QTimeZone timeZone, QWidget *parent = nullptr);
     void reload() override;
 
-    SectionHeader *header() const { return header_; }
     SectionIconButton *clearButton() const { return clearButton_; }
     SectionScrollArea *scrollArea() const { return scrollArea_; }
     const QList<SessionRow *> &rows() const { return rows_; }
@@ -43,7 +42,6 @@ private:
     const StatusPanelCallbacks &callbacks_;
     PanelTheme theme_;
     QTimeZone timeZone_;
-    SectionHeader *header_;
     SectionIconButton *clearButton_;
     SectionScrollArea *scrollArea_;
     QList<SessionRow *> rows_;

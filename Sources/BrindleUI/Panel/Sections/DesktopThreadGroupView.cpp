@@ -90,7 +90,7 @@ DesktopThreadGroupView::DesktopThreadGroupView(CodexDesktopThreadGroup group, bo
     if (hasDisclosure) {
         // A sibling above the head rather than inside it, so that it folds even when the head's
         // conversation cannot be opened.
-        disclosure_ = new SectionIconButton(isCollapsed_ ? SectionSymbol::chevronRight : SectionSymbol::chevronDown, 11,
+        disclosure_ = new SectionIconButton(isCollapsed_ ? Symbol::chevronRight : Symbol::chevronDown, 11,
                                             theme_.primaryText(), disclosureFrame, this);
         disclosure_->setObjectName(QStringLiteral("disclosureButton"));
         const QString help = isCollapsed_ ? QStringLiteral("展开子任务") : QStringLiteral("折叠子任务");

@@ -2,8 +2,9 @@
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
-#include "BrindleUI/Panel/Sections/SectionSymbols.h"
 #include "BrindleUI/Panel/Sections/SectionTimeText.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Views/TextFit.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -42,19 +43,27 @@ bool canOpen(const CodexDesktopThreadSnapshot &thread) {
     return target && uuid.match(*target).hasMatch();
 }
 
-QString subtitle(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
-                 const QTimeZone &timeZone) {
-    QString result = thread.createdByCLI ? text.pick(u"CLI 创建", u"Created by CLI")
-                                         : text.pick(u"桌面端创建", u"Created by Desktop");
-    result += QStringLiteral(" · ");
+QStringList subtitleParts(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
+                          const QTimeZone &timeZone) {
+    QStringList parts{thread.createdByCLI ? text.pick(u"CLI 创建", u"Created by CLI")
+                                          : text.pick(u"桌面端创建", u"Created by Desktop")};
     if (thread.isRunning()) {
         const double seconds = std::max(0.0, now.secondsSince(thread.startedAt));
-        result += text.codexClientRunning(TaskStatusPresentationFormatter::durationString(seconds, text.language));
+        parts << text.codexClientRunning(TaskStatusPresentationFormatter::durationString(seconds, text.language));
     } else {
-        result += text.codexClientLastActive(SectionTimeText::shortTime(thread.lastActiveAt, text.language, timeZone));
+        parts << text.codexClientLastActive(SectionTimeText::shortTime(thread.lastActiveAt, text.language, timeZone));
     }
-    if (childCount >= 1) result += QStringLiteral(" · ") + QString::number(childCount) + QStringLiteral(" 子 Agent");
-    return result;
+    if (childCount >= 1) parts << QString::number(childCount) + QStringLiteral(" 子 Agent");
+    return parts;
+}
+
+QString subtitle(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
+                 const QTimeZone &timeZone) {
+    return subtitleParts(thread, now, text, childCount, timeZone).join(QStringLiteral(" · "));
+}
+
+QString fittedSubtitle(const QStringList &parts, const QFontMetricsF &metrics, qreal width) {
+    return TextFit::joinParts(parts, QStringLiteral(" · "), {1, 0}, metrics, width);
 }
 
 QString openHelp(const CodexDesktopThreadSnapshot &thread, const AppText &text) {
@@ -126,7 +135,7 @@ void DesktopThreadStatusIcon::draw(QPainter &painter, CodexDesktopThreadStatus s
         painter.drawEllipse(box.center(), 4, 4);
         break;
     case CodexDesktopThreadStatus::unknown:
-        SectionSymbols::draw(painter, SectionSymbol::questionmarkCircle, box, 11, theme.secondaryText());
+        Symbols::draw(painter, Symbol::questionmarkCircle, box, 11, theme.secondaryText());
         break;
     }
     painter.restore();
@@ -166,6 +175,12 @@ int DesktopThreadRow::leadingInset() const { return isHead() ? horizontalPadding
 
 QString DesktopThreadRow::subtitle() const {
     return DesktopThreadRows::subtitle(content_.thread, now_, text_, content_.childCount, timeZone_);
+}
+
+QString DesktopThreadRow::shownSubtitle() const {
+    return DesktopThreadRows::fittedSubtitle(
+        DesktopThreadRows::subtitleParts(content_.thread, now_, text_, content_.childCount, timeZone_),
+        QFontMetricsF(PanelTheme::font(12)), std::max(0, textRight() - textLeft()));
 }
 
 QString DesktopThreadRow::mainTaskLabel() const {
@@ -238,9 +253,9 @@ void DesktopThreadRow::paintEvent(QPaintEvent *) {
     painter.setFont(subtitleFont);
     painter.setPen(theme_.tertiaryText());
     painter.drawText(QRect(left, top + titleMetrics.height() + 2, room, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(subtitle(), Qt::ElideRight, room));
-    SectionSymbols::draw(painter, SectionSymbol::chevronRight,
-                         QRectF(width() - horizontalPadding - chevronFrame.width(),
-                                (height() - chevronFrame.height()) / 2.0, chevronFrame.width(), chevronFrame.height()),
-                         11, theme_.tertiaryText());
+                     Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
+    Symbols::draw(painter, Symbol::chevronRight,
+                  QRectF(width() - horizontalPadding - chevronFrame.width(), (height() - chevronFrame.height()) / 2.0,
+                         chevronFrame.width(), chevronFrame.height()),
+                  11, theme_.tertiaryText());
 }

@@ -7,6 +7,8 @@
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QTimeZone>
 #include <optional>
 
@@ -17,8 +19,12 @@ namespace DesktopThreadRows {
 bool canOpen(const CodexDesktopThreadSnapshot &thread);
 // "Created by CLI · Running 5m · 2 子 Agent": origin, running time or last activity, and the
 // sub-agent count when there is one.
+QStringList subtitleParts(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
+                          const QTimeZone &timeZone);
 QString subtitle(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
                  const QTimeZone &timeZone);
+// The subtitle in `width`: the time gives way first, then the origin; the sub-agent count stays.
+QString fittedSubtitle(const QStringList &parts, const QFontMetricsF &metrics, qreal width);
 QString openHelp(const CodexDesktopThreadSnapshot &thread, const AppText &text);
 // Running when anything in the group runs, else unknown when anything is unknown, else ended.
 CodexDesktopThreadStatus aggregateStatus(const CodexDesktopThreadGroup &group);
@@ -68,6 +74,8 @@ public:
     // Where the row's content starts.
     int leadingInset() const;
     QString subtitle() const;
+    // The subtitle as the row's width lets it show.
+    QString shownSubtitle() const;
     DesktopThreadStatusIcon *statusIcon() const { return statusIcon_; }
 
     QSize sizeHint() const override;

@@ -11,10 +11,9 @@
 
 DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
-    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
-      timeZone_(std::move(timeZone)),
-      header_(new SectionHeader(text.pick(u"Codex 会话", u"Codex Sessions"), theme, this)),
-      clearButton_(new SectionIconButton(SectionSymbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
+    : ListSection(text.pick(u"Codex 会话", u"Codex Sessions"), theme, parent), model_(model), text_(text),
+      callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
+      clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("desktopThreadSection"));
     const QString clearHelp = text_.pick(u"清除完成任务", u"Clear completed tasks");
@@ -22,33 +21,19 @@ DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text
     clearButton_->setToolTip(clearHelp);
     clearButton_->setAccessibleName(clearHelp);
     clearButton_->setFocusUnderline(true);
-    connect(clearButton_, &QAbstractButton::clicked, this, [this] {
+    addClearButton(clearButton_, [this] {
         if (callbacks_.onClearFinishedThreads) callbacks_.onClearFinishedThreads();
     });
-    header_->addButton(clearButton_);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 5);
-    layout->setSpacing(0);
-    layout->addWidget(header_);
-    layout->addWidget(scrollArea_);
+    column()->addWidget(scrollArea_);
     reload();
 }
 
 void DesktopThreadSection::reload() {
-    const QList<CodexDesktopThreadSnapshot> &threads = model_.desktopThreads();
-    // Every thread on record counts, not only those of the groups on show.
-    const bool clearable = !CodexDesktopThreadTree::clearableThreadIDs(
-                                std::vector<CodexDesktopThreadSnapshot>(threads.cbegin(), threads.cend()),
-                                model_.store().hiddenDesktopThreadIDs())
-                                .isEmpty();
-    clearButton_->setEnabled(clearable);
-    // The symbol is painted by hand, so a disabled eraser has to look it too.
-    clearButton_->setShownOpacity(clearable ? 1.0 : 0.35);
+    setClearEnabled(model_.hasClearableDesktopThreads());
     int running = 0;
     for (const CodexDesktopThreadGroup &group : model_.desktopThreadGroups())
         running += group.runningCount();
-    header_->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
+    header()->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
 
     if (!built_ || shownGroups_ != model_.desktopThreadGroups() ||
         shownExpanded_ != model_.expandedDesktopThreadGroupIDs() || !(shownNow_ == model_.now()))

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
+#include "BrindleUI/Panel/Sections/ListSection.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -19,14 +19,13 @@ class StatusPanelModel;
 // The Codex desktop app's threads, by group: a header with the eraser and the running count over
 // a list that scrolls beyond 260 points. Groups start folded; folding goes through the model,
 // which remembers it.
-class DesktopThreadSection final : public PanelSectionWidget {
+class DesktopThreadSection final : public ListSection {
     Q_OBJECT
 public:
     DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
                          QTimeZone timeZone, QWidget *parent = nullptr);
     void reload() override;
 
-    SectionHeader *header() const { return header_; }
     SectionIconButton *clearButton() const { return clearButton_; }
     SectionScrollArea *scrollArea() const { return scrollArea_; }
     const QList<DesktopThreadGroupView *> &groupViews() const { return groupViews_; }
@@ -39,7 +38,6 @@ private:
     const StatusPanelCallbacks &callbacks_;
     PanelTheme theme_;
     QTimeZone timeZone_;
-    SectionHeader *header_;
     SectionIconButton *clearButton_;
     SectionScrollArea *scrollArea_;
     QList<DesktopThreadGroupView *> groupViews_;

@@ -1,9 +1,9 @@
 #include "BrindleUI/Panel/Sections/ResetForecastSection.h"
 
 #include "BrindleUI/Panel/Sections/SectionColors.h"
-#include "BrindleUI/Panel/Sections/SectionSymbols.h"
 #include "BrindleUI/Panel/Sections/SectionTextButton.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -166,7 +166,7 @@ void ResetCalendarCard::paintEvent(QPaintEvent *) {
     const QFontMetrics smallMetrics(small);
     if (!event_) {
         const QRectF symbol(0, (height() - 14) / 2.0, 14, 14);
-        SectionSymbols::draw(painter, SectionSymbol::radiowaves, symbol, 12, theme_.secondaryText());
+        Symbols::draw(painter, Symbol::radiowaves, symbol, 12, theme_.secondaryText());
         painter.setFont(small);
         painter.setPen(theme_.secondaryText());
         const QRect box(20, 0, std::max(0, width() - 20), height());
@@ -187,10 +187,8 @@ void ResetCalendarCard::paintEvent(QPaintEvent *) {
     const QFont kindFont = PanelTheme::font(13, QFont::Medium);
     const QFont statusFont = PanelTheme::font(12, QFont::Medium);
     const int titleHeight = std::max(QFontMetrics(kindFont).height(), smallMetrics.height());
-    SectionSymbols::draw(painter,
-                         event_->type == CodexResetEventKind::resetCredit ? SectionSymbol::ticket
-                                                                          : SectionSymbol::arrowClockwise,
-                         QRectF(left, top + (titleHeight - 14) / 2.0, 14, 14), 12, color);
+    Symbols::draw(painter, event_->type == CodexResetEventKind::resetCredit ? Symbol::ticket : Symbol::arrowClockwise,
+                  QRectF(left, top + (titleHeight - 14) / 2.0, 14, 14), 12, color);
     const QString status = event_->statusText(now_, text_.language);
     const int statusWidth = QFontMetrics(statusFont).horizontalAdvance(status);
     painter.setFont(statusFont);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-SectionIconButton::SectionIconButton(SectionSymbol symbol, qreal symbolSize, QColor color, QSize frame, QWidget *parent)
+SectionIconButton::SectionIconButton(Symbol symbol, qreal symbolSize, QColor color, QSize frame, QWidget *parent)
     : HelpButton(parent), symbol_(symbol), symbolSize_(symbolSize), color_(std::move(color)), frame_(frame) {
     setFixedSize(frame_);
     setFlat(true);
@@ -10,7 +10,7 @@ SectionIconButton::SectionIconButton(SectionSymbol symbol, qreal symbolSize, QCo
     setCursor(Qt::ArrowCursor);
 }
 
-void SectionIconButton::setSymbol(SectionSymbol symbol) {
+void SectionIconButton::setSymbol(Symbol symbol) {
     if (symbol == symbol_) return;
     symbol_ = symbol;
     update();
@@ -32,7 +32,7 @@ void SectionIconButton::paintEvent(QPaintEvent *) {
     if (opacity_ <= 0) return;
     QPainter painter(this);
     painter.setOpacity(opacity_);
-    SectionSymbols::draw(painter, symbol_, rect(), symbolSize_, color_);
+    Symbols::draw(painter, symbol_, rect(), symbolSize_, color_);
     if (focusUnderline_ && hasFocus()) {
         QColor line = color_;
         line.setAlphaF(0.7f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleUI/Panel/Sections/SectionSymbols.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 // A plain symbol button of the lists. Its tool tip is its hover help and its accessible name is
@@ -9,9 +9,9 @@
 class SectionIconButton final : public HelpButton {
     Q_OBJECT
 public:
-    SectionIconButton(SectionSymbol symbol, qreal symbolSize, QColor color, QSize frame, QWidget *parent = nullptr);
-    void setSymbol(SectionSymbol symbol);
-    SectionSymbol symbol() const { return symbol_; }
+    SectionIconButton(Symbol symbol, qreal symbolSize, QColor color, QSize frame, QWidget *parent = nullptr);
+    void setSymbol(Symbol symbol);
+    Symbol symbol() const { return symbol_; }
     void setColor(QColor color);
     void setShownOpacity(qreal opacity);
     qreal shownOpacity() const { return opacity_; }
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SectionSymbol symbol_;
+    Symbol symbol_;
     qreal symbolSize_;
     QColor color_;
     QSize frame_;

@@ -31,8 +31,28 @@ SectionScrollArea::SectionScrollArea(PanelTheme theme, QWidget *parent)
     fitToContent();
 }
 
+int SectionScrollArea::fittedHeight(const QList<int> &rowHeights, int limit) {
+    int top = 0;
+    for (qsizetype i = 0; i < rowHeights.size(); ++i) {
+        const int bottom = top + rowHeights[i];
+        if (bottom > limit) {
+            const int middle = top + rowHeights[i] / 2;
+            // The last row shows whole when the limit already takes most of it.
+            if (i == rowHeights.size() - 1 && limit >= middle) return bottom;
+            return middle;
+        }
+        top = bottom;
+    }
+    return top;
+}
+
 void SectionScrollArea::fitToContent() {
     rowsLayout_->activate();
-    const int wanted = rowsLayout_->totalSizeHint().height();
-    setFixedHeight(std::min(wanted, maximumListHeight));
+    QList<int> heights;
+    for (int i = 0; i < rowsLayout_->count(); ++i) {
+        const QLayoutItem *item = rowsLayout_->itemAt(i);
+        if (item->widget() && item->widget()->isHidden()) continue;
+        heights << item->sizeHint().height();
+    }
+    setFixedHeight(fittedHeight(heights, maximumListHeight));
 }

@@ -1,7 +1,7 @@
 #include "BrindleUI/Panel/Sections/SessionRow.h"
 
 #include "BrindleUI/Panel/Sections/SectionColors.h"
-#include "BrindleUI/Panel/Sections/SectionSymbols.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QPainter>
 
@@ -64,9 +64,9 @@ void SessionRow::paintEvent(QPaintEvent *) {
     painter.setPen(theme_.tertiaryText());
     painter.drawText(QRect(left, top + titleMetrics.height() + 2, room, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(subtitle_, Qt::ElideRight, room));
-    SectionSymbols::draw(painter, SectionSymbol::chevronRight,
-                         QRectF(content.right() + 1 - chevronFrame.width(),
-                                content.top() + (content.height() - chevronFrame.height()) / 2.0, chevronFrame.width(),
-                                chevronFrame.height()),
-                         11, theme_.tertiaryText());
+    Symbols::draw(painter, Symbol::chevronRight,
+                  QRectF(content.right() + 1 - chevronFrame.width(),
+                         content.top() + (content.height() - chevronFrame.height()) / 2.0, chevronFrame.width(),
+                         chevronFrame.height()),
+                  11, theme_.tertiaryText());
 }

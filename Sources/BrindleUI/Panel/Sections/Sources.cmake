@@ -4,6 +4,7 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadGroupView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopThreadSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MotionPreference.h
   ${CMAKE_CURRENT_LIST_DIR}/PanelSectionWidget.h
   ${CMAKE_CURRENT_LIST_DIR}/PulseClock.cpp
@@ -11,7 +12,6 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SectionHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionIconButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionScrollArea.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SectionSymbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionTextButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionTimeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SessionRow.cpp

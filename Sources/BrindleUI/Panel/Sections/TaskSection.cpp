@@ -19,9 +19,9 @@ constexpr int rowDividerInset = 40;
 
 TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
                          PulseClock &pulse, QWidget *parent)
-    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme), pulse_(pulse),
-      header_(new SectionHeader(text.pick(u"调度任务", u"Scheduled Tasks"), theme, this)),
-      clearButton_(new HelpButton(this)), rowsLayout_(new QVBoxLayout) {
+    : ListSection(text.pick(u"调度任务", u"Scheduled Tasks"), theme, parent), model_(model), text_(text),
+      callbacks_(callbacks), theme_(theme), pulse_(pulse), clearButton_(new HelpButton(this)),
+      rowsLayout_(new QVBoxLayout) {
     setObjectName(QStringLiteral("taskSection"));
     const QString clearTitle = text_.pick(u"清理完成任务", u"Clear Completed");
     clearButton_->setObjectName(QStringLiteral("clearCompletedButton"));
@@ -36,26 +36,20 @@ TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPane
                        " padding: 2px 8px; } QPushButton:disabled { color: %4; }")
             .arg(rgba(theme_.primaryText()), rgba(SectionColors::faded(theme_.separator(), 0.25)),
                  rgba(SectionColors::faded(theme_.separator(), 0.4)), rgba(theme_.tertiaryText())));
-    connect(clearButton_, &QPushButton::clicked, this, [this] {
+    addClearButton(clearButton_, [this] {
         if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
     });
-    header_->addButton(clearButton_);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
-    layout->addLayout(rowsLayout_);
+    column()->addLayout(rowsLayout_);
     reload();
 }
 
 void TaskSection::reload() {
     const QList<TaskStatusSnapshot> &tasks = model_.tasks();
-    clearButton_->setEnabled(model_.hasCompletedTasks());
+    setClearEnabled(model_.hasCompletedTasks());
     const qsizetype running = TaskStatusPresentationFormatter::runningCount(tasks);
-    header_->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
+    header()->setBadge(running >= 1 ? text_.runningTaskCount(running) : QString(), 11);
 
     // Rows that still show the same task keep their hover and feedback state.
     QHash<QString, TaskStatusRow *> kept;

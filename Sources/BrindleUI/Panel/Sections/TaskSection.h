@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
+#include "BrindleUI/Panel/Sections/ListSection.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -16,7 +16,7 @@ class TaskStatusRow;
 
 // The dispatched tasks: a header with the clear button and the running count, then the first
 // five tasks of the model with a divider between rows.
-class TaskSection final : public PanelSectionWidget {
+class TaskSection final : public ListSection {
     Q_OBJECT
 public:
     static constexpr qsizetype visibleTaskLimit = 5;
@@ -25,7 +25,6 @@ public:
                 PulseClock &pulse, QWidget *parent = nullptr);
     void reload() override;
 
-    SectionHeader *header() const { return header_; }
     QPushButton *clearButton() const { return clearButton_; }
     const QList<TaskStatusRow *> &rows() const { return rows_; }
 
@@ -35,7 +34,6 @@ private:
     const StatusPanelCallbacks &callbacks_;
     PanelTheme theme_;
     PulseClock &pulse_;
-    SectionHeader *header_;
     QPushButton *clearButton_;
     QVBoxLayout *rowsLayout_;
     QList<TaskStatusRow *> rows_;

@@ -33,8 +33,8 @@ TaskStatusRow::TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, co
                              PanelTheme theme, PulseClock &pulse, QWidget *parent)
     : QWidget(parent), task_(std::move(task)), now_(now), text_(text), callbacks_(callbacks), theme_(theme),
       pulse_(pulse),
-      continueButton_(new SectionIconButton(SectionSymbol::playFill, 11, theme.tertiaryText(), buttonFrame, this)),
-      deleteButton_(new SectionIconButton(SectionSymbol::trash, 11, theme.tertiaryText(), buttonFrame, this)) {
+      continueButton_(new SectionIconButton(Symbol::playFill, 11, theme.tertiaryText(), buttonFrame, this)),
+      deleteButton_(new SectionIconButton(Symbol::trash, 11, theme.tertiaryText(), buttonFrame, this)) {
     setObjectName(QStringLiteral("taskRow"));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -116,7 +116,7 @@ void TaskStatusRow::resume(bool copyOnly) {
 void TaskStatusRow::refresh() {
     const bool shows = showsActionButtons();
     const bool running = task_.status == TaskExecutionStatus::running;
-    continueButton_->setSymbol(copied_ ? SectionSymbol::checkmark : SectionSymbol::playFill);
+    continueButton_->setSymbol(copied_ ? Symbol::checkmark : Symbol::playFill);
     continueButton_->setEnabled(canContinue());
     continueButton_->setShownOpacity(!shows ? 0 : canContinue() ? 1.0 : 0.35);
     deleteButton_->setEnabled(!running);
@@ -189,13 +189,13 @@ void TaskStatusRow::paintIcon(QPainter &painter, QRectF box) const {
         break;
     }
     case TaskExecutionStatus::done:
-        SectionSymbols::draw(painter, SectionSymbol::checkmarkCircle, box, 12, SectionColors::green(theme_));
+        Symbols::draw(painter, Symbol::checkmarkCircle, box, 12, SectionColors::green(theme_));
         break;
     case TaskExecutionStatus::failed:
-        SectionSymbols::draw(painter, SectionSymbol::xmarkCircle, box, 12, SectionColors::red(theme_));
+        Symbols::draw(painter, Symbol::xmarkCircle, box, 12, SectionColors::red(theme_));
         break;
     case TaskExecutionStatus::interrupted:
-        SectionSymbols::draw(painter, SectionSymbol::minusCircle, box, 12, theme_.tertiaryText());
+        Symbols::draw(painter, Symbol::minusCircle, box, 12, theme_.tertiaryText());
         break;
     }
 }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QPen>
+#include <QRectF>
+
+class QPainter;
+
+// Every symbol Brindle draws, painted rather than taken from an icon theme (an offscreen session
+// has none, and a desktop's theme would not match the panels). Each is drawn in one colour.
+enum class Symbol {
+    // The panel's toolbar and quota rows.
+    gear,
+    briefcase,
+    moonZzz,
+    sunFill,
+    warningFill,
+    network,
+    displayWithMoon,
+    infoCircle,
+    // The lists of the panel and the island.
+    checkmark,
+    playFill,
+    trash,
+    checkmarkCircle,
+    xmarkCircle,
+    minusCircle,
+    questionmark,
+    questionmarkCircle,
+    terminalFill,
+    chevronRight,
+    chevronDown,
+    eraser,
+    ticket,
+    arrowClockwise,
+    arrowUpRight,
+    radiowaves,
+    calendar,
+    moon,
+    // The settings window, the first-run guide and the rule editors: line drawings on an
+    // 18-unit grid with a 1.5-unit line.
+    sidebarLeft,
+    display,
+    bell,
+    chartPie,
+    computerMouse,
+    keyboard,
+    handDraw,
+    paintbrush,
+    personCropCircle,
+    circleLeftHalfFilled,
+    arrowLeftArrowRight,
+    handRaised,
+    handRaisedFill,
+    checkmarkShield,
+    lockShield,
+    power,
+    chevronLeft,
+    clock,
+    checkmarkCircleFill,
+    plus,
+    minus,
+    windowOnRectangle,
+    viewfinder,
+    recordCircle,
+    rectangleThreeGroup,
+};
+
+namespace Symbols {
+// The line every drawn symbol uses: round ends and joins.
+QPen roundPen(const QColor &color, qreal width);
+// `size` is the symbol's nominal point size; it is drawn centred in `box`.
+void draw(QPainter &painter, Symbol symbol, QRectF box, qreal size, const QColor &color);
+// A small indeterminate progress indicator, its spokes turned by `phase` (0...11).
+void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase);
+} // namespace Symbols

@@ -1,0 +1,3 @@
+target_sources(BrindleUITests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SymbolsTests.cpp
+)
