@@ -52,6 +52,6 @@ void DisplaySleepController::updateRunningTasks(bool running) {
 }
 
 void DisplaySleepController::releaseAssertion() {
-    if (refreshTimer_) refreshTimer_->stop();
+    if (refreshTimer_ && refreshTimer_->isActive()) refreshTimer_->stop();
     if (inhibitor_.isHeld()) inhibitor_.release();
 }

@@ -62,7 +62,7 @@ struct PickerRun {
 
 TEST(SystemActionPickerTests, TheKeyListHoldsEveryNamedKeyButTheModifiersFnExcepted) {
     const QList<std::uint16_t> &codes = SystemActionPicker::keyCodes();
-    ASSERT_EQ(codes.size(), 70);
+    ASSERT_EQ(codes.size(), 76); // with Insert, Delete, Home, End, Page Up and Page Down
     EXPECT_EQ(KeyboardShortcut::displayString(codes.first(), 0), "A");
     EXPECT_EQ(KeyboardShortcut::displayString(codes.last(), 0), "↑");
     EXPECT_TRUE(codes.contains(63));
@@ -71,7 +71,7 @@ TEST(SystemActionPickerTests, TheKeyListHoldsEveryNamedKeyButTheModifiersFnExcep
     EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
 
     const PickerRun run({0, 0});
-    ASSERT_EQ(run.key()->count(), 70);
+    ASSERT_EQ(run.key()->count(), 76);
     EXPECT_EQ(run.key()->itemText(run.key()->findData(63)), "Fn");
 }
 
@@ -148,7 +148,7 @@ TEST(SystemActionPickerTests, TickingAModifierLeavesTheTileForThePopupsKey) {
     QTest::mouseClick(run.tile("recordScreen"), Qt::LeftButton);
     EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{0xFFFA, 0}));
     EXPECT_TRUE(run.checkedModifiers().isEmpty());
-    EXPECT_EQ(run.detail(), "打开系统工具栏，选择范围并开始录制");
+    EXPECT_EQ(run.detail(), "开始或停止桌面自带的录屏");
 }
 
 TEST(SystemActionPickerTests, ReturnSavesTheShownChoiceAndEscapeCancels) {

@@ -374,7 +374,7 @@ TEST_F(AppDelegateTests, TheToolbarsKeepAwakeButtonAsksThenReachesTheHelperAndIt
         20000));
     answer.stop();
 
-    EXPECT_EQ(dialogs.first(), "Keep the Mac awake manually?");
+    EXPECT_EQ(dialogs.first(), "Keep the computer awake manually?");
     EXPECT_EQ(dialogs.at(1), KeepAwakeActions::failureTitle(AppLanguage::english));
     ASSERT_FALSE(runner->calls().empty());
     EXPECT_EQ(runner->calls().front(),
@@ -754,7 +754,8 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
 
     // The screens changed under the island (as when one is plugged in): the page shows it without
     // waiting for the window's poll, which the manual scheduler never runs here.
-    DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("studio-display-1"));
+    ASSERT_TRUE(settings.isShown());
+    DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
     Q_EMIT delegate->islandController().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
@@ -779,7 +780,7 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
     SettingsState state = feature.state();
     EXPECT_EQ(state.version, "0.1.0") << "the build's own version";
     EXPECT_EQ(state.quotaStatus, composition->model().quotaDetail());
-    EXPECT_EQ(state.launchAtLoginDetail, "登录 Mac 后自动运行Varnel。");
+    EXPECT_EQ(state.launchAtLoginDetail, "登录电脑后自动运行Varnel。");
 
     const SettingsActions actions = feature.actions();
     actions.setBatteryStyle(4);

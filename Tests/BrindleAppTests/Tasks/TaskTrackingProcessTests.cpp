@@ -112,8 +112,11 @@ TEST_F(TaskTrackingProcessTests, ATaskThatEndsWhileTheAppRunsIsAnnouncedOnceAndN
     EXPECT_EQ(call.body, QString::fromUtf8("fix-login · ") + started.toString("MM-dd HH:mm"));
     stop();
 
-    // A new start reads the same finished task and stays silent.
+    // A new start reads the same finished task and stays silent. Nothing is stored while nothing
+    // changes, so a second task, still running, shows when the first check has run.
     const QByteArray before = storedDetectionState();
+    const QString secondStamp = QDateTime::currentDateTimeUtc().addSecs(-30).toString("yyyyMMdd-HHmmss");
+    home.writeFile("tasks/" + secondStamp + "-run.log", "user\nWrite the release notes\n");
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedDetectionState() != before; }, startDeadlineMs))
         << app.readAllStandardError().toStdString();

@@ -115,13 +115,18 @@ TEST_F(RouterFixture, UnpluggedDeviceIsDropped) {
     EXPECT_TRUE(waitFor([&] { return router.deviceCount() == 0; }));
 }
 
-// Reports a key held down until the test lets it up.
+// Reports a key held down until the test lets it up, and counts how often the router found it so.
 class HeldKeyDevice final : public DescriptorInputDevice {
 public:
     explicit HeldKeyDevice(int descriptor)
         : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard, false) {}
-    bool hasKeysDown() const override { return keyDown; }
+    bool hasKeysDown() const override {
+        const bool down = keyDown;
+        if (down) ++foundDown;
+        return down;
+    }
     std::atomic<bool> keyDown{true};
+    mutable std::atomic<int> foundDown{0};
 };
 
 TEST_F(RouterFixture, WaitsForEveryKeyToBeUpBeforeGrabbing) {
@@ -132,7 +137,9 @@ TEST_F(RouterFixture, WaitsForEveryKeyToBeUpBeforeGrabbing) {
     HeldKeyDevice *held = device.get();
     router.addDevice(std::move(device));
     router.start();
-    EXPECT_FALSE(waitFor([&] { return held->isGrabbed(); }, 500));
+    // The router grabs, looks and lets go while a key is down; a second look means it let go of
+    // the first grab and tried again.
+    EXPECT_TRUE(waitFor([&] { return held->foundDown >= 2; }));
     held->keyDown = false;
     EXPECT_TRUE(waitFor([&] { return held->isGrabbed(); }));
 }

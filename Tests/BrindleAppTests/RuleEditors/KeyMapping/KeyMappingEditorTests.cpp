@@ -349,9 +349,9 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     for (int i = 0; i < 4; ++i)
         boxes << sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier%1").arg(i));
 
-    ASSERT_EQ(keyList->count(), 70);
+    ASSERT_EQ(keyList->count(), 76); // with Insert, Delete, Home, End, Page Up and Page Down
     EXPECT_EQ(keyList->itemText(0), QStringLiteral("A"));
-    EXPECT_EQ(keyList->itemText(69), QStringLiteral("↑"));
+    EXPECT_EQ(keyList->itemText(75), QStringLiteral("↑"));
     EXPECT_EQ(tapKey->count(), 9);
     EXPECT_EQ(type->currentText(), QStringLiteral("修饰键双击"));
     EXPECT_EQ(tapKey->currentText(), QStringLiteral("右 Super 单击"));
