@@ -194,7 +194,7 @@ TEST(SystemActionPickerTests, LooksAsItsReferencePictureInBothLanguages) {
     EXPECT_EQ(english.find<QLabel>(QStringLiteral("pickerTitle"))->text(), "Choose Action");
     EXPECT_EQ(english.summary(), "Selected: Copy Selected Screenshot");
     EXPECT_EQ(english.tile("missionControl")->text(), "Overview");
-    EXPECT_EQ(english.modifier("Command")->text(), "Command");
+    EXPECT_EQ(english.modifier("Command")->text(), "Super");
 }
 
 } // namespace
