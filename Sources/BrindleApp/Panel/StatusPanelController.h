@@ -54,6 +54,9 @@ private:
     class Popup;
     friend class Popup;
 
+    // The window takes the content's height: measured afresh from every widget (on opening), or
+    // from what the layouts know (while open, where they follow every change themselves).
+    void remeasure();
     void resizeToFit();
     void place();
     void didShow();
