@@ -8,6 +8,7 @@
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 namespace TrayApplication {
@@ -15,6 +16,8 @@ namespace TrayApplication {
 int run(const QStringList &arguments) {
     // The panel and the settings window come and go; the application stays until it is quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window carries the application's icon, so the window manager shows it, not a generic one.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brindle/varnel-icon.png")));
 
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
