@@ -472,7 +472,7 @@ def main():
         s.start(DARK, True)
         log = os.path.join(root, "stand-in.log")
         env = dict(s.env, BRINDLE_CODEX_PATH=os.path.join(HERE, "stand-in-codex"), STAND_IN_LOG=log,
-                   STAND_IN_RESET_AT=str(int(time.time()) + 6), QT_QPA_PLATFORM="xcb")
+                   STAND_IN_RESET_AT=str(int(time.time()) + 20), QT_QPA_PLATFORM="xcb")
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
