@@ -50,7 +50,7 @@ private:
 
 StatusPanelController::StatusPanelController(StatusPanelModel &model, Scheduler &scheduler, QWidget *content,
                                              QObject *parent)
-    : QObject(parent), model_(model), scheduler_(scheduler), popup_(std::make_unique<Popup>(*this)) {
+    : QObject(parent), model_(model), scheduler_(scheduler), popup_(std::make_unique<Popup>(*this)), content_(content) {
     if (content) popup_->layout()->addWidget(content);
     connect(&model_, &StatusPanelModel::contentChanged, this, [this] {
         if (isShown()) resizeToFit();
@@ -128,7 +128,12 @@ void StatusPanelController::remeasure() {
 void StatusPanelController::resizeToFit() {
     QLayout *layout = popup_->layout();
     layout->activate();
-    int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : -1;
+    // Asked of the content itself: once the window is on an X screen, the window's layout can
+    // answer 0 for its one item's height at this width, and the window would keep its old size.
+    int height = -1;
+    if (content_)
+        height = content_->hasHeightForWidth() ? content_->heightForWidth(panelWidth) : content_->sizeHint().height();
+    if (height <= 0) height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : -1;
     if (height <= 0) height = layout->totalSizeHint().height();
     if (height <= 0) return;
     // Fixed, so that the window system is told the size too.

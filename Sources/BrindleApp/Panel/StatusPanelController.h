@@ -67,6 +67,7 @@ private:
     StatusPanelModel &model_;
     Scheduler &scheduler_;
     std::unique_ptr<Popup> popup_;
+    QPointer<QWidget> content_;
     std::unique_ptr<Timer> clockTimer_;
     std::optional<QRect> anchor_;
     QPoint cursor_;

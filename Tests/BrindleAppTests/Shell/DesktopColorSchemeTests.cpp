@@ -132,7 +132,7 @@ TEST(DesktopColorSchemeTests, XfcesPanelModeWinsOverThePortalAndBothAreFollowed)
 
     // Xfce with no dark-mode property: the portal's word; then the panel's own setting wins.
     portal.change(2);
-    DesktopColorScheme xfce(bus.connect("xfce"), {.xfce = true});
+    DesktopColorScheme xfce(bus.connect("xfce"), {.xfce = true, .gnome = false, .gsettings = std::nullopt});
     QTRY_COMPARE_WITH_TIMEOUT(xfce.prefersDark(), std::optional<bool>(false), 5000);
     QSignalSpy changes(&xfce, &DesktopColorScheme::changed);
     xfconf.change(true);
@@ -145,7 +145,7 @@ TEST(DesktopColorSchemeTests, XfcesPanelModeWinsOverThePortalAndBothAreFollowed)
     QTRY_COMPARE_WITH_TIMEOUT(xfce.prefersDark(), std::optional<bool>(true), 5000);
 
     // Started while the panel says dark: asked at once.
-    DesktopColorScheme later(bus.connect("later"), {.xfce = true});
+    DesktopColorScheme later(bus.connect("later"), {.xfce = true, .gnome = false, .gsettings = std::nullopt});
     QTRY_COMPARE_WITH_TIMEOUT(later.prefersDark(), std::optional<bool>(true), 5000);
 }
 
@@ -229,7 +229,8 @@ TEST(DesktopColorSchemeTests, TheTrayItemRecoloursWhenTheDesktopChangesItsScheme
     };
     EXPECT_GT(inkLightness().first, 200) << "light ink on a dark panel";
     portal.change(2);
-    QTRY_VERIFY_WITH_TIMEOUT(inkLightness().second < 60, 5000) << "dark ink once the desktop turns light";
+    // Dark ink once the desktop turns light.
+    QTRY_VERIFY_WITH_TIMEOUT(inkLightness().second < 60, 5000);
 }
 
 #include "DesktopColorSchemeTests.moc"
