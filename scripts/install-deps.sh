@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji
   tmux dbus lsof procps xvfb xauth tzdata
+  # The desktop test: an Xfce panel with its tray, window manager and notification server,
+  # driven with xdotool and read back from Python.
+  xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib
 )
 
 missing=()

@@ -17,10 +17,11 @@ void FakeNotificationService::invokeAction(uint id, const QString &actionKey) {
     bus_.send(signal);
 }
 
-uint FakeNotificationService::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
-                                     const QString &body, const QStringList &actions, const QVariantMap &hints, int) {
+uint FakeNotificationService::Notify(const QString &appName, uint replacesId, const QString &appIcon,
+                                     const QString &summary, const QString &body, const QStringList &actions,
+                                     const QVariantMap &hints, int) {
     const uint id = replacesId != 0 ? replacesId : nextId_++;
-    calls.append(Call{appName, replacesId, summary, body, actions, hints, id});
+    calls.append(Call{appName, replacesId, summary, body, actions, hints, id, appIcon});
     return id;
 }
 

@@ -19,6 +19,7 @@ public:
         QStringList actions;
         QVariantMap hints;
         uint returnedId = 0;
+        QString applicationIcon;
     };
 
     // Registers the service name and object on `bus`; false when that fails.

@@ -2,6 +2,7 @@
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -30,6 +31,13 @@ protected:
         QWidget::hideEvent(event);
         if (!event->spontaneous()) owner_.didClose();
     }
+    bool event(QEvent *event) override {
+        const bool handled = QWidget::event(event);
+        // Whatever changed the content's size (a reading, a section coming or going, a row
+        // folding open), the window follows it while it is open.
+        if (event->type() == QEvent::LayoutRequest && isVisible()) owner_.resizeToFit();
+        return handled;
+    }
     void mousePressEvent(QMouseEvent *event) override {
         // Qt hands a popup every press while it is open; one outside it closes it (below).
         if (!rect().contains(event->position().toPoint())) owner_.outsidePress(event->globalPosition().toPoint());
@@ -42,12 +50,12 @@ private:
 
 StatusPanelController::StatusPanelController(StatusPanelModel &model, Scheduler &scheduler, QWidget *content,
                                              QObject *parent)
-    : QObject(parent), model_(model), scheduler_(scheduler), popup_(std::make_unique<Popup>(*this)) {
+    : QObject(parent), model_(model), scheduler_(scheduler), popup_(std::make_unique<Popup>(*this)), content_(content) {
     if (content) popup_->layout()->addWidget(content);
     connect(&model_, &StatusPanelModel::contentChanged, this, [this] {
         if (isShown()) resizeToFit();
     });
-    resizeToFit();
+    remeasure();
 }
 
 StatusPanelController::~StatusPanelController() {
@@ -72,7 +80,7 @@ void StatusPanelController::toggle(std::optional<QRect> anchor, QPoint cursor) {
     Q_EMIT aboutToShow();
     anchor_ = anchor;
     cursor_ = cursor;
-    resizeToFit();
+    remeasure();
     place();
     popup_->show();
 
@@ -105,13 +113,32 @@ std::function<void()> StatusPanelController::closingFirst(std::function<void()> 
     };
 }
 
+void StatusPanelController::remeasure() {
+    // A layout keeps the sizes it measured of its widgets until they say they changed, and a
+    // widget of a closed window never tells the layouts above its own: the content would open
+    // at the height it had when the panel was made. Measured afresh, deepest first.
+    const QList<QWidget *> widgets = popup_->findChildren<QWidget *>();
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (QLayout *inner = (*it)->layout()) inner->invalidate();
+        (*it)->updateGeometry();
+    }
+    popup_->layout()->invalidate();
+    resizeToFit();
+}
+
 void StatusPanelController::resizeToFit() {
     QLayout *layout = popup_->layout();
     layout->activate();
-    int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : -1;
+    // Asked of the content itself: once the window is on an X screen, the window's layout can
+    // answer 0 for its one item's height at this width, and the window would keep its old size.
+    int height = -1;
+    if (content_)
+        height = content_->hasHeightForWidth() ? content_->heightForWidth(panelWidth) : content_->sizeHint().height();
+    if (height <= 0) height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : -1;
     if (height <= 0) height = layout->totalSizeHint().height();
     if (height <= 0) return;
-    popup_->resize(panelWidth, height);
+    // Fixed, so that the window system is told the size too.
+    if (popup_->size() != QSize(panelWidth, height)) popup_->setFixedSize(panelWidth, height);
     if (isShown()) place();
 }
 

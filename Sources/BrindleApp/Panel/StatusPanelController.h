@@ -57,6 +57,9 @@ private:
     class Popup;
     friend class Popup;
 
+    // The window takes the content's height: measured afresh from every widget (on opening), or
+    // from what the layouts know (while open, where they follow every change themselves).
+    void remeasure();
     void resizeToFit();
     void place();
     void didShow();
@@ -67,6 +70,7 @@ private:
     StatusPanelModel &model_;
     Scheduler &scheduler_;
     std::unique_ptr<Popup> popup_;
+    QPointer<QWidget> content_;
     std::unique_ptr<Timer> clockTimer_;
     std::optional<QRect> anchor_;
     QPoint cursor_;

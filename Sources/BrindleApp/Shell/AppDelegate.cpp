@@ -123,9 +123,14 @@ void AppDelegate::setStatusItemToolTip(const QString &label, const QString &help
 void AppDelegate::configureSettingsMenu() {
     settingsMenu_->clear();
     // The menu's titles are the same in both languages.
-    settingsAction_ = settingsMenu_->addAction(QStringLiteral("设置…"));
+    // The key is written into the title as well: tray hosts draw the exported menu with GTK,
+    // which reads a key's name ("comma") but not the character Qt exports for it, so Ctrl+,
+    // would show nowhere. Qt's own menus take the part after the tab as the key column.
+    const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
+    settingsAction_ =
+        settingsMenu_->addAction(QStringLiteral("设置…") + u'\t' + settingsKey.toString(QKeySequence::NativeText));
     settingsAction_->setObjectName(QStringLiteral("settingsAction"));
-    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction_->setShortcut(settingsKey);
     connect(settingsAction_, &QAction::triggered, this, &AppDelegate::openUnifiedSettings);
     settingsMenu_->addSeparator();
     quitAction_ = settingsMenu_->addAction(QStringLiteral("退出") + AppIdentity::brandName());
@@ -202,7 +207,8 @@ StatusPanelCallbacks AppDelegate::panelCallbacks() {
         closeTransientSurfaces();
         Q_EMIT nodeScoresRequested();
     };
-    // Doing nothing until its feature exists: the quick tools.
+    // The briefcase opens the settings window on the page chosen last.
+    callbacks.onQuickTools = [this] { openUnifiedSettings(); };
     return callbacks;
 }
 

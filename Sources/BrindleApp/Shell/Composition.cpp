@@ -28,6 +28,7 @@
 #include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUpdate/SignatureCheck.h"
+#include "Platform/Linux/DesktopColorScheme.h"
 #include "Platform/Linux/DesktopSystemActionRunner.h"
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"
@@ -36,6 +37,8 @@
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "Platform/Linux/LogindIdleInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
+#include "Platform/Linux/TrayStatusItem.h"
+#include "Platform/Linux/WindowStatusItem.h"
 #include "Platform/Linux/X11ApplicationSource.h"
 #include "Platform/Linux/X11RunningApplications.h"
 #include "Platform/Linux/X11WindowActivator.h"
@@ -43,6 +46,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -115,18 +120,59 @@ static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Envir
     return source;
 }
 
+// The icon `make install` puts in the hicolor theme, under any size, in any data folder.
+static bool iconInstalled(const QString &name, const QStringList &dataFolders) {
+    for (const QString &folder : dataFolders) {
+        const QDir theme(folder + QStringLiteral("/icons/hicolor"));
+        for (const QString &size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const char *suffix : {".svg", ".png"})
+                if (QFileInfo::exists(theme.filePath(size + QStringLiteral("/apps/") + name + QLatin1String(suffix))))
+                    return true;
+    }
+    return false;
+}
+
+// What the tray icon's ink follows: the desktop's word on whether its panels are dark.
+static std::shared_ptr<DesktopColorScheme> colorScheme(const Environment &environment) {
+    const QStringList desktops = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP"))
+                                     .value_or(QString())
+                                     .toUpper()
+                                     .split(u':', Qt::SkipEmptyParts);
+    DesktopColorScheme::Desktop desktop;
+    desktop.xfce = desktops.contains(QStringLiteral("XFCE"));
+    desktop.gnome = desktops.contains(QStringLiteral("GNOME"));
+    const QString gsettings = QStandardPaths::findExecutable(
+        QStringLiteral("gsettings"),
+        environment.value(QStringLiteral("PATH")).value_or(QString()).split(u':', Qt::SkipEmptyParts));
+    if (!gsettings.isEmpty()) desktop.gsettings = gsettings;
+    return std::make_shared<DesktopColorScheme>(QDBusConnection::sessionBus(), desktop);
+}
+
+static FreedesktopNotificationCenter::ApplicationIcon notificationIcon(const Environment &environment) {
+    FreedesktopNotificationCenter::ApplicationIcon icon;
+    if (iconInstalled(AppIdentity::bundleIdentifier(), xdgDataFolders(environment)))
+        icon.themeName = AppIdentity::bundleIdentifier();
+    else
+        icon.image = QImage(QStringLiteral(":/brindle/varnel-icon.png"));
+    return icon;
+}
+
 Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults) {
     const auto clock = std::make_shared<SystemClock>();
     Peers peers;
-    peers.statusItem = std::make_unique<TrayHostFollowingStatusItem>(QDBusConnection::sessionBus());
+    peers.statusItem = std::make_unique<TrayHostFollowingStatusItem>(
+        QDBusConnection::sessionBus(), [scheme = colorScheme(environment)](bool inTray) -> std::unique_ptr<StatusItem> {
+            if (inTray) return std::make_unique<TrayStatusItem>(scheme);
+            return std::make_unique<WindowStatusItem>();
+        });
     peers.codexRateLimits = std::make_unique<CodexRateLimitController>(environment, scheduler);
     peers.codexSessionLogs = std::make_unique<SessionLogQuotaSource>(environment);
     peers.claudeUsage = std::make_unique<ClaudeUsageController>(
         ClaudeCLIUsageClient(std::make_shared<QProcessRunner>(), environment, clock),
         ClaudeDesktopUsageStore(ClaudeCLIUsageClient::homeFolder(environment)), clock);
     peers.resetMonitor = std::make_unique<CodexResetMonitorController>(scheduler);
-    peers.notificationCenter =
-        std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), AppIdentity::applicationName());
+    peers.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(
+        QDBusConnection::sessionBus(), AppIdentity::brandName(), notificationIcon(environment));
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
     peers.taskStatus = std::make_unique<TaskStatusController>(
         TaskStatusController::Collaborators{environment, &defaults, &scheduler, {}, {}});

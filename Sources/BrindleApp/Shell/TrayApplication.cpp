@@ -10,6 +10,7 @@
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +22,8 @@ int run(const QStringList &arguments) {
     QApplication::setQuitOnLastWindowClosed(false);
     UntitledWindowNamer namer;
     qApp->installEventFilter(&namer);
+    // Every window carries the application's icon, so the window manager shows it, not a generic one.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brindle/varnel-icon.png")));
 
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));

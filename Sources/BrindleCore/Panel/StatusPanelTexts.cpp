@@ -91,8 +91,4 @@ QString manualSleepHelp(ManualSleepState state, AppLanguage language) {
                 u"computer ventilated.");
 }
 
-QString dragHint(AppLanguage language) {
-    return pick(language, u"按住 Super 可自由拖动位置", u"Hold Super and drag to reposition");
-}
-
 } // namespace StatusPanelTexts

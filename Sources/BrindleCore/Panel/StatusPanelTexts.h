@@ -28,6 +28,4 @@ QString displayOff(AppLanguage language);
 QString displayOffHelp(AppLanguage language);
 QString manualSleepStatus(ManualSleepState state, AppLanguage language);
 QString manualSleepHelp(ManualSleepState state, AppLanguage language);
-// The Command key of the drag is the Super key here, and the hint names it so.
-QString dragHint(AppLanguage language);
 } // namespace StatusPanelTexts

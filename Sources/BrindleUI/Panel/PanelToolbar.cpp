@@ -6,49 +6,8 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/ToolbarButton.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QVBoxLayout>
-#include <cmath>
-
-// One line that gives up to a fifth of its size before it cuts its text short.
-class ShrinkingLabel final : public QWidget {
-public:
-    ShrinkingLabel(QString text, qreal size, QColor color, QWidget *parent)
-        : QWidget(parent), text_(std::move(text)), size_(size), color_(std::move(color)) {
-        setObjectName(QStringLiteral("dragHint"));
-        setAccessibleName(text_);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setMinimumWidth(0);
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(PanelTheme::font(size_));
-        return {int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height()))};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        QFont font = PanelTheme::font(size_);
-        qreal width = QFontMetricsF(font).horizontalAdvance(text_);
-        if (width > this->width()) {
-            const qreal scale = std::max(0.8, this->width() / width);
-            font.setPixelSize(std::max(1, int(std::floor(size_ * scale))));
-        }
-        painter.setFont(font);
-        painter.setPen(color_);
-        const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, this->width());
-        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    }
-
-private:
-    QString text_;
-    qreal size_;
-    QColor color_;
-};
 
 namespace {
 
@@ -111,15 +70,9 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     QPalette palette = updatedLabel_->palette();
     palette.setColor(QPalette::WindowText, theme_.tertiaryText());
     updatedLabel_->setPalette(palette);
-    // The time never shrinks; the hint gives way instead.
+    // No hint about dragging the panel: it is a popup under the tray item, which no window
+    // manager lets the user move.
     updatedLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *hint = new ShrinkingLabel(StatusPanelTexts::dragHint(language), 11, theme_.tertiaryText(), this);
-
-    auto *labels = new QVBoxLayout;
-    labels->setSpacing(1);
-    labels->setContentsMargins(0, 0, 0, 0);
-    labels->addWidget(updatedLabel_, 0, Qt::AlignRight);
-    labels->addWidget(hint);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
@@ -127,7 +80,8 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     for (ToolbarButton *button : {settings, quickTools, sleepButton_, nodeScores, displayOff})
         row->addWidget(button, 0, Qt::AlignVCenter);
     row->addSpacing(8);
-    row->addLayout(labels, 1);
+    row->addStretch(1);
+    row->addWidget(updatedLabel_, 0, Qt::AlignRight | Qt::AlignVCenter);
     reload();
 }
 

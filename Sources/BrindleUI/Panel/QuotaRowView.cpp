@@ -57,7 +57,7 @@ void QuotaRowView::setContent(Content content) {
     const bool showsInfo = content_.resetLabel && content_.resetTime;
     if (showsInfo) {
         installResetTimeHelp(infoIcon_, *content_.resetTime);
-        infoIcon_->setAccessibleName(content_.resetTime->title);
+        infoIcon_->setAccessibleName(content_.resetInfoName);
     }
     infoIcon_->setVisible(showsInfo);
     placeInfoIcon();

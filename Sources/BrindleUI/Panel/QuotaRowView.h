@@ -26,6 +26,8 @@ public:
         std::optional<QString> resetLabel;
         // The card behind the reset line's info symbol; none hides the symbol.
         std::optional<ResetTimeHelp> resetTime;
+        // What the symbol is called for a screen reader: it opens the card.
+        QString resetInfoName;
         QColor barColor;
         qreal opacity = 1;
     };

@@ -139,6 +139,7 @@ void QuotaSection::reload() {
         content.resetLabel = primary ? texts.primaryResetLabel(*window) : texts.secondaryResetLabel(*window);
         if (window->resetsAt && std::isfinite(window->resetsAt->secondsSince1970))
             content.resetTime = ResetTimeHelp::make(*window->resetsAt, timeZone_, text_.language);
+        content.resetInfoName = StatusPanelTexts::viewResetTime(text_.language);
         content.barColor = barColor();
         content.opacity = opacity;
         row->setContent(std::move(content));

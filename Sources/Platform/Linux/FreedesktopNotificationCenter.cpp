@@ -1,6 +1,8 @@
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -14,11 +16,33 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 const QString defaultAction = QStringLiteral("default");
 const QString linkAction = QStringLiteral("open-link");
 constexpr int rememberedNotifications = 256;
+
+// The "image-data" hint: width, height, row stride, alpha, bits per sample, channels, RGBA bytes.
+struct NotificationImage {
+    QImage rgba;
+};
+QDBusArgument &operator<<(QDBusArgument &argument, const NotificationImage &image) {
+    const QImage &rgba = image.rgba;
+    argument.beginStructure();
+    argument << rgba.width() << rgba.height() << int(rgba.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char *>(rgba.constBits()), int(rgba.sizeInBytes()));
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument &operator>>(const QDBusArgument &argument, NotificationImage &) { return argument; }
 } // namespace
 
+Q_DECLARE_METATYPE(NotificationImage)
+
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus, QString applicationName,
-                                                             QObject *parent)
-    : NotificationCenter(parent), bus_(std::move(bus)), applicationName_(std::move(applicationName)) {
+                                                             ApplicationIcon icon, QObject *parent)
+    : NotificationCenter(parent), bus_(std::move(bus)), applicationName_(std::move(applicationName)),
+      icon_(std::move(icon)) {
+    // Servers show small icons; a large picture would cost every post its size on the bus.
+    if (!icon_.image.isNull() && (icon_.image.width() > 128 || icon_.image.height() > 128))
+        icon_.image = icon_.image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!icon_.image.isNull()) icon_.image = icon_.image.convertToFormat(QImage::Format_RGBA8888);
+    qDBusRegisterMetaType<NotificationImage>();
     bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
     bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onNotificationClosed(uint, uint)));
@@ -101,9 +125,11 @@ void FreedesktopNotificationCenter::notify(Post post) {
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("local.tessmark.brindle"));
+    if (icon_.themeName.isEmpty() && !icon_.image.isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(NotificationImage{icon_.image}));
 
     auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    message << applicationName_ << serverIds_.value(identifier, 0u) << QString() << notification.title
+    message << applicationName_ << serverIds_.value(identifier, 0u) << icon_.themeName << notification.title
             << (bodyMarkup_ == false ? notification.body : escapeMarkup(notification.body)) << actions << hints
             << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, 5000), this);

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <optional>
 
@@ -13,7 +14,15 @@
 class FreedesktopNotificationCenter final : public NotificationCenter {
     Q_OBJECT
 public:
-    explicit FreedesktopNotificationCenter(QDBusConnection bus, QString applicationName, QObject *parent = nullptr);
+    // How the server shows whose notification it is: the installed icon's theme name, or where
+    // the icon is not installed (a build run from its folder) the picture itself.
+    struct ApplicationIcon {
+        QString themeName;
+        QImage image;
+    };
+
+    FreedesktopNotificationCenter(QDBusConnection bus, QString applicationName, ApplicationIcon icon = {},
+                                  QObject *parent = nullptr);
 
     void authorizationStatus(std::function<void(NotificationAuthorization)> completion) override;
     void requestAuthorization(std::function<void(bool granted)> completion) override;
@@ -51,6 +60,7 @@ private:
 
     QDBusConnection bus_;
     QString applicationName_;
+    ApplicationIcon icon_;
     std::optional<bool> bodyMarkup_; // whether the server reads markup in the body; none until known
     QList<std::function<void(bool)>> capabilityWaiters_; // non-empty while the query is out
     QHash<QString, QList<Post>> waiting_;                // identifier -> posts behind the one in flight (key present

@@ -1,25 +1,26 @@
 #include "Platform/Linux/TrayStatusItem.h"
 
+#include "Platform/Linux/DesktopColorScheme.h"
 #include "Platform/StatusItem/TemplateImage.h"
 
-#include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPalette>
 #include <QPixmap>
+#include <utility>
 
-TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent) {
+TrayStatusItem::TrayStatusItem(std::shared_ptr<DesktopColorScheme> scheme, QObject *parent)
+    : StatusItem(parent), scheme_(std::move(scheme)) {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT clicked(StatusItemClick::left, QCursor::pos());
         else if (reason == QSystemTrayIcon::Context && !hostShowsMenu_)
             Q_EMIT clicked(StatusItemClick::right, QCursor::pos()); // else the menu is already up
     });
-    // A theme switched between light and dark recolours the icon.
-    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    if (scheme_)
+        connect(scheme_.get(), &DesktopColorScheme::changed, this, [this] {
+            if (!squareTemplates_.isEmpty()) applyIcon();
+        });
 }
 
 void TrayStatusItem::setImage(const QImage &, const QList<QImage> &squareTemplates) {
@@ -28,19 +29,22 @@ void TrayStatusItem::setImage(const QImage &, const QList<QImage> &squareTemplat
     applyIcon();
 }
 
-void TrayStatusItem::applyIcon() {
-    const QColor panel = QGuiApplication::palette().color(QPalette::Window);
-    QIcon icon;
-    for (const QImage &square : squareTemplates_)
-        icon.addPixmap(QPixmap::fromImage(TemplateImage::onPanel(square, panel)));
-    icon_.setIcon(icon);
+QList<QImage> TrayStatusItem::forPanel(const QList<QImage> &squareTemplates, std::optional<bool> darkPanel) {
+    // The application's palette says nothing about the panel: a dark panel under a light theme
+    // is the common case. Unsaid, the ink is light with a dark edge.
+    const QColor panel = darkPanel.value_or(true) ? QColor(0x24, 0x24, 0x26) : QColor(0xED, 0xED, 0xED);
+    QList<QImage> images;
+    for (const QImage &square : squareTemplates)
+        images.append(TemplateImage::onPanel(square, panel));
+    return images;
 }
 
-bool TrayStatusItem::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange &&
-        !squareTemplates_.isEmpty())
-        applyIcon();
-    return StatusItem::eventFilter(watched, event);
+void TrayStatusItem::applyIcon() {
+    shown_ = forPanel(squareTemplates_, scheme_ ? scheme_->prefersDark() : std::nullopt);
+    QIcon icon;
+    for (const QImage &square : std::as_const(shown_))
+        icon.addPixmap(QPixmap::fromImage(square));
+    icon_.setIcon(icon);
 }
 
 void TrayStatusItem::setToolTip(const QString &accessibilityLabel, const QString &help) {

@@ -1,9 +1,12 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Panel/QuotaRowView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/StatusPanelView.h"
 #include "ManualScheduler.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -110,6 +113,63 @@ TEST_F(StatusPanelControllerTests, AnActionWrappedToCloseFirstRunsAfterThePanelH
     controller->toggle(item, QPoint());
     action();
     EXPECT_FALSE(shownWhenRun);
+}
+
+// The application makes the panel at launch, before the first reading; every later opening must
+// take the height of what the panel shows then, however it got there while closed.
+TEST(StatusPanelControllerContentTests, EachOpeningTakesTheHeightOfTheContentAsItIsThenAndFollowsIt) {
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    StatusPanelModel model{defaults, scheduler};
+    const AppText text{AppLanguage::english};
+    auto *view = new StatusPanelView(model, text, {});
+    StatusPanelController controller(model, scheduler, view);
+    const QRect item{600, 0, 40, 24};
+    const auto freshHeight = [&] {
+        StatusPanelView fresh(model, text, {});
+        return fresh.sizeHint().height();
+    };
+
+    controller.toggle(item, QPoint());
+    const int waiting = controller.window()->height();
+    EXPECT_EQ(waiting, freshHeight());
+    controller.close();
+
+    // A reading with both windows arrives while the panel is closed.
+    QuotaSnapshot snapshot;
+    snapshot.remainingPercent = 70;
+    snapshot.observedAt = scheduler.now();
+    snapshot.resetsAt = scheduler.now().addingSeconds(3600);
+    snapshot.windowDuration = 18000;
+    snapshot.planName = QStringLiteral("Pro");
+    snapshot.secondaryWindow = QuotaWindow{55, scheduler.now().addingSeconds(86400), 604800};
+    model.updateCodexSnapshot(snapshot);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        controller.toggle(item, QPoint());
+        ASSERT_TRUE(controller.isShown());
+        QCoreApplication::processEvents();
+        EXPECT_GT(controller.window()->height(), waiting);
+        EXPECT_EQ(controller.window()->height(), freshHeight());
+        EXPECT_EQ(controller.window()->minimumHeight(), controller.window()->maximumHeight())
+            << "the window system is told the content's size";
+        for (const char *name : {"primaryQuotaRow", "secondaryQuotaRow"}) {
+            const auto *row = view->findChild<QuotaRowView *>(QString::fromLatin1(name));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->height(), row->sizeHint().height()) << name << " is not squeezed";
+        }
+        controller.close();
+    }
+
+    // While open, the content changes: the window follows it, on the screen.
+    controller.toggle(item, QPoint());
+    const int withBoth = controller.window()->height();
+    snapshot.secondaryWindow.reset();
+    model.updateCodexSnapshot(snapshot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.window()->height() < withBoth; }, 2000));
+    EXPECT_EQ(controller.window()->height(), freshHeight());
+    EXPECT_TRUE(controller.window()->screen()->availableGeometry().contains(controller.window()->geometry()));
+    controller.close();
 }
 
 TEST(StatusPanelPlacementTests, HangsUnderTheItemRisesFromABottomTrayAndFollowsTheCursorOtherwise) {

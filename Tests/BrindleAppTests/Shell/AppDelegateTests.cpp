@@ -443,7 +443,8 @@ TEST_F(AppDelegateTests, TheSettingsMenuHasItsTwoEntriesInEitherLanguage) {
         launch({}, language);
         const QList<QAction *> actions = delegate->settingsMenu()->actions();
         ASSERT_EQ(actions.size(), 3);
-        EXPECT_EQ(actions[0]->text(), "设置…");
+        // The key also follows the title, for tray hosts that cannot name a comma.
+        EXPECT_EQ(actions[0]->text(), "设置…\tCtrl+,");
         EXPECT_EQ(actions[0]->shortcut(), QKeySequence("Ctrl+,"));
         EXPECT_TRUE(actions[1]->isSeparator());
         EXPECT_EQ(actions[2]->text(), "退出Varnel");
@@ -760,6 +761,44 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     Q_EMIT delegate->islandController().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
     EXPECT_FALSE(log.calls.join(u'|').contains(u"timer 2 fire"));
+    settings.window()->close();
+}
+
+TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOpenTheStoredPage) {
+    launch();
+    const StatusPanelCallbacks callbacks = delegate->panelCallbacks();
+    EXPECT_TRUE(callbacks.onSettingsMenu && callbacks.onQuickTools && callbacks.onNodeScores &&
+                callbacks.onDisplaySleep && callbacks.onOpenResetAnnouncement && callbacks.onResumeSession &&
+                callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess && callbacks.onOpenLink &&
+                callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
+                callbacks.onToggleSleep && callbacks.onOpenClaudeSession);
+    const IslandActions island = delegate->islandActions();
+    EXPECT_TRUE(island.settings && island.quickTools && island.openTasks && island.sleep && island.reset &&
+                island.mode && island.resume && island.thread && island.cli && island.archive && island.clear &&
+                island.claude);
+
+    // The toolbar's briefcase: the panel closes and the settings window opens on the page stored.
+    defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+    ASSERT_TRUE(panel()->isVisible());
+    auto *briefcase = panel()->findChild<QPushButton *>(QStringLiteral("quickToolsButton"));
+    ASSERT_NE(briefcase, nullptr);
+    briefcase->click();
+    EXPECT_FALSE(panel()->isVisible());
+    SettingsWindowController &settings = composition->settings().panelController();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
+    EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
+    settings.window()->close();
+    ASSERT_FALSE(settings.isShown());
+
+    // The island's quick tools: the island closes first, then the same window.
+    delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
+    ASSERT_TRUE(delegate->islandController().isExpanded());
+    delegate->islandActions().quickTools();
+    EXPECT_FALSE(delegate->islandController().isExpanded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
+    EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
     settings.window()->close();
 }
 

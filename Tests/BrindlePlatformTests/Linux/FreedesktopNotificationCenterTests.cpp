@@ -2,6 +2,8 @@
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "PrivateSessionBus.h"
 
+#include <QDBusArgument>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +118,44 @@ TEST_F(FreedesktopNotificationCenterTests, TheBodyIsEscapedOnlyForAServerThatRea
     QTRY_COMPARE_WITH_TIMEOUT(markup.calls.size(), 1, 5000);
     EXPECT_EQ(markup.calls[0].body, "Fix &lt;T&gt; &amp; more · 03-07 14:05");
     EXPECT_EQ(status, NotificationAuthorization::authorized);
+}
+
+TEST_F(FreedesktopNotificationCenterTests, EveryPostNamesTheAppAndCarriesItsInstalledIconOrItsPicture) {
+    // Installed: the theme's name, and no picture on the bus.
+    FreedesktopNotificationCenter installed(bus.connect("installed"), "Varnel", {"local.tessmark.brindle", QImage()});
+    installed.add(UserNotification{"a", "Codex 额度已重置", "b", std::nullopt, ""});
+    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, 5000);
+    EXPECT_EQ(service.calls[0].applicationName, "Varnel");
+    EXPECT_EQ(service.calls[0].applicationIcon, "local.tessmark.brindle");
+    EXPECT_FALSE(service.calls[0].hints.contains("image-data"));
+
+    // Run from its build folder: the picture itself, as the specification's image-data
+    // (width, height, stride, alpha, 8 bits, 4 channels, RGBA), scaled down to at most 128.
+    QImage picture(256, 200, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0, 128));
+    FreedesktopNotificationCenter built(bus.connect("built"), "Varnel", {QString(), picture});
+    built.add(UserNotification{"c", "t", "d", std::nullopt, ""});
+    QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 2, 5000);
+    EXPECT_EQ(service.calls[1].applicationIcon, "");
+    ASSERT_TRUE(service.calls[1].hints.contains("image-data"));
+    const auto argument = service.calls[1].hints.value("image-data").value<QDBusArgument>();
+    EXPECT_EQ(argument.currentSignature(), "(iiibiiay)");
+    int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
+    bool alpha = false;
+    QByteArray data;
+    argument.beginStructure();
+    argument >> width >> height >> stride >> alpha >> bits >> channels >> data;
+    argument.endStructure();
+    EXPECT_EQ(width, 128);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(stride, 128 * 4);
+    EXPECT_TRUE(alpha);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(channels, 4);
+    ASSERT_EQ(data.size(), 128 * 4 * 100);
+    EXPECT_GE(quint8(data[0]), 250); // red, not premultiplied
+    EXPECT_LE(quint8(data[1]), 2);
+    EXPECT_NEAR(quint8(data[3]), 128, 1);
 }
 
 #include "FreedesktopNotificationCenterTests.moc"
