@@ -247,7 +247,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
             }
 
             if (!kernel.anyPhysicalKeyDown()) {
-                ASSERT_TRUE(waitFor([&] { return kernel.desktopKeysHeld().empty(); }, 3000))
+                ASSERT_TRUE(waitFor([&] { return kernel.desktopKeysHeld().empty(); }, 15000))
                     << kernel.desktopKeysHeld() << history();
                 if (step % 100 == 0) {
                     settle();

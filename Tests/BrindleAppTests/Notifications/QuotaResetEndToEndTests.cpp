@@ -95,7 +95,7 @@ TEST_F(QuotaResetEndToEndTests, AWindowThatMovesOnToANewCycleIsAnnouncedOnce) {
     QTest::qWait(500); // nothing more arrives for the same reset
     const auto calls = resetNotifications();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].applicationName, "Brindle");
+    EXPECT_EQ(calls[0].applicationName, "Varnel");
     EXPECT_EQ(calls[0].body, "Your new quota cycle is now active.");
     EXPECT_TRUE(calls[0].actions.isEmpty());
 
