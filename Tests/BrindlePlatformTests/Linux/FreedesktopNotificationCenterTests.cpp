@@ -129,7 +129,7 @@ TEST_F(FreedesktopNotificationCenterTests, EveryPostNamesTheAppAndCarriesItsInst
     EXPECT_EQ(service.calls[0].applicationIcon, "local.tessmark.brindle");
     EXPECT_FALSE(service.calls[0].hints.contains("image-data"));
 
-    // Run from its build folder: the picture itself, as the specification's image-data
+    // Run from its build folder: the picture itself, as the notification protocol's image-data
     // (width, height, stride, alpha, 8 bits, 4 channels, RGBA), scaled down to at most 128.
     QImage picture(256, 200, QImage::Format_ARGB32);
     picture.fill(QColor(255, 0, 0, 128));
