@@ -418,7 +418,7 @@ QWidget *GestureEditor::gestureControls(int row) {
         menu->setObjectName(which == 0 ? QStringLiteral("firstDirection") : QStringLiteral("secondDirection"));
         menu->setProperty("tag", 2 * row + which);
         menu->setFont(emojiFirstFont(13));
-        menu->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        menu->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         if (which == 1) menu->addItem(text(u"无", u"None"));
         menu->addItems(glyphs);
         if (which == 0) {
