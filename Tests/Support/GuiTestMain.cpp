@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "TestEnvironment.h"
+
 int main(int argc, char **argv) {
+    brindle::test::pinTestEnvironment();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
