@@ -6,7 +6,7 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/StartMode.h"
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
