@@ -3,6 +3,7 @@
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Launching/ShellQuoting.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
@@ -160,8 +161,8 @@ bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
 void RowActions::confirmClearCompletedTasks() {
     if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
         if (confirmClear(QStringLiteral("清理已完成的 Claude 会话？"),
-                         QStringLiteral("只从Varnel的列表中隐藏，不会归档或删除 Claude "
-                                        "里的会话；运行中的会话仍会显示。"),
+                         QStringLiteral("只从") + AppIdentity::brandName() +
+                             QStringLiteral("的列表中隐藏，不会归档或删除 Claude 里的会话；运行中的会话仍会显示。"),
                          QLatin1String(skipClearClaudeSessionsKey)))
             collaborators_.model->hideCompletedClaudeSessions();
         return;
