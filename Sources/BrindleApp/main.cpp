@@ -2,7 +2,7 @@
 #include "BrindleApp/Preview/NodeScorePreview.h"
 #include "BrindleApp/Shell/StartMode.h"
 #include "BrindleApp/Shell/TrayApplication.h"
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/LooseJson.h"
 #include "BrindleCore/Quota/AccountRateLimitsParser.h"
 #include "BrindleCore/Text/Graphemes.h"

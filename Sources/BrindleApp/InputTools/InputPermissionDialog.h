@@ -1,7 +1,6 @@
 #pragma once
 
-#include "BrindleCore/Text/AppText.h"
-#include "Platform/Input/InputBackend.h"
+#include "BrindleApp/InputTools/InputPermissionTexts.h"
 
 #include <QString>
 
@@ -11,8 +10,8 @@ class QWidget;
 // and a udev rule for /dev/uinput). The application never changes them itself.
 namespace InputPermissionDialog {
 
-QString title(const AppText &text);
-QString explanation(InputPermissionState state, const AppText &text);
+using InputPermissionTexts::explanation;
+using InputPermissionTexts::title;
 // A non-modal message box that deletes itself when closed.
 void show(InputPermissionState state, const AppText &text, QWidget *parent = nullptr);
 

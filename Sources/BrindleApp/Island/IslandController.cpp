@@ -3,6 +3,7 @@
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandShape.h"
 #include "BrindleUI/Island/IslandTaskRows.h"
+#include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -25,7 +26,7 @@ public:
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
           onDeactivate_(std::move(onDeactivate)) {
         setObjectName(QStringLiteral("islandWindow"));
-        setWindowTitle(QStringLiteral("Varnel · 灵动岛"));
+        setWindowTitle(IslandTexts::windowTitle());
         setAttribute(Qt::WA_TranslucentBackground);
         // A hover opening never takes the keyboard; only a click activates the window.
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -428,7 +429,7 @@ QString IslandController::displaySelectionDetail() const {
     if (QScreen *screen = resolvedScreen())
         for (const DisplayScreen &entry : displayScreens_)
             if (entry.screen == screen)
-                borrowed = entry.descriptor.isBuiltIn ? QStringLiteral("内置显示器") : entry.descriptor.name;
+                borrowed = entry.descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : entry.descriptor.name;
     return IslandDisplaySelection::detail(false, borrowed);
 }
 
@@ -443,7 +444,7 @@ void IslandController::selectDisplay(const std::optional<QString> &id) {
     }
     preferences_.setIslandDisplayID(id);
     std::optional<QString> name;
-    if (chosen) name = chosen->descriptor.isBuiltIn ? QStringLiteral("内置显示器") : chosen->descriptor.name;
+    if (chosen) name = chosen->descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : chosen->descriptor.name;
     preferences_.setIslandDisplayName(name);
     updateScreen();
     Q_EMIT displaysChanged();

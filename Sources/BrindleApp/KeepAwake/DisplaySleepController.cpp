@@ -1,11 +1,13 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 
+#include "BrindleApp/KeepAwake/KeepAwakeTexts.h"
+
 QString DisplaySleepController::text(Failure failure) {
     switch (failure) {
     case Failure::protection:
-        return QStringLiteral("无法启用临时防休眠，未执行熄屏。");
+        return KeepAwakeTexts::displaySleepNotProtected();
     case Failure::display:
-        return QStringLiteral("熄屏命令未成功，已释放临时防休眠。");
+        return KeepAwakeTexts::displayNotTurnedOff();
     }
     return {};
 }

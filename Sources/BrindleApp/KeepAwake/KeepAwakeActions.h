@@ -35,7 +35,7 @@ public:
 
     static std::unique_ptr<QMessageBox> makeConfirmation(AppLanguage language);
     static QString failureTitle(AppLanguage language);
-    static QString displaySleepFailureTitle() { return QStringLiteral("熄屏未完成"); }
+    static QString displaySleepFailureTitle();
 
 private:
     KeepAwakeController &keepAwake_;

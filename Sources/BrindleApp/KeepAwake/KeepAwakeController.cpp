@@ -1,5 +1,6 @@
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
 
+#include "BrindleApp/KeepAwake/KeepAwakeTexts.h"
 #include "BrindleCore/Foundation/MainThread.h"
 #include "BrindleCore/SleepLease/TaskSleepLease.h"
 
@@ -65,22 +66,7 @@ void KeepAwakeController::setState(ManualSleepState state) {
 QString KeepAwakeController::statusDescription() const { return statusDescription(state_, language_); }
 
 QString KeepAwakeController::statusDescription(ManualSleepState state, AppLanguage language) {
-    const bool english = language == AppLanguage::english;
-    switch (state) {
-    case ManualSleepState::off:
-        return english ? QStringLiteral("Manual sleep protection is off.") : QStringLiteral("合盖睡眠保护已关闭。");
-    case ManualSleepState::on:
-        return english ? QStringLiteral("Manual sleep protection is on until turned off or the app quits.")
-                       : QStringLiteral("合盖睡眠保护已启用，将保持到手动关闭或退出应用。");
-    case ManualSleepState::pending:
-        return english ? QStringLiteral("Waiting for the sleep protection service to confirm.")
-                       : QStringLiteral("正在等待睡眠保护服务确认。");
-    case ManualSleepState::failed:
-        return english ? QStringLiteral(
-                             "Could not confirm the power state. Renewal stopped; check the system state or try again.")
-                       : QStringLiteral("未能确认电源状态；已停止续期，请检查系统状态或重试。");
-    }
-    return {};
+    return KeepAwakeTexts::status(state, language);
 }
 
 void KeepAwakeController::setEnabled(bool enabled, Completion done) {

@@ -1,4 +1,5 @@
 target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplaySleepController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeController.cpp

@@ -1,5 +1,7 @@
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 
+#include "BrindleApp/LaunchAtLogin/LaunchAtLoginTexts.h"
+
 LaunchAtLoginController::LaunchAtLoginController(Collaborators collaborators, QObject *parent)
     : QObject(parent), collaborators_(std::move(collaborators)) {}
 
@@ -13,11 +15,9 @@ void LaunchAtLoginController::setEnabled(bool enabled) {
     if (!done) {
         if (collaborators_.beforeAlert) collaborators_.beforeAlert();
         const AppText &text = collaborators_.text;
-        const QString title = enabled ? text.pick(u"无法开启开机自动启动", u"Could Not Enable Launch at Login")
-                                      : text.pick(u"无法关闭开机自动启动", u"Could Not Disable Launch at Login");
         if (collaborators_.showAlert)
-            collaborators_.showAlert(title, text.pick(u"请检查 ~/.config/autostart 中的自启动项后重试。",
-                                                      u"Check the entry in ~/.config/autostart, then try again."));
+            collaborators_.showAlert(LaunchAtLoginTexts::failureTitle(enabled, text.language),
+                                     LaunchAtLoginTexts::failureDetail(text.language));
     }
     Q_EMIT changed();
 }

@@ -1,9 +1,11 @@
 #include "BrindleApp/NodeScore/NodeScoreWindow.h"
 
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+
 #include <QVBoxLayout>
 
 NodeScoreWindow::NodeScoreWindow(QWidget *content) {
-    setWindowTitle(QStringLiteral("节点评分"));
+    setWindowTitle(NodeScoreTexts::windowTitle());
     setMinimumSize(1000, 700);
     resize(1120, 760);
     auto *layout = new QVBoxLayout(this);

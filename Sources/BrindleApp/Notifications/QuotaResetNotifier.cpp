@@ -1,5 +1,6 @@
 #include "BrindleApp/Notifications/QuotaResetNotifier.h"
 
+#include "BrindleApp/Notifications/NotificationTexts.h"
 #include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/SessionLog/QuotaResetDetector.h"
 
@@ -20,15 +21,14 @@ QuotaResetNotifier::QuotaResetNotifier(NotificationCenter &center, QuotaResetSta
 
 UserNotification QuotaResetNotifier::codexResetNotification(Date cycleStart, const AppText &text) {
     return UserNotification{QStringLiteral("quota-reset-") + wholeSeconds(cycleStart),
-                            text.pick(u"Codex 额度已重置", u"Codex Quota Has Reset"),
-                            text.pick(u"新周期额度已经生效。", u"Your new quota cycle is now active."), std::nullopt,
-                            QString()};
+                            NotificationTexts::codexQuotaReset(text.language),
+                            NotificationTexts::codexQuotaResetBody(text.language), std::nullopt, QString()};
 }
 
 UserNotification QuotaResetNotifier::claudeResetNotification(Date cycleStart) {
     return UserNotification{QStringLiteral("claude-quota-reset-") + wholeSeconds(cycleStart),
-                            QStringLiteral("Claude 额度已重置"),
-                            QStringLiteral("新的额度周期已开始，可继续使用 Claude。"), std::nullopt, QString()};
+                            NotificationTexts::claudeQuotaReset(), NotificationTexts::claudeQuotaResetBody(),
+                            std::nullopt, QString()};
 }
 
 std::optional<Date> QuotaResetNotifier::evaluate(const QuotaSnapshot &snapshot, QuotaResetStateStore &store) const {

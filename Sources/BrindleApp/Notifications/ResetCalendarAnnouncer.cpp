@@ -1,6 +1,7 @@
 #include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
 
 #include "BrindleCore/Foundation/MainThread.h"
+#include "BrindleCore/ResetCalendar/ResetForecastTexts.h"
 
 #include <QPointer>
 
@@ -109,10 +110,10 @@ void ResetCalendarAnnouncer::markResetNoticeSeen(const QString &key) {
 
 UserNotification ResetCalendarAnnouncer::resetNotification(const CodexResetEvent &event, const QUrl &sourceURL,
                                                            Date now, const AppText &text) {
-    return UserNotification{identifierPrefix + event.noticeKey(event.status),
-                            event.kindText(text.language) + QStringLiteral(" · ") +
-                                event.statusText(now, text.language),
-                            event.detailText(now, text.language), sourceURL, text.pick(u"查看原帖", u"View Post")};
+    return UserNotification{
+        identifierPrefix + event.noticeKey(event.status),
+        event.kindText(text.language) + QStringLiteral(" · ") + event.statusText(now, text.language),
+        event.detailText(now, text.language), sourceURL, ResetForecastTexts::viewPost(text.language)};
 }
 
 bool ResetCalendarAnnouncer::isAllowedNotificationLink(const QUrl &link, const ResetCalendarSettings &settings) {

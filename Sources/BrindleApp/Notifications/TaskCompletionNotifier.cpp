@@ -1,5 +1,8 @@
 #include "BrindleApp/Notifications/TaskCompletionNotifier.h"
 
+#include "BrindleApp/Notifications/NotificationTexts.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
+
 #include <QLocale>
 #include <QPointer>
 
@@ -11,12 +14,8 @@ std::optional<UserNotification> TaskCompletionNotifier::taskCompletionNotificati
                                                                                    const AppText &text,
                                                                                    const QTimeZone &timeZone) {
     if (!task.sessionUUID) return std::nullopt;
-    const QString title = task.status == TaskExecutionStatus::done
-                              ? text.pick(u"Codex 任务完成", u"Codex Task Completed")
-                              : text.pick(u"Codex 任务失败", u"Codex Task Failed");
-    const QString name = task.taskName           ? *task.taskName
-                         : task.isBackgroundTask ? text.pick(u"后台任务", u"Background task")
-                                                 : text.pick(u"未知任务", u"Unknown task");
+    const QString title = NotificationTexts::codexTaskEnded(task.status == TaskExecutionStatus::done, text.language);
+    const QString name = task.taskName.value_or(TaskTrackingTexts::unnamedTask(task.isBackgroundTask, text.language));
     // The same fixed pattern in both languages.
     const QString started =
         QLocale::c().toString(task.startedAt.toQDateTime().toTimeZone(timeZone), QStringLiteral("MM-dd HH:mm"));

@@ -3,6 +3,7 @@
 #include "BrindleApp/Onboarding/GuideControls.h"
 #include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 
 #include <QCheckBox>
@@ -180,7 +181,8 @@ QWidget *OnboardingView::makeWelcome() {
     hello->setPalette(palette);
     centre(layout, hello);
     layout->addSpacing(10);
-    centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用Varnel"), 24, GuideStyle::text(), QFont::Medium));
+    centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, GuideStyle::text(),
+                                         QFont::Medium));
     layout->addSpacing(15);
     centre(layout, GuideStyle::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, GuideStyle::muted()));
     layout->addSpacing(11);

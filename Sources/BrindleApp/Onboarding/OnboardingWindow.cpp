@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Onboarding/OnboardingView.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,7 +12,7 @@
 OnboardingWindow::OnboardingWindow(OnboardingWindowController &controller)
     : controller_(controller), view_(new OnboardingView(controller, this)) {
     setObjectName(QStringLiteral("onboarding.window"));
-    setWindowTitle(QStringLiteral("欢迎使用Varnel"));
+    setWindowTitle(QStringLiteral("欢迎使用") + AppIdentity::brandName());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(OnboardingView::width, OnboardingView::height);
     QPalette palette = this->palette();

@@ -1,5 +1,7 @@
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 
+#include "BrindleApp/RowActions/RowActionTexts.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
@@ -29,7 +31,7 @@ std::unique_ptr<QMessageBox> MessageBoxPrompts::alertBox(const QString &message,
     box->setTextFormat(Qt::PlainText);
     box->setText(message);
     box->setInformativeText(informativeText);
-    box->addButton(text.pick(u"知道了", u"Got It"), QMessageBox::AcceptRole);
+    box->addButton(RowActionTexts::gotIt(text.language), QMessageBox::AcceptRole);
     addButtonHelp(*box);
     return box;
 }
@@ -40,13 +42,13 @@ std::unique_ptr<QMessageBox> MessageBoxPrompts::clearBox(const QString &title, c
     box->setTextFormat(Qt::PlainText);
     box->setText(title);
     box->setInformativeText(detail);
-    QPushButton *clear = box->addButton(QStringLiteral("清理完成项"), QMessageBox::AcceptRole);
+    QPushButton *clear = box->addButton(RowActionTexts::clearButton(), QMessageBox::AcceptRole);
     clear->setObjectName(QStringLiteral("clearButton"));
-    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    QPushButton *cancel = box->addButton(RowActionTexts::cancelButton(), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     box->setDefaultButton(clear);
     box->setEscapeButton(cancel);
-    auto *dontAsk = new QCheckBox(QStringLiteral("不再提醒"), box.get());
+    auto *dontAsk = new QCheckBox(RowActionTexts::dontAskAgain(), box.get());
     dontAsk->setObjectName(QStringLiteral("dontAskAgain"));
     box->setCheckBox(dontAsk);
     addButtonHelp(*box);

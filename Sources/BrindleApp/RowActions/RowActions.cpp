@@ -1,6 +1,7 @@
 #include "BrindleApp/RowActions/RowActions.h"
 
 #include "BrindleApp/Notifications/LinkOpener.h"
+#include "BrindleApp/RowActions/RowActionTexts.h"
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
@@ -65,7 +66,7 @@ CodexThreadOpenActionResult RowActions::openCodexThread(const CodexDesktopThread
     QString error;
     if (!applications_.launch(*handler, url, &error)) {
         // The row already answered; the failure follows as a notice, as a late one would.
-        const QString message = collaborators_.text.pick(u"无法打开 Codex 聊天", u"Could Not Open Codex Conversation");
+        const QString message = RowActionTexts::codexConversationNotOpened(collaborators_.text.language);
         const QPointer<RowActions> self(this);
         QMetaObject::invokeMethod(
             this,
@@ -83,10 +84,7 @@ void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
     if (const auto *terminal = std::get_if<ClaudeCodeSession::TerminalOrigin>(&session.origin)) {
         if (terminal->process.tty && activateTerminalTab(*terminal->process.tty)) return;
         if (activateOwningApplication(terminal->process)) return;
-        collaborators_.prompts->showAlert(text.pick(u"这个 Claude Code 终端会话已结束，或不在终端或 tmux 窗格中。",
-                                                    u"This Claude Code terminal session has ended or is not in a "
-                                                    u"terminal or tmux pane."),
-                                          QString());
+        collaborators_.prompts->showAlert(RowActionTexts::claudeTerminalSessionGone(text.language), QString());
         return;
     }
     const auto &desktop = std::get<ClaudeCodeSession::DesktopOrigin>(session.origin);
@@ -94,8 +92,7 @@ void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
         const std::optional<QString> handler = applications_.schemeHandler(url->scheme());
         if (handler && applications_.launch(*handler, *url)) return;
     }
-    collaborators_.prompts->showAlert(
-        text.pick(u"未能在 Claude 中打开这个会话。", u"Could not open this session in Claude."), QString());
+    collaborators_.prompts->showAlert(RowActionTexts::claudeSessionNotOpened(text.language), QString());
 }
 
 void RowActions::openTasksApplication() {
@@ -112,9 +109,7 @@ void RowActions::openTasksApplication() {
     }
     const QString title = claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
     const AppText &text = collaborators_.text;
-    collaborators_.prompts->showAlert(text.isEnglish() ? title + QStringLiteral(" is not installed")
-                                                       : QStringLiteral("未找到 ") + title + QStringLiteral(" 应用"),
-                                      QString());
+    collaborators_.prompts->showAlert(RowActionTexts::applicationNotInstalled(title, text.language), QString());
 }
 
 void RowActions::openLink(const QUrl &url) {
@@ -138,13 +133,7 @@ CodexCLIProcessOpenActionResult RowActions::openCLIProcess(const QString &id, co
     if (ownerTerminal && activateTerminalTab(*ownerTerminal)) return CodexCLIProcessOpenActionResult::opened;
 
     const AppText &text = collaborators_.text;
-    const QString message =
-        activateOwningApplication(process)
-            ? text.pick(u"已打开所属应用；请在原终端继续，或关闭会话后再在终端恢复",
-                        u"The owning app was opened. Continue in the original terminal, or close the session "
-                        u"before resuming in a terminal.")
-            : text.pick(u"该 CLI 会话正在其它终端中占用，未创建重复会话",
-                        u"This CLI session is occupied in another terminal; no duplicate session was created");
+    const QString message = RowActionTexts::cliSessionOccupied(activateOwningApplication(process), text.language);
     collaborators_.prompts->showAlert(message, QString());
     return CodexCLIProcessOpenActionResult::unavailable;
 }
@@ -159,16 +148,12 @@ bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
 
 void RowActions::confirmClearCompletedTasks() {
     if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
-        if (confirmClear(QStringLiteral("清理已完成的 Claude 会话？"),
-                         QStringLiteral("只从Varnel的列表中隐藏，不会归档或删除 Claude "
-                                        "里的会话；运行中的会话仍会显示。"),
+        if (confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
                          QLatin1String(skipClearClaudeSessionsKey)))
             collaborators_.model->hideCompletedClaudeSessions();
         return;
     }
-    if (!confirmClear(QStringLiteral("清理已完成的任务？"),
-                      QStringLiteral("从列表中移除已完成项，保留运行中、状态未知和终端占用的任务。"
-                                     "不会删除项目源码或工作区。"),
+    if (!confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
                       QLatin1String(skipClearCompletedTasksKey)))
         return;
     archiveCompletedTasks();

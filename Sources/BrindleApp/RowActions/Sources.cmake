@@ -1,4 +1,5 @@
 target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RowActionTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopApplications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessAncestry.cpp

@@ -8,6 +8,7 @@
 #include "BrindleApp/RuleEditors/GestureEditor.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
 #include "BrindleUI/Display/StatusIdentityMode.h"
@@ -124,8 +125,10 @@ SettingsState SettingsFeature::state() const {
     SettingsState state;
     state.launchAtLogin = neighbours_.launchAtLoginEnabled && neighbours_.launchAtLoginEnabled();
     const bool needsApproval = neighbours_.launchAtLoginNeedsApproval && neighbours_.launchAtLoginNeedsApproval();
-    state.launchAtLoginDetail = needsApproval ? QStringLiteral("请在桌面的自启动设置中允许Varnel启动。")
-                                              : QStringLiteral("登录电脑后自动运行Varnel。");
+    state.launchAtLoginDetail =
+        needsApproval
+            ? QStringLiteral("请在桌面的自启动设置中允许") + AppIdentity::brandName() + QStringLiteral("启动。")
+            : QStringLiteral("登录电脑后自动运行") + AppIdentity::brandName() + QStringLiteral("。");
     state.displayModeIndex = preferences_.panelDisplayMode() == PanelDisplayMode::island ? 0 : 1;
     state.islandDisplayID = preferences_.islandDisplayID();
     if (IslandDisplayChoice *island = islandDisplay()) {

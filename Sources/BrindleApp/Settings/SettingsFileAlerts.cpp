@@ -1,5 +1,7 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
+
 #include <QDir>
 #include <QMessageBox>
 
@@ -8,7 +10,7 @@ namespace SettingsFileAlerts {
 namespace {
 
 QMessageBox *makeAlert(const QString &message, const QString &detail, QWidget *parent) {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Varnel"), message, QMessageBox::Ok, parent);
+    auto *box = new QMessageBox(QMessageBox::Warning, AppIdentity::brandName(), message, QMessageBox::Ok, parent);
     box->setInformativeText(detail);
     box->setTextFormat(Qt::PlainText);
     // The path can be copied from the alert.

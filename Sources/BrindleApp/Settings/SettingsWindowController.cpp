@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString windowTitle = QStringLiteral("Varnel设置");
+const QString windowTitle = AppIdentity::brandName() + QStringLiteral("设置");
 
 // One of the two trial areas of the scroll-reversal page.
 QWidget *makeScrollTrialColumn(const QString &title) {
@@ -35,7 +36,8 @@ QWidget *makeScrollTrialColumn(const QString &title) {
 
     const QString device = title == u"鼠标滚轮"
                                ? QStringLiteral("使用外接鼠标向下滚动。启用反转后，内容移动方向应与未启用时相反。")
-                               : QStringLiteral("用触控板双指向下滑动。Varnel不会改变触控板的系统滚动方向。");
+                               : QStringLiteral("用触控板双指向下滑动。") + AppIdentity::brandName() +
+                                     QStringLiteral("不会改变触控板的系统滚动方向。");
     const QString text =
         QStringLiteral(
             "顶部 · 起点\n先缓慢向下滚动，观察内容如何移动。\n再快速滚动一次，直到看见中部标记。\n\n第一段 · "
@@ -226,7 +228,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(SettingsLook::makeLabel(QStringLiteral("Varnel"), 16, QFont::DemiBold, SettingsLook::label()));
+    header->addWidget(SettingsLook::makeLabel(AppIdentity::brandName(), 16, QFont::DemiBold, SettingsLook::label()));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;
@@ -279,7 +281,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     column->addWidget(pageList_, 1);
 
     auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), SettingsLook::secondaryLabel(), 14),
-                                 QStringLiteral("退出Varnel"));
+                                 QStringLiteral("退出") + AppIdentity::brandName());
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);
     quit->setFont(SettingsLook::font(11));

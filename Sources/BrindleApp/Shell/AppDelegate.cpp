@@ -1,12 +1,12 @@
 #include "BrindleApp/Shell/AppDelegate.h"
 
+#include "BrindleApp/Shell/StatusMenuTexts.h"
 #include "BrindleUI/Views/AppWindow.h"
 
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Shell/StartMode.h"
-#include "BrindleApp/Spine/AppIdentity.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
@@ -49,7 +49,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     updateStatusPresentation();
     configureSettingsMenu();
 
-    statusItemHelp_ = text_.pick(u"查看额度与 Codex 任务", u"View quotas and Codex tasks");
+    statusItemHelp_ = StatusMenuTexts::statusItemHelp(text_.language);
     setStatusItemToolTip(statusItemLabel_, statusItemHelp_);
 
     const bool showIsland = hasArgument("--show-island");
@@ -128,12 +128,12 @@ void AppDelegate::configureSettingsMenu() {
     // would show nowhere. Qt's own menus take the part after the tab as the key column.
     const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
     settingsAction_ =
-        settingsMenu_->addAction(QStringLiteral("设置…") + u'\t' + settingsKey.toString(QKeySequence::NativeText));
+        settingsMenu_->addAction(StatusMenuTexts::settings() + u'\t' + settingsKey.toString(QKeySequence::NativeText));
     settingsAction_->setObjectName(QStringLiteral("settingsAction"));
     settingsAction_->setShortcut(settingsKey);
     connect(settingsAction_, &QAction::triggered, this, &AppDelegate::openUnifiedSettings);
     settingsMenu_->addSeparator();
-    quitAction_ = settingsMenu_->addAction(QStringLiteral("退出") + AppIdentity::brandName());
+    quitAction_ = settingsMenu_->addAction(StatusMenuTexts::quit());
     quitAction_->setObjectName(QStringLiteral("quitAction"));
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction_, &QAction::triggered, this, &AppDelegate::quit);

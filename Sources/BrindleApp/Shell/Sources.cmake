@@ -1,4 +1,5 @@
 target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StatusMenuTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppDelegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp

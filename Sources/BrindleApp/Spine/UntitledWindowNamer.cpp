@@ -1,6 +1,6 @@
 #include "BrindleApp/Spine/UntitledWindowNamer.h"
 
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 
 #include <QEvent>
 #include <QWidget>

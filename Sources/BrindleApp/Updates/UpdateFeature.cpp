@@ -1,5 +1,6 @@
 #include "BrindleApp/Updates/UpdateFeature.h"
 
+#include "BrindleApp/Updates/UpdateTexts.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
 #include "BrindleUpdate/UpdateOutcome.h"
@@ -9,10 +10,6 @@
 UpdateFeature::UpdateFeature(Collaborators collaborators) : c_(std::move(collaborators)) {}
 
 UpdateFeature::~UpdateFeature() = default;
-
-QString UpdateFeature::pick(const QString &chinese, const QString &english) const {
-    return c_.language == AppLanguage::english ? english : chinese;
-}
 
 void UpdateFeature::start() {
     // After the launch has finished: the alert is modal, and the other features start first.
@@ -33,20 +30,11 @@ void UpdateFeature::stop() {
     c_.installer.invalidate();
 }
 
-QString UpdateFeature::updateLine() const {
-    if (!c_.hasSigningKey)
-        return pick(QStringLiteral("此版本构建时未设置更新签名公钥，不会检查或安装更新。"),
-                    QStringLiteral("This build has no update signing key, so it neither checks for nor installs "
-                                   "updates."));
-    return pick(QStringLiteral("查看当前版本与可用更新。"),
-                QStringLiteral("See the current version and available updates."));
-}
+QString UpdateFeature::updateLine() const { return UpdateTexts::updateLine(c_.hasSigningKey, c_.language); }
 
-void UpdateFeature::notice(const QString &chinese, const QString &english, const QString &chineseDetail,
-                           const QString &englishDetail) {
+void UpdateFeature::notice(const QString &title, const QString &detail) {
     Q_EMIT alertWillShow();
-    c_.alerts.ask(UpdateAlerts::Style::informational, pick(chinese, english), pick(chineseDetail, englishDetail),
-                  {pick(QStringLiteral("知道了"), QStringLiteral("Got It"))});
+    c_.alerts.ask(UpdateAlerts::Style::informational, title, detail, {UpdateTexts::gotIt(c_.language)});
 }
 
 void UpdateFeature::checkForUpdatesFromTimer() {
@@ -54,18 +42,12 @@ void UpdateFeature::checkForUpdatesFromTimer() {
 }
 
 void UpdateFeature::checkForUpdatesManually() {
-    if (installInFlight_)
-        return notice(QStringLiteral("正在下载并校验更新…"), QStringLiteral("Downloading and verifying update…"));
-    if (checkInFlight_)
-        return notice(QStringLiteral("正在检查更新，请稍候。"), QStringLiteral("Checking for updates. Please wait."));
+    if (installInFlight_) return notice(UpdateTexts::downloading(c_.language));
+    if (checkInFlight_) return notice(UpdateTexts::checking(c_.language));
     if (availableRelease_) return showUpdateAlert(*availableRelease_);
     if (!c_.currentVersion)
-        return notice(QStringLiteral("无法检查更新"), QStringLiteral("Could Not Check for Updates"),
-                      QStringLiteral("当前版本信息无效，请重新安装 Brindle。"),
-                      QStringLiteral("The current version information is invalid. Reinstall Brindle."));
-    if (!c_.hasSigningKey)
-        return notice(QStringLiteral("无法检查更新"), QStringLiteral("Could Not Check for Updates"), updateLine(),
-                      updateLine());
+        return notice(UpdateTexts::couldNotCheck(c_.language), UpdateTexts::invalidVersion(c_.language));
+    if (!c_.hasSigningKey) return notice(UpdateTexts::couldNotCheck(c_.language), updateLine());
     performUpdateCheck(*c_.currentVersion, true);
 }
 
@@ -73,8 +55,7 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
     // A build that cannot verify a package has nothing to offer.
     if (!c_.hasSigningKey || stopped_) return;
     if (checkInFlight_) {
-        if (manual)
-            notice(QStringLiteral("正在检查更新，请稍候。"), QStringLiteral("Checking for updates. Please wait."));
+        if (manual) notice(UpdateTexts::checking(c_.language));
         return;
     }
     // The controller declines the same checks without ever answering; asking first keeps the
@@ -95,13 +76,11 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
 
 void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &result, bool manual) {
     if (std::holds_alternative<GitHubUpdateController::Current>(result)) {
-        if (manual) notice(QStringLiteral("当前已是最新版本"), QStringLiteral("Brindle Is Up to Date"));
+        if (manual) notice(UpdateTexts::upToDate(c_.language));
         return;
     }
     if (std::holds_alternative<GitHubUpdateController::Failure>(result)) {
-        if (manual)
-            notice(QStringLiteral("检查更新失败，请稍后重试。"),
-                   QStringLiteral("The update check failed. Try again later."));
+        if (manual) notice(UpdateTexts::checkFailed(c_.language));
         return;
     }
     const GitHubRelease &release = std::get<GitHubUpdateController::Update>(result).release;
@@ -109,10 +88,7 @@ void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &res
     Q_EMIT stateChanged();
     const auto version = release.eligibleVersion(c_.controller.settings());
     if (!version) {
-        if (manual)
-            notice(QStringLiteral("无法检查更新"), QStringLiteral("Could Not Check for Updates"),
-                   QStringLiteral("检查更新失败，请稍后重试。"),
-                   QStringLiteral("The update check failed. Try again later."));
+        if (manual) notice(UpdateTexts::couldNotCheck(c_.language), UpdateTexts::checkFailed(c_.language));
         return;
     }
     if (!manual && !UpdatePolicy::shouldPrompt(*version, c_.preferences.lastPromptedVersion())) return;
@@ -126,13 +102,11 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
     c_.preferences.setLastPromptedVersion(versionText);
     Q_EMIT alertWillShow();
     const bool installable = release.eligibleUpdateAsset(c_.controller.settings()).has_value();
-    const QStringList buttons{installable ? pick(QStringLiteral("立即更新"), QStringLiteral("Update Now"))
-                                          : pick(QStringLiteral("前往更新"), QStringLiteral("View Update")),
-                              pick(QStringLiteral("稍后"), QStringLiteral("Later"))};
-    const int choice = c_.alerts.ask(UpdateAlerts::Style::informational,
-                                     pick(QStringLiteral("发现新版本 ") + versionText,
-                                          QStringLiteral("Version ") + versionText + QStringLiteral(" Is Available")),
-                                     UpdatePolicy::releaseNotes(release.body, c_.language), buttons);
+    const QStringList buttons{installable ? UpdateTexts::updateNow(c_.language) : UpdateTexts::viewUpdate(c_.language),
+                              UpdateTexts::later(c_.language)};
+    const int choice =
+        c_.alerts.ask(UpdateAlerts::Style::informational, UpdateTexts::available(versionText, c_.language),
+                      UpdatePolicy::releaseNotes(release.body, c_.language), buttons);
     if (choice != 0) return;
     if (installable) return beginAutomaticUpdate(release);
     openPage(release.htmlURL);
@@ -157,20 +131,15 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
 
 void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page) {
     Q_EMIT alertWillShow();
-    const int choice = c_.alerts.ask(
-        UpdateAlerts::Style::warning, pick(QStringLiteral("自动更新失败"), QStringLiteral("Automatic Update Failed")),
-        pick(QStringLiteral("旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。"),
-             QStringLiteral("The installed version was not changed. Try again later or download the update manually "
-                            "from GitHub.")),
-        {pick(QStringLiteral("打开下载页"), QStringLiteral("Open Download Page")),
-         pick(QStringLiteral("稍后"), QStringLiteral("Later"))});
+    const int choice = c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
+                                     UpdateTexts::automaticUpdateFailedDetail(c_.language),
+                                     {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)});
     if (choice == 0) openPage(page);
 }
 
 void UpdateFeature::openPage(const QUrl &page) {
     if (c_.linkOpener.open(page)) return;
-    notice(QStringLiteral("无法打开更新页面，请稍后重试。"),
-           QStringLiteral("Could not open the update page. Try again later."));
+    notice(UpdateTexts::pageNotOpened(c_.language));
 }
 
 void UpdateFeature::reportLastOutcome() {

@@ -64,9 +64,7 @@ private:
     // The release page in the browser; when the desktop cannot open it, a notice says so.
     void openPage(const QUrl &page);
     void reportLastOutcome();
-    void notice(const QString &chinese, const QString &english, const QString &chineseDetail = {},
-                const QString &englishDetail = {});
-    QString pick(const QString &chinese, const QString &english) const;
+    void notice(const QString &title, const QString &detail = {});
 
     Collaborators c_;
     std::unique_ptr<Timer> timer_;

@@ -115,4 +115,35 @@ QString detailsText(const std::optional<NodeScore> &result) {
            u"缺项按覆盖权重归一化，旧会话导入不混排。基础网络可达不代表推理成功。下载5MB/s对应10分。视频未播放不推测清晰度。"_s;
 }
 
+QString windowTitle() { return u"节点评分"_s; }
+QString nodeNameLabel() { return u"节点名称"_s; }
+QString nodeNamePlaceholder() { return u"输入节点名称"_s; }
+QString startTest() { return u"开始测试"_s; }
+QString startTestHelp() { return u"测试当前网络并追加本地记录"_s; }
+QString stopTest() { return u"停止"_s; }
+QString stopTestHelp() { return u"停止测试并保留部分结果"_s; }
+QString showDetails() { return u"查看检测详情"_s; }
+QString showDetailsHelp() { return u"查看请求结果、来源与评分规则"_s; }
+QString overallLabel() { return u"综合评分"_s; }
+QString rankingTitle() { return u"节点历史排行"_s; }
+QString sortLabel() { return u"排序方式"_s; }
+QString footerNote() { return u"本地记录 · 评分规则 v1.1"_s; }
+QString stopping() { return u"正在停止…"_s; }
+QString deleteTitle() { return u"删除历史节点？"_s; }
+QString cancel() { return u"取消"_s; }
+QString deleteButton() { return u"删除"_s; }
+QString detailsTitle() { return u"检测详情与评分依据"_s; }
+QString closeDetails() { return u"关闭"_s; }
+QString closeDetailsHelp() { return u"关闭检测详情"_s; }
+QString historyTitle() { return u"本地历史"_s; }
+QString historyDateColumn() { return u"日期"_s; }
+QString historyRowHelp() { return u"查看这次测试的评分"_s; }
+QString actionsColumn() { return u"操作"_s; }
+QString testAgainHelp() { return u"请先切换到此节点，再测试当前网络"_s; }
+QString deleteNodeHelp() { return u"删除此节点的全部历史记录"_s; }
+
+QString testAgain(const QString &name) { return u"重新测试 "_s + name; }
+
+QString deleteNode(const QString &name) { return u"删除 "_s + name; }
+
 } // namespace NodeScoreTexts

@@ -56,4 +56,35 @@ QString deleteMessage(const QList<NodeScore> &records, const QString &name);
 // The details sheet: the rules around the shown run's evidence.
 QString detailsText(const std::optional<NodeScore> &result);
 
+// The window's fixed labels.
+QString windowTitle();
+QString nodeNameLabel();
+QString nodeNamePlaceholder();
+QString startTest();
+QString startTestHelp();
+QString stopTest();
+QString stopTestHelp();
+QString showDetails();
+QString showDetailsHelp();
+QString overallLabel();
+QString rankingTitle();
+QString sortLabel();
+QString footerNote();
+QString stopping();
+QString deleteTitle();
+QString cancel();
+QString deleteButton();
+QString detailsTitle();
+QString closeDetails();
+QString closeDetailsHelp();
+QString historyTitle();
+QString historyDateColumn();
+QString historyRowHelp();
+QString actionsColumn();
+QString testAgainHelp();
+QString deleteNodeHelp();
+// The accessible names of a ranking row's buttons.
+QString testAgain(const QString &name);
+QString deleteNode(const QString &name);
+
 } // namespace NodeScoreTexts

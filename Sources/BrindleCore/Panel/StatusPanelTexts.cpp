@@ -1,16 +1,14 @@
 #include "BrindleCore/Panel/StatusPanelTexts.h"
 
+#include "BrindleCore/Text/LanguagePick.h"
+
 namespace StatusPanelTexts {
 
-namespace {
-
-QString pick(AppLanguage language, QStringView chinese, QStringView english) {
-    return (language == AppLanguage::english ? english : chinese).toString();
-}
-
-} // namespace
+using AppLanguages::pick;
 
 QString quotaTitle(AppLanguage language) { return pick(language, u"配额", u"Quota"); }
+
+QString readingQuota() { return QStringLiteral("正在读取额度…"); }
 
 QString pickerLabel() { return QStringLiteral("Brindle"); }
 

@@ -10,6 +10,8 @@
 // The drop-down panel's own fixed texts, in the interface language. Plain text.
 namespace StatusPanelTexts {
 QString quotaTitle(AppLanguage language);
+// The status before the first reading; Chinese in both languages.
+QString readingQuota();
 QString pickerLabel();
 QString waitingForData(AppLanguage language);
 QString resetTimeNotReceived(AppLanguage language);

@@ -1,5 +1,7 @@
 #include "BrindleCore/Settings/SettingsPageLayout.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
+
 #include <algorithm>
 
 namespace SettingsPageLayout {
@@ -42,7 +44,8 @@ QList<SettingsGroup> generalGroups(const SettingsState &state) {
     QList<SettingsRow> rows;
     rows << toggleRow(QStringLiteral("登录时启动"), state.launchAtLoginDetail, QStringLiteral("arrow.clockwise"),
                       launchAtLoginSwitch, state.launchAtLogin);
-    rows << segmentRow(QStringLiteral("显示入口"), QStringLiteral("选择Varnel的主要常驻入口。"),
+    rows << segmentRow(QStringLiteral("显示入口"),
+                       QStringLiteral("选择") + AppIdentity::brandName() + QStringLiteral("的主要常驻入口。"),
                        QStringLiteral("display"), displayModeSegments, state);
     if (state.displayModeIndex == 0) {
         SettingsRow picker =
@@ -105,15 +108,16 @@ QList<SettingsGroup> appearanceGroups(const SettingsState &state) {
 QList<SettingsGroup> aboutGroups(const SettingsState &state, bool hasOnboarding) {
     // The version follows the blank directly, so an empty version leaves the text ending in it.
     QList<SettingsGroup> groups{
-        {QStringLiteral("Varnel"),
-         {plainRow(QStringLiteral("Varnel"), QStringLiteral("Linux 工具箱 · 版本 ") + state.version,
+        {AppIdentity::brandName(),
+         {plainRow(AppIdentity::brandName(), QStringLiteral("Linux 工具箱 · 版本 ") + state.version,
                    QStringLiteral("hand.raised.fill")),
           buttonRow(QStringLiteral("检查更新"), QStringLiteral("查看当前版本与可用更新。"),
                     QStringLiteral("arrow.clockwise"), QStringLiteral("检查更新"), SettingsButton::checkUpdates)}}};
     if (hasOnboarding)
         groups << SettingsGroup{
             QStringLiteral("支持与帮助"),
-            {buttonRow(QStringLiteral("欢迎与使用说明"), QStringLiteral("重新查看Varnel的功能介绍。"),
+            {buttonRow(QStringLiteral("欢迎与使用说明"),
+                       QStringLiteral("重新查看") + AppIdentity::brandName() + QStringLiteral("的功能介绍。"),
                        QStringLiteral("info.circle"), QStringLiteral("查看引导"), SettingsButton::showOnboarding)}};
     return groups;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Settings/IslandDisplayOption.h"
 
 #include <QList>
@@ -11,7 +12,8 @@
 // some field differs.
 struct SettingsState {
     bool launchAtLogin = false;
-    QString launchAtLoginDetail = QStringLiteral("登录电脑后自动在菜单栏运行Varnel。");
+    QString launchAtLoginDetail =
+        QStringLiteral("登录电脑后自动在菜单栏运行") + AppIdentity::brandName() + QStringLiteral("。");
     int displayModeIndex = 0; // 0 the island, 1 the menu bar
     QList<IslandDisplayOption> islandDisplayOptions;
     std::optional<QString> islandDisplayID; // none: automatic
@@ -19,7 +21,8 @@ struct SettingsState {
     int islandDualIndex = 0;     // 0 one provider, 1 both, one each side
     int islandDualLeftIndex = 0; // 0 Codex on the left, 1 Claude
     bool manualSleepEnabled = false;
-    QString manualSleepDetail = QStringLiteral("合盖后继续运行，直到手动关闭或退出Varnel。");
+    QString manualSleepDetail =
+        QStringLiteral("合盖后继续运行，直到手动关闭或退出") + AppIdentity::brandName() + QStringLiteral("。");
     int quotaProviderIndex = 0; // 0 Codex, 1 Claude
     QString quotaStatus;
     int batteryStyleIndex = 0;  // native, embedded, segmented, digits

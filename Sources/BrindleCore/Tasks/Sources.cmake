@@ -1,4 +1,5 @@
 target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TaskTrackingTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskExecutionStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskDispatchMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusSnapshot.cpp

@@ -2,4 +2,5 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppLanguage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graphemes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LanguagePick.h
 )

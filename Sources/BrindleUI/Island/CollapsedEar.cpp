@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleCore/Panel/StatusPanelQuotaWindowKind.h"
+#include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <algorithm>
@@ -26,19 +27,9 @@ QString providerName(QuotaProvider provider) {
 
 QString title(QuotaProvider provider, const std::optional<StatusPanelQuotaWindow> &window) {
     const QString name = providerName(provider);
-    if (!window) return name + QStringLiteral(" 暂无额度");
-    QString kind;
-    switch (StatusPanelQuotaWindowKinds::fromWindowDuration(window->windowDuration)) {
-    case StatusPanelQuotaWindowKind::fiveHour:
-        kind = QStringLiteral("5小时剩余");
-        break;
-    case StatusPanelQuotaWindowKind::weekly:
-        kind = QStringLiteral("本周剩余");
-        break;
-    case StatusPanelQuotaWindowKind::generic:
-        kind = QStringLiteral("额度剩余");
-        break;
-    }
+    if (!window) return IslandTexts::noQuota(name);
+    const QString kind = IslandTexts::windowRemaining(
+        StatusPanelQuotaWindowKinds::fromWindowDuration(window->windowDuration), AppLanguage::simplifiedChinese);
     return QStringLiteral("%1 %2 %3%").arg(name, kind).arg(window->remainingPercent);
 }
 

@@ -1,15 +1,20 @@
 #include "BrindleUI/Island/DailyPanelContent.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Panel/StatusPanelQuotaData.h"
 #include "BrindleCore/Panel/StatusPanelQuotaWindowKind.h"
 #include "BrindleCore/Panel/StatusPanelResetSummary.h"
+#include "BrindleCore/Panel/StatusPanelTexts.h"
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/ResetCalendar/ResetForecastTexts.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/IslandTaskRowsView.h"
+#include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
@@ -37,15 +42,7 @@ StatusPanelQuotaWindowKind kindOf(const StatusPanelQuotaWindow &window) {
 
 // What a ring says under its percentage, and what its accessible name calls the window.
 QString quotaWindowLabel(const AppText &text, const StatusPanelQuotaWindow &window) {
-    switch (kindOf(window)) {
-    case StatusPanelQuotaWindowKind::fiveHour:
-        return text.pick(u"5小时剩余", u"5h left");
-    case StatusPanelQuotaWindowKind::weekly:
-        return text.pick(u"本周剩余", u"Week left");
-    case StatusPanelQuotaWindowKind::generic:
-        break;
-    }
-    return text.pick(u"额度剩余", u"Remaining");
+    return IslandTexts::windowRemaining(kindOf(window), text.language);
 }
 
 } // namespace
@@ -81,7 +78,7 @@ DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, Isla
     layoutRows();
 }
 
-QString DailyPanelContent::settingsTitle() const { return text_.pick(u"设置", u"Settings"); }
+QString DailyPanelContent::settingsTitle() const { return StatusPanelTexts::settings(text_.language); }
 
 QRectF DailyPanelContent::gearRect() const {
     // 60 wide, or as wide as the English title needs.
@@ -91,8 +88,8 @@ QRectF DailyPanelContent::gearRect() const {
 
 QRectF DailyPanelContent::sleepBadgeRect() const {
     const double x =
-        horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), PanelTheme::font(13, QFont::Medium)) + 8;
-    return QRectF(x, 0, labelWidth(text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)), headerHeight);
+        horizontalPadding + 26 + textWidth(AppIdentity::brandName(), PanelTheme::font(13, QFont::Medium)) + 8;
+    return QRectF(x, 0, labelWidth(IslandTexts::awake(text_.language), PanelTheme::font(11)), headerHeight);
 }
 
 void DailyPanelContent::syncControls() {
@@ -105,11 +102,11 @@ void DailyPanelContent::syncControls() {
     if (model_.sleepState() == ManualSleepState::on)
         controls_.put(
             QStringLiteral("islandSleepBadge"),
-            {sleepBadgeRect(), text_.pick(u"正在防睡眠", u"Awake"), model_.sleepDetail(), {}, {}, actions_.sleep});
+            {sleepBadgeRect(), IslandTexts::awake(text_.language), model_.sleepDetail(), {}, {}, actions_.sleep});
     const QRectF codex = segmentRect(QuotaProvider::codex);
     const QRectF claude = segmentRect(QuotaProvider::claude);
     controls_.put(QStringLiteral("islandProviderSwitch"),
-                  {codex.united(claude), text_.pick(u"额度账户", u"Quota account"), {}, {}, {}, {}});
+                  {codex.united(claude), IslandTexts::quotaAccount(text_.language), {}, {}, {}, {}});
     for (const auto segment : {QuotaProvider::codex, QuotaProvider::claude}) {
         const QString name = segment == QuotaProvider::codex ? QStringLiteral("Codex") : QStringLiteral("Claude");
         IslandControl *control = controls_.put(QStringLiteral("islandProvider") + name,
@@ -128,7 +125,7 @@ void DailyPanelContent::syncControls() {
     // The quota column: the rings are one element that says what they show.
     QString rings = provider == QuotaProvider::claude ? QStringLiteral("Claude ") : QStringLiteral("Codex ");
     if (windows.isEmpty()) {
-        rings += QStringLiteral("暂无数据");
+        rings += IslandTexts::noData();
     } else {
         QStringList parts;
         for (const auto &window : windows)
@@ -160,9 +157,9 @@ void DailyPanelContent::syncControls() {
         controls_.put(QStringLiteral("islandQuotaStatus"),
                       {QRectF(lineLeft, y, quotaColumnWidth, 15), status, model_.quotaDetail(), {}, {}, {}});
 
-    controls_.put(QStringLiteral("islandRefresh"), {refreshRect(), text_.pick(u"刷新", u"Refresh"), {}, {}, {}, [this] {
-                                                        model_.requestQuotaRefresh();
-                                                    }});
+    controls_.put(
+        QStringLiteral("islandRefresh"),
+        {refreshRect(), IslandTexts::refresh(text_.language), {}, {}, {}, [this] { model_.requestQuotaRefresh(); }});
     if (data.observedAt) {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
@@ -172,14 +169,14 @@ void DailyPanelContent::syncControls() {
         controls_.put(QStringLiteral("islandLastRead"),
                       {QRectF(horizontalPadding + quotaColumnWidth - w, refresh.top(), w, refresh.height()),
                        observed,
-                       text_.pick(u"最近成功读取时间", u"Last successful read"),
+                       IslandTexts::lastSuccessfulRead(text_.language),
                        {},
                        {},
                        {}});
     }
     if (provider == QuotaProvider::codex && model_.showsResetForecast()) {
-        QString label = text_.pick(u"重置日历", u"Reset calendar");
-        QString help = text_.pick(u"打开重置日历", u"Open reset calendar");
+        QString label = ResetForecastTexts::calendar(text_.language);
+        QString help = ResetForecastTexts::openCalendar(text_.language);
         if (model_.resetCalendar()) {
             if (const auto event = model_.resetCalendar()->feed.upcomingAnnouncement(model_.now())) {
                 help = event->detailText(model_.now(), text_.language);
@@ -192,14 +189,14 @@ void DailyPanelContent::syncControls() {
     // The task list's header.
     const bool claudeList = provider == QuotaProvider::claude;
     if (!IslandTaskRows::rows(model_).isEmpty()) {
-        const QString clear = text_.pick(u"清理已完成", u"Clear completed");
+        const QString clear = TaskTrackingTexts::clearCompleted(text_.language);
         controls_.put(QStringLiteral("islandClearCompleted"),
                       {clearButtonRect(), clear, clear, {}, {}, actions_.clear, canClearCompleted()});
     }
     const QString providerName = claudeList ? QStringLiteral("Claude") : QStringLiteral("Codex");
     controls_.put(QStringLiteral("islandOpenTasks"), {openTasksRect(),
-                                                      text_.pick(u"打开", u"Open"),
-                                                      text_.pick(u"打开 ", u"Open ") + providerName,
+                                                      IslandTexts::open(text_.language),
+                                                      IslandTexts::openProvider(providerName, text_.language),
                                                       {},
                                                       {},
                                                       actions_.openTasks});
@@ -264,13 +261,13 @@ QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
 
 QRectF DailyPanelContent::openTasksRect() const {
     const QFont font = PanelTheme::font(11);
-    const double w = labelWidth(text_.pick(u"打开", u"Open"), font) + 8;
+    const double w = labelWidth(IslandTexts::open(text_.language), font) + 8;
     return QRectF(width() - horizontalPadding - w, middleTop(), w, IslandTaskRows::headerHeight);
 }
 
 QRectF DailyPanelContent::clearButtonRect() const {
     const QFont font = PanelTheme::font(11, QFont::Medium);
-    const double w = textWidth(text_.pick(u"清理已完成", u"Clear completed"), font) + 16;
+    const double w = textWidth(TaskTrackingTexts::clearCompleted(text_.language), font) + 16;
     const QRectF open = openTasksRect();
     return QRectF(open.left() - 9 - w, middleTop() + (IslandTaskRows::headerHeight - 20) / 2, w, 20);
 }
@@ -310,10 +307,10 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     IslandPainting::paintBrandMark(painter, QRectF(x, (headerHeight - 18) / 2, 18, 18));
     x += 26;
     const QFont brand = PanelTheme::font(13, QFont::Medium);
-    drawText(painter, QRectF(x, 0, 60, headerHeight), QStringLiteral("Varnel"), brand, Qt::white);
-    x += textWidth(QStringLiteral("Varnel"), brand) + 8;
+    drawText(painter, QRectF(x, 0, 60, headerHeight), AppIdentity::brandName(), brand, Qt::white);
+    x += textWidth(AppIdentity::brandName(), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
-        drawLabel(painter, sleepBadgeRect(), Symbol::moon, text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11),
+        drawLabel(painter, sleepBadgeRect(), Symbol::moon, IslandTexts::awake(text_.language), PanelTheme::font(11),
                   orange());
 
     const QFont segmentFont = PanelTheme::font(11);
@@ -342,7 +339,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     double y = middleTop();
     const QFont small = PanelTheme::font(11);
 
-    drawText(painter, QRectF(left, y, 120, 16), text_.pick(u"剩余额度", u"Remaining quota"), small, white(0.65));
+    drawText(painter, QRectF(left, y, 120, 16), IslandTexts::remainingQuota(text_.language), small, white(0.65));
     if (const auto plan = data.planBadgeName ? data.planBadgeName : data.planName) {
         const QFont badge = PanelTheme::font(10);
         const double w = textWidth(*plan, badge) + 10;
@@ -366,12 +363,10 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     const QString status = model_.quotaStatus();
     if (!(summary.lines.isEmpty() && !summary.allUnknown && status.isEmpty())) {
         y += 12;
-        const QString noReset = text_.pick(u"尚未获取重置时间", u"Reset time not received yet");
+        const QString noReset = StatusPanelTexts::resetTimeNotReceived(text_.language);
         const double kindWidth = english ? 38 : 32;
         const auto row = [&](StatusPanelQuotaWindowKind kind, const QString &text) {
-            QString shortKind = text_.pick(u"额度", u"Quota");
-            if (kind == StatusPanelQuotaWindowKind::fiveHour) shortKind = text_.pick(u"5小时", u"5h");
-            if (kind == StatusPanelQuotaWindowKind::weekly) shortKind = text_.pick(u"本周", u"Week");
+            const QString shortKind = IslandTexts::windowShortName(kind, text_.language);
             const bool isInner = innerWindow && kindOf(*innerWindow) == kind;
             drawText(painter, QRectF(left, y, kindWidth, 15), shortKind, PanelTheme::font(11, QFont::DemiBold),
                      isInner ? inner : accent);
@@ -404,7 +399,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
 
     y += 8;
     drawLabel(painter, QRectF(left, y, refreshRect().width(), 16), Symbol::arrowClockwise,
-              text_.pick(u"刷新", u"Refresh"), small, white(0.55));
+              IslandTexts::refresh(text_.language), small, white(0.55));
     if (data.observedAt) {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
@@ -415,7 +410,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     y += 16;
 
     if (provider == QuotaProvider::codex && model_.showsResetForecast()) {
-        QString label = text_.pick(u"重置日历", u"Reset calendar");
+        QString label = ResetForecastTexts::calendar(text_.language);
         if (model_.resetCalendar()) {
             if (const auto event = model_.resetCalendar()->feed.upcomingAnnouncement(model_.now())) {
                 QStringList lines = event->detailText(model_.now(), text_.language).split(u'\n', Qt::SkipEmptyParts);
@@ -431,13 +426,13 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     const QString provider = claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
     const double left = taskListLeft();
     const double top = middleTop();
-    QString title = provider + text_.pick(u" 任务", u" Tasks");
+    QString title = IslandTexts::tasksTitle(provider, text_.language);
     if (!rows.isEmpty()) title += QStringLiteral(" %1").arg(totalCount(model_));
     const QFont titleFont = PanelTheme::font(13, QFont::DemiBold);
     drawText(painter, QRectF(left, top, 200, IslandTaskRows::headerHeight), title, titleFont, Qt::white);
     double x = left + textWidth(title, titleFont) + 9;
     if (const auto running = runningCount(model_); running > 0) {
-        const QString text = QStringLiteral("%1").arg(running) + text_.pick(u" 运行中", u" running");
+        const QString text = text_.runningTaskCount(running);
         drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
                  systemAccent());
     }
@@ -446,17 +441,17 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
         painter.setPen(Qt::NoPen);
         painter.setBrush(white(0.10));
         painter.drawRoundedRect(clear, 6, 6);
-        drawText(painter, clear, text_.pick(u"清理已完成", u"Clear completed"), PanelTheme::font(11, QFont::Medium),
+        drawText(painter, clear, TaskTrackingTexts::clearCompleted(text_.language), PanelTheme::font(11, QFont::Medium),
                  white(canClearCompleted() ? 0.88 : 0.35), Qt::AlignCenter);
     }
-    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, text_.pick(u"打开", u"Open"), PanelTheme::font(11),
+    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, IslandTexts::open(text_.language), PanelTheme::font(11),
               white(0.72), Qt::AlignRight);
 
     if (rows.isEmpty()) {
         drawLabel(painter,
                   QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, width() - horizontalPadding - left,
                          emptyLabelHeight),
-                  Symbol::checkmarkCircle, text_.pick(u"当前没有任务", u"No current tasks"), PanelTheme::font(12),
+                  Symbol::checkmarkCircle, IslandTexts::noCurrentTasks(text_.language), PanelTheme::font(12),
                   white(0.45));
         return;
     }

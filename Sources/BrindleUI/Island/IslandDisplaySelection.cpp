@@ -1,5 +1,7 @@
 #include "BrindleUI/Island/IslandDisplaySelection.h"
 
+#include "BrindleUI/Island/IslandTexts.h"
+
 #include <QHash>
 #include <QUuid>
 
@@ -11,8 +13,6 @@ std::optional<QString> nonempty(const std::optional<QString> &text) {
     if (trimmed.isEmpty()) return std::nullopt;
     return trimmed;
 }
-
-const QString builtInTitle = QStringLiteral("内置显示器");
 
 } // namespace
 
@@ -46,19 +46,19 @@ QList<IslandDisplayOption> options(const QList<IslandDisplayDescriptor> &display
     QList<QString> titles;
     QHash<QString, int> shared;
     for (const IslandDisplayDescriptor &display : displays) {
-        QString title = display.isBuiltIn ? builtInTitle : display.name.trimmed();
-        if (title.isEmpty()) title = QStringLiteral("显示器");
+        QString title = display.isBuiltIn ? IslandTexts::builtInDisplay() : display.name.trimmed();
+        if (title.isEmpty()) title = IslandTexts::unnamedDisplay();
         titles << title;
         ++shared[title];
     }
 
-    QList<IslandDisplayOption> result{{std::nullopt, QStringLiteral("自动（优先刘海屏）"), true}};
+    QList<IslandDisplayOption> result{{std::nullopt, IslandTexts::automaticDisplay(), true}};
     QHash<QString, int> seen;
     for (qsizetype i = 0; i < displays.size(); ++i) {
         QString title = titles[i];
         const int ordinal = ++seen[titles[i]];
         if (shared[titles[i]] > 1) title += QStringLiteral("（%1）").arg(ordinal);
-        if (displays[i].isPrimary) title += QStringLiteral("（主显示器）");
+        if (displays[i].isPrimary) title += IslandTexts::primaryDisplaySuffix();
         result.append({displays[i].id, title, true});
     }
 
@@ -69,15 +69,15 @@ QList<IslandDisplayOption> options(const QList<IslandDisplayDescriptor> &display
         if (!connected)
             result.append(
                 {*preferredID,
-                 nonempty(preferredName).value_or(QStringLiteral("所选显示器")) + QStringLiteral("（未连接）"), false});
+                 nonempty(preferredName).value_or(IslandTexts::chosenDisplay()) + IslandTexts::notConnectedSuffix(),
+                 false});
     }
     return result;
 }
 
 QString detail(bool chosenIsConnected, const std::optional<QString> &borrowedName) {
-    if (chosenIsConnected) return QStringLiteral("选择灵动岛显示在哪块屏幕。");
-    return QStringLiteral("暂用") + borrowedName.value_or(QStringLiteral("可用屏幕")) +
-           QStringLiteral("，重连后恢复。");
+    if (chosenIsConnected) return IslandTexts::displayDetail();
+    return IslandTexts::borrowedDisplayDetail(borrowedName.value_or(IslandTexts::anyAvailableDisplay()));
 }
 
 } // namespace IslandDisplaySelection

@@ -1,6 +1,7 @@
 #include "BrindleUI/Island/IslandTaskRows.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ QString relativeTime(const StatusPanelModel &model, Date date, const AppText &te
     // A time ahead of the clock (a file written on a machine a little ahead) is now as well.
     if (date.secondsSince(model.now()) > 0) date = model.now();
     return TaskStatusPresentationFormatter::relativeTime(
-        date, model.now(), text.language, text.pick(u"刚刚", u"Just now"),
+        date, model.now(), text.language, TaskTrackingTexts::justNow(text.language),
         TaskStatusPresentationFormatter::RelativeTimeStyle::shortUnits);
 }
 

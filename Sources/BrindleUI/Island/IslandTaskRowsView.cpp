@@ -1,6 +1,7 @@
 #include "BrindleUI/Island/IslandTaskRowsView.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -79,14 +80,9 @@ void IslandTaskRowsView::resizeEvent(QResizeEvent *event) {
 
 void IslandTaskRowsView::syncControls() {
     const auto rows = IslandTaskRows::rows(model_);
-    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
-    const QString locate = text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal");
+    const QString occupied = TaskTrackingTexts::cliTerminalOccupied(text_.language);
+    const QString locate = TaskTrackingTexts::locateCLITerminal(text_.language);
     const auto joined = [](const QString &title, const QString &word) { return title + QStringLiteral("，") + word; };
-    const auto desktopWord = [this](CodexDesktopThreadStatus status) {
-        return status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
-               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
-                                                           : text_.pick(u"状态未知", u"Status unknown");
-    };
     controls_.begin();
     for (int i = 0; i < rows.size(); ++i) {
         const Row &row = rows[i];
@@ -98,31 +94,26 @@ void IslandTaskRowsView::syncControls() {
         const auto press = [this, row, i] { pressRow(row, rowRect(i).center(), i); };
         if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
             const auto &t = task->task;
-            const QString title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
-                                                                         : text_.pick(u"未知任务", u"Unknown task"));
-            const QString word = t.status == TaskExecutionStatus::running  ? text_.pick(u"运行中", u"Running")
-                                 : t.status == TaskExecutionStatus::done   ? text_.pick(u"已完成", u"Completed")
-                                 : t.status == TaskExecutionStatus::failed ? text_.pick(u"失败", u"Failed")
-                                                                           : text_.pick(u"已中断", u"Interrupted");
-            face.name = joined(title, word);
+            const QString title =
+                t.taskName.value_or(TaskTrackingTexts::unnamedTask(t.isBackgroundTask, text_.language));
+            face.name = joined(title, TaskTrackingTexts::taskStatus(t.status, text_.language));
             if (normalizedUUID(t.sessionUUID)) {
-                face.help = text_.pick(u"恢复任务", u"Resume task");
+                face.help = TaskTrackingTexts::resumeTask(text_.language);
                 face.press = press;
             } else {
-                face.description = text_.pick(u"没有可用的恢复会话", u"No resumable session");
+                face.description = TaskTrackingTexts::noResumableSession(text_.language);
             }
         } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
             const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
-            face.name = joined(desktop->thread.title, desktopWord(status));
+            face.name = joined(desktop->thread.title, TaskTrackingTexts::desktopThreadStatus(status, text_.language));
             const bool openable = isOpenable(desktop->thread);
-            face.help = !openable ? text_.pick(u"没有可打开的所属聊天", u"No conversation is available")
-                        : desktop->thread.source == CodexDesktopThreadSource::subagent
-                            ? text_.pick(u"打开所属聊天", u"Open parent conversation")
-                            : text_.pick(u"打开 Codex 聊天", u"Open Codex conversation");
+            face.help = !openable ? TaskTrackingTexts::noConversationAvailable(text_.language)
+                                  : TaskTrackingTexts::openConversation(
+                                        desktop->thread.source == CodexDesktopThreadSource::subagent, text_.language);
             face.enabled = openable;
             if (openable) face.press = press;
         } else if (std::holds_alternative<MissingParentRow>(row.kind)) {
-            face.name = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
+            face.name = TaskTrackingTexts::parentConversationUnavailable(text_.language);
         } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
             face.name = cli->title;
             face.help = locate;
@@ -130,18 +121,16 @@ void IslandTaskRowsView::syncControls() {
             face.press = press;
         } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
             const auto &session = claude->session;
-            const QString word =
-                !session.isDesktop()                                   ? occupied
-                : session.status == ClaudeCodeSession::Status::running ? text_.pick(u"运行中", u"Running")
-                : session.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
-                                                                       : text_.pick(u"已完成", u"Completed");
+            const QString word = !session.isDesktop()
+                                     ? occupied
+                                     : TaskTrackingTexts::claudeSessionStatus(session.status, text_.language);
             face.name = joined(session.title, word);
-            face.help = session.isDesktop() ? text_.pick(u"在 Claude 中打开", u"Open in Claude") : locate;
+            face.help = session.isDesktop() ? TaskTrackingTexts::openInClaude(text_.language) : locate;
             if (session.folderName && !session.folderName->isEmpty())
                 face.help += QStringLiteral(" · ") + *session.folderName;
             face.press = press;
         }
-        if (unavailableRows_.contains(row.id)) face.description = text_.pick(u"无法打开", u"Unavailable");
+        if (unavailableRows_.contains(row.id)) face.description = TaskTrackingTexts::unavailable(text_.language);
         controls_.put(key, std::move(face));
 
         if (showsDisclosure(row)) {
@@ -149,8 +138,7 @@ void IslandTaskRowsView::syncControls() {
                                       ? std::get<MissingParentRow>(row.kind).group.id()
                                       : std::get<DesktopRow>(row.kind).thread.id;
             const bool open = model_.expandedDesktopThreadGroupIDs().contains(group);
-            const QString help =
-                open ? text_.pick(u"折叠子任务", u"Collapse subtasks") : text_.pick(u"展开子任务", u"Expand subtasks");
+            const QString help = TaskTrackingTexts::subtasks(open, text_.language);
             controls_.put(
                 QStringLiteral("islandDisclosure:") + group,
                 {disclosureRect(i), help, help, {}, {}, [this, group] { model_.toggleDesktopThreadGroup(group); }});
@@ -215,37 +203,21 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
         paintDot(painter, badge.center(), 18, color);
         Symbols::draw(painter, Symbol::terminalFill, badge, 11, Qt::white);
     };
-    const QString occupied = text_.pick(u"CLI 终端占用中", u"CLI terminal occupied");
+    const QString occupied = TaskTrackingTexts::cliTerminalOccupied(text_.language);
     QColor occupiedColor = orange();
     occupiedColor.setAlphaF(0.9f);
 
     if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
         const auto &t = task->task;
-        title = t.taskName.value_or(t.isBackgroundTask ? text_.pick(u"后台任务", u"Background task")
-                                                       : text_.pick(u"未知任务", u"Unknown task"));
+        title = t.taskName.value_or(TaskTrackingTexts::unnamedTask(t.isBackgroundTask, text_.language));
         subtitle = relative(t.startedAt);
-        switch (t.status) {
-        case TaskExecutionStatus::running:
-            word = text_.pick(u"运行中", u"Running");
-            break;
-        case TaskExecutionStatus::done:
-            word = text_.pick(u"已完成", u"Completed");
-            break;
-        case TaskExecutionStatus::failed:
-            word = text_.pick(u"失败", u"Failed");
-            break;
-        case TaskExecutionStatus::interrupted:
-            word = text_.pick(u"已中断", u"Interrupted");
-            break;
-        }
+        word = TaskTrackingTexts::taskStatus(t.status, text_.language);
         wordColor = taskColor(t.status);
         statusBadge(wordColor, false);
     } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
         const auto status = desktop->aggregateStatus.value_or(desktop->thread.status);
         wordColor = desktopColor(status);
-        word = status == CodexDesktopThreadStatus::running ? text_.pick(u"运行中", u"Running")
-               : status == CodexDesktopThreadStatus::ended ? text_.pick(u"已完成", u"Completed")
-                                                           : text_.pick(u"状态未知", u"Status unknown");
+        word = TaskTrackingTexts::desktopThreadStatus(status, text_.language);
         title = desktop->thread.title;
         subtitle = relative(desktop->thread.lastActiveAt);
         depth = desktop->depth;
@@ -257,8 +229,8 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
             markBadge(wordColor, status == CodexDesktopThreadStatus::ended ? Symbol::checkmark : Symbol::questionmark);
         }
     } else if (const auto *missing = std::get_if<MissingParentRow>(&row.kind)) {
-        title = text_.pick(u"所属聊天不可用", u"Parent conversation unavailable");
-        word = text_.pick(u"状态未知", u"Status unknown");
+        title = TaskTrackingTexts::parentConversationUnavailable(text_.language);
+        word = TaskTrackingTexts::desktopThreadStatus(CodexDesktopThreadStatus::unknown, text_.language);
         wordColor = orange();
         if (showsDisclosure(row)) {
             disclosure(missing->group.id(), orange());
@@ -280,9 +252,7 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
         } else {
             subtitle = relative(s.lastActiveAt);
             wordColor = claudeColor(s.status);
-            word = s.status == ClaudeCodeSession::Status::running   ? text_.pick(u"运行中", u"Running")
-                   : s.status == ClaudeCodeSession::Status::waiting ? text_.pick(u"等待你", u"Needs you")
-                                                                    : text_.pick(u"已完成", u"Completed");
+            word = TaskTrackingTexts::claudeSessionStatus(s.status, text_.language);
             if (s.status == ClaudeCodeSession::Status::completed)
                 markBadge(wordColor, Symbol::checkmark);
             else
@@ -291,7 +261,7 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
     }
     if (unavailableRows_.contains(row.id)) {
         // The application could not do what the row asked: say so instead of staying silent.
-        word = text_.pick(u"无法打开", u"Unavailable");
+        word = TaskTrackingTexts::unavailable(text_.language);
         wordColor = orange();
     }
     const double wordWidth = textWidth(word, wordFont);
@@ -352,14 +322,14 @@ void IslandTaskRowsView::contextMenuEvent(QContextMenuEvent *event) {
     const TaskStatusSnapshot snapshot = task->task;
     const auto id = normalizedUUID(snapshot.sessionUUID);
     QMenu menu(this);
-    QAction *resume = menu.addAction(text_.pick(u"恢复任务", u"Resume task"), this,
+    QAction *resume = menu.addAction(TaskTrackingTexts::resumeTask(text_.language), this,
                                      [this, id] { actions_.callResume(id.value_or(QString()), false); });
-    QAction *copy = menu.addAction(text_.pick(u"复制恢复命令", u"Copy resume command"), this,
+    QAction *copy = menu.addAction(TaskTrackingTexts::copyResumeCommand(text_.language), this,
                                    [this, id] { actions_.callResume(id.value_or(QString()), true); });
     resume->setEnabled(id.has_value());
     copy->setEnabled(id.has_value());
     menu.addSeparator();
-    QAction *archive = menu.addAction(text_.pick(u"归档", u"Archive"), this, [this, snapshot] {
+    QAction *archive = menu.addAction(TaskTrackingTexts::archive(text_.language), this, [this, snapshot] {
         if (actions_.archive) actions_.archive(snapshot);
     });
     archive->setEnabled(snapshot.status != TaskExecutionStatus::running);

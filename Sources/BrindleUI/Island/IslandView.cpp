@@ -5,6 +5,7 @@
 #include "BrindleUI/Island/IslandPainting.h"
 #include "BrindleUI/Island/IslandPresentation.h"
 #include "BrindleUI/Island/IslandShape.h"
+#include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
@@ -53,12 +54,12 @@ void IslandView::syncEars() {
             const QString key = trailing ? QStringLiteral("islandTrailingEar") : QStringLiteral("islandLeadingEar");
             const auto provider = earProvider(trailing);
             if (!provider) {
-                ears_.put(key, {rect, QStringLiteral("展开Varnel灵动岛"), {}, {}, {}, open_});
+                ears_.put(key, {rect, IslandTexts::expandIsland(), {}, {}, {}, open_});
                 continue;
             }
             const QString title = CollapsedEar::title(*provider, CollapsedEar::window(model_, *provider));
             const QuotaProvider shown = *provider;
-            ears_.put(key, {rect, title + QStringLiteral("，展开额度与任务"), title, {}, {}, [this, shown] {
+            ears_.put(key, {rect, IslandTexts::expandQuotaAndTasks(title), title, {}, {}, [this, shown] {
                                 if (model_.selectedQuotaProvider() != shown) model_.selectQuotaProvider(shown);
                                 if (open_) open_();
                             }});
@@ -217,6 +218,6 @@ void IslandView::leaveEvent(QEvent *) {
 void IslandView::contextMenuEvent(QContextMenuEvent *event) {
     if (presentation_.expanded() || !model_.islandDual()) return;
     QMenu menu(this);
-    menu.addAction(QStringLiteral("左右互换"), this, [this] { model_.swapIslandDualSides(); });
+    menu.addAction(IslandTexts::swapSides(), this, [this] { model_.swapIslandDualSides(); });
     menu.exec(event->globalPos());
 }

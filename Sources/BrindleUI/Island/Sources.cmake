@@ -1,4 +1,5 @@
 target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IslandTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollapsedEar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DailyPanelContent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandPainting.cpp

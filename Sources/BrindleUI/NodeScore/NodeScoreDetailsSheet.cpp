@@ -1,5 +1,6 @@
 #include "BrindleUI/NodeScore/NodeScoreDetailsSheet.h"
 
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     : QDialog(parent), text_(new QPlainTextEdit), close_(new HelpButton) {
     setObjectName(u"detailsSheet"_s);
-    setWindowTitle(u"检测详情与评分依据"_s);
+    setWindowTitle(NodeScoreTexts::detailsTitle());
     setWindowModality(Qt::WindowModal);
     setFixedSize(720, 480);
     setPalette(NodeScoreStyle::palette());
@@ -22,7 +23,7 @@ NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
-    auto *title = new QLabel(u"检测详情与评分依据"_s);
+    auto *title = new QLabel(NodeScoreTexts::detailsTitle());
     title->setFont(NodeScoreStyle::font(22));
     layout->addWidget(title);
 
@@ -32,8 +33,8 @@ NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     layout->addWidget(text_, 1);
 
-    close_->setText(u"关闭"_s);
-    close_->setToolTip(u"关闭检测详情"_s);
+    close_->setText(NodeScoreTexts::closeDetails());
+    close_->setToolTip(NodeScoreTexts::closeDetailsHelp());
     close_->setObjectName(u"closeDetails"_s);
     close_->setAutoDefault(false);
     layout->addWidget(close_, 0, Qt::AlignLeft);

@@ -32,14 +32,14 @@ NodeScoreHistoryList::NodeScoreHistoryList(QLocale locale, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
 
-    auto *title = new QLabel(u"本地历史"_s);
+    auto *title = new QLabel(NodeScoreTexts::historyTitle());
     title->setFont(NodeScoreStyle::font(18, QFont::DemiBold));
     layout->addWidget(title);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    auto *date = new QLabel(u"日期"_s);
-    auto *total = new QLabel(u"综合评分"_s);
+    auto *date = new QLabel(NodeScoreTexts::historyDateColumn());
+    auto *total = new QLabel(NodeScoreTexts::overallLabel());
     NodeScoreStyle::makeSecondary(*date);
     NodeScoreStyle::makeSecondary(*total);
     header->addWidget(date);
@@ -84,7 +84,7 @@ void NodeScoreHistoryList::setRows(const QList<NodeScore> &history, const std::o
         layout->addStretch(1);
         layout->addWidget(new QLabel(texts[position][2]));
         row->setEnabled(!running);
-        installButtonHelp(row, u"查看这次测试的评分"_s);
+        installButtonHelp(row, NodeScoreTexts::historyRowHelp());
         connect(row, &NodeScoreListRow::clicked, this, [this, record] { Q_EMIT chosen(record); });
         list_->insertWidget(list_->count() - 1, row);
         list_->insertWidget(list_->count() - 1, divider());

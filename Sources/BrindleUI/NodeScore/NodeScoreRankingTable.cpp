@@ -66,7 +66,7 @@ NodeScoreRankingTable::NodeScoreRankingTable(QWidget *parent) : QWidget(parent) 
         headerLayout->addWidget(title);
     }
     headerLayout->addStretch(1);
-    QLabel *actions = cell(u"操作"_s, Column{u"", actionsWidth, Qt::AlignCenter});
+    QLabel *actions = cell(NodeScoreTexts::actionsColumn(), Column{u"", actionsWidth, Qt::AlignCenter});
     NodeScoreStyle::makeSecondary(*actions);
     headerLayout->addWidget(actions);
     layout->addWidget(header);
@@ -120,11 +120,11 @@ void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(18);
         buttons->addStretch(1);
-        HelpButton *again = iconButton(NodeScoreStyle::Symbol::arrowClockwise, u"请先切换到此节点，再测试当前网络"_s,
-                                       u"重新测试 "_s + record.name);
+        HelpButton *again = iconButton(NodeScoreStyle::Symbol::arrowClockwise, NodeScoreTexts::testAgainHelp(),
+                                       NodeScoreTexts::testAgain(record.name));
         again->setObjectName(u"testAgain"_s);
-        HelpButton *remove =
-            iconButton(NodeScoreStyle::Symbol::trash, u"删除此节点的全部历史记录"_s, u"删除 "_s + record.name);
+        HelpButton *remove = iconButton(NodeScoreStyle::Symbol::trash, NodeScoreTexts::deleteNodeHelp(),
+                                        NodeScoreTexts::deleteNode(record.name));
         remove->setObjectName(u"deleteNode"_s);
         buttons->addWidget(again);
         buttons->addWidget(remove);

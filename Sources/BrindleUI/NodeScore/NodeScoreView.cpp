@@ -127,21 +127,21 @@ QWidget *NodeScoreView::buildTopBar() {
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(22, 22, 22, 22);
     layout->setSpacing(16);
-    layout->addWidget(new QLabel(u"节点名称"_s));
+    layout->addWidget(new QLabel(NodeScoreTexts::nodeNameLabel()));
 
     name_ = new QLineEdit;
     name_->setObjectName(u"nodeName"_s);
     name_->setFixedWidth(280);
-    name_->setPlaceholderText(u"输入节点名称"_s);
+    name_->setPlaceholderText(NodeScoreTexts::nodeNamePlaceholder());
     // Typing only names the node: Return starts nothing.
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) { model_.setName(text); });
     layout->addWidget(name_);
 
     auto *start = new HelpButton;
     start->setObjectName(u"startTest"_s);
-    start->setText(u"开始测试"_s);
+    start->setText(NodeScoreTexts::startTest());
     start->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::play, Qt::white, 12));
-    start->setToolTip(u"测试当前网络并追加本地记录"_s);
+    start->setToolTip(NodeScoreTexts::startTestHelp());
     start->setAutoDefault(false);
     // The prominent style: filled with the accent colour.
     QPalette prominent = NodeScoreStyle::palette();
@@ -156,9 +156,9 @@ QWidget *NodeScoreView::buildTopBar() {
 
     auto *stop = new HelpButton;
     stop->setObjectName(u"stopTest"_s);
-    stop->setText(u"停止"_s);
+    stop->setText(NodeScoreTexts::stopTest());
     stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, NodeScoreStyle::foreground(), 12));
-    stop->setToolTip(u"停止测试并保留部分结果"_s);
+    stop->setToolTip(NodeScoreTexts::stopTestHelp());
     stop->setAutoDefault(false);
     connect(stop, &QPushButton::clicked, this, &NodeScoreView::stopRun);
     stop_ = stop;
@@ -203,9 +203,9 @@ QWidget *NodeScoreView::buildMiddle() {
     auto *details = new HelpButton;
     details->setObjectName(u"showDetails"_s);
     details->setFlat(true);
-    details->setText(u"查看检测详情"_s);
+    details->setText(NodeScoreTexts::showDetails());
     details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, NodeScoreStyle::blue(), 14));
-    details->setToolTip(u"查看请求结果、来源与评分规则"_s);
+    details->setToolTip(NodeScoreTexts::showDetailsHelp());
     details->setAutoDefault(false);
     QPalette link = details->palette();
     link.setColor(QPalette::Active, QPalette::ButtonText, NodeScoreStyle::blue());
@@ -230,7 +230,7 @@ QWidget *NodeScoreView::buildMiddle() {
         rows_.append(row);
         rows->addWidget(row);
     }
-    overall_ = new NodeScoreRow(u"综合评分"_s, false);
+    overall_ = new NodeScoreRow(NodeScoreTexts::overallLabel(), false);
     rows->addWidget(overall_);
     column->addLayout(rows);
     column->addStretch(1);
@@ -248,7 +248,7 @@ QWidget *NodeScoreView::buildRankingHeader() {
     auto *header = new QWidget;
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(22, 16, 22, 16);
-    auto *title = new QLabel(u"节点历史排行"_s);
+    auto *title = new QLabel(NodeScoreTexts::rankingTitle());
     title->setFont(NodeScoreStyle::font(20, QFont::DemiBold));
     layout->addWidget(title);
     layout->addStretch(1);
@@ -258,11 +258,11 @@ QWidget *NodeScoreView::buildRankingHeader() {
     auto *pickerLayout = new QHBoxLayout(picker);
     pickerLayout->setContentsMargins(0, 0, 0, 0);
     pickerLayout->setSpacing(8);
-    pickerLayout->addWidget(new QLabel(u"排序方式"_s));
+    pickerLayout->addWidget(new QLabel(NodeScoreTexts::sortLabel()));
     auto *sort = new HelpPopUpButton;
     sort->setObjectName(u"sortPicker"_s);
     sort->addItems(Texts::sortTitles());
-    sort->setAccessibleName(u"排序方式"_s);
+    sort->setAccessibleName(NodeScoreTexts::sortLabel());
     connect(sort, &QComboBox::activated, this, [this](int index) { model_.setSort(index); });
     sort_ = sort;
     pickerLayout->addWidget(sort_, 1);
@@ -277,7 +277,7 @@ QWidget *NodeScoreView::buildFooter() {
     footer_ = secondaryLabel();
     footer_->setObjectName(u"footerStatus"_s);
     layout->addWidget(footer_, 1);
-    layout->addWidget(secondaryLabel(u"本地记录 · 评分规则 v1.1"_s));
+    layout->addWidget(secondaryLabel(NodeScoreTexts::footerNote()));
     return footer;
 }
 
@@ -339,7 +339,7 @@ void NodeScoreView::refreshVideo() {
 void NodeScoreView::stopRun() {
     // The status goes first: a run that notices the stop at once sets its final status, which
     // must not be covered by this one.
-    model_.setStatus(u"正在停止…"_s);
+    model_.setStatus(NodeScoreTexts::stopping());
     model_.stop();
 }
 
@@ -361,11 +361,11 @@ void NodeScoreView::requestDeletion(const QString &name) {
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(u"删除历史节点？"_s);
-    alert->setText(u"删除历史节点？"_s);
+    alert->setWindowTitle(NodeScoreTexts::deleteTitle());
+    alert->setText(NodeScoreTexts::deleteTitle());
     alert->setInformativeText(Texts::deleteMessage(model_.records(), name));
-    alert->addButton(u"取消"_s, QMessageBox::RejectRole);
-    QPushButton *confirm = alert->addButton(u"删除"_s, QMessageBox::DestructiveRole);
+    alert->addButton(NodeScoreTexts::cancel(), QMessageBox::RejectRole);
+    QPushButton *confirm = alert->addButton(NodeScoreTexts::deleteButton(), QMessageBox::DestructiveRole);
     alert->setDefaultButton(qobject_cast<QPushButton *>(alert->buttons().first()));
     installAlertButtonHelp(*alert);
     connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {

@@ -2,13 +2,14 @@
 
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
+#include "BrindleCore/Panel/StatusPanelTexts.h"
 #include "BrindleUI/Display/DefaultsReading.h"
 
 #include <QMetaObject>
 
 namespace {
 
-QString loadingStatus() { return QStringLiteral("正在读取额度…"); }
+QString loadingStatus() { return StatusPanelTexts::readingQuota(); }
 
 // Exactly "claude" is Claude; anything else, absence included, is Codex.
 QuotaProvider storedProvider(const SettingsStore &defaults, const QString &key) {

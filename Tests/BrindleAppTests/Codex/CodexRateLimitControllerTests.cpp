@@ -1,5 +1,5 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "ManualScheduler.h"
 #include "TemporaryHome.h"
 

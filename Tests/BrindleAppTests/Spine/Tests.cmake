@@ -1,3 +1,3 @@
 target_sources(BrindleAppTests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AppIdentityTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamerTests.cpp
 )

@@ -1,4 +1,5 @@
 target_sources(BrindleCoreTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppIdentityTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderWalkTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LooseJsonTests.cpp

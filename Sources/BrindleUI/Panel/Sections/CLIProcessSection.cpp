@@ -1,5 +1,6 @@
 #include "BrindleUI/Panel/Sections/CLIProcessSection.h"
 
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Panel/Sections/SessionRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -18,7 +19,7 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
     for (const QString &id : std::as_const(ids)) {
         const auto process = processes.constFind(id);
         if (process == processes.cend()) continue;
-        QString title = text.pick(u"CLI 进程", u"CLI Processes");
+        QString title = TaskTrackingTexts::cliProcesses(text.language);
         for (const CodexDesktopThreadSnapshot &thread : threads) {
             if (thread.id == id) {
                 title = thread.title;
@@ -34,7 +35,7 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
 
 CLIProcessSection::CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                      PanelTheme theme, QWidget *parent)
-    : ListSection(text.pick(u"CLI 进程", u"CLI Processes"), theme, parent), model_(model), text_(text),
+    : ListSection(TaskTrackingTexts::cliProcesses(text.language), theme, parent), model_(model), text_(text),
       callbacks_(callbacks), theme_(theme) {
     setObjectName(QStringLiteral("cliProcessSection"));
     reload();
@@ -60,8 +61,8 @@ void CLIProcessSection::reload() {
             };
             auto *row = new SessionRow(std::move(look), theme_, this);
             row->setObjectName(QStringLiteral("cliProcessRow"));
-            row->setToolTip(text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal"));
-            row->setAccessibleName(text_.pick(u"CLI 进程", u"CLI Processes"));
+            row->setToolTip(TaskTrackingTexts::locateCLITerminal(text_.language));
+            row->setAccessibleName(TaskTrackingTexts::cliProcesses(text_.language));
             connect(row, &QAbstractButton::clicked, this, [this, i] {
                 if (i >= contents_.size() || !callbacks_.onOpenCLIProcess) return;
                 // What the application answers is its own to show.

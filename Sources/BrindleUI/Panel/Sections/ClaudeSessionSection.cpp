@@ -1,5 +1,6 @@
 #include "BrindleUI/Panel/Sections/ClaudeSessionSection.h"
 
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
@@ -16,20 +17,9 @@ namespace ClaudeSessionRows {
 QString subtitle(const ClaudeCodeSession &session, const AppText &text, const QTimeZone &timeZone) {
     if (const auto *terminal = std::get_if<ClaudeCodeSession::TerminalOrigin>(&session.origin))
         return text.cliOccupied(terminal->process.pid, terminal->process.tty);
-    QString status;
-    switch (session.status) {
-    case ClaudeCodeSession::Status::running:
-        status = text.pick(u"运行中", u"Running");
-        break;
-    case ClaudeCodeSession::Status::waiting:
-        status = text.pick(u"等待你", u"Needs you");
-        break;
-    case ClaudeCodeSession::Status::completed:
-        status = text.pick(u"已完成", u"Completed");
-        break;
-    }
     QStringList parts{
-        status, text.codexClientLastActive(SectionTimeText::shortTime(session.lastActiveAt, text.language, timeZone))};
+        TaskTrackingTexts::claudeSessionStatus(session.status, text.language),
+        text.codexClientLastActive(SectionTimeText::shortTime(session.lastActiveAt, text.language, timeZone))};
     if (session.folderName) parts << *session.folderName;
     return parts.join(QStringLiteral(" · "));
 }
@@ -61,12 +51,12 @@ void drawIcon(QPainter &painter, QRectF box, const ClaudeCodeSession &session, c
 
 ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
-    : ListSection(text.pick(u"Claude 会话", u"Claude Sessions"), theme, parent), model_(model), text_(text),
+    : ListSection(TaskTrackingTexts::claudeSessions(text.language), theme, parent), model_(model), text_(text),
       callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
       clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("claudeSessionSection"));
-    const QString clearHelp = text_.pick(u"清理已完成", u"Clear completed");
+    const QString clearHelp = TaskTrackingTexts::clearCompleted(text_.language);
     clearButton_->setObjectName(QStringLiteral("clearClaudeSessionsButton"));
     clearButton_->setToolTip(clearHelp);
     clearButton_->setAccessibleName(clearHelp);
@@ -110,8 +100,8 @@ void ClaudeSessionSection::reload() {
         auto *row = new SessionRow(std::move(look), theme_, scrollArea_->content());
         row->setObjectName(QStringLiteral("claudeSessionRow"));
         row->setLines(session.title, ClaudeSessionRows::subtitle(session, text_, timeZone_));
-        row->setToolTip(session.isDesktop() ? text_.pick(u"在 Claude 中打开", u"Open in Claude")
-                                            : text_.pick(u"定位当前 CLI 终端", u"Locate the active CLI terminal"));
+        row->setToolTip(session.isDesktop() ? TaskTrackingTexts::openInClaude(text_.language)
+                                            : TaskTrackingTexts::locateCLITerminal(text_.language));
         row->setAccessibleName(session.title);
         connect(row, &QAbstractButton::clicked, this, [this, session] {
             if (callbacks_.onOpenClaudeSession) callbacks_.onOpenClaudeSession(session);

@@ -1,5 +1,6 @@
 #include "BrindleUI/Panel/Sections/DesktopThreadGroupView.h"
 
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/DesktopThreadRow.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionDivider.h"
@@ -31,9 +32,10 @@ protected:
         painter.setFont(PanelTheme::font(13, QFont::DemiBold));
         painter.setPen(theme_.secondaryText());
         const QRect box(left, 0, std::max(0, width() - left - disclosureInset), height());
-        painter.drawText(
-            box, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(QStringLiteral("所属聊天不可用"), Qt::ElideRight, box.width()));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(
+                             TaskTrackingTexts::parentConversationUnavailable(AppLanguage::simplifiedChinese),
+                             Qt::ElideRight, box.width()));
     }
 
 private:
@@ -93,7 +95,7 @@ DesktopThreadGroupView::DesktopThreadGroupView(CodexDesktopThreadGroup group, bo
         disclosure_ = new SectionIconButton(isCollapsed_ ? Symbol::chevronRight : Symbol::chevronDown, 11,
                                             theme_.primaryText(), disclosureFrame, this);
         disclosure_->setObjectName(QStringLiteral("disclosureButton"));
-        const QString help = isCollapsed_ ? QStringLiteral("展开子任务") : QStringLiteral("折叠子任务");
+        const QString help = TaskTrackingTexts::subtasks(!isCollapsed_, AppLanguage::simplifiedChinese);
         disclosure_->setToolTip(help);
         disclosure_->setAccessibleName(help);
         connect(disclosure_, &QAbstractButton::clicked, this, [onToggle = std::move(onToggle)] {

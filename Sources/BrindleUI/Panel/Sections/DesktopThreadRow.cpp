@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/Sections/DesktopThreadRow.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionTimeText.h"
 #include "BrindleUI/Theme/Symbols.h"
@@ -45,15 +46,14 @@ bool canOpen(const CodexDesktopThreadSnapshot &thread) {
 
 QStringList subtitleParts(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
                           const QTimeZone &timeZone) {
-    QStringList parts{thread.createdByCLI ? text.pick(u"CLI 创建", u"Created by CLI")
-                                          : text.pick(u"桌面端创建", u"Created by Desktop")};
+    QStringList parts{TaskTrackingTexts::createdByCLI(thread.createdByCLI, text.language)};
     if (thread.isRunning()) {
         const double seconds = std::max(0.0, now.secondsSince(thread.startedAt));
         parts << text.codexClientRunning(TaskStatusPresentationFormatter::durationString(seconds, text.language));
     } else {
         parts << text.codexClientLastActive(SectionTimeText::shortTime(thread.lastActiveAt, text.language, timeZone));
     }
-    if (childCount >= 1) parts << QString::number(childCount) + QStringLiteral(" 子 Agent");
+    if (childCount >= 1) parts << TaskTrackingTexts::subAgentCount(childCount);
     return parts;
 }
 
@@ -67,9 +67,7 @@ QString fittedSubtitle(const QStringList &parts, const QFontMetricsF &metrics, q
 }
 
 QString openHelp(const CodexDesktopThreadSnapshot &thread, const AppText &text) {
-    return thread.source == CodexDesktopThreadSource::subagent
-               ? text.pick(u"打开所属聊天", u"Open parent conversation")
-               : text.pick(u"打开 Codex 聊天", u"Open Codex conversation");
+    return TaskTrackingTexts::openConversation(thread.source == CodexDesktopThreadSource::subagent, text.language);
 }
 
 CodexDesktopThreadStatus aggregateStatus(const CodexDesktopThreadGroup &group) {
@@ -84,29 +82,9 @@ CodexDesktopThreadStatus aggregateStatus(const CodexDesktopThreadGroup &group) {
     return CodexDesktopThreadStatus::ended;
 }
 
-QString statusLabel(CodexDesktopThreadStatus status) {
-    switch (status) {
-    case CodexDesktopThreadStatus::running:
-        return QStringLiteral("运行中");
-    case CodexDesktopThreadStatus::ended:
-        return QStringLiteral("已结束");
-    case CodexDesktopThreadStatus::unknown:
-        break;
-    }
-    return QStringLiteral("状态未知");
-}
+QString statusLabel(CodexDesktopThreadStatus status) { return TaskTrackingTexts::desktopThreadStatusLabel(status); }
 
-QString statusHelp(CodexDesktopThreadStatus status) {
-    switch (status) {
-    case CodexDesktopThreadStatus::running:
-        return QStringLiteral("任务运行中");
-    case CodexDesktopThreadStatus::ended:
-        return QStringLiteral("已收到明确的完成事件");
-    case CodexDesktopThreadStatus::unknown:
-        break;
-    }
-    return QStringLiteral("状态未知，尚未收到明确的完成事件");
-}
+QString statusHelp(CodexDesktopThreadStatus status) { return TaskTrackingTexts::desktopThreadStatusHelp(status); }
 
 } // namespace DesktopThreadRows
 
@@ -184,7 +162,7 @@ QString DesktopThreadRow::shownSubtitle() const {
 }
 
 QString DesktopThreadRow::mainTaskLabel() const {
-    return content_.showsMainTaskLabel ? QStringLiteral("主任务") : QString();
+    return content_.showsMainTaskLabel ? TaskTrackingTexts::mainTask() : QString();
 }
 
 QSize DesktopThreadRow::sizeHint() const {

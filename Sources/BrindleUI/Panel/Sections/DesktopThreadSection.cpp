@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/Sections/DesktopThreadSection.h"
 
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/DesktopThreadGroupView.h"
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
@@ -11,12 +12,12 @@
 
 DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
-    : ListSection(text.pick(u"Codex 会话", u"Codex Sessions"), theme, parent), model_(model), text_(text),
+    : ListSection(TaskTrackingTexts::codexSessions(text.language), theme, parent), model_(model), text_(text),
       callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
       clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("desktopThreadSection"));
-    const QString clearHelp = text_.pick(u"清除完成任务", u"Clear completed tasks");
+    const QString clearHelp = TaskTrackingTexts::clearCompletedTasks(text_.language);
     clearButton_->setObjectName(QStringLiteral("clearFinishedThreadsButton"));
     clearButton_->setToolTip(clearHelp);
     clearButton_->setAccessibleName(clearHelp);

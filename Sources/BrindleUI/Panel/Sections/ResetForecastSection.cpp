@@ -62,32 +62,6 @@ std::optional<QUrl> sourceAccountPage(const ResetCalendarSettings &settings) {
 
 namespace ResetForecastTexts {
 
-bool verificationDelayed(const std::optional<CodexResetCache> &calendar, Date now) {
-    return calendar && calendar->feed.isVerificationDelayed(now);
-}
-
-QString syncText(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now, const AppText &text) {
-    if (syncFailed) return text.pick(u"ORVANA · 同步失败", u"ORVANA · Offline");
-    if (verificationDelayed(calendar, now)) return text.pick(u"暂无信息", u"No information");
-    if (!calendar) return text.pick(u"ORVANA · 同步中", u"ORVANA · Loading");
-    return QStringLiteral("ORVANA");
-}
-
-bool syncTextIsWarning(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now) {
-    return syncFailed || verificationDelayed(calendar, now);
-}
-
-QString syncDetail(const std::optional<CodexResetCache> &calendar, const AppText &text) {
-    const QString checked = calendar && calendar->feed.checkedAt
-                                ? CodexResetEvent::beijingTime(*calendar->feed.checkedAt)
-                                : QStringLiteral("--");
-    return text.pick(u"ORVANA 整理，非 OpenAI 官方。来源上次核验：",
-                     u"ORVANA, an independent source. Last verified: ") +
-           checked +
-           text.pick(u"（北京时间）。超过 15 分钟未更新会提示暂无信息，不代表你的额度或重置延迟。每 10 分钟同步。",
-                     u", Beijing time. Synced every 10 minutes; cached records remain available offline.");
-}
-
 QColor accent(const CodexResetEvent &event, const PanelTheme &theme) {
     if (event.type == CodexResetEventKind::resetCredit) return theme.orange();
     if (event.status == CodexResetEventStatus::confirmed) return SectionColors::green(theme);
@@ -114,12 +88,12 @@ void ResetCalendarCard::setEvent(const std::optional<CodexResetEvent> &event, Da
     if (!event_) {
         setEnabled(false);
         setToolTip(QString());
-        setAccessibleName(text_.pick(u"重置预告 · 暂无预告", u"Reset forecast · No announcements"));
+        setAccessibleName(ResetForecastTexts::noAnnouncements(text_.language));
     } else {
         const std::optional<CodexResetPost> post = event_->latestPost();
         setEnabled(post && post->sourceURL());
         const QString detail = event_->detailText(now_, text_.language);
-        setToolTip(detail + u'\n' + text_.pick(u"点击查看 X 原帖", u"Click to view the source on X"));
+        setToolTip(detail + u'\n' + ResetForecastTexts::viewSourceHint(text_.language));
         setAccessibleName(detail);
     }
     updateGeometry();
@@ -172,8 +146,7 @@ void ResetCalendarCard::paintEvent(QPaintEvent *) {
         const QRect box(20, 0, std::max(0, width() - 20), height());
         painter.drawText(
             box, Qt::AlignLeft | Qt::AlignVCenter,
-            smallMetrics.elidedText(text_.pick(u"重置预告 · 暂无预告", u"Reset forecast · No announcements"),
-                                    Qt::ElideRight, box.width()));
+            smallMetrics.elidedText(ResetForecastTexts::noAnnouncements(text_.language), Qt::ElideRight, box.width()));
         return;
     }
     const QColor color = accent();
@@ -223,7 +196,7 @@ ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text
       card_(new ResetCalendarCard(text, theme, this)),
       syncLabel_(new SectionTextButton(QString(), 12, theme.secondaryText(), this)),
       calendarLink_(
-          new SectionTextButton(text.pick(u"重置日历 ↗", u"Reset calendar ↗"), 12, theme.secondaryText(), this)),
+          new SectionTextButton(ResetForecastTexts::calendarLink(text.language), 12, theme.secondaryText(), this)),
       sourceLink_(new SectionTextButton(QString(), 12, theme.secondaryText(), this)) {
     setObjectName(QStringLiteral("resetForecastSection"));
     connect(card_, &QAbstractButton::clicked, this, [this] {
@@ -232,8 +205,7 @@ ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text
     syncLabel_->setObjectName(QStringLiteral("resetSyncLabel"));
     syncLabel_->setFocusPolicy(Qt::NoFocus);
     calendarLink_->setObjectName(QStringLiteral("resetCalendarLink"));
-    calendarLink_->setToolTip(
-        text_.pick(u"在 ORVANA 查看历史、中文译文和原帖", u"View history, translations and sources on ORVANA"));
+    calendarLink_->setToolTip(ResetForecastTexts::calendarLinkHelp(text_.language));
     connect(calendarLink_, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onOpenLink) callbacks_.onOpenLink(CodexResetFeed::calendarURL());
     });
@@ -241,9 +213,8 @@ ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text
     const std::optional<QUrl> accountPage = sourceAccountPage(settings);
     sourceLink_->setObjectName(QStringLiteral("resetSourceLink"));
     sourceLink_->setLabel(u'@' + settings.socialAccount + QStringLiteral(" · ") + socialNetworkName());
-    sourceLink_->setToolTip(text_.isEnglish()
-                                ? QStringLiteral("Open @%1 on %2").arg(settings.socialAccount, socialNetworkName())
-                                : QStringLiteral("在 %2 上打开 @%1").arg(settings.socialAccount, socialNetworkName()));
+    sourceLink_->setToolTip(
+        ResetForecastTexts::sourceAccountHelp(settings.socialAccount, socialNetworkName(), text_.language));
     sourceLink_->setVisible(accountPage.has_value());
     connect(sourceLink_, &QAbstractButton::clicked, this, [this, accountPage] {
         if (accountPage && callbacks_.onOpenLink) callbacks_.onOpenLink(*accountPage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/ResetCalendar/ResetForecastTexts.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
@@ -12,16 +13,7 @@
 class SectionTextButton;
 class StatusPanelModel;
 
-// The sync line's rules, apart from their drawing.
 namespace ResetForecastTexts {
-// A calendar whose last verification is missing, older than 900 s, or more than 300 s ahead of
-// `now`; never without a calendar.
-bool verificationDelayed(const std::optional<CodexResetCache> &calendar, Date now);
-// A failed check first, then a delayed verification, then a calendar still to come.
-QString syncText(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now, const AppText &text);
-bool syncTextIsWarning(const std::optional<CodexResetCache> &calendar, bool syncFailed, Date now);
-// Who keeps the calendar and when they last checked it, in Beijing time ("--" when unknown).
-QString syncDetail(const std::optional<CodexResetCache> &calendar, const AppText &text);
 // Orange for reset credits, green for a confirmed reset, the accent colour otherwise.
 QColor accent(const CodexResetEvent &event, const PanelTheme &theme);
 } // namespace ResetForecastTexts

@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/Sections/TaskSection.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionDivider.h"
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
@@ -19,11 +20,11 @@ constexpr int rowDividerInset = 40;
 
 TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
                          PulseClock &pulse, QWidget *parent)
-    : ListSection(text.pick(u"调度任务", u"Scheduled Tasks"), theme, parent), model_(model), text_(text),
+    : ListSection(TaskTrackingTexts::scheduledTasks(text.language), theme, parent), model_(model), text_(text),
       callbacks_(callbacks), theme_(theme), pulse_(pulse), clearButton_(new HelpButton(this)),
       rowsLayout_(new QVBoxLayout) {
     setObjectName(QStringLiteral("taskSection"));
-    const QString clearTitle = text_.pick(u"清理完成任务", u"Clear Completed");
+    const QString clearTitle = TaskTrackingTexts::clearCompletedTitle(text_.language);
     clearButton_->setObjectName(QStringLiteral("clearCompletedButton"));
     clearButton_->setText(clearTitle);
     clearButton_->setToolTip(clearTitle);

@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/Sections/TaskStatusRow.h"
 
 #include "BrindleCore/Panel/TaskStatusPresentationFormatter.h"
+#include "BrindleCore/Tasks/TaskTrackingTexts.h"
 #include "BrindleUI/Panel/Sections/PulseClock.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
@@ -40,10 +41,10 @@ TaskStatusRow::TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, co
     setAttribute(Qt::WA_Hover);
     continueButton_->setObjectName(QStringLiteral("continueButton"));
     deleteButton_->setObjectName(QStringLiteral("deleteButton"));
-    continueButton_->setToolTip(text_.pick(u"继续", u"Continue"));
-    continueButton_->setAccessibleName(text_.pick(u"继续", u"Continue"));
-    deleteButton_->setToolTip(text_.pick(u"删除", u"Delete"));
-    deleteButton_->setAccessibleName(text_.pick(u"删除", u"Delete"));
+    continueButton_->setToolTip(TaskTrackingTexts::continueTask(text_.language));
+    continueButton_->setAccessibleName(TaskTrackingTexts::continueTask(text_.language));
+    deleteButton_->setToolTip(TaskTrackingTexts::deleteTask(text_.language));
+    deleteButton_->setAccessibleName(TaskTrackingTexts::deleteTask(text_.language));
     for (SectionIconButton *button : {continueButton_, deleteButton_})
         button->installEventFilter(this);
     connect(continueButton_, &QAbstractButton::clicked, this,
@@ -79,13 +80,11 @@ bool TaskStatusRow::showsActionButtons() const {
 
 QString TaskStatusRow::displayName() const {
     if (task_.taskName) return *task_.taskName;
-    if (task_.isBackgroundTask) return text_.pick(u"后台任务", u"Background task");
-    return text_.pick(u"未知任务", u"Unknown task");
+    return TaskTrackingTexts::unnamedTask(task_.isBackgroundTask, text_.language);
 }
 
 QString TaskStatusRow::subtitle() const {
-    if (showsResumeFallback_)
-        return text_.pick(u"无法打开终端，恢复命令已复制", u"Could not open Terminal; resume command copied");
+    if (showsResumeFallback_) return TaskTrackingTexts::resumeCommandCopied(text_.language);
     return TaskStatusPresentationFormatter::subtitle(task_, now_, text_.language, text_.taskStatusPresentationText());
 }
 
@@ -160,9 +159,9 @@ bool TaskStatusRow::eventFilter(QObject *watched, QEvent *event) {
 void TaskStatusRow::contextMenuEvent(QContextMenuEvent *event) {
     // The copy stays reachable where the window manager keeps Alt-click for itself.
     QMenu menu(this);
-    QAction *copy = menu.addAction(text_.pick(u"复制恢复命令", u"Copy Resume Command"));
+    QAction *copy = menu.addAction(TaskTrackingTexts::copyResumeCommandTitle(text_.language));
     copy->setEnabled(canContinue());
-    QAction *archive = menu.addAction(text_.pick(u"删除", u"Delete"));
+    QAction *archive = menu.addAction(TaskTrackingTexts::deleteTask(text_.language));
     archive->setEnabled(task_.status != TaskExecutionStatus::running);
     const QPointer<TaskStatusRow> self(this);
     QAction *chosen = menu.exec(event->globalPos());

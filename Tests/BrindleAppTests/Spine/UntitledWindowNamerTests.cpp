@@ -1,15 +1,8 @@
-#include "BrindleApp/Spine/AppIdentity.h"
 #include "BrindleApp/Spine/UntitledWindowNamer.h"
-#include "BrindleCore/Versions/SemanticVersion.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <gtest/gtest.h>
-
-TEST(AppIdentityTests, VersionComesFromTheBuildAndIsASemanticVersion) {
-    EXPECT_TRUE(SemanticVersion::parse(AppIdentity::version()).has_value());
-    EXPECT_EQ(AppIdentity::bundleIdentifier(), "local.tessmark.brindle");
-}
 
 TEST(UntitledWindowNamerTests, AnAlertShownWithoutATitleIsTitledWithTheInterfacesName) {
     UntitledWindowNamer namer;

@@ -1,4 +1,4 @@
-#include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 
 #include "BuildSettings.h"
 

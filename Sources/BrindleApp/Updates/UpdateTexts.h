@@ -1,0 +1,26 @@
+#pragma once
+
+#include "BrindleCore/Text/AppLanguage.h"
+
+#include <QString>
+
+// What the update check and the automatic update tell the user, in the interface language.
+namespace UpdateTexts {
+// The settings line under "检查更新"; a build without a signing key says it never updates.
+QString updateLine(bool hasSigningKey, AppLanguage language);
+QString gotIt(AppLanguage language);
+QString downloading(AppLanguage language);
+QString checking(AppLanguage language);
+QString couldNotCheck(AppLanguage language);
+QString invalidVersion(AppLanguage language);
+QString upToDate(AppLanguage language);
+QString checkFailed(AppLanguage language);
+QString available(const QString &version, AppLanguage language);
+QString updateNow(AppLanguage language);
+QString viewUpdate(AppLanguage language);
+QString later(AppLanguage language);
+QString automaticUpdateFailed(AppLanguage language);
+QString automaticUpdateFailedDetail(AppLanguage language);
+QString openDownloadPage(AppLanguage language);
+QString pageNotOpened(AppLanguage language);
+} // namespace UpdateTexts
