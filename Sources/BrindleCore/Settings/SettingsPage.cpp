@@ -76,6 +76,18 @@ SettingsPage stored(const SettingsStore &defaults) {
 
 void store(SettingsStore &defaults, SettingsPage page) { defaults.setValue(selectedPageKey, qint64(rawValue(page))); }
 
+std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaults) {
+    return std::make_unique<Setting<SettingsPage>>(
+        defaults, selectedPageKey, SettingsPage::general,
+        [](const SettingsValue &stored) -> std::optional<SettingsPage> {
+            const qint64 *raw = std::get_if<qint64>(&stored);
+            return raw ? fromRawValue(*raw) : std::nullopt;
+        },
+        [](const SettingsPage &page) {
+            return std::optional<SettingsValue>(std::in_place, std::in_place_type<qint64>, rawValue(page));
+        });
+}
+
 SettingsPage forShortcutIndex(int index) {
     switch (index) {
     case 0:
