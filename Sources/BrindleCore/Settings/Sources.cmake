@@ -6,4 +6,5 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPageLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsState.h
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsTexts.cpp
 )
