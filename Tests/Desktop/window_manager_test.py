@@ -11,11 +11,13 @@ Exits 0 when every check holds, 1 when one fails, 77 when no window manager or t
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+import desktop_test
+from desktop_test import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop", "wmctrl"]
@@ -33,49 +35,12 @@ def check(ok, what):
     return ok
 
 
-def wait_for(condition, seconds, step=0.1):
-    """Polls `condition` until it gives something true or the time is up; returns its last answer."""
-    end = time.monotonic() + seconds
-    while True:
-        answer = condition()
-        if answer or time.monotonic() > end:
-            return answer
-        time.sleep(step)
+class Session(desktop_test.Session):
+    """One window manager on its own display and bus, with its own HOME."""
 
-
-class Session:
     def __init__(self, manager, root):
+        super().__init__(None, "zh_CN.UTF-8", os.path.join(root, manager))
         self.manager = manager
-        self.home = os.path.join(root, manager)
-        self.logs = os.path.join(self.home, "logs")
-        for folder in ("logs", ".config", ".local/share", ".cache", "run"):
-            os.makedirs(os.path.join(self.home, folder), mode=0o700)
-        self.groups = []
-
-    def spawn(self, name, argv, env=None):
-        out = open(os.path.join(self.logs, name + ".log"), "wb")
-        p = subprocess.Popen(argv, env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
-                             stdin=subprocess.DEVNULL, start_new_session=True)
-        self.groups.append(p)
-        return p
-
-    def stop(self):
-        for p in reversed(self.groups):
-            try:
-                os.killpg(p.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        end = time.monotonic() + 5
-        for p in reversed(self.groups):
-            try:
-                p.wait(max(0.1, end - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                pass
-            try:
-                os.killpg(p.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            p.wait()
 
     def read_line(self, argv, **kw):
         """Starts `argv`, which writes one line to the descriptor it is given, and returns that line."""
