@@ -7,9 +7,8 @@
 #include "BrindleApp/Refresh/QuotaRefresher.h"
 #include "BrindleApp/RuleEditors/GestureEditor.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
-#include "BrindleApp/Shell/AppDelegate.h"
-#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Display/BatteryStyle.h"
 #include "BrindleUI/Display/StatusIdentityMode.h"
 #include "BrindleUI/Island/IslandDisplayChoice.h"
@@ -31,14 +30,13 @@ template <typename Cases, typename Value> int positionIn(const Cases &cases, Val
 
 SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
-      delegate_(collaborators.delegate), model_(collaborators.model), keepAwake_(collaborators.keepAwake),
+      text_(collaborators.text), model_(collaborators.model), keepAwake_(collaborators.keepAwake),
       inputTools_(collaborators.inputTools), quota_(collaborators.quota), links_(collaborators.links),
       refreshClaudeSessions_(std::move(collaborators.refreshClaudeSessions)),
       version_(shownVersion(collaborators.version)), neighbours_(std::move(collaborators.neighbours)),
       preferences_(collaborators.defaults), runningApplications_(collaborators.runningApplications),
       applicationDataFolders_(std::move(collaborators.applicationDataFolders)) {
     permissionPoll_ = collaborators.scheduler.makeTimer([this] { refreshVisiblePage(); });
-    connect(&delegate_, &AppDelegate::settingsWindowRequested, this, &SettingsFeature::openUnifiedSettings);
 }
 
 SettingsFeature::~SettingsFeature() = default;
@@ -50,8 +48,7 @@ QString SettingsFeature::shownVersion(const QString &buildVersion) {
 
 QString SettingsFeature::quotaStatus(const QString &detail, QuotaProvider provider) {
     if (!detail.isEmpty()) return detail;
-    return (provider == QuotaProvider::claude ? QStringLiteral("Claude") : QStringLiteral("Codex")) +
-           QStringLiteral(" 额度已同步。");
+    return SettingsTexts::quotaInStep(provider == QuotaProvider::claude);
 }
 
 void SettingsFeature::start() { configureUnifiedSettings(); }
@@ -73,7 +70,7 @@ SettingsWindowController &SettingsFeature::panelController() {
         scroll.isRunning = [this] { return inputTools_.isScrollReversalRunning(); };
         scroll.startIfPermitted = [this] { inputTools_.refreshControllers(); };
         scroll.requestTrust = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+            InputPermissionDialog::show(inputTools_.permissions(), text_,
                                         panelController_ ? panelController_->window() : nullptr);
         };
         static const NoRunningApplicationSource noApplications;
@@ -81,11 +78,11 @@ SettingsWindowController &SettingsFeature::panelController() {
         gestures.reloadConfiguration = [this] { inputTools_.reloadGestureConfiguration(); };
         gestures.isTrusted = [this] { return inputTools_.permissions().granted(); };
         gestures.openInputRightsSettings = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+            InputPermissionDialog::show(inputTools_.permissions(), text_,
                                         panelController_ ? panelController_->window() : nullptr);
         };
         mouseGestureEditor_ = std::make_unique<GestureEditor>(
-            defaults_, delegate_.text(), std::move(gestures),
+            defaults_, text_, std::move(gestures),
             [this] {
                 // Rules that became usable may let a waiting tool start.
                 inputTools_.refreshControllers();
@@ -93,7 +90,7 @@ SettingsWindowController &SettingsFeature::panelController() {
             },
             runningApplications_ ? *runningApplications_ : noApplications, applicationDataFolders_);
         panelController_ = std::make_unique<SettingsWindowController>(
-            defaults_, delegate_.text(), std::move(scroll),
+            defaults_, text_, std::move(scroll),
             [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
             &keyMappingEditor());
         connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this,
@@ -109,12 +106,12 @@ KeyMappingEditor &SettingsFeature::keyMappingEditor() {
         tool.reloadRules = [this] { inputTools_.reloadKeyMappingRules(); };
         tool.permissions = [this] { return inputTools_.permissions(); };
         tool.showPermissionHelp = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), delegate_.text(),
+            InputPermissionDialog::show(inputTools_.permissions(), text_,
                                         panelController_ ? panelController_->window() : nullptr);
         };
         // The engine took the saved rules through the tool already, and no menu shows them.
         keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
-            defaults_, delegate_.text(), scheduler_, std::move(tool),
+            defaults_, text_, scheduler_, std::move(tool),
             [this](bool enabled) { inputTools_.setKeyMappingEnabled(enabled); }, std::function<void()>(),
             [this] { inputTools_.refreshControllers(); });
     }
@@ -125,10 +122,7 @@ SettingsState SettingsFeature::state() const {
     SettingsState state;
     state.launchAtLogin = neighbours_.launchAtLoginEnabled && neighbours_.launchAtLoginEnabled();
     const bool needsApproval = neighbours_.launchAtLoginNeedsApproval && neighbours_.launchAtLoginNeedsApproval();
-    state.launchAtLoginDetail =
-        needsApproval
-            ? QStringLiteral("请在桌面的自启动设置中允许") + AppIdentity::brandName() + QStringLiteral("启动。")
-            : QStringLiteral("登录电脑后自动运行") + AppIdentity::brandName() + QStringLiteral("。");
+    state.launchAtLoginDetail = SettingsTexts::launchAtLoginDetail(needsApproval);
     state.displayModeIndex = preferences_.panelDisplayMode() == PanelDisplayMode::island ? 0 : 1;
     state.islandDisplayID = preferences_.islandDisplayID();
     if (IslandDisplayChoice *island = islandDisplay()) {
@@ -141,10 +135,7 @@ SettingsState SettingsFeature::state() const {
     state.manualSleepDetail = keepAwake_.keepAwake().statusDescription();
     const bool claude = model_.selectedQuotaProvider() == QuotaProvider::claude;
     state.quotaProviderIndex = claude ? 1 : 0;
-    const QString detail = model_.quotaDetail();
-    state.quotaStatus = !detail.isEmpty() ? detail
-                                          : (claude ? QStringLiteral("Claude") : QStringLiteral("Codex")) +
-                                                QStringLiteral(" 额度已同步。");
+    state.quotaStatus = quotaStatus(model_.quotaDetail(), model_.selectedQuotaProvider());
     state.batteryStyleIndex = positionIn(BatteryStyles::allCases, preferences_.batteryStyle());
     state.identityStyleIndex = positionIn(StatusIdentityModes::allCases, preferences_.identityMode());
     state.showsResetCountdown = preferences_.showsResetCountdownInStatusBar();
@@ -161,8 +152,7 @@ SettingsActions SettingsFeature::actions() {
     };
     actions.setDisplayMode = [self](int index) {
         if (self)
-            self->delegate_.setPanelDisplayMode(index == 0 ? PanelDisplayMode::island : PanelDisplayMode::menuBar,
-                                                false);
+            Q_EMIT self->panelDisplayModeChosen(index == 0 ? PanelDisplayMode::island : PanelDisplayMode::menuBar);
     };
     actions.setIslandDisplay = [self](const std::optional<QString> &id) {
         if (!self) return;
@@ -187,17 +177,17 @@ SettingsActions SettingsFeature::actions() {
     actions.setBatteryStyle = [self](int index) {
         if (!self || index < 0 || index >= int(BatteryStyles::allCases.size())) return;
         self->preferences_.setBatteryStyle(BatteryStyles::allCases[size_t(index)]);
-        self->delegate_.updateStatusPresentation();
+        Q_EMIT self->statusPresentationChanged();
     };
     actions.setIdentityStyle = [self](int index) {
         if (!self || index < 0 || index >= int(StatusIdentityModes::allCases.size())) return;
         self->preferences_.setIdentityMode(StatusIdentityModes::allCases[size_t(index)]);
-        self->delegate_.updateStatusPresentation();
+        Q_EMIT self->statusPresentationChanged();
     };
     actions.setResetCountdown = [self](bool shows) {
         if (!self) return;
         self->preferences_.setShowsResetCountdownInStatusBar(shows);
-        self->delegate_.updateStatusPresentation();
+        Q_EMIT self->statusPresentationChanged();
     };
     actions.setResetForecast = [self](bool shows) {
         if (!self) return;
@@ -224,7 +214,7 @@ SettingsActions SettingsFeature::actions() {
         if (self) self->quota_.refreshQuotaManually();
     };
     actions.quit = [self] {
-        if (self) self->delegate_.quit();
+        if (self) Q_EMIT self->quitRequested();
     };
     actions.onClose = [self] {
         if (self && self->neighbours_.settingsClosed) self->neighbours_.settingsClosed();
@@ -240,7 +230,7 @@ void SettingsFeature::configureUnifiedSettings() {
         if (model_.islandDual()) quota_.refreshClaudeQuota(false);
     });
     connect(&model_, &StatusPanelModel::quotaProviderChanged, this, [this] {
-        delegate_.updateStatusPresentation();
+        Q_EMIT statusPresentationChanged();
         refreshVisiblePage();
         if (refreshClaudeSessions_) refreshClaudeSessions_();
     });
@@ -251,9 +241,13 @@ void SettingsFeature::configureUnifiedSettings() {
 
 void SettingsFeature::openUnifiedSettings() {
     if (stopped_) return;
-    if (neighbours_.collapseIsland) neighbours_.collapseIsland();
-    delegate_.closeTransientSurfaces();
+    Q_EMIT windowWillOpen();
     panelController().show();
+}
+
+void SettingsFeature::openPage(SettingsPage page) {
+    if (stopped_) return;
+    panelController().show(page);
 }
 
 IslandDisplayChoice *SettingsFeature::islandDisplay() const {

@@ -7,13 +7,14 @@
 #include "BrindleCore/Settings/IslandDisplayOption.h"
 #include "BrindleCore/Settings/SettingsActions.h"
 #include "BrindleCore/Settings/SettingsState.h"
+#include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
 
-class AppDelegate;
 class IslandDisplayChoice;
 class KeyMappingEditor;
 class GestureEditor;
@@ -41,7 +42,6 @@ public:
         std::function<void(bool)> setLaunchAtLogin;
         // The island's screen choice, made when first asked for.
         std::function<IslandDisplayChoice &()> islandDisplay;
-        std::function<void()> collapseIsland;
         std::function<void()> openNodeScores;
         std::function<void()> checkUpdates;
         std::function<void()> showOnboarding;
@@ -53,7 +53,7 @@ public:
     struct Collaborators {
         SettingsStore &defaults;
         Scheduler &scheduler;
-        AppDelegate &delegate;
+        AppText text;
         StatusPanelModel &model;
         KeepAwakeFeature &keepAwake;
         InputToolsFeature &inputTools;
@@ -88,11 +88,22 @@ public:
     void configureUnifiedSettings();
     // The menu's "设置…": the panel and the island get out of the way, then the stored page opens.
     void openUnifiedSettings();
+    // Opens the window at `page`, which is stored as the one last chosen.
+    void openPage(SettingsPage page);
 
     // The version the about page shows: "unknown" when the build's cannot be had.
     static QString shownVersion(const QString &buildVersion);
     // The quota line: the panel's detail, or that the selected provider's quota is in step.
     static QString quotaStatus(const QString &detail, QuotaProvider provider);
+
+Q_SIGNALS:
+    // The window is about to open: every other surface gets out of its way.
+    void windowWillOpen();
+    // The user chose where the quota lives: the island or the menu-bar panel.
+    void panelDisplayModeChosen(PanelDisplayMode mode);
+    // A choice that changes the status item's picture was made.
+    void statusPresentationChanged();
+    void quitRequested();
 
 private:
     void refreshVisiblePage();
@@ -102,7 +113,7 @@ private:
 
     SettingsStore &defaults_;
     Scheduler &scheduler_;
-    AppDelegate &delegate_;
+    AppText text_;
     StatusPanelModel &model_;
     KeepAwakeFeature &keepAwake_;
     InputToolsFeature &inputTools_;

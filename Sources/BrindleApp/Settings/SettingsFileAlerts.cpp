@@ -1,6 +1,6 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 
-#include "BrindleCore/Foundation/AppIdentity.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -10,7 +10,7 @@ namespace SettingsFileAlerts {
 namespace {
 
 QMessageBox *makeAlert(const QString &message, const QString &detail, QWidget *parent) {
-    auto *box = new QMessageBox(QMessageBox::Warning, AppIdentity::brandName(), message, QMessageBox::Ok, parent);
+    auto *box = new QMessageBox(QMessageBox::Warning, SettingsTexts::appName(), message, QMessageBox::Ok, parent);
     box->setInformativeText(detail);
     box->setTextFormat(Qt::PlainText);
     // The path can be copied from the alert.
@@ -21,15 +21,10 @@ QMessageBox *makeAlert(const QString &message, const QString &detail, QWidget *p
 
 } // namespace
 
-QString writeFailureMessage(const AppText &text) { return text.pick(u"设置未能保存", u"Settings Could Not Be Saved"); }
+QString writeFailureMessage(const AppText &text) { return SettingsTexts::writeFailureTitle(text); }
 
 QString writeFailureDetail(const SettingsWriteFailure &failure, const AppText &text) {
-    const QString path = QDir::toNativeSeparators(failure.filePath);
-    return text
-        .pick(u"无法写入 %1：%2。刚才的更改没有保存，重新启动后也不会生效；窗口中显示的是已保存的设置。",
-              u"Could not write %1: %2. The change was not saved and would be gone after a restart; the "
-              u"window shows the settings as they are stored.")
-        .arg(path, failure.reason);
+    return SettingsTexts::writeFailureDetail(text, QDir::toNativeSeparators(failure.filePath), failure.reason);
 }
 
 bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent) {
@@ -45,23 +40,10 @@ bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent
     return true;
 }
 
-QString unreadableFileMessage(const AppText &text) {
-    return text.pick(u"设置文件无法读取", u"The Settings File Could Not Be Read");
-}
+QString unreadableFileMessage(const AppText &text) { return SettingsTexts::unreadableFileTitle(text); }
 
 QString unreadableFileDetail(const QString &keptPath, const QStringList &unreadableKeys, const AppText &text) {
-    const QString path = QDir::toNativeSeparators(keptPath);
-    if (unreadableKeys.isEmpty())
-        return text
-            .pick(u"原文件已原样保存为 %1。所有设置都已恢复为默认值，首次使用引导也会再次出现。",
-                  u"The file was kept as it was at %1. Every setting is back at its default, and the "
-                  u"first-run guide shows again.")
-            .arg(path);
-    return text
-        .pick(u"原文件已原样保存为 %1。以下设置无法读取，已恢复为默认值：%2",
-              u"The file was kept as it was at %1. These settings could not be read and are back at "
-              u"their defaults: %2")
-        .arg(path, unreadableKeys.join(text.pick(u"、", u", ")));
+    return SettingsTexts::unreadableFileDetail(text, QDir::toNativeSeparators(keptPath), unreadableKeys);
 }
 
 QMessageBox *tellUnreadableFile(const QString &keptPath, const QStringList &unreadableKeys, const AppText &text) {

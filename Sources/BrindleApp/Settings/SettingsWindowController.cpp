@@ -3,7 +3,7 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
-#include "BrindleCore/Foundation/AppIdentity.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -24,31 +24,15 @@
 
 namespace {
 
-const QString windowTitle = AppIdentity::brandName() + QStringLiteral("设置");
-
 // One of the two trial areas of the scroll-reversal page.
-QWidget *makeScrollTrialColumn(const QString &title) {
+QWidget *makeScrollTrialColumn(bool mouse) {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    layout->addWidget(SettingsLook::makeLabel(title, 11, QFont::Medium, SettingsLook::secondaryLabel()));
-
-    const QString device = title == u"鼠标滚轮"
-                               ? QStringLiteral("使用外接鼠标向下滚动。启用反转后，内容移动方向应与未启用时相反。")
-                               : QStringLiteral("用触控板双指向下滑动。") + AppIdentity::brandName() +
-                                     QStringLiteral("不会改变触控板的系统滚动方向。");
-    const QString text =
-        QStringLiteral(
-            "顶部 · 起点\n先缓慢向下滚动，观察内容如何移动。\n再快速滚动一次，直到看见中部标记。\n\n第一段 · "
-            "设备行为\n") +
-        device +
-        QStringLiteral(
-            "\n在这里向上滚动一次，再继续向下。\n\n中部 · 对照\n试着停在这一段，确认滚动能准确停止。\n向上滚动"
-            "回看第一段，再向下到下一段。\n两个试滚区可以分别操作，互不影响。\n\n第三段 · "
-            "往返\n连续向下滚动两次，然后向上滚动一次。\n对照鼠标与触控板的手感是否符合预期。\n\n底部 · "
-            "终点\n看到此行表示已经滚过整个试滚区。\n向上滚回顶部，可重复进行对照。");
-    auto *area = new QPlainTextEdit(text);
+    layout->addWidget(SettingsLook::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
+                                              QFont::Medium, SettingsLook::secondaryLabel()));
+    auto *area = new QPlainTextEdit(SettingsTexts::trialText(mouse));
     area->setObjectName(QStringLiteral("scrollTrialArea"));
     area->setReadOnly(true);
     area->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -142,7 +126,7 @@ void SettingsWindowController::makePanel() {
     // Titled, closable and resizable; neither minimisable nor zoomable.
     panel_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                            Qt::CustomizeWindowHint);
-    panel_->setWindowTitle(windowTitle);
+    panel_->setWindowTitle(SettingsTexts::windowTitle());
     panel_->setPalette(SettingsLook::palette());
     panel_->setAutoFillBackground(true);
     panel_->setMinimumSize(minimumWidth, minimumHeight);
@@ -178,8 +162,8 @@ void SettingsWindowController::makePanel() {
     reveal->setFlat(true);
     reveal->setFixedSize(22, 22);
     reveal->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
-    reveal->setToolTip(QStringLiteral("展开侧栏"));
-    reveal->setAccessibleName(QStringLiteral("展开侧栏"));
+    reveal->setToolTip(SettingsTexts::showSidebar());
+    reveal->setAccessibleName(SettingsTexts::showSidebar());
     reveal->hide();
     connect(reveal, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
     revealSidebarButton_ = reveal;
@@ -195,7 +179,7 @@ void SettingsWindowController::makePanel() {
     right->addWidget(contentContainer_, 1);
     content->addWidget(rightPane, 1);
 
-    scrollReversalEnabledButton_ = new QCheckBox(QStringLiteral("启用滚轮反转"));
+    scrollReversalEnabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
     scrollReversalEnabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
     scrollReversalEnabledButton_->setFont(SettingsLook::font(13, QFont::Medium));
     scrollReversalEnabledButton_->setPalette(SettingsLook::palette());
@@ -228,7 +212,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(SettingsLook::makeLabel(AppIdentity::brandName(), 16, QFont::DemiBold, SettingsLook::label()));
+    header->addWidget(SettingsLook::makeLabel(SettingsTexts::appName(), 16, QFont::DemiBold, SettingsLook::label()));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;
@@ -236,15 +220,15 @@ QWidget *SettingsWindowController::makeSidebar() {
     hide->setFlat(true);
     hide->setFixedSize(22, 22);
     hide->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
-    hide->setToolTip(QStringLiteral("收起侧栏"));
-    hide->setAccessibleName(QStringLiteral("收起侧栏"));
+    hide->setToolTip(SettingsTexts::hideSidebar());
+    hide->setAccessibleName(SettingsTexts::hideSidebar());
     connect(hide, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
     header->addWidget(hide);
     column->addLayout(header);
 
     pageList_ = new QListWidget;
     pageList_->setObjectName(QStringLiteral("settingsPageList"));
-    pageList_->setAccessibleName(QStringLiteral("设置页面"));
+    pageList_->setAccessibleName(SettingsTexts::pageList());
     pageList_->setFrameShape(QFrame::NoFrame);
     pageList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pageList_->setIconSize(QSize(16, 16));
@@ -281,7 +265,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     column->addWidget(pageList_, 1);
 
     auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), SettingsLook::secondaryLabel(), 14),
-                                 QStringLiteral("退出") + AppIdentity::brandName());
+                                 SettingsTexts::quit());
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);
     quit->setFont(SettingsLook::font(11));
@@ -335,7 +319,7 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
         SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
     }
     titleLabel_->setText(SettingsPages::title(page));
-    panel_->setWindowTitle(SettingsPages::title(page) + QStringLiteral(" — ") + windowTitle);
+    panel_->setWindowTitle(SettingsTexts::windowTitle(page));
     const int raw = SettingsPages::rawValue(page);
     if (sidebarPageID_ != raw || pageList_->currentItem() == nullptr) {
         sidebarPageID_ = raw;
@@ -487,45 +471,30 @@ QWidget *SettingsWindowController::makeScrollReversalContentView() {
     page->setProperty("settingsPage", SettingsPages::rawValue(SettingsPage::scrollReversal));
     QVBoxLayout *column = SettingsPageWidgets::column(page);
 
-    SettingsPageWidgets::addGroupHeading(column, QStringLiteral("滚轮反转"));
-    column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        QStringLiteral("鼠标滚轮方向"),
-        text_.pick(u"反转外接鼠标滚轮方向；启用时需要写入 /dev/uinput。",
-                   u"Reverse external mouse-wheel direction. Writing /dev/uinput is required when enabled."),
-        QStringLiteral("computermouse"), scrollReversalEnabledButton_)}));
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::scrollReversalGroup());
+    column->addWidget(SettingsPageWidgets::makeCard(
+        {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
+                                      QStringLiteral("computermouse"), scrollReversalEnabledButton_)}));
     // Taking it into the row hid it.
     scrollReversalEnabledButton_->show();
 
-    QString detail;
-    QString button;
-    if (!state.trusted) {
-        detail = QStringLiteral("尚未获准写入 /dev/uinput，滚轮监听无法运行。");
-        button = QStringLiteral("授权方法");
-    } else if (state.running) {
-        detail = QStringLiteral("已授权，滚轮监听正在运行。");
-        button = QStringLiteral("检查权限");
-    } else if (state.enabled) {
-        detail = QStringLiteral("已授权，但滚轮监听未启动。");
-        button = QStringLiteral("重新检查");
-    } else {
-        detail = QStringLiteral("已授权，滚轮反转未启用。");
-        button = QStringLiteral("检查权限");
-    }
-    auto *check = static_cast<QPushButton *>(SettingsPageWidgets::makeActionButton(button));
+    const QString detail = SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled);
+    auto *check = static_cast<QPushButton *>(SettingsPageWidgets::makeActionButton(
+        SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled)));
     check->setObjectName(QStringLiteral("checkScrollPermissionButton"));
     connect(check, &QPushButton::clicked, this, &SettingsWindowController::checkScrollPermission);
-    SettingsPageWidgets::addGroupHeading(column, QStringLiteral("所需权限"));
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
     column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        QStringLiteral("写入 /dev/uinput"), detail, QStringLiteral("checkmark.shield"), check)}));
+        SettingsTexts::uinputPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
 
-    SettingsPageWidgets::addGroupHeading(column, QStringLiteral("试滚区域"));
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::trialGroup());
     auto *trial = new QWidget;
     trial->setFixedHeight(170);
     auto *columns = new QHBoxLayout(trial);
     columns->setContentsMargins(14, 12, 14, 12);
     columns->setSpacing(12);
-    columns->addWidget(makeScrollTrialColumn(QStringLiteral("鼠标滚轮")), 1);
-    columns->addWidget(makeScrollTrialColumn(QStringLiteral("触控板")), 1);
+    columns->addWidget(makeScrollTrialColumn(true), 1);
+    columns->addWidget(makeScrollTrialColumn(false), 1);
     column->addWidget(SettingsPageWidgets::makeCard({trial}));
     column->addStretch(1);
     return page;

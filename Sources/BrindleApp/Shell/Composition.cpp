@@ -339,9 +339,6 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     auto &guide = add<OnboardingGuideFeature>(OnboardingGuideFeature::Collaborators{
         defaults, scheduler, inputTools,
-        [this](SettingsPage page) {
-            if (settings_) settings_->panelController().show(page);
-        },
         [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); }, guideAsked});
 
     SettingsFeature::Neighbours neighbours;
@@ -356,13 +353,12 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         UpdateFeature *updates = updates_;
         neighbours.checkUpdates = [updates] { updates->checkForUpdatesManually(); };
     }
-    neighbours.collapseIsland = [&delegate] { delegate.collapseIslandIfShown(); };
 
     // Last: it reads and changes what the features above keep.
     settings_ =
         &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,
                                                              .scheduler = scheduler,
-                                                             .delegate = delegate,
+                                                             .text = text,
                                                              .model = *model_,
                                                              .keepAwake = keepAwake,
                                                              .inputTools = inputTools,
@@ -373,6 +369,19 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                              .runningApplications = peers_.runningApplications.get(),
                                                              .applicationDataFolders = peers_.applicationDataFolders,
                                                              .neighbours = std::move(neighbours)});
+    SettingsFeature &settings = *settings_;
+    QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings,
+                     &SettingsFeature::openUnifiedSettings);
+    QObject::connect(&guide, &OnboardingGuideFeature::settingsPageRequested, &settings, &SettingsFeature::openPage);
+    QObject::connect(&settings, &SettingsFeature::windowWillOpen, &delegate, [&delegate] {
+        delegate.collapseIslandIfShown();
+        delegate.closeTransientSurfaces();
+    });
+    QObject::connect(&settings, &SettingsFeature::panelDisplayModeChosen, &delegate,
+                     [&delegate](PanelDisplayMode mode) { delegate.setPanelDisplayMode(mode, false); });
+    QObject::connect(&settings, &SettingsFeature::statusPresentationChanged, &delegate,
+                     &AppDelegate::updateStatusPresentation);
+    QObject::connect(&settings, &SettingsFeature::quitRequested, &delegate, &AppDelegate::quit);
 }
 
 Composition::~Composition() = default;

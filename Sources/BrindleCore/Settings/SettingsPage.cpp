@@ -1,5 +1,7 @@
 #include "BrindleCore/Settings/SettingsPage.h"
 
+#include "BrindleCore/Settings/SettingsTexts.h"
+
 namespace SettingsPages {
 
 int rawValue(SettingsPage page) { return static_cast<int>(page); }
@@ -9,27 +11,7 @@ std::optional<SettingsPage> fromRawValue(qint64 raw) {
     return static_cast<SettingsPage>(raw);
 }
 
-QString title(SettingsPage page) {
-    switch (page) {
-    case SettingsPage::general:
-        return QStringLiteral("通用");
-    case SettingsPage::scrollReversal:
-        return QStringLiteral("鼠标滚轮");
-    case SettingsPage::rightClickGesture:
-        return QStringLiteral("右键手势");
-    case SettingsPage::globalShortcut:
-        return QStringLiteral("按键映射");
-    case SettingsPage::sleep:
-        return QStringLiteral("防睡眠");
-    case SettingsPage::quota:
-        return QStringLiteral("额度");
-    case SettingsPage::appearance:
-        return QStringLiteral("外观");
-    case SettingsPage::about:
-        return QStringLiteral("关于");
-    }
-    return {};
-}
+QString title(SettingsPage page) { return SettingsTexts::pageTitle(page); }
 
 QString symbol(SettingsPage page) {
     switch (page) {
@@ -53,28 +35,25 @@ QString symbol(SettingsPage page) {
     return {};
 }
 
-QString section(SettingsPage page) {
-    switch (page) {
-    case SettingsPage::general:
-        return {};
-    case SettingsPage::scrollReversal:
-    case SettingsPage::rightClickGesture:
-    case SettingsPage::globalShortcut:
-    case SettingsPage::sleep:
-        return QStringLiteral("便捷工具");
-    case SettingsPage::quota:
-    case SettingsPage::appearance:
-    case SettingsPage::about:
-        return QStringLiteral("应用设置");
-    }
-    return {};
-}
+QString section(SettingsPage page) { return SettingsTexts::pageSection(page); }
 
 SettingsPage stored(const SettingsStore &defaults) {
     return fromRawValue(defaults.integerValue(selectedPageKey)).value_or(SettingsPage::general);
 }
 
 void store(SettingsStore &defaults, SettingsPage page) { defaults.setValue(selectedPageKey, qint64(rawValue(page))); }
+
+std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaults) {
+    return std::make_unique<Setting<SettingsPage>>(
+        defaults, selectedPageKey, SettingsPage::general,
+        [](const SettingsValue &stored) -> std::optional<SettingsPage> {
+            const qint64 *raw = std::get_if<qint64>(&stored);
+            return raw ? fromRawValue(*raw) : std::nullopt;
+        },
+        [](const SettingsPage &page) {
+            return std::optional<SettingsValue>(std::in_place, std::in_place_type<qint64>, rawValue(page));
+        });
+}
 
 SettingsPage forShortcutIndex(int index) {
     switch (index) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 // The settings window's pages, by their stored raw values.
@@ -39,6 +41,8 @@ QString section(SettingsPage page);
 // The stored page; absent, mistyped or out of range reads as general.
 SettingsPage stored(const SettingsStore &defaults);
 void store(SettingsStore &defaults, SettingsPage page);
+// The same as a typed setting.
+std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaults);
 // The island's and other callers' shortcut indexes: 0 scroll reversal, 1 key mapping, 2 gestures,
 // every other index general.
 SettingsPage forShortcutIndex(int index);

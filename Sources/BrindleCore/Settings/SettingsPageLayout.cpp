@@ -1,6 +1,6 @@
 #include "BrindleCore/Settings/SettingsPageLayout.h"
 
-#include "BrindleCore/Foundation/AppIdentity.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 
 #include <algorithm>
 
@@ -42,83 +42,78 @@ SettingsRow buttonRow(QString title, QString detail, QString symbol, QString but
 
 QList<SettingsGroup> generalGroups(const SettingsState &state) {
     QList<SettingsRow> rows;
-    rows << toggleRow(QStringLiteral("登录时启动"), state.launchAtLoginDetail, QStringLiteral("arrow.clockwise"),
+    rows << toggleRow(SettingsTexts::launchAtLogin(), state.launchAtLoginDetail, QStringLiteral("arrow.clockwise"),
                       launchAtLoginSwitch, state.launchAtLogin);
-    rows << segmentRow(QStringLiteral("显示入口"),
-                       QStringLiteral("选择") + AppIdentity::brandName() + QStringLiteral("的主要常驻入口。"),
-                       QStringLiteral("display"), displayModeSegments, state);
+    rows << segmentRow(SettingsTexts::displayMode(), SettingsTexts::displayModeDetail(), QStringLiteral("display"),
+                       displayModeSegments, state);
     if (state.displayModeIndex == 0) {
         SettingsRow picker =
-            plainRow(QStringLiteral("灵动岛显示器"), state.islandDisplayDetail, QStringLiteral("display"));
+            plainRow(SettingsTexts::islandDisplay(), state.islandDisplayDetail, QStringLiteral("display"));
         picker.control = SettingsControl::displayPicker;
         rows << picker;
-        rows << segmentRow(QStringLiteral("灵动岛内容"), QStringLiteral("双持时刘海两侧各显示一个服务。"),
+        rows << segmentRow(SettingsTexts::islandContent(), SettingsTexts::islandContentDetail(),
                            QStringLiteral("circle.lefthalf.filled"), islandDualSegments, state);
         if (state.islandDualIndex == 1)
-            rows << segmentRow(QStringLiteral("双持方位"), QStringLiteral("也可以右键灵动岛直接互换。"),
+            rows << segmentRow(SettingsTexts::islandSides(), SettingsTexts::islandSidesDetail(),
                                QStringLiteral("arrow.left.arrow.right"), islandDualLeftSegments, state);
     }
-    rows << buttonRow(QStringLiteral("节点评分"), QStringLiteral("按需测试当前网络并查看本地历史排行。"),
-                      QStringLiteral("network"), QStringLiteral("打开"), SettingsButton::openNodeScores);
-    return {{QStringLiteral("启动与行为"), rows}};
+    rows << buttonRow(SettingsTexts::nodeScores(), SettingsTexts::nodeScoresDetail(), QStringLiteral("network"),
+                      SettingsTexts::open(), SettingsButton::openNodeScores);
+    return {{SettingsTexts::startupGroup(), rows}};
 }
 
 QList<SettingsGroup> sleepGroups(const SettingsState &state) {
     return {
-        {QStringLiteral("手动合盖防睡眠"),
-         {buttonRow(QStringLiteral("保持电脑运行"), state.manualSleepDetail, QStringLiteral("moon"),
-                    state.manualSleepEnabled ? QStringLiteral("关闭") : QStringLiteral("开启…"),
-                    SettingsButton::toggleManualSleep)}},
-        {QStringLiteral("熄屏继续工作"),
-         {buttonRow(QStringLiteral("关闭显示器"), QStringLiteral("当前任务运行时防止闲置睡眠。"),
-                    QStringLiteral("display"), QStringLiteral("开始熄屏"), SettingsButton::openDisplaySleep)}},
+        {SettingsTexts::manualSleepGroup(),
+         {buttonRow(SettingsTexts::keepRunning(), state.manualSleepDetail, QStringLiteral("moon"),
+                    SettingsTexts::keepRunningButton(state.manualSleepEnabled), SettingsButton::toggleManualSleep)}},
+        {SettingsTexts::displaySleepGroup(),
+         {buttonRow(SettingsTexts::displayOff(), SettingsTexts::displayOffDetail(), QStringLiteral("display"),
+                    SettingsTexts::displayOffButton(), SettingsButton::openDisplaySleep)}},
     };
 }
 
 QList<SettingsGroup> quotaGroups(const SettingsState &state) {
     const bool codex = state.quotaProviderIndex == 0;
     QList<SettingsRow> rows;
-    rows << segmentRow(QStringLiteral("额度来源"), QStringLiteral("在同一页配置 Codex 与 Claude 额度。"),
-                       QStringLiteral("chart.pie"), quotaProviderSegments, state);
-    rows << buttonRow(QStringLiteral("当前状态"), state.quotaStatus, QStringLiteral("arrow.clockwise"),
-                      QStringLiteral("刷新"), SettingsButton::refreshQuota);
-    rows << toggleRow(QStringLiteral("显示重置倒计时"), QStringLiteral("在菜单栏显示当前额度窗口的重置倒计时。"),
+    rows << segmentRow(SettingsTexts::quotaSource(), SettingsTexts::quotaSourceDetail(), QStringLiteral("chart.pie"),
+                       quotaProviderSegments, state);
+    rows << buttonRow(SettingsTexts::quotaState(), state.quotaStatus, QStringLiteral("arrow.clockwise"),
+                      SettingsTexts::refresh(), SettingsButton::refreshQuota);
+    rows << toggleRow(SettingsTexts::resetCountdown(), SettingsTexts::resetCountdownDetail(),
                       QStringLiteral("calendar"), resetCountdownSwitch, state.showsResetCountdown);
     if (codex)
-        rows << toggleRow(QStringLiteral("显示 Codex 重置预告"),
-                          QStringLiteral("有 ORVANA 公告时，在 Codex 额度区显示重置预告。"), QStringLiteral("bell"),
+        rows << toggleRow(SettingsTexts::resetForecast(), SettingsTexts::resetForecastDetail(), QStringLiteral("bell"),
                           resetForecastSwitch, state.showsResetForecast);
-    QList<SettingsGroup> groups{{QStringLiteral("额度显示"), rows}};
+    QList<SettingsGroup> groups{{SettingsTexts::quotaGroup(), rows}};
     if (codex)
         groups << SettingsGroup{
-            QStringLiteral("Codex 重置日历"),
-            {buttonRow(QStringLiteral("重置日历 · ORVANA"), QStringLiteral("查看 Codex 重置公告日历。"),
-                       QStringLiteral("calendar"), QStringLiteral("打开日历"), SettingsButton::openResetCalendar)}};
+            SettingsTexts::resetCalendarGroup(),
+            {buttonRow(SettingsTexts::resetCalendar(), SettingsTexts::resetCalendarDetail(), QStringLiteral("calendar"),
+                       SettingsTexts::openCalendar(), SettingsButton::openResetCalendar)}};
     return groups;
 }
 
 QList<SettingsGroup> appearanceGroups(const SettingsState &state) {
-    return {{QStringLiteral("状态栏外观"),
-             {segmentRow(QStringLiteral("额度样式"), QStringLiteral("选择菜单栏额度指示器的呈现方式。"),
+    return {{SettingsTexts::appearanceGroup(),
+             {segmentRow(SettingsTexts::batteryStyle(), SettingsTexts::batteryStyleDetail(),
                          QStringLiteral("paintbrush"), batteryStyleSegments, state),
-              segmentRow(QStringLiteral("身份标识"), QStringLiteral("标识随当前额度来源变化，可显示文字、图标或隐藏。"),
+              segmentRow(SettingsTexts::identityStyle(), SettingsTexts::identityStyleDetail(),
                          QStringLiteral("person.crop.circle"), identityStyleSegments, state)}}};
 }
 
 QList<SettingsGroup> aboutGroups(const SettingsState &state, bool hasOnboarding) {
-    // The version follows the blank directly, so an empty version leaves the text ending in it.
     QList<SettingsGroup> groups{
-        {AppIdentity::brandName(),
-         {plainRow(AppIdentity::brandName(), QStringLiteral("Linux 工具箱 · 版本 ") + state.version,
+        {SettingsTexts::aboutGroup(),
+         {plainRow(SettingsTexts::appName(), SettingsTexts::aboutDetail(state.version),
                    QStringLiteral("hand.raised.fill")),
-          buttonRow(QStringLiteral("检查更新"), QStringLiteral("查看当前版本与可用更新。"),
-                    QStringLiteral("arrow.clockwise"), QStringLiteral("检查更新"), SettingsButton::checkUpdates)}}};
+          buttonRow(SettingsTexts::checkUpdates(), SettingsTexts::checkUpdatesDetail(),
+                    QStringLiteral("arrow.clockwise"), SettingsTexts::checkUpdates(), SettingsButton::checkUpdates)}}};
     if (hasOnboarding)
         groups << SettingsGroup{
-            QStringLiteral("支持与帮助"),
-            {buttonRow(QStringLiteral("欢迎与使用说明"),
-                       QStringLiteral("重新查看") + AppIdentity::brandName() + QStringLiteral("的功能介绍。"),
-                       QStringLiteral("info.circle"), QStringLiteral("查看引导"), SettingsButton::showOnboarding)}};
+            SettingsTexts::helpGroup(),
+            {buttonRow(SettingsTexts::guide(), SettingsTexts::guideDetail(), QStringLiteral("info.circle"),
+                       SettingsTexts::showGuide(), SettingsButton::showOnboarding)}};
     return groups;
 }
 
@@ -147,18 +142,17 @@ QList<SettingsGroup> groups(SettingsPage page, const SettingsState &state, bool 
 QStringList segmentLabels(int tag) {
     switch (tag) {
     case displayModeSegments:
-        return {QStringLiteral("灵动岛"), QStringLiteral("菜单栏")};
+        return SettingsTexts::displayModeChoices();
     case quotaProviderSegments:
-        return {QStringLiteral("Codex"), QStringLiteral("Claude")};
+        return SettingsTexts::quotaSourceChoices();
     case batteryStyleSegments:
-        return {QStringLiteral("原生电池"), QStringLiteral("数字徽章"), QStringLiteral("分段电池"),
-                QStringLiteral("纯数字")};
+        return SettingsTexts::batteryStyleChoices();
     case identityStyleSegments:
-        return {QStringLiteral("文字"), QStringLiteral("图标"), QStringLiteral("不显示")};
+        return SettingsTexts::identityStyleChoices();
     case islandDualSegments:
-        return {QStringLiteral("单个"), QStringLiteral("双持")};
+        return SettingsTexts::islandContentChoices();
     case islandDualLeftSegments:
-        return {QStringLiteral("Codex 在左"), QStringLiteral("Claude 在左")};
+        return SettingsTexts::islandSideChoices();
     default:
         return {};
     }

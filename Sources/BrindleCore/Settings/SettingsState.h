@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Settings/IslandDisplayOption.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 
 #include <QList>
 #include <QString>
@@ -12,17 +13,15 @@
 // some field differs.
 struct SettingsState {
     bool launchAtLogin = false;
-    QString launchAtLoginDetail =
-        QStringLiteral("登录电脑后自动在菜单栏运行") + AppIdentity::brandName() + QStringLiteral("。");
+    QString launchAtLoginDetail = SettingsTexts::launchAtLoginUnknownDetail();
     int displayModeIndex = 0; // 0 the island, 1 the menu bar
     QList<IslandDisplayOption> islandDisplayOptions;
     std::optional<QString> islandDisplayID; // none: automatic
-    QString islandDisplayDetail = QStringLiteral("选择灵动岛显示在哪块屏幕。");
+    QString islandDisplayDetail = SettingsTexts::islandDisplayDetail();
     int islandDualIndex = 0;     // 0 one provider, 1 both, one each side
     int islandDualLeftIndex = 0; // 0 Codex on the left, 1 Claude
     bool manualSleepEnabled = false;
-    QString manualSleepDetail =
-        QStringLiteral("合盖后继续运行，直到手动关闭或退出") + AppIdentity::brandName() + QStringLiteral("。");
+    QString manualSleepDetail = SettingsTexts::keepRunningDetail();
     int quotaProviderIndex = 0; // 0 Codex, 1 Claude
     QString quotaStatus;
     int batteryStyleIndex = 0;  // native, embedded, segmented, digits

@@ -16,14 +16,17 @@ bool textReadsTrue(const QString &text) {
 }
 } // namespace
 
+bool boolean(const SettingsValue &stored) {
+    if (const bool *flag = std::get_if<bool>(&stored)) return *flag;
+    if (const qint64 *integer = std::get_if<qint64>(&stored)) return *integer != 0;
+    if (const double *number = std::get_if<double>(&stored)) return *number != 0.0;
+    if (const QString *text = std::get_if<QString>(&stored)) return textReadsTrue(*text);
+    return false;
+}
+
 bool boolean(const SettingsStore &store, const QString &key) {
     const std::optional<SettingsValue> stored = store.value(key);
-    if (!stored) return false;
-    if (const bool *flag = std::get_if<bool>(&*stored)) return *flag;
-    if (const qint64 *integer = std::get_if<qint64>(&*stored)) return *integer != 0;
-    if (const double *number = std::get_if<double>(&*stored)) return *number != 0.0;
-    if (const QString *text = std::get_if<QString>(&*stored)) return textReadsTrue(*text);
-    return false;
+    return stored && boolean(*stored);
 }
 
 } // namespace DefaultsReading

@@ -11,4 +11,6 @@ namespace DefaultsReading {
 // text is true when, after leading blanks, a sign and leading zeros, it begins with "Y", "y",
 // "T", "t" or a digit 1-9 ("YES", "true", "1"). Anything else, absence included, is false.
 bool boolean(const SettingsStore &store, const QString &key);
+// The same reading of a value already fetched.
+bool boolean(const SettingsValue &stored);
 } // namespace DefaultsReading

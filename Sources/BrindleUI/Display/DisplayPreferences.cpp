@@ -152,6 +152,8 @@ void DisplayPreferences::setResetCalendarCache(const std::optional<CodexResetCac
     writeRecord(*defaults_, resetCalendarCacheKey, cache);
 }
 
+std::optional<QString> DisplayPreferences::canonicalDisplayID(const QString &text) { return canonicalUuid(text); }
+
 std::optional<QString> DisplayPreferences::islandDisplayID() const {
     const std::optional<QString> stored = defaults_->string(islandDisplayIDKey);
     if (!stored) return std::nullopt;

@@ -74,6 +74,8 @@ public:
     std::optional<CodexResetCache> resetCalendarCache() const;
     void setResetCalendarCache(const std::optional<CodexResetCache> &cache);
 
+    // A screen's UUID in canonical upper-case form; none for a text that is no UUID.
+    static std::optional<QString> canonicalDisplayID(const QString &text);
     // A screen's UUID, always in canonical upper-case form; a text that is no UUID removes the key.
     std::optional<QString> islandDisplayID() const;
     void setIslandDisplayID(const std::optional<QString> &id);

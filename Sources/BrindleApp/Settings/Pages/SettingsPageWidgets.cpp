@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SegmentedControl.h"
@@ -169,7 +170,7 @@ QWidget *makeActionButton(const QString &title) {
 QComboBox *makeDisplayPicker(const SettingsState &state) {
     auto *picker = new HelpPopUpButton;
     picker->setObjectName(QStringLiteral("islandDisplayPicker"));
-    picker->setAccessibleName(QStringLiteral("灵动岛显示器"));
+    picker->setAccessibleName(SettingsTexts::islandDisplay());
     picker->setFont(SettingsLook::font(11));
     picker->setPalette(SettingsLook::palette());
     picker->setFixedWidth(210);

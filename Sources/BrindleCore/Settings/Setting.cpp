@@ -1,0 +1,1 @@
+#include "BrindleCore/Settings/Setting.h"

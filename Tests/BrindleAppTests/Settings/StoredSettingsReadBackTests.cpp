@@ -1,0 +1,142 @@
+// A settings file written by an earlier build, before the settings pages were bound to typed
+// settings, read through those typed settings: every value comes back as it was written, and
+// writing each back leaves the file byte for byte as it was.
+
+#include "BrindleApp/InputTools/InputToolSettings.h"
+#include "BrindleApp/KeepAwake/KeepAwakeController.h"
+#include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/MouseGesturePreferences.h"
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
+#include "BrindleCore/Onboarding/OnboardingWindowController.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
+#include "BrindleCore/Settings/SettingsPage.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleUI/Display/DisplaySettings.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString fixture = QStringLiteral(BRINDLE_TEST_DATA_DIR "/Settings/settings-written-before-typed-settings.json");
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class StoredSettingsReadBack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("local.tessmark.brindle.json"));
+        ASSERT_TRUE(QFile::copy(fixture, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        original = contents(path);
+        ASSERT_FALSE(original.isEmpty());
+        store = std::make_unique<JsonFileSettingsStore>(path);
+        ASSERT_TRUE(store->keptUnreadableFilePath().isEmpty());
+        ASSERT_TRUE(store->unreadableKeys().isEmpty());
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    QByteArray original;
+    std::unique_ptr<JsonFileSettingsStore> store;
+};
+
+TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChangesNothing) {
+    DisplaySettings display(*store);
+    InputToolSettings tools(*store);
+    const auto page = SettingsPages::selectedPageSetting(*store);
+    const auto keepAwake = SettingCodecs::storedSwitch(*store, KeepAwakeController::enabledKey);
+    const auto guideDone = SettingCodecs::storedSwitch(*store, OnboardingWindowController::completedKey);
+
+    EXPECT_EQ(page->value(), SettingsPage::appearance);
+    EXPECT_EQ(display.panelDisplayMode.value(), PanelDisplayMode::menuBar);
+    EXPECT_EQ(display.batteryStyle.value(), BatteryStyle::segmented);
+    EXPECT_EQ(display.identityMode.value(), StatusIdentityMode::logo);
+    EXPECT_FALSE(display.showsResetCountdown.value());
+    EXPECT_FALSE(display.showsResetForecast.value());
+    EXPECT_EQ(display.islandDisplayID.value(), QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"));
+    EXPECT_EQ(display.quotaProvider.value(), QuotaProvider::claude);
+    EXPECT_TRUE(display.islandDual.value());
+    EXPECT_EQ(display.islandDualLeft.value(), QuotaProvider::claude);
+    EXPECT_TRUE(keepAwake->value());
+    EXPECT_TRUE(guideDone->value());
+    EXPECT_TRUE(tools.scrollReversal.value());
+    EXPECT_FALSE(tools.keyMapping.value());
+    EXPECT_TRUE(tools.gestures.value());
+
+    // The lists are the editors' documents: what the typed settings hold is what the editors read.
+    EXPECT_EQ(tools.gestureRules.value(), store->data(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey)));
+    EXPECT_EQ(MouseGestureRuleDefaults::load(*store).size(), MouseGestureRuleDefaults::rules().size() - 1);
+    const QList<KeyMappingRule> keys = KeyMappingRuleStore::load(*store, [] { return QUuid::createUuid(); });
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.first().id, QUuid(QStringLiteral("00000000-0000-4000-8000-000000000001")));
+    EXPECT_FALSE(tools.keyMappingRules.value().isEmpty());
+    const MouseGesturePreferences gestures = MouseGesturePreferences::load(*store);
+    EXPECT_TRUE(std::any_of(gestures.excludedApplications.begin(), gestures.excludedApplications.end(),
+                            [](const auto &entry) { return entry.bundleIdentifier == u"org.gimp.GIMP"; }));
+    EXPECT_FALSE(tools.gestureExclusions.value().isEmpty());
+
+    // Each written back as read: nothing is said to change and the file stays as it was.
+    QSignalSpy changed(&display.batteryStyle, &SettingNotifier::changed);
+    const auto writeBack = [](auto &setting) { setting.set(setting.value()); };
+    writeBack(*page);
+    writeBack(display.panelDisplayMode);
+    writeBack(display.batteryStyle);
+    writeBack(display.identityMode);
+    writeBack(display.showsResetCountdown);
+    writeBack(display.showsResetForecast);
+    writeBack(display.islandDisplayID);
+    writeBack(display.quotaProvider);
+    writeBack(display.islandDual);
+    writeBack(display.islandDualLeft);
+    writeBack(*keepAwake);
+    writeBack(*guideDone);
+    writeBack(tools.scrollReversal);
+    writeBack(tools.keyMapping);
+    writeBack(tools.gestures);
+    writeBack(tools.gestureExclusions);
+    writeBack(tools.gestureRules);
+    writeBack(tools.keyMappingRules);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(store->lastWriteSucceeded());
+    EXPECT_EQ(contents(path), original);
+
+    // A write that is one is stored in the file's form and said once.
+    display.batteryStyle.set(BatteryStyle::digits);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(JsonFileSettingsStore(path).string(DisplayPreferences::batteryStyleKey), QStringLiteral("digits"));
+}
+
+TEST(StoredSettings, ValuesOfAnotherFormReadAsTheOwnersReadThem) {
+    InMemorySettingsStore store;
+    DisplaySettings display(store);
+    // Older builds kept switches as numbers or texts, and a screen id in lower case.
+    store.setValue(DisplayPreferences::showsResetCountdownInStatusBarKey, QStringLiteral("YES"));
+    store.setValue(DisplayPreferences::showsResetForecastKey, qint64(0));
+    store.setValue(DisplayPreferences::islandDisplayIDKey, QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"));
+    store.setValue(DisplayPreferences::batteryStyleKey, QStringLiteral("no such style"));
+    store.setValue(DisplayPreferences::panelDisplayModeKey, true);
+    const DisplayPreferences preferences(store);
+    EXPECT_EQ(display.showsResetCountdown.value(), preferences.showsResetCountdownInStatusBar());
+    EXPECT_TRUE(display.showsResetCountdown.value());
+    EXPECT_EQ(display.showsResetForecast.value(), preferences.showsResetForecast());
+    EXPECT_EQ(display.islandDisplayID.value(), preferences.islandDisplayID());
+    EXPECT_EQ(display.batteryStyle.value(), preferences.batteryStyle());
+    EXPECT_EQ(display.panelDisplayMode.value(), preferences.panelDisplayMode());
+
+    // None is kept by leaving the key out; a text that is no screen id is none too.
+    display.islandDisplayID.set(std::nullopt);
+    EXPECT_FALSE(store.contains(DisplayPreferences::islandDisplayIDKey));
+    display.islandDisplayID.set(QStringLiteral("not an id"));
+    EXPECT_FALSE(store.contains(DisplayPreferences::islandDisplayIDKey));
+}
+
+} // namespace

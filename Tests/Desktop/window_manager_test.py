@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""The guide and the settings window under real window managers (openbox, xfwm4): neither can be
+minimised, maximised or made full screen, whatever the window manager offers. Each manager gets its
+own Xvfb, session bus and HOME; the real BrindleApp is started with its guide, the settings window is
+opened with Ctrl+, from the guide, and each window is then asked, as a window manager or a pager would
+ask, to minimise, maximise and go full screen. The window must come back, viewable, at its size.
+
+usage: window_manager_test.py BRINDLEAPP
+Exits 0 when every check holds, 1 when one fails, 77 when no window manager or tool is installed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import desktop_test
+from desktop_test import wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop", "wmctrl"]
+MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+}
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+class Session(desktop_test.Session):
+    """One window manager on its own display and bus, with its own HOME."""
+
+    def __init__(self, manager, root):
+        super().__init__(None, "zh_CN.UTF-8", os.path.join(root, manager))
+        self.manager = manager
+
+    def read_line(self, argv, **kw):
+        """Starts `argv`, which writes one line to the descriptor it is given, and returns that line."""
+        r, w = os.pipe()
+        p = subprocess.Popen(argv(w), pass_fds=(w,), start_new_session=True, stdout=subprocess.DEVNULL,
+                             stderr=open(os.path.join(self.logs, os.path.basename(argv(0)[0]) + ".log"), "wb"), **kw)
+        self.groups.append(p)
+        os.close(w)
+        line = b""
+        while not line.endswith(b"\n"):
+            chunk = os.read(r, 256)
+            if not chunk:
+                raise RuntimeError(argv(0)[0] + " did not start")
+            line += chunk
+        os.close(r)
+        return line.decode().strip()
+
+    def start(self):
+        number = self.read_line(lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1440x900x24",
+                                            "-nolisten", "tcp", "-noreset"])
+        base = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": self.home, "USER": os.environ.get("USER", "tester"),
+            "LOGNAME": os.environ.get("LOGNAME", "tester"), "SHELL": "/bin/bash",
+            "XDG_CONFIG_HOME": self.home + "/.config", "XDG_DATA_HOME": self.home + "/.local/share",
+            "XDG_CACHE_HOME": self.home + "/.cache", "XDG_RUNTIME_DIR": self.home + "/run",
+            "XDG_SESSION_TYPE": "x11", "DISPLAY": ":" + number, "LANG": "zh_CN.UTF-8", "NO_AT_BRIDGE": "1",
+        }
+        address = self.read_line(lambda fd: ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % fd],
+                                 env=base)
+        self.env = dict(base, DBUS_SESSION_BUS_ADDRESS=address)
+        self.spawn(self.manager, MANAGERS[self.manager])
+        if not wait_for(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 20):
+            raise RuntimeError(self.manager + " did not start")
+
+    def run(self, *argv):
+        try:
+            return subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=20).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def xprop(self, *argv):
+        return self.run("xprop", *argv)
+
+    def window(self, title):
+        ids = self.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+        return ids[0] if ids else None
+
+    def state(self, window):
+        """(mapped, the _NET_WM_STATE atoms, (w, h)) of a managed window."""
+        mapped = "IsViewable" in self.run("xwininfo", "-id", window)
+        atoms = self.xprop("-id", window, "_NET_WM_STATE")
+        size = None
+        for line in self.run("xdotool", "getwindowgeometry", window).splitlines():
+            if "Geometry:" in line:
+                w, h = line.split(":")[1].strip().split("x")
+                size = (int(w), int(h))
+        return mapped, atoms, size
+
+
+def settled(s, window, size):
+    """The window is back: on screen, at its size, in no refused state."""
+    mapped, atoms, now = s.state(window)
+    return mapped and now == size and not any(
+        name in atoms for name in ("_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED", "_NET_WM_STATE_FULLSCREEN"))
+
+
+def wm_caught_up(s, window):
+    """Returns once the window manager has handled every request sent before: it handles them in
+    order, so a harmless one it answers visibly (keep above, then not) comes after them."""
+    for change, present in (("add", True), ("remove", False)):
+        s.run("wmctrl", "-i", "-r", window, "-b", change + ",above")
+        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in s.xprop("-id", window, "_NET_WM_STATE")) == present, 10)
+
+
+def try_window(s, title, window):
+    where = f"{s.manager}, {title}"
+    allowed = s.xprop("-id", window, "_NET_WM_ALLOWED_ACTIONS")
+    print(f"     {where}: {allowed.strip()}", flush=True)
+    if s.manager == "xfwm4":
+        # xfwm4 reads the window's hints; openbox offers both to every window, whatever it asks.
+        check("_NET_WM_ACTION_MINIMIZE" not in allowed, f"{where}: the window manager offers no minimise")
+        check("_NET_WM_ACTION_MAXIMIZE" not in allowed, f"{where}: the window manager offers no maximise")
+    check(wait_for(lambda: s.state(window)[0], 10), f"{where}: on screen")
+    size = s.state(window)[2]
+    for what, argv in (("maximise", ["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"]),
+                       ("minimise", ["xdotool", "windowminimize", window]),
+                       ("full screen", ["wmctrl", "-i", "-r", window, "-b", "add,fullscreen"])):
+        s.run(*argv)
+        wm_caught_up(s, window)
+        check(wait_for(lambda: settled(s, window, size), 10), f"{where}: asked to {what}, it stays as it was")
+
+
+def run_manager(app, manager, root):
+    s = Session(manager, root)
+    try:
+        s.start()
+        env = dict(s.env, BRINDLE_CODEX_PATH=os.path.join(HERE, "stand-in-codex"),
+                   STAND_IN_LOG=os.path.join(s.logs, "stand-in.log"), STAND_IN_RESET_AT=str(int(time.time()) + 3600),
+                   QT_QPA_PLATFORM="xcb")
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        brindle = s.spawn("brindle", [app, "--show-onboarding"], env=env)
+        guide = wait_for(lambda: s.window("欢迎使用"), 30)
+        if check(bool(guide), f"{manager}: the guide opens"):
+            try_window(s, "guide", guide)
+            s.run("xdotool", "windowactivate", "--sync", guide)
+            s.run("xdotool", "key", "--window", guide, "ctrl+comma")
+            settings = wait_for(lambda: s.window("设置"), 20)
+            if check(bool(settings), f"{manager}: Ctrl+, in the guide opens the settings window"):
+                try_window(s, "settings", settings)
+        check(brindle.poll() is None, f"{manager}: the app is still running")
+    except Exception as error:
+        check(False, f"{manager}: the session ran ({error!r}); logs in {s.logs}")
+    finally:
+        s.stop()
+
+
+def main():
+    app = os.path.abspath(sys.argv[1])
+    managers = [m for m in MANAGERS if shutil.which(m)]
+    missing = [t for t in TOOLS + ["xwininfo"] if not shutil.which(t)]
+    if missing or not managers:
+        print("window manager test skipped: missing " + ", ".join(missing or ["openbox and xfwm4"]))
+        return 77
+    root = tempfile.mkdtemp(prefix="brindle-window-managers-")
+    for manager in managers:
+        run_manager(app, manager, root)
+    if failures:
+        print("logs kept in " + root)
+        return 1
+    shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
