@@ -22,6 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 NEEDED = ["Xvfb", "dbus-daemon", "dbus-monitor", "xfwm4", "xfce4-panel", "xfconf-query", "xdotool"]
 NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
+ACCESSIBILITY_BUS = "/usr/libexec/at-spi-bus-launcher"
 DARK, LIGHT = (0x24, 0x24, 0x26), (0xED, 0xED, 0xED)
 SCREEN = (1440, 900)
 PANEL = 26
@@ -584,7 +585,8 @@ def check_island(s):
 def main():
     app = os.path.abspath(sys.argv[1])
     lang = sys.argv[2] if len(sys.argv) > 2 else "en_US.UTF-8"
-    missing = [p for p in NEEDED if not shutil.which(p)] + ([] if os.path.exists(NOTIFYD) else ["xfce4-notifyd"])
+    missing = [p for p in NEEDED if not shutil.which(p)] + ([] if os.path.exists(NOTIFYD) else ["xfce4-notifyd"]) + \
+        ([] if os.path.exists(ACCESSIBILITY_BUS) else ["at-spi2-core"])
     try:
         import dbus  # noqa: F401
         from Xlib import display  # noqa: F401
