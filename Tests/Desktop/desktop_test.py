@@ -476,7 +476,9 @@ def check_icon(s, panel, name):
     if not check(slot is not None, f"{name}: the tray item has a slot on the panel"):
         return
     x, y, w, h = slot
-    behind = s.pixels(x, y, 1, 1)[0][0]
+    # The panel repaints in its new colour a moment after it is told.
+    corner = lambda: s.pixels(x, y, 1, 1)[0][0]
+    behind = wait_for(lambda: corner() if contrast(corner(), panel) < 1.1 else None, 10) or corner()
     check(contrast(behind, panel) < 1.1, f"{name}: the panel behind the item is {panel} (saw {behind})")
     # The host redraws the item once the app has recoloured it.
     def ink_read():
@@ -531,18 +533,22 @@ def check_drop_down(s, where):
         check(y + h <= slot[1], f"drop-down (bottom): it rises above the panel (bottom {y + h})")
     check(h >= 200, f"drop-down ({where}): tall enough for the quota rows and the toolbar ({h} px)")
     # What it shows: a bar (a long run of one colour across the middle) and the toolbar's buttons.
-    rows = s.pixels(x, y, w, h)
-    background = rows[h // 2][4]
-    bar = False
-    for row in rows[40:h - 40]:
-        run = best = 0
-        for a, b in zip(row[12:-12], row[13:-12]):
-            run = run + 1 if a == b and contrast(a, background) > 1.3 else 0
-            best = max(best, run)
-        bar = bar or best >= 150
+    # The compositor puts the window's first picture on the screen a moment after it maps.
+    def shows():
+        rows = s.pixels(x, y, w, h)
+        background = rows[h // 2][4]
+        bar = False
+        for row in rows[40:h - 40]:
+            run = best = 0
+            for a, b in zip(row[12:-12], row[13:-12]):
+                run = run + 1 if a == b and contrast(a, background) > 1.3 else 0
+                best = max(best, run)
+            bar = bar or best >= 150
+        toolbar = len([p for row in rows[h - 30:h - 8] for p in row[10:120] if contrast(p, background) > 2]) > 40
+        return bar, toolbar
+    bar, toolbar = wait_for(lambda: all(shows()) and (True, True), 10) or shows()
     check(bar, f"drop-down ({where}): a quota bar shows")
-    toolbar = [p for row in rows[h - 30:h - 8] for p in row[10:120] if contrast(p, background) > 2]
-    check(len(toolbar) > 40, f"drop-down ({where}): the toolbar's buttons show at its bottom")
+    check(toolbar, f"drop-down ({where}): the toolbar's buttons show at its bottom")
     return window
 
 
