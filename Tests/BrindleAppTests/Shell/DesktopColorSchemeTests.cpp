@@ -150,11 +150,16 @@ TEST(DesktopColorSchemeTests, XfcesPanelModeWinsOverThePortalAndBothAreFollowed)
     QTRY_COMPARE_WITH_TIMEOUT(later.prefersDark(), std::optional<bool>(true), 5000);
 }
 
-// The application follows the scheme from its start, before anything else of it has used D-Bus,
-// and xfconf's daemon may start after it: a clean process of its own hears every change.
-TEST(DesktopColorSchemeTests, AFreshProcessHearsEveryPanelChangeFromADaemonStartedLater) {
+// The application follows the scheme from its start, before anything else of it has used D-Bus:
+// a clean process of its own hears every change of the panel. (The stand-in takes the name first,
+// or the bus would start the real xfconf daemon for the watcher's question.)
+TEST(DesktopColorSchemeTests, AFreshProcessHearsEveryPanelChange) {
     PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
+    FakeXfconf xfconf;
+    xfconf.bus = bus.connect("xfconf");
+    ASSERT_TRUE(xfconf.bus.registerService("org.xfce.Xfconf"));
+    ASSERT_TRUE(xfconf.bus.registerObject("/org/xfce/Xfconf", &xfconf, QDBusConnection::ExportAllSlots));
     QProcess watcher;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
@@ -172,11 +177,6 @@ TEST(DesktopColorSchemeTests, AFreshProcessHearsEveryPanelChangeFromADaemonStart
             10000);
     };
     ASSERT_TRUE(saysNext("ready")) << said.join(' ').toStdString();
-
-    FakeXfconf xfconf;
-    xfconf.bus = bus.connect("xfconf");
-    ASSERT_TRUE(xfconf.bus.registerService("org.xfce.Xfconf"));
-    ASSERT_TRUE(xfconf.bus.registerObject("/org/xfce/Xfconf", &xfconf, QDBusConnection::ExportAllSlots));
     for (const bool dark : {false, true, false}) {
         said.clear();
         xfconf.change(dark);
