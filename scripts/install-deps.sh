@@ -12,8 +12,8 @@ packages=(
   fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji
   tmux dbus lsof procps xvfb xauth tzdata
   # The desktop test: an Xfce panel with its tray, window manager and notification server,
-  # driven with xdotool and read back from Python.
-  xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib
+  # driven with xdotool and read back from Python (the island through the accessibility bus).
+  xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib at-spi2-core
 )
 
 missing=()

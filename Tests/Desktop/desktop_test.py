@@ -2,12 +2,14 @@
 """Brindle on a real Xfce desktop: Xvfb, a private session bus, xfwm4, xfce4-panel (its Status Tray
 is the StatusNotifierItem host), xfce4-notifyd, the real BrindleApp with a stand-in Codex tool and a
 temporary HOME. Driven with xdotool, read back through X11 (windows, their geometry and icons,
-the screen's pixels) and D-Bus (the tray item, every Notify call).
+the screen's pixels) and D-Bus (the tray item, every Notify call, and what the island says to a
+screen reader over the accessibility bus).
 
 usage: desktop_test.py BRINDLEAPP [LANG]
 Exits 0 when every check holds, 1 when one fails, 77 when the desktop's programs are missing.
 """
 
+import json
 import os
 import re
 import shutil
@@ -20,21 +22,22 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 NEEDED = ["Xvfb", "dbus-daemon", "dbus-monitor", "xfwm4", "xfce4-panel", "xfconf-query", "xdotool"]
 NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
+ACCESSIBILITY_BUS = "/usr/libexec/at-spi-bus-launcher"
 DARK, LIGHT = (0x24, 0x24, 0x26), (0xED, 0xED, 0xED)
 SCREEN = (1440, 900)
 PANEL = 26
 failures = []
-known_faults = []
+SHOWING = 1 << 25  # in the first word of an accessible object's state
+ATSPI_TIMEOUT = 5  # seconds for one question to the app over the accessibility bus
+# The island's band names its window in Chinese whatever the language; the card in the session's.
+WINDOW_LABELS = {"5小时剩余": "5h left", "本周剩余": "Week left", "额度剩余": "Remaining"}
 
 
-def check(ok, what, known_fault=None):
-    """A failed check fails the test, unless it is a fault on record (`known_fault` says which): that
-    one is printed as a KNOWN FAULT, never as passing, and does not fail the run."""
-    if not ok and known_fault:
-        print("KNOWN FAULT: " + what + " (" + known_fault + ")", flush=True)
-        known_faults.append(what)
-        return ok
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
+STARTED = time.monotonic()
+
+
+def check(ok, what):
+    print(f"{time.monotonic() - STARTED:5.1f} s " + ("ok   " if ok else "FAIL ") + what, flush=True)
     if not ok:
         failures.append(what)
     return ok
@@ -108,6 +111,29 @@ class Session:
             except ProcessLookupError:
                 pass
             p.wait()
+
+    def stop_process(self, p):
+        try:
+            os.killpg(p.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+
+    def finish_guide(self):
+        path = os.path.join(self.home, ".config/brindle/local.tessmark.brindle.json")
+        try:
+            with open(path, encoding="utf-8") as f:
+                settings = json.load(f)
+        except (OSError, ValueError):
+            settings = {}
+        settings["varnelOnboardingCompleted"] = {"bool": True}
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(settings, f)
 
     def start(self, panel_colour, dark_mode):
         r, w = os.pipe()
@@ -274,6 +300,67 @@ class Session:
             calls.append((strings[0], strings[1], strings[2], 'string "image-data"' in body))
         return calls
 
+    # -- the accessibility bus, as a screen reader sees the app
+    def accessible_bus(self):
+        import dbus
+        if getattr(self, "a11y", None) is None:
+            try:
+                launcher = self.bus.get_object("org.a11y.Bus", "/org/a11y/bus")
+                address = str(launcher.GetAddress(dbus_interface="org.a11y.Bus"))
+                self.a11y = dbus.bus.BusConnection(address)
+            except Exception:
+                return None
+        return self.a11y
+
+    def accessible_nodes(self):
+        """Every showing accessible object of the app's windows: (name, description, (x, y, w, h))."""
+        import dbus
+        bus = self.accessible_bus()
+        if bus is None:
+            return []
+        root = "/org/a11y/atspi/accessible/root"
+        found = []
+
+        def read(service, path, depth):
+            try:
+                obj = bus.get_object(service, path, introspect=False)
+                props = dbus.Interface(obj, dbus.PROPERTIES_IFACE)
+                state = obj.GetState(dbus_interface="org.a11y.atspi.Accessible", timeout=ATSPI_TIMEOUT)
+                if path != root and not (len(state) and state[0] & SHOWING):
+                    return
+                name = str(props.Get("org.a11y.atspi.Accessible", "Name", timeout=ATSPI_TIMEOUT))
+                description = str(props.Get("org.a11y.atspi.Accessible", "Description", timeout=ATSPI_TIMEOUT))
+                children = obj.GetChildren(dbus_interface="org.a11y.atspi.Accessible", timeout=ATSPI_TIMEOUT)
+            except Exception:
+                return
+            if path != root:
+                try:
+                    extents = tuple(int(v) for v in obj.GetExtents(dbus.UInt32(0), timeout=ATSPI_TIMEOUT,
+                                                                  dbus_interface="org.a11y.atspi.Component"))
+                except Exception:
+                    extents = None
+                found.append((name, description, extents))
+            if depth < 12:
+                for child_service, child_path in children:
+                    read(str(child_service), str(child_path), depth + 1)
+
+        # The registry lists the applications that joined the bus; only Qt's is the app's.
+        try:
+            registry = bus.get_object("org.a11y.atspi.Registry", root, introspect=False)
+            apps = registry.GetChildren(dbus_interface="org.a11y.atspi.Accessible", timeout=ATSPI_TIMEOUT)
+        except Exception:
+            return []
+        for service, path in apps:
+            try:
+                app = bus.get_object(str(service), str(path), introspect=False)
+                toolkit = str(app.Get("org.a11y.atspi.Application", "ToolkitName",
+                                      dbus_interface=dbus.PROPERTIES_IFACE, timeout=ATSPI_TIMEOUT))
+            except Exception:
+                continue
+            if toolkit.lower().startswith("qt"):
+                read(str(service), str(path), 0)
+        return found
+
     # -- X11
     def root_property(self, name):
         root = self.x.screen().root
@@ -383,13 +470,15 @@ def ink_colour(pixmaps):
     return max(counts, key=counts.get) if counts else None
 
 
-def check_icon(s, panel, name, known_fault=None):
+def check_icon(s, panel, name):
     """The ink of the tray item contrasts with the panel behind it, and the panel shows it."""
     slot = wait_for(s.tray_slot, 10)
     if not check(slot is not None, f"{name}: the tray item has a slot on the panel"):
         return
     x, y, w, h = slot
-    behind = s.pixels(x, y, 1, 1)[0][0]
+    # The panel repaints in its new colour a moment after it is told.
+    corner = lambda: s.pixels(x, y, 1, 1)[0][0]
+    behind = wait_for(lambda: corner() if contrast(corner(), panel) < 1.1 else None, 10) or corner()
     check(contrast(behind, panel) < 1.1, f"{name}: the panel behind the item is {panel} (saw {behind})")
     # The host redraws the item once the app has recoloured it.
     def ink_read():
@@ -397,8 +486,8 @@ def check_icon(s, panel, name, known_fault=None):
         return ink if ink and contrast(ink, panel) >= 4.5 else None
     ink = wait_for(ink_read, 10)
     seen = ink_colour(s.tray_pixmaps())
-    check(ink is not None, known_fault=known_fault, what=f"{name}: the digits' ink {seen} contrasts at least 4.5:1 with the panel "
-                           f"({contrast(seen, panel):.1f}:1)" if seen else f"{name}: the item has ink")
+    check(ink is not None, f"{name}: the digits' ink {seen} contrasts at least 4.5:1 with the panel "
+          f"({contrast(seen, panel):.1f}:1)" if seen else f"{name}: the item has ink")
     if ink:
         def on_screen():
             return any(contrast(p, ink) < 1.15 for row in s.pixels(x, y, w, h) for p in row)
@@ -444,25 +533,66 @@ def check_drop_down(s, where):
         check(y + h <= slot[1], f"drop-down (bottom): it rises above the panel (bottom {y + h})")
     check(h >= 200, f"drop-down ({where}): tall enough for the quota rows and the toolbar ({h} px)")
     # What it shows: a bar (a long run of one colour across the middle) and the toolbar's buttons.
-    rows = s.pixels(x, y, w, h)
-    background = rows[h // 2][4]
-    bar = False
-    for row in rows[40:h - 40]:
-        run = best = 0
-        for a, b in zip(row[12:-12], row[13:-12]):
-            run = run + 1 if a == b and contrast(a, background) > 1.3 else 0
-            best = max(best, run)
-        bar = bar or best >= 150
+    # The compositor puts the window's first picture on the screen a moment after it maps.
+    def shows():
+        rows = s.pixels(x, y, w, h)
+        background = rows[h // 2][4]
+        bar = False
+        for row in rows[40:h - 40]:
+            run = best = 0
+            for a, b in zip(row[12:-12], row[13:-12]):
+                run = run + 1 if a == b and contrast(a, background) > 1.3 else 0
+                best = max(best, run)
+            bar = bar or best >= 150
+        toolbar = len([p for row in rows[h - 30:h - 8] for p in row[10:120] if contrast(p, background) > 2]) > 40
+        return bar, toolbar
+    bar, toolbar = wait_for(lambda: all(shows()) and (True, True), 10) or shows()
     check(bar, f"drop-down ({where}): a quota bar shows")
-    toolbar = [p for row in rows[h - 30:h - 8] for p in row[10:120] if contrast(p, background) > 2]
-    check(len(toolbar) > 40, f"drop-down ({where}): the toolbar's buttons show at its bottom")
+    check(toolbar, f"drop-down ({where}): the toolbar's buttons show at its bottom")
     return window
+
+
+def check_island(s):
+    """The collapsed band and the open card show the same window of the quota: the band's number,
+    and the kind of window it names, are one of the card's rings."""
+    band = re.compile(r"^Codex (\S+) (\d+)%$")
+    ring = re.compile(r"^.+ \d+%$")
+
+    def ear(nodes=None):
+        return next((n for n in nodes or s.accessible_nodes() if band.match(n[1]) and n[2]), None)
+
+    def rings(nodes=None):
+        """The card's rings say "Codex " and then each window they show: "5h left 70%，Week left 45%"."""
+        return next((n[0][6:].split("，") for n in nodes or s.accessible_nodes()
+                     if n[0].startswith("Codex ") and all(ring.match(p) for p in n[0][6:].split("，"))), None)
+
+    def either():
+        nodes = s.accessible_nodes()
+        return ear(nodes) or rings(nodes)
+
+    if not check(bool(wait_for(either, 40, 0.3)), "the island is on screen and read out"):
+        return
+    # It may open expanded at launch: Escape folds it into its band first.
+    if not ear():
+        s.xdotool("key", "Escape")
+    shown = wait_for(ear, 15, 0.3)
+    if not check(shown is not None, "the collapsed band shows a window of Codex's quota"):
+        return
+    kind, percent = band.match(shown[1]).groups()
+    x, y, w, h = shown[2]
+    s.click(x + w // 2, y + h // 2)
+    card = wait_for(rings, 15, 0.3)
+    if not check(card is not None, "a click on the band opens the card with its quota rings"):
+        return
+    expected = f"{WINDOW_LABELS.get(kind, kind)} {percent}%"
+    check(expected in card, f'the band ("{shown[1]}") and the card ({"，".join(card)}) show the same window')
 
 
 def main():
     app = os.path.abspath(sys.argv[1])
     lang = sys.argv[2] if len(sys.argv) > 2 else "en_US.UTF-8"
-    missing = [p for p in NEEDED if not shutil.which(p)] + ([] if os.path.exists(NOTIFYD) else ["xfce4-notifyd"])
+    missing = [p for p in NEEDED if not shutil.which(p)] + ([] if os.path.exists(NOTIFYD) else ["xfce4-notifyd"]) + \
+        ([] if os.path.exists(ACCESSIBILITY_BUS) else ["at-spi2-core"])
     try:
         import dbus  # noqa: F401
         from Xlib import display  # noqa: F401
@@ -510,16 +640,14 @@ def main():
 
         # The quota reset passed at the next reading: one notification, named and with an icon.
         calls = wait_for(lambda: s.notify_calls(), 40)
-        check(len(calls) == 1, f"a quota reset posts one notification ({len(calls)} posted)",
-              known_fault="no Notify reaches the bus after the stand-in's reset in this test; not diagnosed")
+        check(len(calls) == 1, f"a quota reset posts one notification ({len(calls)} posted)")
         for app_name, icon, summary, image in calls[:1]:
             check(app_name == "Varnel", f'it names the app as shown ("{app_name}")')
             check(bool(icon) or image, f'it carries an icon ("{icon}", image data: {image})')
 
         # The desktop turns light: the icon follows.
         s.set_panel(LIGHT, False)
-        check_icon(s, LIGHT, "light panel", known_fault="the app is not told when the Xfce panel's dark mode "
-                   "changes while it runs; issue 39, fault 2")
+        check_icon(s, LIGHT, "light panel")
 
         # The panel moves to the bottom: the drop-down rises from it.
         s.move_panel(True)
@@ -527,12 +655,20 @@ def main():
         check_drop_down(s, "bottom")
 
         check(brindle.poll() is None, "the app is still running")
+        # The calls above were counted while the test waited for the first: none came later.
+        check(len(s.notify_calls()) == 1, f"the reset was announced once ({len(s.notify_calls())} in all)")
+
+        # The same app, started again with the island instead of the tray item, the guide done.
+        s.stop_process(brindle)
+        s.finish_guide()
+        brindle = s.spawn("brindle-island", [app, "--show-island"], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        check_island(s)
+        check(brindle.poll() is None, "the app with the island is still running")
     except Exception as error:  # a desktop that does not come up is a failure, with its reason
         check(False, f"the desktop ran ({error!r}); logs in {root}")
     finally:
         s.stop()
-    print(f"desktop test: {time.monotonic() - started:.0f} s, {len(failures)} failed, "
-          f"{len(known_faults)} known faults")
+    print(f"desktop test: {time.monotonic() - started:.0f} s, {len(failures)} failed")
     if failures:
         print("logs kept in " + root)
         return 1

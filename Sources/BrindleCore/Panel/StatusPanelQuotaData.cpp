@@ -12,19 +12,17 @@ StatusPanelQuotaData StatusPanelQuotaData::make(const std::optional<QuotaSnapsho
         second = StatusPanelQuotaWindow{window->remainingPercentAt(now), resetsAt, window->windowDuration};
     }
     // Only two known lengths can reorder; otherwise the reading's own order stands.
-    const bool swapped =
-        second && first.windowDuration && second->windowDuration && *first.windowDuration > *second->windowDuration;
-    if (swapped) std::swap(first, *second);
-    return {snapshot->planName, snapshot->planBadgeName, snapshot->observedAt, first, second, swapped};
+    if (second && first.windowDuration && second->windowDuration && *first.windowDuration > *second->windowDuration)
+        std::swap(first, *second);
+    return {snapshot->planName, snapshot->planBadgeName, snapshot->observedAt, first, second};
 }
 
-std::optional<StatusPanelQuotaWindow> StatusPanelQuotaData::leadWindow() const {
-    return leadIsSecondary ? secondaryWindow : primaryWindow;
+std::optional<StatusPanelQuotaWindow> StatusPanelQuotaData::outerRingWindow() const {
+    return secondaryWindow ? secondaryWindow : primaryWindow;
 }
 
 std::optional<StatusPanelQuotaWindow> StatusPanelQuotaData::innerRingWindow() const {
-    if (!secondaryWindow) return std::nullopt;
-    return leadIsSecondary ? primaryWindow : secondaryWindow;
+    return secondaryWindow ? primaryWindow : std::nullopt;
 }
 
 QList<StatusPanelQuotaWindow> StatusPanelQuotaData::windows() const {

@@ -16,16 +16,12 @@ struct StatusPanelQuotaData {
     std::optional<Date> observedAt; // none only without a reading
     std::optional<StatusPanelQuotaWindow> primaryWindow;
     std::optional<StatusPanelQuotaWindow> secondaryWindow; // set only with a primary window
-    // The reading's own window (the one it leads with) came second once the shorter went first.
-    bool leadIsSecondary = false;
 
     static StatusPanelQuotaData make(const std::optional<QuotaSnapshot> &snapshot, Date now);
 
-    // The window the reading leads with, the one the tray icon shows: the island's collapsed band
-    // and the outer ring of its card show it too, so no two places disagree about the headline.
-    std::optional<StatusPanelQuotaWindow> leadWindow() const;
-    // The outer ring is the lead window; the inner one the other window, only when there are two.
-    std::optional<StatusPanelQuotaWindow> outerRingWindow() const { return leadWindow(); }
+    // The island card's rings: the longer window of two (or the only one) outside, named first; the
+    // shorter one inside, only when there are two. Each ring is labelled with its window's kind.
+    std::optional<StatusPanelQuotaWindow> outerRingWindow() const;
     std::optional<StatusPanelQuotaWindow> innerRingWindow() const;
     // The windows there are, primary first.
     QList<StatusPanelQuotaWindow> windows() const;

@@ -14,7 +14,14 @@ double earWidth(double neckWidth, double cutoutWidth) { return std::max((neckWid
 double contentWidth(double earWidth) { return std::max(earWidth - 11, 0.0); }
 
 std::optional<StatusPanelQuotaWindow> window(const StatusPanelModel &model, QuotaProvider provider) {
-    return StatusPanelQuotaData::make(model.quotaSnapshot(provider), model.now()).leadWindow();
+    // The band is a glance at what runs out soonest in a working session: the five-hour window
+    // wherever the reading has one, else the longer window. Its help text names the window.
+    const auto data = StatusPanelQuotaData::make(model.quotaSnapshot(provider), model.now());
+    for (const auto &candidate : {data.primaryWindow, data.secondaryWindow})
+        if (candidate && StatusPanelQuotaWindowKinds::fromWindowDuration(candidate->windowDuration) ==
+                             StatusPanelQuotaWindowKind::fiveHour)
+            return candidate;
+    return data.secondaryWindow ? data.secondaryWindow : data.primaryWindow;
 }
 
 QString quotaText(const std::optional<StatusPanelQuotaWindow> &window) {

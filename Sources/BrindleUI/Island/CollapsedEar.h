@@ -8,8 +8,7 @@
 
 class StatusPanelModel;
 
-// What one ear of the collapsed island shows for a provider: the window its reading leads with,
-// as the tray icon and the open card's outer ring do.
+// What one ear of the collapsed island shows for a provider: its five-hour window where it has one.
 namespace CollapsedEar {
 // Width of each ear beside the notch; none when the neck is narrower than the notch.
 double earWidth(double neckWidth, double cutoutWidth);

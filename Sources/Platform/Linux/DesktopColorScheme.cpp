@@ -34,6 +34,10 @@ QVariant unwrapped(QVariant value) {
 
 DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, Desktop desktop, QObject *parent)
     : QObject(parent), bus_(std::move(bus)), desktop_(std::move(desktop)) {
+    // The bus matches a slot to a signal by its parameters' type names, and Qt knows the name
+    // QDBusVariant only once something has used the type: in a process that had not, the
+    // connection was refused without a word, and no change of the panel was ever heard.
+    qRegisterMetaType<QDBusVariant>();
     if (desktop_.xfce) {
         bus_.connect(xfconfService, xfconfPath, xfconfInterface, QStringLiteral("PropertyChanged"), this,
                      SLOT(onXfconfChanged(QString, QString, QDBusVariant)));

@@ -249,20 +249,20 @@ TEST(IslandPictureTests, EnglishOpenCardsMatchTheirReferences) {
     }
 }
 
-TEST(IslandPictureTests, TheBandAndTheCardLeadWithTheTraysWindow) {
+TEST(IslandPictureTests, TheBandShowsTheFiveHourWindowThatTheCardShowsInside) {
     // The reading leads with its weekly window (36 % left) and has 82 % of its five hours.
     Island island(QStringLiteral("dual"), {QStringLiteral("--dual")});
     const auto snapshot = island.model->quotaSnapshot(QuotaProvider::codex);
     ASSERT_TRUE(snapshot && snapshot->secondaryWindow);
-    const int tray = snapshot->remainingPercentAt(island.model->now());
-    ASSERT_EQ(tray, 36);
+    ASSERT_EQ(snapshot->remainingPercentAt(island.model->now()), 36);
     const auto data = StatusPanelQuotaData::make(snapshot, island.model->now());
-    EXPECT_EQ(data.outerRingWindow()->remainingPercent, tray);
+    EXPECT_EQ(data.outerRingWindow()->remainingPercent, 36);
+    EXPECT_EQ(data.innerRingWindow()->remainingPercent, 82);
     const IslandControl *ear = nullptr;
     for (const IslandControl *control : island.view->findChildren<IslandControl *>())
         if (control->accessibleName().startsWith(QStringLiteral("Codex "))) ear = control;
     ASSERT_NE(ear, nullptr);
-    EXPECT_EQ(ear->accessibleDescription(), QStringLiteral("Codex 本周剩余 36%"));
+    EXPECT_EQ(ear->accessibleDescription(), QStringLiteral("Codex 5小时剩余 82%"));
 }
 
 TEST(IslandPictureTests, StatusBadgesAreDrawnLargeEnoughToRead) {

@@ -5,6 +5,7 @@
 
 #include <QDBusMessage>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -147,6 +148,42 @@ TEST(DesktopColorSchemeTests, XfcesPanelModeWinsOverThePortalAndBothAreFollowed)
     // Started while the panel says dark: asked at once.
     DesktopColorScheme later(bus.connect("later"), {.xfce = true, .gnome = false, .gsettings = std::nullopt});
     QTRY_COMPARE_WITH_TIMEOUT(later.prefersDark(), std::optional<bool>(true), 5000);
+}
+
+// The application follows the scheme from its start, before anything else of it has used D-Bus:
+// a clean process of its own hears every change of the panel. (The stand-in takes the name first,
+// or the bus would start the real xfconf daemon for the watcher's question.)
+TEST(DesktopColorSchemeTests, AFreshProcessHearsEveryPanelChange) {
+    PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
+    FakeXfconf xfconf;
+    xfconf.bus = bus.connect("xfconf");
+    ASSERT_TRUE(xfconf.bus.registerService("org.xfce.Xfconf"));
+    ASSERT_TRUE(xfconf.bus.registerObject("/org/xfce/Xfconf", &xfconf, QDBusConnection::ExportAllSlots));
+    QProcess watcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    watcher.setProcessEnvironment(environment);
+    watcher.setProgram(QStringLiteral(BRINDLE_COLOR_SCHEME_WATCHER));
+    watcher.start();
+    QStringList said;
+    const auto saysNext = [&](const QString &word) {
+        return QTest::qWaitFor(
+            [&] {
+                while (watcher.canReadLine())
+                    said << QString::fromUtf8(watcher.readLine()).trimmed();
+                return said.contains(word);
+            },
+            10000);
+    };
+    ASSERT_TRUE(saysNext("ready")) << said.join(' ').toStdString();
+    for (const bool dark : {false, true, false}) {
+        said.clear();
+        xfconf.change(dark);
+        EXPECT_TRUE(saysNext(dark ? "dark" : "light")) << "after the change to " << (dark ? "dark" : "light");
+    }
+    watcher.kill();
+    watcher.waitForFinished();
 }
 
 TEST(DesktopColorSchemeTests, TheTrayDigitsContrastWithDarkAndLightPanelsAndTheFilledBatteryIsBright) {

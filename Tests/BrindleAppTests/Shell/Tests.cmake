@@ -9,3 +9,9 @@ target_sources(BrindleAppTests PRIVATE
 # The process test starts the real application.
 add_dependencies(BrindleAppTests BrindleApp)
 target_compile_definitions(BrindleAppTests PRIVATE BRINDLE_APP_EXECUTABLE="$<TARGET_FILE:BrindleApp>")
+
+# The colour scheme followed from a clean process, started by its test as a real child.
+add_executable(ColorSchemeWatcher ${CMAKE_CURRENT_LIST_DIR}/ColorSchemeWatcher.cpp)
+target_link_libraries(ColorSchemeWatcher PRIVATE brindle_policy BrindlePlatformLinux Qt6::DBus)
+add_dependencies(BrindleAppTests ColorSchemeWatcher)
+target_compile_definitions(BrindleAppTests PRIVATE BRINDLE_COLOR_SCHEME_WATCHER="$<TARGET_FILE:ColorSchemeWatcher>")

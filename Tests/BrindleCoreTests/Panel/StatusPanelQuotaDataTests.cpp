@@ -68,8 +68,7 @@ TEST(StatusPanelQuotaDataTests, TheShorterWindowComesFirstOnlyWhenBothLengthsAre
     const StatusPanelQuotaData swapped = StatusPanelQuotaData::make(weeklyFirst, now);
     EXPECT_EQ(swapped.primaryWindow, (StatusPanelQuotaWindow{82, now.addingSeconds(7200), 18000}));
     EXPECT_EQ(swapped.secondaryWindow, (StatusPanelQuotaWindow{36, now.addingSeconds(432000), 604800}));
-    // The reading leads with its weekly window: so do the rings, whatever the order of the rows.
-    EXPECT_EQ(swapped.leadWindow(), swapped.secondaryWindow);
+    // The longer window is the outer ring, whichever window the reading leads with.
     EXPECT_EQ(swapped.outerRingWindow(), swapped.secondaryWindow);
     EXPECT_EQ(swapped.innerRingWindow(), swapped.primaryWindow);
 
@@ -77,9 +76,8 @@ TEST(StatusPanelQuotaDataTests, TheShorterWindowComesFirstOnlyWhenBothLengthsAre
     fiveHourFirst.secondaryWindow = QuotaWindow{40, now.addingSeconds(432000), 604800};
     const StatusPanelQuotaData inOrder = StatusPanelQuotaData::make(fiveHourFirst, now);
     EXPECT_EQ(inOrder.primaryWindow->remainingPercent, 20);
-    EXPECT_EQ(inOrder.leadWindow()->remainingPercent, 20);
-    EXPECT_EQ(inOrder.outerRingWindow(), inOrder.primaryWindow);
-    EXPECT_EQ(inOrder.innerRingWindow(), inOrder.secondaryWindow);
+    EXPECT_EQ(inOrder.outerRingWindow(), inOrder.secondaryWindow);
+    EXPECT_EQ(inOrder.innerRingWindow(), inOrder.primaryWindow);
 
     QuotaSnapshot unknownLength = reading(36, 432000, std::nullopt);
     unknownLength.secondaryWindow = QuotaWindow{18, now.addingSeconds(-1), 18000};

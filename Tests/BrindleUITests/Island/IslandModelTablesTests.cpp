@@ -246,16 +246,27 @@ TEST(CollapsedEarTests, WidthsWindowsAndTexts) {
     EXPECT_EQ(CollapsedEar::quotaText(window), "42%");
     EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, window), "Codex 5小时剩余 42%");
 
-    // A reading that leads with its weekly window (45 % left, 70 % of the five hours): the ear
-    // shows what the tray shows, not the five-hour window it used to prefer.
-    QuotaSnapshot weeklyLeads = reading(45, std::nullopt, true);
-    weeklyLeads.windowDuration = 7 * 86400;
-    weeklyLeads.secondaryWindow = QuotaWindow{30, Date{1'770'003'600}, 5 * 3600};
-    f.model.updateCodexSnapshot(weeklyLeads);
-    const auto lead = CollapsedEar::window(f.model, QuotaProvider::codex);
-    EXPECT_EQ(CollapsedEar::quotaText(lead), "45%");
-    EXPECT_EQ(lead->remainingPercent, weeklyLeads.remainingPercentAt(f.model.now()));
-    EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, lead), "Codex 本周剩余 45%");
+    // The five-hour window wherever the reading has one, even when the reading leads with its
+    // weekly window; else the longer window, else the only one.
+    constexpr double fiveHours = 5 * 3600, week = 7 * 86400, day = 86400;
+    const struct {
+        double mainLength;
+        std::optional<double> secondLength;
+        const char *title;
+    } cases[] = {
+        {week, fiveHours, "Codex 5小时剩余 70%"}, // the reading leads with its weekly window
+        {fiveHours, week, "Codex 5小时剩余 45%"}, {week, std::nullopt, "Codex 本周剩余 45%"},
+        {day, week, "Codex 本周剩余 70%"},        {day, std::nullopt, "Codex 额度剩余 45%"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QuotaSnapshot snapshot = reading(45, std::nullopt, true);
+        snapshot.windowDuration = c.mainLength;
+        if (c.secondLength) snapshot.secondaryWindow = QuotaWindow{30, Date{1'770'003'600}, *c.secondLength};
+        f.model.updateCodexSnapshot(snapshot);
+        EXPECT_EQ(CollapsedEar::title(QuotaProvider::codex, CollapsedEar::window(f.model, QuotaProvider::codex)),
+                  QString::fromUtf8(c.title));
+    }
 }
 
 } // namespace
