@@ -2,6 +2,7 @@
 
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 #include <QSet>
@@ -32,7 +33,8 @@ QString KeyMappingRuleModel::display(const std::optional<KeyMappingShortcut> &ta
     if (!target) return text_.pick(u"未设置", u"Not Set");
     if (const auto action = SystemGestureAction::action(target->keyCode, target->flags))
         return action->localizedName(text_.language);
-    return KeyboardShortcut::displayString(target->keyCode, target->flags);
+    const QString shown = KeyboardShortcut::displayString(target->keyCode, target->flags);
+    return SendableTarget::display(*target, shown, text_);
 }
 
 void KeyMappingRuleModel::store() {
@@ -82,6 +84,10 @@ bool KeyMappingRuleModel::setTrigger(int row, const std::optional<KeyMappingTrig
 
 bool KeyMappingRuleModel::setTarget(int row, const std::optional<KeyMappingShortcut> &target) {
     if (!isValidRow(row)) return false;
+    if (target && !SendableTarget::isSendable(*target) && target != rules_[row].target) {
+        Q_EMIT targetRefused(SendableTarget::refusalReason(text_));
+        return false;
+    }
     KeyMappingRule changed = rules_[row];
     changed.target = target;
     return replaceRule(row, changed);

@@ -38,6 +38,7 @@ public:
     // with `refused` emitted, or for a row outside the list.
     bool replaceRule(int row, const KeyMappingRule &rule);
     bool setTrigger(int row, const std::optional<KeyMappingTrigger> &trigger);
+    // A target that cannot be sent here is refused (`targetRefused`) unless the rule has it already.
     bool setTarget(int row, const std::optional<KeyMappingShortcut> &target);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -54,6 +55,8 @@ Q_SIGNALS:
     void rulesStored();
     // A change was refused: `conflicting` keeps its trigger.
     void refused(const KeyMappingRule &conflicting);
+    // A target that cannot be sent here was refused, for `reason`.
+    void targetRefused(const QString &reason);
 
 private:
     bool isValidRow(int row) const { return row >= 0 && row < rules_.size(); }

@@ -1,6 +1,7 @@
 #include "BrindleCore/InputTools/KeyboardTapFilter.h"
 
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
+#include "BrindleCore/InputTools/SendableTarget.h"
 
 namespace {
 constexpr std::uint64_t otherModifierMask = 0x9F0000; // Caps Lock, Shift, Control, Option, Command, fn
@@ -28,7 +29,7 @@ QList<KeyMappingRule> KeyboardTapFilter::activeRules() const {
     QList<KeyMappingRule> kept;
     for (const KeyMappingRule &rule : rules_) {
         if (!rule.isEnabled || !rule.trigger || !rule.trigger->isValid()) continue;
-        if (!rule.target || !rule.target->isValidTarget()) continue;
+        if (!rule.target || !rule.target->isValidTarget() || !SendableTarget::isSendable(*rule.target)) continue;
         if (KeyMappingRule::conflictingRule(rule, kept)) continue;
         kept.append(rule);
     }

@@ -2,8 +2,6 @@
 
 #include "Platform/Input/DescriptorInputDevice.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/ioctl.h>
@@ -17,21 +15,20 @@ struct FakeInputKernel::State {
         bool present = true;
         std::set<unsigned short> down;        // the device's own key state
         std::set<unsigned short> desktopDown; // what the desktop saw go down from it
-        std::optional<unsigned short> pressBeforeGrab;
+        std::optional<std::pair<unsigned short, GrabMoment>> pressAtGrab;
     };
     struct Handle {
         int device = 0;
         int kernelEnd = -1; // the kernel writes here; the router reads the other end
         int routerEnd = -1;
         bool grabbed = false;
-        bool checkPending = false; // grabbed; its key state not yet read
     };
 
     mutable std::mutex mutex;
-    std::condition_variable checked;
     std::map<int, Device> devices;
     std::map<const void *, Handle> handles;
     std::map<int, std::set<unsigned short>> emitterDown;
+    std::vector<input_event> emitted;
     int nextDevice = 1;
     int nextEmitter = 1;
 
@@ -41,20 +38,28 @@ struct FakeInputKernel::State {
         if (event.value == 0) keys.erase(event.code);
     }
 
-    // Locked.
+    static void post(const Handle &handle, const std::vector<input_event> &frame) {
+        // A full buffer drops the frame whole, as the kernel drops what a reader left unread.
+        if (handle.kernelEnd >= 0) [[maybe_unused]]
+            const ssize_t ignored =
+                ::send(handle.kernelEnd, frame.data(), frame.size() * sizeof(input_event), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+
+    // Locked. The grabbing handle alone gets the frame; while none grabs, the desktop and every
+    // open handle do.
     void deliver(int id, const std::vector<input_event> &frame) {
         Device &device = devices.at(id);
         for (const input_event &event : frame)
             apply(device.down, event);
         for (auto &entry : handles)
             if (entry.second.device == id && entry.second.grabbed) {
-                if (entry.second.kernelEnd >= 0) [[maybe_unused]]
-                    const ssize_t ignored =
-                        ::write(entry.second.kernelEnd, frame.data(), frame.size() * sizeof(input_event));
+                post(entry.second, frame);
                 return;
             }
         for (const input_event &event : frame)
             apply(device.desktopDown, event);
+        for (auto &entry : handles)
+            if (entry.second.device == id) post(entry.second, frame);
     }
 
     void pressKey(int id, unsigned short key) {
@@ -70,46 +75,36 @@ public:
                  InputDeviceKind kind)
         : DescriptorInputDevice(routerEnd, path, kind, false), state_(std::move(state)) {}
     ~KernelHandle() override {
-        {
-            std::lock_guard lock(state_->mutex);
-            const auto it = state_->handles.find(this);
-            if (it == state_->handles.end()) return;
-            if (it->second.kernelEnd >= 0) ::close(it->second.kernelEnd);
-            state_->handles.erase(it);
-        }
-        state_->checked.notify_all();
-    }
-    bool setGrabbed(bool grabbed) override {
-        {
-            std::lock_guard lock(state_->mutex);
-            auto &self = state_->handles.at(this);
-            if (grabbed && !self.grabbed) {
-                auto &device = state_->devices.at(self.device);
-                if (device.pressBeforeGrab) {
-                    state_->pressKey(self.device, *device.pressBeforeGrab);
-                    device.pressBeforeGrab.reset();
-                }
-                for (const auto &entry : state_->handles)
-                    if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
-                        return false; // EBUSY
-            }
-            self.checkPending = grabbed && !self.grabbed;
-            self.grabbed = grabbed;
-        }
-        state_->checked.notify_all();
-        return DescriptorInputDevice::setGrabbed(grabbed);
+        std::lock_guard lock(state_->mutex);
+        const auto it = state_->handles.find(this);
+        if (it == state_->handles.end()) return;
+        if (it->second.kernelEnd >= 0) ::close(it->second.kernelEnd);
+        state_->handles.erase(it);
     }
     bool hasKeysDown() const override {
-        bool down = false;
-        {
-            std::lock_guard lock(state_->mutex);
-            auto &self = state_->handles.at(this);
-            const auto &device = state_->devices.at(self.device);
-            down = device.present && !device.down.empty();
-            self.checkPending = false;
-        }
-        state_->checked.notify_all();
-        return down;
+        std::lock_guard lock(state_->mutex);
+        const auto &device = state_->devices.at(state_->handles.at(this).device);
+        return device.present && !device.down.empty();
+    }
+
+protected:
+    bool grabInKernel(bool grabbed) override {
+        std::lock_guard lock(state_->mutex);
+        auto &self = state_->handles.at(this);
+        auto &device = state_->devices.at(self.device);
+        const auto pressAt = [&](FakeInputKernel::GrabMoment moment) {
+            if (!grabbed || !device.pressAtGrab || device.pressAtGrab->second != moment) return;
+            state_->pressKey(self.device, device.pressAtGrab->first);
+            device.pressAtGrab.reset();
+        };
+        pressAt(FakeInputKernel::GrabMoment::justBefore);
+        if (grabbed)
+            for (const auto &entry : state_->handles)
+                if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
+                    return false; // EBUSY
+        self.grabbed = grabbed;
+        pressAt(FakeInputKernel::GrabMoment::justAfter);
+        return true;
     }
 
 private:
@@ -128,6 +123,7 @@ public:
         auto &down = state_->emitterDown[id_];
         for (const input_event &event : events)
             FakeInputKernel::State::apply(down, event);
+        state_->emitted.insert(state_->emitted.end(), events.begin(), events.end());
         return true;
     }
 
@@ -138,7 +134,8 @@ private:
 
 std::unique_ptr<InputDevice> openHandle(const std::shared_ptr<FakeInputKernel::State> &state, int id) {
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+    // Packets: a frame is read whole or dropped whole, never cut by a full buffer.
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     std::lock_guard lock(state->mutex);
@@ -224,21 +221,14 @@ void FakeInputKernel::reopen(int id) {
 void FakeInputKernel::send(int id, const std::vector<input_event> &events) {
     std::vector<input_event> frame = events;
     frame.push_back(InputEvents::make(EV_SYN, SYN_REPORT, 0));
-    std::unique_lock lock(state_->mutex);
-    // The microseconds between a grab and the reading of the key state are not modelled: a key
-    // changing just then would reach neither side as a person would expect, in the kernel too.
-    state_->checked.wait_for(lock, std::chrono::seconds(5), [&] {
-        for (const auto &entry : state_->handles)
-            if (entry.second.device == id && entry.second.checkPending) return false;
-        return true;
-    });
+    std::lock_guard lock(state_->mutex);
     if (!state_->devices.at(id).present) return;
     state_->deliver(id, frame);
 }
 
-void FakeInputKernel::pressJustBeforeNextGrab(int id, unsigned short key) {
+void FakeInputKernel::pressAtNextGrab(int id, unsigned short key, GrabMoment moment) {
     std::lock_guard lock(state_->mutex);
-    state_->devices.at(id).pressBeforeGrab = key;
+    state_->devices.at(id).pressAtGrab = std::pair{key, moment};
 }
 
 bool FakeInputKernel::isPresent(int id) const {
@@ -283,6 +273,11 @@ std::set<unsigned short> FakeInputKernel::routerDeviceKeysDown() const {
     for (const auto &entry : state_->emitterDown)
         keys.insert(entry.second.begin(), entry.second.end());
     return keys;
+}
+
+std::vector<input_event> FakeInputKernel::routerDeviceEvents() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->emitted;
 }
 
 int FakeInputKernel::liveEmitters() const {

@@ -12,12 +12,13 @@
 
 // The kernel's side of input devices for tests, where /dev/uinput and EVIOCGRAB cannot be had.
 // The test types on physical devices; what one sends goes to the handle that grabbed it (the
-// router reads it from a socket), and to the desktop while none has. Each device keeps the key
-// state EVIOCGKEY reports. The router's devices (the emitters) are recorded as the desktop gets
-// them, and a destroyed one lets go of its keys as the kernel does. Handed over as the router's
-// backend, it opens a new handle for every present device; the test thread plugs, unplugs and
-// types (main thread), the router's thread reads and grabs. A grab and the reading of the key
-// state that follows it are one step here: a key sent meanwhile waits for the reading.
+// router reads it from a socket), and while none has, to the desktop and to every open handle,
+// unread until the router drains it. Each device keeps the key state EVIOCGKEY reports; a grab
+// and a reading of that state are two steps, as in the kernel. The router's devices (the
+// emitters) are recorded as the desktop gets them, and a destroyed one lets go of its keys as
+// the kernel does. Handed over as the router's backend, it opens a new handle for every present
+// device; the test thread plugs, unplugs and types (main thread), the router's thread reads and
+// grabs.
 class FakeInputKernel final : public InputBackend {
 public:
     FakeInputKernel();
@@ -36,8 +37,10 @@ public:
     void reopen(int device);
     // One frame: the events, then SYN_REPORT.
     void send(int device, const std::vector<input_event> &events);
-    // Before the next grab of this device takes hold, `key` goes down (delivered as things stand).
-    void pressJustBeforeNextGrab(int device, unsigned short key);
+    enum class GrabMoment { justBefore, justAfter };
+    // As the next grab of this device is made, `key` goes down: just before it takes hold (the
+    // desktop gets the press) or just after (only the grabbing handle does).
+    void pressAtNextGrab(int device, unsigned short key, GrabMoment moment);
 
     bool isPresent(int device) const;
     bool isGrabbed(int device) const;
@@ -47,6 +50,8 @@ public:
     // failure message; empty when nothing is held.
     std::string desktopKeysHeld() const;
     std::set<unsigned short> routerDeviceKeysDown() const;
+    // Everything the router's devices wrote, in order.
+    std::vector<input_event> routerDeviceEvents() const;
     int liveEmitters() const;
     // Every event sent by a grabbed device has been read by its handle.
     bool drained() const;

@@ -14,10 +14,17 @@ DescriptorInputDevice::~DescriptorInputDevice() {
 }
 
 bool DescriptorInputDevice::setGrabbed(bool grabbed) {
+    // The router's thread grabs while the main thread may let go (removal, the watchdog): one
+    // at a time, so that what is remembered is what the kernel holds.
+    std::lock_guard lock(grabMutex_);
     if (grabbed_ == grabbed) return true;
-    if (grabs_ && ::ioctl(descriptor_, EVIOCGRAB, grabbed ? 1 : 0) != 0) return false;
+    if (!grabInKernel(grabbed)) return false;
     grabbed_ = grabbed;
     return true;
+}
+
+bool DescriptorInputDevice::grabInKernel(bool grabbed) {
+    return !grabs_ || ::ioctl(descriptor_, EVIOCGRAB, grabbed ? 1 : 0) == 0;
 }
 
 bool DescriptorInputDevice::hasKeysDown() const {

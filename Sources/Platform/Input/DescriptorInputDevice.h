@@ -3,6 +3,7 @@
 #include "Platform/Input/InputDevice.h"
 
 #include <atomic>
+#include <mutex>
 
 // A device read from a descriptor of `input_event` records: an event node, or in tests one end
 // of a socket pair. Takes the descriptor over. The grab is an EVIOCGRAB unless `grabs` is false,
@@ -20,11 +21,16 @@ public:
     bool hasKeysDown() const override;
     ReadResult read(std::vector<input_event> &events) override;
 
+protected:
+    // The kernel's side of a grab (EVIOCGRAB), made one grab change at a time.
+    virtual bool grabInKernel(bool grabbed);
+
 private:
     int descriptor_;
     QString path_;
     InputDeviceKind kind_;
     bool grabs_;
+    std::mutex grabMutex_;
     std::atomic<bool> grabbed_{false};
     std::vector<char> partial_; // a record split across reads
 };

@@ -195,20 +195,29 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
             source.held = false;
             continue;
         }
-        // Grab first, then look: a key pressed before the grab has its press with the system,
-        // so the device is let go again and tried at the next turn, within 200 ms.
+        // A key or button held now has its press with the system, which must get its release
+        // too: the device is tried again at a later turn (within 200 ms), once all are up. Each
+        // try that grabbed and let go again would swallow what came meanwhile, so none is made.
+        if (source.device->hasKeysDown()) continue;
+        // What waits to be read came while nothing grabbed the device: the system has it.
+        std::vector<input_event> stale;
+        source.device->read(stale);
         if (!source.device->setGrabbed(true)) continue;
-        if (source.device->hasKeysDown()) {
+        // A press between the look and the grab reached the system too: let go again. So did a
+        // device removed, or a router abandoned, meanwhile: the grab is no longer this turn's.
+        if (source.device->hasKeysDown() || stopRequested_ || !isListed(source.device)) {
             source.device->setGrabbed(false);
             continue;
         }
-        // What was read before the grab already reached the system.
-        std::vector<input_event> stale;
-        source.device->read(stale);
         source.frame.clear();
         source.dropping = false;
         source.held = true;
     }
+}
+
+bool InputRouter::isListed(const std::shared_ptr<InputDevice> &device) const {
+    std::lock_guard lock(devicesMutex_);
+    return std::find(devices_.begin(), devices_.end(), device) != devices_.end();
 }
 
 void InputRouter::letGoOfEverything(std::vector<Source> &sources) {

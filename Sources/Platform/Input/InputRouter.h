@@ -72,6 +72,7 @@ private:
     void beat();
     InputPipeline *pipelineFor(InputDeviceKind kind) const;
     void updateGrabs(std::vector<Source> &sources);
+    bool isListed(const std::shared_ptr<InputDevice> &device) const;
     void readSource(Source &source, double now, std::vector<InputEmission> &out, bool &gone);
     void schedule(std::vector<InputEmission> &emissions, double now, std::uint64_t owner);
     void write(const std::vector<input_event> &events, std::uint64_t owner);

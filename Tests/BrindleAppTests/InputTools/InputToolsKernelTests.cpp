@@ -149,8 +149,6 @@ TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOn
 // router abandoned, in a random order from fixed seeds: whenever every physical key is up,
 // neither the desktop nor the router's device holds one.
 TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
-    GTEST_SKIP() << "KNOWN FAULT: fails now and then under load (a mouse button pressed before a grab can stay down on "
-                    "the desktop); the race is not found yet";
     const unsigned short keyboardKeys[] = {KEY_A,        KEY_J,         KEY_C,        KEY_F5,        KEY_TAB,
                                            KEY_LEFTMETA, KEY_RIGHTMETA, KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
     const unsigned short mouseButtons[] = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};

@@ -7,7 +7,6 @@ namespace {
 using Type = TapKeyEvent::Type;
 constexpr std::uint64_t command = 0x100000;
 constexpr std::uint64_t option = 0x80000;
-constexpr std::uint64_t fn = 0x800000;
 
 KeyMappingRule chordRule(KeyMappingShortcut trigger, KeyMappingShortcut target, bool enabled = true) {
     return {QUuid::createUuid(), KeyMappingTrigger::shortcut(trigger), target, QString(), enabled};
@@ -29,12 +28,15 @@ TEST_F(KeyboardTapFilterTests, EarlierOfTwoConflictingRulesWinsUntilItIsDisabled
     EXPECT_EQ(filter.handle({Type::keyDown, 38, command}, 1).passOn, (TapKeyEvent{Type::keyDown, 8, command}));
 }
 
-TEST_F(KeyboardTapFilterTests, KeyMappedToFnRepeatsNothingAndMarksOtherKeys) {
-    filter.setRules({chordRule({3, option}, {63, 0})}); // Option-F → fn
-    EXPECT_EQ(filter.handle({Type::keyDown, 3, option}, 0).passOn, (TapKeyEvent{Type::flagsChanged, 63, fn}));
-    EXPECT_FALSE(filter.handle({Type::keyDown, 3, option, true}, 0.5).passOn); // its repeat is swallowed
-    EXPECT_EQ(filter.handle({Type::keyDown, 0, option}, 0.6).passOn, (TapKeyEvent{Type::keyDown, 0, option | fn}));
-    EXPECT_EQ(filter.handle({Type::keyUp, 3, 0}, 0.7).passOn, (TapKeyEvent{Type::flagsChanged, 63, 0}));
+TEST_F(KeyboardTapFilterTests, ARuleSendingFnNeverRunsSoItsTriggerStillTypes) {
+    filter.setRules({chordRule({3, option}, {63, 0}), // Option-F → Fn
+                     {QUuid::createUuid(), KeyMappingTrigger::modifierTap({61}, 1), KeyMappingShortcut{63, 0},
+                      QString(), true}}); // right Alt tapped → Fn
+    EXPECT_EQ(filter.handle({Type::keyDown, 3, option}, 0).passOn, (TapKeyEvent{Type::keyDown, 3, option}));
+    EXPECT_EQ(filter.handle({Type::keyUp, 3, option}, 0.1).passOn, (TapKeyEvent{Type::keyUp, 3, option}));
+    filter.handle({Type::flagsChanged, 61, option}, 1);
+    EXPECT_TRUE(filter.handle({Type::flagsChanged, 61, 0}, 1.1).injected.isEmpty());
+    EXPECT_TRUE(filter.activeRules().isEmpty());
 }
 
 TEST_F(KeyboardTapFilterTests, SingleTapFiresOnAShortReleaseAndASystemActionRunsOnce) {

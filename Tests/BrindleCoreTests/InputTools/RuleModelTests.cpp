@@ -80,6 +80,28 @@ TEST(KeyMappingRuleModelTests, AConflictingTriggerIsRefusedAndNothingIsStored) {
     EXPECT_EQ(model.headerData(KeyMappingRuleModel::enabled, Qt::Horizontal).toString(), "Enabled");
 }
 
+TEST(KeyMappingRuleModelTests, FnIsRefusedAsANewTargetWhileAStoredOneStaysAndSaysItCannotBeSent) {
+    InMemorySettingsStore store;
+    KeyMappingRule sendsFn = mapping(KeyMappingTrigger::shortcut({3, cmd}), true);
+    sendsFn.target = KeyMappingShortcut{KeyMappingShortcut::functionKeyCode, 0};
+    KeyMappingRuleStore::save({sendsFn, mapping(KeyMappingTrigger::shortcut({40, cmd}), true)}, store);
+    KeyMappingRuleModel model(store, AppText{AppLanguage::english});
+    model.reload();
+    QSignalSpy refused(&model, &KeyMappingRuleModel::targetRefused);
+
+    EXPECT_EQ(model.data(model.index(0, KeyMappingRuleModel::target)).toString(), "Fn (cannot be sent here)");
+    EXPECT_TRUE(model.setData(model.index(0, KeyMappingRuleModel::note), QStringLiteral("kept")));
+    EXPECT_FALSE(model.setTarget(1, sendsFn.target));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().first().toString().contains("Fn key"));
+    const QList<KeyMappingRule> stored = KeyMappingRuleStore::load(store);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].target, sendsFn.target);
+    EXPECT_EQ(stored[0].note, "kept");
+    EXPECT_EQ(stored[1].target, (KeyMappingShortcut{8, cmd}));
+    EXPECT_EQ(KeyMappingRuleModel(store, AppText{}).display(sendsFn.target), "Fn（此处无法发送）");
+}
+
 TEST(GestureRuleModelTests, DefaultsRepairsEditsAndRemovalAreStoredAsShown) {
     InMemorySettingsStore store;
     GestureRuleModel model(store, AppText{});

@@ -76,8 +76,6 @@ TEST_F(KernelFixture, SwitchingMappingOffWithAKeyHeldLetsItGo) {
 }
 
 TEST_F(KernelFixture, RemovingAKeyboardWithAMappedChordHeldLetsEveryKeyGo) {
-    GTEST_SKIP() << "KNOWN FAULT: fails now and then under load (a key the router pressed can stay down after the "
-                    "handle is reopened); the race is not found yet";
     startMapping();
     type(KEY_LEFTMETA, 1);
     type(KEY_J, 1);
@@ -100,8 +98,6 @@ TEST_F(KernelFixture, RemovingAKeyboardWithAMappedChordHeldLetsEveryKeyGo) {
 }
 
 TEST_F(KernelFixture, NewRulesReleaseAHeldTargetAtOnce) {
-    GTEST_SKIP() << "KNOWN FAULT: fails now and then under load (the mapped key can stay down on the router device "
-                    "after new rules); the race is not found yet";
     startMapping();
     type(KEY_LEFTMETA, 1);
     type(KEY_J, 1);
@@ -118,14 +114,33 @@ TEST_F(KernelFixture, NewRulesReleaseAHeldTargetAtOnce) {
 }
 
 TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
-    kernel.pressJustBeforeNextGrab(keyboard, KEY_A);
-    pipeline.setRunning(true);
-    router->wake();
-    ASSERT_TRUE(waitFor([&] { return kernel.physicalKeysDown(keyboard) == std::set<unsigned short>{KEY_A}; }));
-    settle();
-    EXPECT_FALSE(kernel.isGrabbed(keyboard)) << "grabbed while a key the desktop saw go down is held";
+    // Just before the grab the desktop gets the press; just after, only the router's handle does.
+    for (const auto moment : {FakeInputKernel::GrabMoment::justBefore, FakeInputKernel::GrabMoment::justAfter}) {
+        SCOPED_TRACE(moment == FakeInputKernel::GrabMoment::justBefore ? "just before" : "just after");
+        kernel.pressAtNextGrab(keyboard, KEY_A, moment);
+        pipeline.setRunning(true);
+        router->wake();
+        ASSERT_TRUE(waitFor([&] { return kernel.physicalKeysDown(keyboard) == std::set<unsigned short>{KEY_A}; }));
+        settle();
+        EXPECT_FALSE(kernel.isGrabbed(keyboard)) << "grabbed while a key is held";
+        type(KEY_A, 0);
+        EXPECT_EQ(kernel.desktopKeysHeld(), "");
+        EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+        settle();
+        EXPECT_TRUE(routerKeys().empty());
+        pipeline.setRunning(false);
+        router->wake();
+        ASSERT_TRUE(waitFor([&] { return !kernel.isGrabbed(keyboard); }));
+    }
+}
+
+TEST_F(KernelFixture, WhatWasTypedBeforeTheGrabIsNeverReplayed) {
+    type(KEY_A, 1); // the desktop has these, and the open handle keeps them unread
     type(KEY_A, 0);
-    EXPECT_EQ(kernel.desktopKeysHeld(), "");
-    EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+    startMapping();
+    type(KEY_B, 1);
+    type(KEY_B, 0);
+    settle();
+    EXPECT_EQ(keyChanges(kernel.routerDeviceEvents()), (std::vector<KeyChange>{{KEY_B, 1}, {KEY_B, 0}}));
 }
 } // namespace

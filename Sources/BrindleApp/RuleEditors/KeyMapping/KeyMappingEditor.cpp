@@ -10,6 +10,7 @@
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
+#include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
@@ -237,7 +238,8 @@ QString KeyMappingEditor::display(const std::optional<KeyMappingShortcut> &targe
     if (!target) return tr2("未设置", "Not Set");
     if (const auto action = SystemGestureAction::action(target->keyCode, target->flags))
         return action->localizedName(text_.language);
-    return KeyboardShortcut::displayString(target->keyCode, target->flags);
+    const QString shown = KeyboardShortcut::displayString(target->keyCode, target->flags);
+    return SendableTarget::display(*target, shown, text_);
 }
 
 QWidget *KeyMappingEditor::makeShortcutCell(int row, bool source) {
@@ -378,6 +380,10 @@ bool KeyMappingEditor::commit(const KeyMappingRule &rule, int row) {
     if (!isValidRow(row)) return false;
     QList<KeyMappingRule> others = rules_;
     others.removeAt(row);
+    if (rule.target && !SendableTarget::isSendable(*rule.target) && rule.target != rules_[row].target) {
+        showUnsendableTarget();
+        return false;
+    }
     if (const std::optional<KeyMappingRule> conflicting = KeyMappingRule::conflictingRule(rule, others)) {
         showConflict(*conflicting);
         return false;
@@ -400,6 +406,18 @@ void KeyMappingEditor::showConflict(const KeyMappingRule &conflicting) {
         tr2("请更换原始快捷键，或先停用已有映射。同一修饰键的单击与双击也不能同时启用。",
             "Choose another original shortcut or disable the existing mapping. Single and double taps of the same "
             "modifier also conflict."));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+void KeyMappingEditor::showUnsendableTarget() {
+    QWidget *window = hostWindow();
+    if (!window) return;
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, QString(), SendableTarget::refusalTitle(text_), QMessageBox::Ok, window);
+    alert->setObjectName(QStringLiteral("unsendableTargetAlert"));
+    alert->setInformativeText(SendableTarget::refusalReason(text_));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

@@ -112,6 +112,8 @@ private:
     QWidget *hostWindow() const;
     QString tr2(const char *chinese, const char *english) const;
     void showConflict(const KeyMappingRule &conflicting);
+    // Fn cannot be sent on a Linux desktop: it is refused as a new target.
+    void showUnsendableTarget();
     void openManualTriggerSheet(const KeyMappingRule &rule);
     void openTargetSheet(const KeyMappingRule &rule);
 
