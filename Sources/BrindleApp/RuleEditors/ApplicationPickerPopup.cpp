@@ -2,6 +2,7 @@
 
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplicationSource &applications,
                                                QWidget *parent)
     : QFrame(parent, Qt::Popup), applications_(ApplicationPicker::distinctSorted(applications.runningApplications())) {
+    const RuleEditorTexts texts(text);
     setObjectName(QStringLiteral("appPicker"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
@@ -20,7 +22,7 @@ ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplic
     setAutoFillBackground(true);
     auto *search = new QLineEdit(this);
     search->setObjectName(QStringLiteral("appPickerSearch"));
-    search->setPlaceholderText(text.pick(u"搜索应用", u"Search Apps"));
+    search->setPlaceholderText(texts.searchApps());
     search->setFont(SettingsLook::font(13));
     search->setGeometry(12, 340 - 302 - 26, 276, 26);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &typed) {
@@ -40,9 +42,7 @@ ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplic
     emptyLabel_->setWordWrap(true);
     emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Where the desktop cannot tell the running applications, the list says so instead.
-    emptyLabel_->setText(applications.canListApplications()
-                             ? text.pick(u"没有找到匹配的应用", u"No Matching Apps")
-                             : text.pick(u"此桌面无法列出正在运行的应用", u"This desktop cannot list running apps"));
+    emptyLabel_->setText(applications.canListApplications() ? texts.noMatchingApps() : texts.cannotListRunningApps());
     emptyLabel_->setGeometry(12, 340 - 143 - 40 + 10, 276, 40);
     reload();
     search->setFocus(Qt::PopupFocusReason);

@@ -37,7 +37,7 @@ void chooseWithDialog(QWidget *parent, const QString &title, const QStringList &
 
 ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList dataFolders,
                                                      ChooseApplicationFiles chooseFiles, QWidget *parent)
-    : QWidget(parent), text_(text), dataFolders_(std::move(dataFolders)),
+    : QWidget(parent), texts_(text), dataFolders_(std::move(dataFolders)),
       chooseFiles_(chooseFiles ? std::move(chooseFiles) : chooseWithDialog) {
     setObjectName(QStringLiteral("exclusionsSheet"));
     setFixedSize(sheetWidth, sheetHeight);
@@ -49,11 +49,8 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     QLabel *heading = SettingsLook::makeLabel(title(), 15, QFont::DemiBold, SettingsLook::label());
     heading->setParent(this);
     place(heading, 20, 318, 440, 22);
-    QLabel *description = SettingsLook::makeLabel(
-        text_.pick(u"以下应用不触发任何右键快捷操作，右键点击和拖动保持原生行为。修改立即生效。",
-                   u"These apps use native right-click and drag behavior for all gesture rules. Changes take effect "
-                   u"immediately."),
-        13, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *description =
+        SettingsLook::makeLabel(texts_.excludedAppsDescription(), 13, QFont::Normal, SettingsLook::secondaryLabel());
     description->setParent(this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -73,8 +70,7 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     place(list_, 20, 62, 440, 196);
     // The selection, not the current row: a click makes the row current before it selects it.
     connect(list_, &QListWidget::itemSelectionChanged, this, &ExcludedApplicationsSheet::selectionChanged);
-    emptyLabel_ = SettingsLook::makeLabel(text_.pick(u"尚未排除任何应用", u"No Excluded Apps"), 13, QFont::Normal,
-                                          SettingsLook::secondaryLabel());
+    emptyLabel_ = SettingsLook::makeLabel(texts_.noExcludedApps(), 13, QFont::Normal, SettingsLook::secondaryLabel());
     emptyLabel_->setObjectName(QStringLiteral("exclusionsEmptyLabel"));
     emptyLabel_->setParent(this);
     emptyLabel_->setAlignment(Qt::AlignCenter);
@@ -83,13 +79,13 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
 
     auto *add = new HelpButton(this);
     add->setObjectName(QStringLiteral("addExclusionsButton"));
-    add->setText(text_.pick(u"添加应用…", u"Add Apps…"));
+    add->setText(texts_.addApps());
     add->setAutoDefault(false);
     place(add, 20, 18, 120, 30);
     connect(add, &QPushButton::clicked, this, &ExcludedApplicationsSheet::addApplications);
     removeButton_ = new HelpButton(this);
     removeButton_->setObjectName(QStringLiteral("removeExclusionButton"));
-    removeButton_->setText(text_.pick(u"移除所选应用", u"Remove Selected App"));
+    removeButton_->setText(texts_.removeSelectedApp());
     removeButton_->setAutoDefault(false);
     place(removeButton_, 144, 18, 180, 30);
     connect(removeButton_, &QPushButton::clicked, this, [this] {
@@ -98,7 +94,7 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     });
     auto *done = new HelpButton(this);
     done->setObjectName(QStringLiteral("exclusionsDoneButton"));
-    done->setText(text_.pick(u"完成", u"Done"));
+    done->setText(texts_.done());
     done->setDefault(true);
     place(done, 372, 18, 88, 30);
     connect(done, &QPushButton::clicked, this, &ExcludedApplicationsSheet::doneClicked);
@@ -107,7 +103,7 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     setApplications({});
 }
 
-QString ExcludedApplicationsSheet::title() const { return text_.pick(u"全局排除应用", u"Excluded Apps"); }
+QString ExcludedApplicationsSheet::title() const { return texts_.excludedApps(); }
 
 void ExcludedApplicationsSheet::setApplications(const QList<MouseGestureExcludedApplication> &applications) {
     // Only a row the user chose stays chosen: the list makes its first new row current by itself,
@@ -147,7 +143,7 @@ void ExcludedApplicationsSheet::addApplications() {
     for (const QString &dataFolder : std::as_const(dataFolders_))
         folders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
     const QPointer<ExcludedApplicationsSheet> self(this);
-    chooseFiles_(this, text_.pick(u"添加应用…", u"Add Apps…"), folders, [self](const QStringList &paths) {
+    chooseFiles_(this, texts_.addApps(), folders, [self](const QStringList &paths) {
         if (self && !paths.isEmpty()) self->readFiles(paths);
     });
 }
@@ -164,10 +160,8 @@ void ExcludedApplicationsSheet::readFiles(const QStringList &paths) {
     }
     Q_EMIT excludeRequested(read);
     if (failures.isEmpty()) return;
-    auto *alert = new QMessageBox(QMessageBox::Warning, title(),
-                                  text_.pick(u"所选应用缺少应用标识，未加入排除清单。",
-                                             u"The selected app has no bundle identifier and could not be excluded."),
-                                  QMessageBox::Ok, window());
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, title(), texts_.appWithoutIdentifier(), QMessageBox::Ok, window());
     alert->setInformativeText(failures.join(u'\n'));
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/InputTools/MouseGestureExcludedApplication.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/Text/AppText.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ private:
     // The row the user selected; -1 when none.
     int selectedRow() const;
 
-    AppText text_;
+    RuleEditorTexts texts_;
     QStringList dataFolders_;
     ChooseApplicationFiles chooseFiles_;
     QList<MouseGestureExcludedApplication> applications_;

@@ -49,7 +49,7 @@ HelpButton *symbolButton(Symbol symbol, const QString &label) {
 GestureEditor::GestureEditor(SettingsStore &defaults, AppText text, MouseGestureTool tool,
                              std::function<void()> onRulesChanged, const RunningApplicationSource &runningApplications,
                              QStringList dataFolders, ChooseApplicationFiles chooseFiles, QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text), tool_(std::move(tool)),
+    : QObject(parent), defaults_(defaults), text_(text), texts_(text), tool_(std::move(tool)),
       onRulesChanged_(std::move(onRulesChanged)), runningApplications_(runningApplications),
       dataFolders_(std::move(dataFolders)), chooseFiles_(std::move(chooseFiles)), model_(defaults, text),
       capture_(captureScheduler_) {
@@ -106,7 +106,7 @@ QWidget *GestureEditor::makeContentView() {
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(0);
 
-    enabledButton_ = new QCheckBox(text(u"启用右键快捷操作", u"Enable Right-Click Shortcuts"));
+    enabledButton_ = new QCheckBox(texts_.enableGestures());
     enabledButton_->setObjectName(QStringLiteral("gesturesEnabledButton"));
     enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &GestureEditor::toggleEnabled);
@@ -135,11 +135,11 @@ QWidget *GestureEditor::makeContentView() {
     column->addSpacing(10);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    HelpButton *add = symbolButton(Symbol::plus, text(u"添加映射", u"Add Mapping"));
+    HelpButton *add = symbolButton(Symbol::plus, texts_.addMapping());
     add->setObjectName(QStringLiteral("addRuleButton"));
     add->setToolTip(add->accessibleName());
     connect(add, &QPushButton::clicked, this, &GestureEditor::addRule);
-    HelpButton *remove = symbolButton(Symbol::minus, text(u"移除所选映射", u"Remove Selected Mapping"));
+    HelpButton *remove = symbolButton(Symbol::minus, texts_.removeSelectedMapping());
     remove->setObjectName(QStringLiteral("removeRuleButton"));
     remove->setToolTip(remove->accessibleName());
     connect(remove, &QPushButton::clicked, this, &GestureEditor::removeRule);
@@ -154,7 +154,7 @@ QWidget *GestureEditor::makeContentView() {
     permissionLabel_->setObjectName(QStringLiteral("gesturePermissionLabel"));
     inputRightsButton_ = new HelpButton;
     inputRightsButton_->setObjectName(QStringLiteral("openInputRightsButton"));
-    inputRightsButton_->setText(text(u"授权方法", u"How to Allow"));
+    inputRightsButton_->setText(texts_.howToAllow());
     inputRightsButton_->setFont(SettingsLook::font(13));
     inputRightsButton_->setAutoDefault(false);
     connect(inputRightsButton_, &QPushButton::clicked, this, [this] {
@@ -172,23 +172,18 @@ void GestureEditor::makeTable() {
     table_ = new RuleTableView(model_, Column::note);
     table_->setObjectName(QStringLiteral("gestureRuleTable"));
     table_->resize(650, 230);
-    table_->setColumnDelegate(
-        Column::gesture,
-        new DirectionCellDelegate(*table_, {text(u"无", u"None"),
-                                            text(u"选择手势的第一个方向", u"Choose the first gesture direction"),
-                                            text(u"选择手势的第二个方向", u"Choose the second gesture direction")}));
-    auto *filter = new TextCellDelegate(
-        *table_, QStringLiteral("filter"),
-        TextCellDelegate::Button{Symbol::windowOnRectangle, QStringLiteral("appPickerButton"),
-                                 text(u"选择应用", u"Pick App"),
-                                 text(u"选取当前运行的应用，插入其 Bundle ID 到过滤条件",
-                                      u"Pick a running app to insert its bundle ID into the filter")});
+    table_->setColumnDelegate(Column::gesture,
+                              new DirectionCellDelegate(*table_, {texts_.noDirection(), texts_.chooseFirstDirection(),
+                                                                  texts_.chooseSecondDirection()}));
+    auto *filter =
+        new TextCellDelegate(*table_, QStringLiteral("filter"),
+                             TextCellDelegate::Button{Symbol::windowOnRectangle, QStringLiteral("appPickerButton"),
+                                                      texts_.pickApp(), texts_.pickAppToolTip()});
     connect(filter, &TextCellDelegate::buttonClicked, this,
             [this](const QModelIndex &index, QWidget *anchor) { showAppPicker(index.row(), anchor); });
     table_->setColumnDelegate(Column::filter, filter);
-    actionDelegate_ = new ShortcutCellDelegate(*table_, {text(u"录制快捷键", u"Record Shortcut"),
-                                                         text(u"按下快捷键…", u"Press a shortcut…"),
-                                                         text(u"手动设置快捷键", u"Set Shortcut Manually")});
+    actionDelegate_ = new ShortcutCellDelegate(
+        *table_, {texts_.recordShortcut(), texts_.pressAShortcut(), texts_.setShortcutManually()});
     connect(actionDelegate_, &ShortcutCellDelegate::recordClicked, this,
             [this](const QModelIndex &index) { recordShortcut(index.row()); });
     connect(actionDelegate_, &ShortcutCellDelegate::manualClicked, this,
@@ -196,9 +191,9 @@ void GestureEditor::makeTable() {
     table_->setColumnDelegate(Column::action, actionDelegate_);
     table_->setColumnDelegate(Column::note, new TextCellDelegate(*table_, QStringLiteral("note")));
     table_->setColumnDelegate(Column::immediate, new CheckCellDelegate(*table_, QStringLiteral("immediateCheckBox"),
-                                                                       text(u"立即触发", u"Fire Immediately")));
-    table_->setColumnDelegate(
-        Column::enabled, new CheckCellDelegate(*table_, QStringLiteral("enabledCheckBox"), text(u"启用", u"Enabled")));
+                                                                       texts_.fireImmediately()));
+    table_->setColumnDelegate(Column::enabled,
+                              new CheckCellDelegate(*table_, QStringLiteral("enabledCheckBox"), texts_.enabled()));
     // The lightning bolt's header in colour.
     table_->setHeaderFont(Column::immediate, emojiFirstFont(12));
 }
@@ -325,7 +320,7 @@ void GestureEditor::showManualShortcut(int row) {
                 if (rules[at].id == id) self->setShortcut(at, shortcut);
         },
         close);
-    systemActionPanel_ = RuleEditorSheet::open(page, picker, text(u"选择动作", u"Choose Action"), close);
+    systemActionPanel_ = RuleEditorSheet::open(page, picker, texts_.chooseAction(), close);
 }
 
 // Storing.
@@ -353,15 +348,9 @@ void GestureEditor::refreshGlobalSettings() {
     const MouseGesturePreferences preferences = this->preferences();
     if (enabledButton_) {
         enabledButton_->setChecked(preferences.isEnabled);
-        hint_->setText(preferences.isEnabled
-                           ? text(u"按住右键拖出方向后松开，触发匹配的快捷键。",
-                                  u"Hold the right mouse button, draw a direction, then release to trigger a "
-                                  u"shortcut.")
-                           : text(u"已关闭右键监听。所有应用使用原生右键，已保存的规则保留。",
-                                  u"Right-click monitoring is off. All apps use their native right-click behavior; "
-                                  u"saved rules are preserved."));
-        const QString title = text(u"全局排除应用", u"Excluded Apps");
-        exclusionsButton_->setText(title + QStringLiteral("（%1）…").arg(preferences.excludedApplications.size()));
+        hint_->setText(preferences.isEnabled ? texts_.gesturesOnHint() : texts_.gesturesOffHint());
+        const QString title = texts_.excludedApps();
+        exclusionsButton_->setText(texts_.excludedAppsButton(preferences.excludedApplications.size()));
         QStringList names;
         for (const MouseGestureExcludedApplication &application : preferences.excludedApplications)
             names << application.name;
@@ -373,10 +362,7 @@ void GestureEditor::refreshGlobalSettings() {
 void GestureEditor::refreshPermissionStatus() {
     if (!permissionLabel_) return;
     const bool trusted = tool_.isTrusted && tool_.isTrusted();
-    permissionLabel_->setText(trusted ? text(u"写入 /dev/uinput：已授权", u"Writing /dev/uinput: Authorized")
-                                      : text(u"写入 /dev/uinput：未授权，右键快捷操作不可用。",
-                                             u"Writing /dev/uinput is required; right-click shortcuts are "
-                                             u"unavailable."));
+    permissionLabel_->setText(trusted ? texts_.uinputAuthorized() : texts_.uinputMissing());
     QPalette palette = permissionLabel_->palette();
     palette.setColor(QPalette::WindowText, trusted ? SettingsLook::secondaryLabel() : orange());
     permissionLabel_->setPalette(palette);

@@ -76,7 +76,6 @@ public:
     QWidget *systemActionPanel() const;
 
 private:
-    QString text(QStringView chinese, QStringView english) const { return text_.pick(chinese, english); }
     QWidget *makeContentView();
     void makeTable();
     void rulesStored();
@@ -99,6 +98,7 @@ private:
 
     SettingsStore &defaults_;
     AppText text_;
+    RuleEditorTexts texts_;
     MouseGestureTool tool_;
     std::function<void()> onRulesChanged_;
     const RunningApplicationSource &runningApplications_;

@@ -148,27 +148,13 @@ QRect fromBottomLeft(int x, int y, int width, int height) {
     return QRect(x, SystemActionPicker::pickerHeight - y - height, width, height);
 }
 
-QString detailFor(const QString &id, AppLanguage language) {
-    const bool english = language == AppLanguage::english;
-    if (id == u"captureSelection")
-        return english ? QStringLiteral("Select and copy to clipboard") : QStringLiteral("选取后复制到剪贴板");
-    if (id == u"captureScreen")
-        return english ? QStringLiteral("Copy screen to clipboard") : QStringLiteral("全屏复制到剪贴板");
-    if (id == u"recordScreen")
-        return english ? QStringLiteral("Start or stop the desktop's recording")
-                       : QStringLiteral("开始或停止桌面自带的录屏");
-    if (id == u"minimizeWindow")
-        return english ? QStringLiteral("Through the window manager") : QStringLiteral("由窗口管理器最小化当前窗口");
-    return {};
-}
-
 } // namespace
 
 SystemActionPicker::SystemActionPicker(KeyMappingShortcut selection, AppLanguage language,
                                        std::function<void(KeyMappingShortcut)> onSave, std::function<void()> onCancel,
                                        QWidget *parent)
-    : QWidget(parent), selection_(selection), language_(language), onSave_(std::move(onSave)),
-      onCancel_(std::move(onCancel)) {
+    : QWidget(parent), selection_(selection), language_(language), texts_(AppText{language}),
+      onSave_(std::move(onSave)), onCancel_(std::move(onCancel)) {
     setObjectName(QStringLiteral("systemActionPicker"));
     setFixedSize(pickerWidth, pickerHeight);
     setPalette(SettingsLook::palette());
@@ -190,21 +176,16 @@ const QList<std::uint16_t> &SystemActionPicker::keyCodes() {
     return codes;
 }
 
-QString SystemActionPicker::text(const char *chinese, const char *english) const {
-    return QString::fromUtf8(language_ == AppLanguage::english ? english : chinese);
-}
-
 void SystemActionPicker::build() {
     const QColor label = SettingsLook::label();
     const QColor secondary = SettingsLook::secondaryLabel();
-    placedLabel(this, text("选择动作", "Choose Action"), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
+    placedLabel(this, texts_.chooseAction(), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
                 Qt::AlignCenter)
         ->setObjectName(QStringLiteral("pickerTitle"));
-    placedLabel(this, text("右键快捷键与按键映射共用", "Shared by mouse gestures and key mappings"),
-                fromBottomLeft(24, 487, 592, 22), 13, QFont::Normal, secondary, Qt::AlignCenter);
+    placedLabel(this, texts_.pickerSubtitle(), fromBottomLeft(24, 487, 592, 22), 13, QFont::Normal, secondary,
+                Qt::AlignCenter);
     separatorLine(this, fromBottomLeft(24, 470, 592, 1).y());
-    placedLabel(this, text("常用系统动作", "Common System Actions"), fromBottomLeft(24, 432, 570, 24), 17,
-                QFont::DemiBold, label);
+    placedLabel(this, texts_.commonSystemActions(), fromBottomLeft(24, 432, 570, 24), 17, QFont::DemiBold, label);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("actionTiles"));
@@ -240,8 +221,7 @@ void SystemActionPicker::build() {
     scroll_->setWidget(document);
 
     separatorLine(this, fromBottomLeft(24, 184, 592, 1).y());
-    placedLabel(this, text("自定义组合键", "Custom Shortcut"), fromBottomLeft(24, 147, 580, 24), 17, QFont::DemiBold,
-                label);
+    placedLabel(this, texts_.customShortcut(), fromBottomLeft(24, 147, 580, 24), 17, QFont::DemiBold, label);
     const std::array<int, 4> checkboxX = {24, 142, 260, 378};
     for (std::size_t i = 0; i < modifierTitles.size(); ++i) {
         auto *box = new QCheckBox(KeyboardShortcut::modifierName(modifierFlags[i]), this);
@@ -270,14 +250,14 @@ void SystemActionPicker::build() {
     detail_ = placedLabel(this, {}, fromBottomLeft(24, 24, 370, 21), 12, QFont::Normal, secondary);
     detail_->setObjectName(QStringLiteral("pickerDetail"));
 
-    auto *cancel = new QPushButton(text("取消", "Cancel"), this);
+    auto *cancel = new QPushButton(texts_.cancel(), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
     cancel->setFont(SettingsLook::font(13));
     cancel->setPalette(SettingsLook::palette());
     cancel->setAutoDefault(false);
     cancel->setGeometry(fromBottomLeft(414, 26, 90, 36));
     connect(cancel, &QPushButton::clicked, this, &SystemActionPicker::cancelSelection);
-    auto *save = new PrimaryActionButton(text("保存", "Save"), this);
+    auto *save = new PrimaryActionButton(texts_.save(), this);
     save->setObjectName(QStringLiteral("pickerSave"));
     save->setFont(SettingsLook::font(15));
     save->setAutoDefault(false);
@@ -312,15 +292,12 @@ void SystemActionPicker::refresh() {
         box->setChecked(!action && (selection_.flags & modifierFlags[std::size_t(i)]) != 0);
         box->setEnabled(!selection_.isFunctionKey());
     }
-    const QString prefix = text("当前选择：", "Selected: ");
+    const QString prefix = texts_.selectedPrefix();
     summary_->setText(prefix + (action ? action->localizedName(language_)
                                        : KeyboardShortcut::displayString(selection_.keyCode, selection_.flags)));
-    QString detail = action ? detailFor(action->id, language_) : QString();
+    QString detail = action ? texts_.actionDetail(action->id) : QString();
     if (detail.isEmpty()) {
-        detail =
-            selection_.isFunctionKey()
-                ? text("Fn 单独触发；选其它按键后可勾选修饰键", "Fn works alone; choose another key to add modifiers")
-                : text("保存后通过已配置的快捷操作触发", "Save, then use the configured trigger");
+        detail = selection_.isFunctionKey() ? texts_.functionKeyAlone() : texts_.saveThenTrigger();
     }
     detail_->setText(detail);
 }

@@ -5,11 +5,11 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 GestureRuleModel::GestureRuleModel(SettingsStore &store, AppText text, QObject *parent)
-    : RuleTableModel({text.pick(u"手势", u"Gesture"), text.pick(u"过滤", u"Filter"), text.pick(u"行为", u"Action"),
-                      text.pick(u"说明", u"Description"), QStringLiteral("\u26A1\uFE0F"),
-                      text.pick(u"启用", u"Enabled")},
+    : RuleTableModel({RuleEditorTexts(text).gesture(), RuleEditorTexts(text).filter(), RuleEditorTexts(text).action(),
+                      RuleEditorTexts(text).description(), QStringLiteral("\u26A1\uFE0F"),
+                      RuleEditorTexts(text).enabled()},
                      {gesture, filter, note}, {immediate, enabled}, parent),
-      store_(store), text_(text) {}
+      store_(store), text_(text), texts_(text) {}
 
 void GestureRuleModel::reload() {
     QList<MouseGestureRule> read = MouseGestureRuleDefaults::load(store_);
@@ -26,7 +26,7 @@ void GestureRuleModel::reload() {
 bool GestureRuleModel::hasUnreadableRules() const { return MouseGestureRuleDefaults::hasUnreadableRules(store_); }
 
 QString GestureRuleModel::actionTitle(const MouseGestureRule &rule) const {
-    if (!rule.hasValidShortcut()) return text_.pick(u"录制快捷键", u"Record Shortcut");
+    if (!rule.hasValidShortcut()) return texts_.recordShortcut();
     if (const auto action = SystemGestureAction::action(rule.keyCode, rule.modifierFlags))
         return action->localizedName(text_.language);
     return KeyboardShortcut::displayString(rule.keyCode, rule.modifierFlags);

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/MouseGestureRule.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/InputTools/RuleTableModel.h"
 #include "BrindleCore/Text/AppText.h"
 
@@ -45,5 +46,6 @@ private:
 
     SettingsStore &store_;
     AppText text_;
+    RuleEditorTexts texts_;
     QList<MouseGestureRule> rules_;
 };

@@ -7,10 +7,10 @@
 #include <QSet>
 
 KeyMappingRuleModel::KeyMappingRuleModel(SettingsStore &store, AppText text, QObject *parent)
-    : RuleTableModel({text.pick(u"原始快捷键", u"Original Shortcut"), text.pick(u"映射快捷键", u"Mapped Shortcut"),
-                      text.pick(u"说明", u"Description"), text.pick(u"启用", u"Enabled")},
+    : RuleTableModel({RuleEditorTexts(text).originalShortcut(), RuleEditorTexts(text).mappedShortcut(),
+                      RuleEditorTexts(text).description(), RuleEditorTexts(text).enabled()},
                      {note}, {enabled}, parent),
-      store_(store), text_(text) {}
+      store_(store), text_(text), texts_(text) {}
 
 qsizetype KeyMappingRuleModel::reload() {
     qsizetype reidentified = 0;
@@ -21,7 +21,7 @@ qsizetype KeyMappingRuleModel::reload() {
 bool KeyMappingRuleModel::hasUnreadableRules() const { return KeyMappingRuleStore::hasUnreadableRules(store_); }
 
 QString KeyMappingRuleModel::display(const std::optional<KeyMappingTrigger> &trigger) const {
-    if (!trigger) return text_.pick(u"未设置", u"Not Set");
+    if (!trigger) return texts_.notSet();
     if (const KeyMappingShortcut *chord = trigger->asShortcut())
         return KeyboardShortcut::displayString(chord->keyCode, chord->flags);
     const KeyMappingTrigger::ModifierTap &tap = *trigger->asModifierTap();
@@ -32,7 +32,7 @@ QString KeyMappingRuleModel::display(const std::optional<KeyMappingTrigger> &tri
 }
 
 QString KeyMappingRuleModel::display(const std::optional<KeyMappingShortcut> &target) const {
-    if (!target) return text_.pick(u"未设置", u"Not Set");
+    if (!target) return texts_.notSet();
     if (const auto action = SystemGestureAction::action(target->keyCode, target->flags))
         return action->localizedName(text_.language);
     return KeyboardShortcut::displayString(target->keyCode, target->flags);

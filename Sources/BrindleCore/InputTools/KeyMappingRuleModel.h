@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRule.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/InputTools/RuleTableModel.h"
 #include "BrindleCore/Text/AppText.h"
 
@@ -57,5 +58,6 @@ private:
 
     SettingsStore &store_;
     AppText text_;
+    RuleEditorTexts texts_;
     QList<KeyMappingRule> rules_;
 };

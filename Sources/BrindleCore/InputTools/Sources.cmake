@@ -15,6 +15,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ManualTriggerChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapGesture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapSequence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RuleEditorTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuleTableModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShortcutRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureDirection.cpp

@@ -35,7 +35,7 @@ constexpr QColor orange{0xFF, 0x95, 0x00};
 KeyMappingEditor::KeyMappingEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, KeyMappingTool tool,
                                    std::function<void(bool)> onEnabledChanged, std::function<void()> onGestureSaved,
                                    std::function<void()> onPermissionRefresh, QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text), scheduler_(scheduler), tool_(std::move(tool)),
+    : QObject(parent), defaults_(defaults), text_(text), texts_(text), scheduler_(scheduler), tool_(std::move(tool)),
       onEnabledChanged_(std::move(onEnabledChanged)), onGestureSaved_(std::move(onGestureSaved)),
       onPermissionRefresh_(std::move(onPermissionRefresh)), model_(defaults, text), capture_(scheduler) {
     connect(&model_, &KeyMappingRuleModel::rulesStored, this, &KeyMappingEditor::rulesStored);
@@ -49,10 +49,6 @@ KeyMappingEditor::~KeyMappingEditor() {
     if (manualPanel_) delete manualPanel_.data();
     // The page belongs to whichever window embeds it; one never embedded is ours.
     if (view_ && !view_->parentWidget()) delete view_.data();
-}
-
-QString KeyMappingEditor::tr2(const char *chinese, const char *english) const {
-    return text_.isEnglish() ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
 }
 
 QWidget *KeyMappingEditor::hostWindow() const {
@@ -78,17 +74,15 @@ void KeyMappingEditor::makeContentView() {
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(0);
 
-    enabledButton_ = new QCheckBox(tr2("启用全局按键映射", "Enable Global Key Mappings"));
+    enabledButton_ = new QCheckBox(texts_.enableKeyMappings());
     enabledButton_->setObjectName(QStringLiteral("keyMappingEnabledButton"));
     enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &KeyMappingEditor::toggleEnabled);
     column->addWidget(enabledButton_, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
-    QLabel *intro = SettingsLook::makeLabel(
-        tr2("点击快捷键录制；支持组合键和修饰键单击/双击，可配置多条映射。",
-            "Click a shortcut to record. Add multiple mappings using key combinations or modifier taps."),
-        13, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *intro =
+        SettingsLook::makeLabel(texts_.keyMappingIntro(), 13, QFont::Normal, SettingsLook::secondaryLabel());
     intro->setWordWrap(true);
     column->addWidget(intro);
     duplicateNotice_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, orange);
@@ -107,13 +101,13 @@ void KeyMappingEditor::makeContentView() {
     auto *add = new HelpButton;
     add->setObjectName(QStringLiteral("addRuleButton"));
     add->setIcon(symbolIcon(Symbol::plus, SettingsLook::label(), 16));
-    add->setToolTip(tr2("添加映射", "Add Mapping"));
+    add->setToolTip(texts_.addMapping());
     add->setAccessibleName(add->toolTip());
     connect(add, &QPushButton::clicked, this, &KeyMappingEditor::addRule);
     auto *remove = new HelpButton;
     remove->setObjectName(QStringLiteral("removeRuleButton"));
     remove->setIcon(symbolIcon(Symbol::minus, SettingsLook::label(), 16));
-    remove->setToolTip(tr2("移除所选映射", "Remove Selected Mapping"));
+    remove->setToolTip(texts_.removeSelectedMapping());
     remove->setAccessibleName(remove->toolTip());
     connect(remove, &QPushButton::clicked, this, &KeyMappingEditor::removeRule);
     for (HelpButton *button : {add, remove}) {
@@ -131,7 +125,7 @@ void KeyMappingEditor::makeContentView() {
     permissions->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     auto *open = new HelpButton;
     open->setObjectName(QStringLiteral("openPermissionsButton"));
-    open->setText(tr2("授权方法", "How to Allow"));
+    open->setText(texts_.howToAllow());
     open->setFont(SettingsLook::font(13));
     connect(open, &QPushButton::clicked, this, [this] {
         if (tool_.showPermissionHelp) tool_.showPermissionHelp();
@@ -143,13 +137,10 @@ void KeyMappingEditor::makeContentView() {
 void KeyMappingEditor::makeTable() {
     table_ = new RuleTableView(model_, Column::note);
     table_->setObjectName(QStringLiteral("keyMappingTable"));
-    const std::array<QString, 2> recordToolTips = {
-        tr2("录制原始快捷键，Esc 取消", "Record original shortcut; Esc to cancel"),
-        tr2("录制映射快捷键，Esc 取消", "Record mapped shortcut; Esc to cancel")};
+    const std::array<QString, 2> recordToolTips = {texts_.recordTriggerToolTip(), texts_.recordTargetToolTip()};
     for (const bool source : {true, false}) {
-        auto *delegate =
-            new ShortcutCellDelegate(*table_, {recordToolTips[source ? 0 : 1], tr2("按下快捷键…", "Press a shortcut…"),
-                                               tr2("手动设置快捷键", "Set Shortcut Manually")});
+        auto *delegate = new ShortcutCellDelegate(
+            *table_, {recordToolTips[source ? 0 : 1], texts_.pressAShortcut(), texts_.setShortcutManually()});
         connect(delegate, &ShortcutCellDelegate::recordClicked, this,
                 [this, source](const QModelIndex &index) { startRecording(index.row(), source); });
         connect(delegate, &ShortcutCellDelegate::manualClicked, this,
@@ -158,8 +149,8 @@ void KeyMappingEditor::makeTable() {
         shortcutDelegates_[source ? 0 : 1] = delegate;
     }
     table_->setColumnDelegate(Column::note, new TextCellDelegate(*table_, QStringLiteral("noteField")));
-    table_->setColumnDelegate(
-        Column::enabled, new CheckCellDelegate(*table_, QStringLiteral("ruleEnabledButton"), tr2("启用", "Enabled")));
+    table_->setColumnDelegate(Column::enabled,
+                              new CheckCellDelegate(*table_, QStringLiteral("ruleEnabledButton"), texts_.enabled()));
 }
 
 void KeyMappingEditor::didBecomeVisible() {
@@ -167,10 +158,7 @@ void KeyMappingEditor::didBecomeVisible() {
     stopRecording();
     // A stored list that repeated an id was read with new ids; the next save keeps them.
     const qsizetype reidentified = model_.reload();
-    duplicateNotice_->setText(
-        text_.isEnglish()
-            ? QStringLiteral("%1 mapping(s) repeated an earlier mapping's id and were given new ids.").arg(reidentified)
-            : QStringLiteral("有 %1 条映射与前面的映射 id 重复，已为其换用新 id。").arg(reidentified));
+    duplicateNotice_->setText(texts_.repeatedIds(reidentified));
     duplicateNotice_->setVisible(reidentified > 0);
     updateUnreadableNotice();
     refreshPermissionStatus();
@@ -234,15 +222,12 @@ bool KeyMappingEditor::commit(const KeyMappingRule &rule, int row) { return mode
 void KeyMappingEditor::showConflict(const KeyMappingRule &conflicting) {
     QWidget *window = hostWindow();
     if (!window) return;
-    const QString name = conflicting.note.isEmpty() ? tr2("原始快捷键", "Original Shortcut") : conflicting.note;
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  tr2("原始快捷键已被使用", "Original Shortcut Already Used"), QMessageBox::Ok, window);
+    const QString name = conflicting.note.isEmpty() ? texts_.originalShortcut() : conflicting.note;
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, QString(), texts_.originalShortcutUsed(), QMessageBox::Ok, window);
     alert->setObjectName(QStringLiteral("conflictAlert"));
-    alert->setInformativeText(
-        model_.display(conflicting.trigger) + QStringLiteral(" — ") + name + QLatin1Char('\n') +
-        tr2("请更换原始快捷键，或先停用已有映射。同一修饰键的单击与双击也不能同时启用。",
-            "Choose another original shortcut or disable the existing mapping. Single and double taps of the same "
-            "modifier also conflict."));
+    alert->setInformativeText(model_.display(conflicting.trigger) + QStringLiteral(" — ") + name + QLatin1Char('\n') +
+                              texts_.conflictAdvice());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();
@@ -330,23 +315,22 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
 
     manualType_ = new HelpPopUpButton(content);
     manualType_->setObjectName(QStringLiteral("manualType"));
-    manualType_->addItems({tr2("组合快捷键", "Key Combination"), tr2("修饰键单击", "Single Modifier Tap"),
-                           tr2("修饰键双击", "Double Modifier Tap")});
-    manualType_->setToolTip(tr2("选择快捷键类型", "Choose shortcut type"));
+    manualType_->addItems({texts_.keyCombination(), texts_.singleModifierTap(), texts_.doubleModifierTap()});
+    manualType_->setToolTip(texts_.chooseShortcutType());
     place(manualType_, 20, 222, 220, 28);
 
     manualKey_ = new HelpPopUpButton(content);
     manualKey_->setObjectName(QStringLiteral("manualKey"));
     for (const std::uint16_t code : ManualTriggerChoice::keyboardCodes())
         manualKey_->addItem(KeyboardShortcut::displayString(code, 0), int(code));
-    manualKey_->setToolTip(tr2("选择快捷键按键", "Choose shortcut key"));
+    manualKey_->setToolTip(texts_.chooseShortcutKey());
     place(manualKey_, 20, 178, 220, 28);
 
     manualModifierKey_ = new HelpPopUpButton(content);
     manualModifierKey_->setObjectName(QStringLiteral("manualModifierKey"));
     for (const std::uint16_t key : ManualTriggerChoice::gestureKeys())
         manualModifierKey_->addItem(text_.modifierTapGestureDisplay({key}, 1), int(key));
-    manualModifierKey_->setToolTip(tr2("选择触发手势的修饰键", "Choose modifier key for the trigger gesture"));
+    manualModifierKey_->setToolTip(texts_.chooseTapModifier());
     place(manualModifierKey_, 20, 178, 220, 28);
 
     static constexpr std::uint64_t flags[] = {KeyboardShortcut::controlFlag, KeyboardShortcut::optionFlag,
@@ -361,12 +345,12 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
 
     auto *cancel = new HelpButton(content);
     cancel->setObjectName(QStringLiteral("manualCancel"));
-    cancel->setText(tr2("取消", "Cancel"));
+    cancel->setText(texts_.cancel());
     place(cancel, 290, 16, 88, 28);
     connect(cancel, &QPushButton::clicked, this, &KeyMappingEditor::closeManual);
     auto *saveButton = new HelpButton(content);
     saveButton->setObjectName(QStringLiteral("manualSave"));
-    saveButton->setText(tr2("保存", "Save"));
+    saveButton->setText(texts_.save());
     saveButton->setDefault(true);
     place(saveButton, 388, 16, 88, 28);
     connect(saveButton, &QPushButton::clicked, this, &KeyMappingEditor::saveManual);
@@ -384,7 +368,7 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
 
     const QPointer<KeyMappingEditor> self(this);
     // Escape and the window manager's close are Cancel.
-    manualPanel_ = RuleEditorSheet::open(view_, content, tr2("原始快捷键", "Original Shortcut"), [self] {
+    manualPanel_ = RuleEditorSheet::open(view_, content, texts_.originalShortcut(), [self] {
         if (self) self->closeManual();
     });
     manualPanel_->setObjectName(QStringLiteral("manualTriggerSheet"));
@@ -405,7 +389,7 @@ void KeyMappingEditor::openTargetSheet(const KeyMappingRule &rule) {
             if (self) self->closeManual();
         });
     picker->resize(SystemActionPicker::pickerWidth, SystemActionPicker::pickerHeight);
-    manualPanel_ = RuleEditorSheet::open(view_, picker, tr2("映射快捷键", "Mapped Shortcut"), [self] {
+    manualPanel_ = RuleEditorSheet::open(view_, picker, texts_.mappedShortcut(), [self] {
         if (self) self->closeManual();
     });
     manualPanel_->setObjectName(QStringLiteral("targetSheet"));

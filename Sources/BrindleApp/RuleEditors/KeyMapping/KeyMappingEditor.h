@@ -106,13 +106,13 @@ private:
     void captured(const ShortcutRecorder::Recorded &recorded);
     void updateUnreadableNotice();
     QWidget *hostWindow() const;
-    QString tr2(const char *chinese, const char *english) const;
     void showConflict(const KeyMappingRule &conflicting);
     void openManualTriggerSheet(const KeyMappingRule &rule);
     void openTargetSheet(const KeyMappingRule &rule);
 
     SettingsStore &defaults_;
     AppText text_;
+    RuleEditorTexts texts_;
     Scheduler &scheduler_;
     KeyMappingTool tool_;
     std::function<void(bool)> onEnabledChanged_;
