@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -38,64 +39,13 @@ int order(const QString &id) {
     return index < 0 ? 100 : int(index);
 }
 
-QString symbolName(const QString &id) {
-    if (id == u"captureSelection") return QStringLiteral("viewfinder");
-    if (id == u"captureScreen" || id == u"sleepDisplay") return QStringLiteral("display");
-    if (id == u"recordScreen") return QStringLiteral("record.circle");
-    if (id == u"missionControl") return QStringLiteral("rectangle.3.group");
-    if (id == u"screenSaver") return QStringLiteral("moon");
-    return QStringLiteral("keyboard");
-}
-
-QPen line(const QColor &color) {
-    QPen pen(color, 1.5);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-// The tile symbols the settings window does not already draw, in an 18-unit box.
-bool drawTileSymbol(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(line(color));
-    p.setBrush(Qt::NoBrush);
-    if (name == u"viewfinder") {
-        for (const auto &[x, y, dx, dy] :
-             {std::array<qreal, 4>{2.5, 2.5, 1, 1}, {15.5, 2.5, -1, 1}, {2.5, 15.5, 1, -1}, {15.5, 15.5, -1, -1}}) {
-            p.drawLine(QPointF(x, y), QPointF(x + 4 * dx, y));
-            p.drawLine(QPointF(x, y), QPointF(x, y + 4 * dy));
-        }
-        p.drawEllipse(QRectF(7, 7, 4, 4));
-    } else if (name == u"record.circle") {
-        p.drawEllipse(QRectF(2, 2, 14, 14));
-        p.setBrush(color);
-        p.drawEllipse(QRectF(5.5, 5.5, 7, 7));
-    } else if (name == u"rectangle.3.group") {
-        p.drawRoundedRect(QRectF(1.5, 3, 9, 6), 1.2, 1.2);
-        p.drawRoundedRect(QRectF(12, 3, 4.5, 6), 1.2, 1.2);
-        p.drawRoundedRect(QRectF(1.5, 11, 15, 4.5), 1.2, 1.2);
-    } else if (name == u"checkmark.circle.fill") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(1, 1, 16, 16));
-        p.setPen(line(Qt::white));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(5.5, 9.2), QPointF(8, 11.7), QPointF(12.5, 6.5)}));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Draws a symbol into `rect` in `color`; nothing for a name no one draws.
-void drawSymbol(QPainter &painter, const QString &name, const QColor &color, const QRectF &rect) {
-    painter.save();
-    painter.translate(rect.topLeft());
-    painter.scale(rect.width() / 18.0, rect.height() / 18.0);
-    const bool drawn = drawTileSymbol(painter, name, color);
-    painter.restore();
-    if (drawn) return;
-    const QIcon icon = SettingsLook::symbol(name, color, int(rect.width()));
-    if (!icon.isNull()) icon.paint(&painter, rect.toRect());
+Symbol tileSymbol(const QString &id) {
+    if (id == u"captureSelection") return Symbol::viewfinder;
+    if (id == u"captureScreen" || id == u"sleepDisplay") return Symbol::display;
+    if (id == u"recordScreen") return Symbol::recordCircle;
+    if (id == u"missionControl") return Symbol::rectangleThreeGroup;
+    if (id == u"screenSaver") return Symbol::moonZzz;
+    return Symbol::keyboard;
 }
 
 } // namespace
@@ -103,8 +53,7 @@ void drawSymbol(QPainter &painter, const QString &name, const QColor &color, con
 // One system action as a large tile: the tile draws itself whole, selected or not.
 class ActionTileButton final : public QAbstractButton {
 public:
-    ActionTileButton(const QString &title, const QString &symbol, QWidget *parent)
-        : QAbstractButton(parent), symbol_(symbol) {
+    ActionTileButton(const QString &title, Symbol symbol, QWidget *parent) : QAbstractButton(parent), symbol_(symbol) {
         setText(title);
         setAccessibleName(title);
         setFont(SettingsLook::font(16, QFont::Medium));
@@ -133,13 +82,15 @@ protected:
         p.setPen(QPen(selected_ ? accent : SettingsLook::separator(), 1));
         p.drawPath(path);
         const QColor foreground = selected_ ? accent : SettingsLook::label();
-        drawSymbol(p, symbol_, foreground, QRectF(16, (height() - 26) / 2.0, 26, 26));
+        // The panels' moon fills its whole box, the line drawings leave a margin: it is drawn smaller to match.
+        Symbols::draw(p, symbol_, QRectF(16, (height() - 26) / 2.0, 26, 26), symbol_ == Symbol::moonZzz ? 22 : 26,
+                      foreground);
         p.setPen(foreground);
         p.setFont(font());
         p.drawText(QRectF(52, (height() - 22) / 2.0, width() - 78, 24), Qt::AlignLeft | Qt::AlignVCenter, text());
         if (selected_)
-            drawSymbol(p, QStringLiteral("checkmark.circle.fill"), accent,
-                       QRectF(width() - 28, (height() - 18) / 2.0, 18, 18));
+            Symbols::draw(p, Symbol::checkmarkCircleFill, QRectF(width() - 28, (height() - 18) / 2.0, 18, 18), 18,
+                          accent);
         if (hasFocus()) {
             p.setPen(QPen(accent, 2));
             p.setBrush(Qt::NoBrush);
@@ -148,7 +99,7 @@ protected:
     }
 
 private:
-    QString symbol_;
+    Symbol symbol_;
     bool selected_ = false;
 };
 
@@ -197,27 +148,13 @@ QRect fromBottomLeft(int x, int y, int width, int height) {
     return QRect(x, SystemActionPicker::pickerHeight - y - height, width, height);
 }
 
-QString detailFor(const QString &id, AppLanguage language) {
-    const bool english = language == AppLanguage::english;
-    if (id == u"captureSelection")
-        return english ? QStringLiteral("Select and copy to clipboard") : QStringLiteral("选取后复制到剪贴板");
-    if (id == u"captureScreen")
-        return english ? QStringLiteral("Copy screen to clipboard") : QStringLiteral("全屏复制到剪贴板");
-    if (id == u"recordScreen")
-        return english ? QStringLiteral("Start or stop the desktop's recording")
-                       : QStringLiteral("开始或停止桌面自带的录屏");
-    if (id == u"minimizeWindow")
-        return english ? QStringLiteral("Through the window manager") : QStringLiteral("由窗口管理器最小化当前窗口");
-    return {};
-}
-
 } // namespace
 
 SystemActionPicker::SystemActionPicker(KeyMappingShortcut selection, AppLanguage language,
                                        std::function<void(KeyMappingShortcut)> onSave, std::function<void()> onCancel,
                                        QWidget *parent)
-    : QWidget(parent), selection_(selection), language_(language), onSave_(std::move(onSave)),
-      onCancel_(std::move(onCancel)) {
+    : QWidget(parent), selection_(selection), language_(language), texts_(AppText{language}),
+      onSave_(std::move(onSave)), onCancel_(std::move(onCancel)) {
     setObjectName(QStringLiteral("systemActionPicker"));
     setFixedSize(pickerWidth, pickerHeight);
     setPalette(SettingsLook::palette());
@@ -239,21 +176,16 @@ const QList<std::uint16_t> &SystemActionPicker::keyCodes() {
     return codes;
 }
 
-QString SystemActionPicker::text(const char *chinese, const char *english) const {
-    return QString::fromUtf8(language_ == AppLanguage::english ? english : chinese);
-}
-
 void SystemActionPicker::build() {
     const QColor label = SettingsLook::label();
     const QColor secondary = SettingsLook::secondaryLabel();
-    placedLabel(this, text("选择动作", "Choose Action"), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
+    placedLabel(this, texts_.chooseAction(), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
                 Qt::AlignCenter)
         ->setObjectName(QStringLiteral("pickerTitle"));
-    placedLabel(this, text("右键快捷键与按键映射共用", "Shared by mouse gestures and key mappings"),
-                fromBottomLeft(24, 487, 592, 22), 13, QFont::Normal, secondary, Qt::AlignCenter);
+    placedLabel(this, texts_.pickerSubtitle(), fromBottomLeft(24, 487, 592, 22), 13, QFont::Normal, secondary,
+                Qt::AlignCenter);
     separatorLine(this, fromBottomLeft(24, 470, 592, 1).y());
-    placedLabel(this, text("常用系统动作", "Common System Actions"), fromBottomLeft(24, 432, 570, 24), 17,
-                QFont::DemiBold, label);
+    placedLabel(this, texts_.commonSystemActions(), fromBottomLeft(24, 432, 570, 24), 17, QFont::DemiBold, label);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("actionTiles"));
@@ -278,7 +210,7 @@ void SystemActionPicker::build() {
     document->setFixedSize(573, int((actions.size() + 1) / 2) * tileRowStep);
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const SystemGestureAction::Definition &action = actions[i];
-        auto *tile = new ActionTileButton(action.localizedName(language_), symbolName(action.id), document);
+        auto *tile = new ActionTileButton(action.localizedName(language_), tileSymbol(action.id), document);
         tile->setObjectName(QStringLiteral("actionTile_") + action.id);
         tile->setProperty("tag", int(action.keyCode));
         tile->move(int(i % 2) * tileColumnStep, int(i / 2) * tileRowStep);
@@ -289,8 +221,7 @@ void SystemActionPicker::build() {
     scroll_->setWidget(document);
 
     separatorLine(this, fromBottomLeft(24, 184, 592, 1).y());
-    placedLabel(this, text("自定义组合键", "Custom Shortcut"), fromBottomLeft(24, 147, 580, 24), 17, QFont::DemiBold,
-                label);
+    placedLabel(this, texts_.customShortcut(), fromBottomLeft(24, 147, 580, 24), 17, QFont::DemiBold, label);
     const std::array<int, 4> checkboxX = {24, 142, 260, 378};
     for (std::size_t i = 0; i < modifierTitles.size(); ++i) {
         auto *box = new QCheckBox(KeyboardShortcut::modifierName(modifierFlags[i]), this);
@@ -319,14 +250,14 @@ void SystemActionPicker::build() {
     detail_ = placedLabel(this, {}, fromBottomLeft(24, 24, 370, 21), 12, QFont::Normal, secondary);
     detail_->setObjectName(QStringLiteral("pickerDetail"));
 
-    auto *cancel = new QPushButton(text("取消", "Cancel"), this);
+    auto *cancel = new QPushButton(texts_.cancel(), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
     cancel->setFont(SettingsLook::font(13));
     cancel->setPalette(SettingsLook::palette());
     cancel->setAutoDefault(false);
     cancel->setGeometry(fromBottomLeft(414, 26, 90, 36));
     connect(cancel, &QPushButton::clicked, this, &SystemActionPicker::cancelSelection);
-    auto *save = new PrimaryActionButton(text("保存", "Save"), this);
+    auto *save = new PrimaryActionButton(texts_.save(), this);
     save->setObjectName(QStringLiteral("pickerSave"));
     save->setFont(SettingsLook::font(15));
     save->setAutoDefault(false);
@@ -361,15 +292,12 @@ void SystemActionPicker::refresh() {
         box->setChecked(!action && (selection_.flags & modifierFlags[std::size_t(i)]) != 0);
         box->setEnabled(!selection_.isFunctionKey());
     }
-    const QString prefix = text("当前选择：", "Selected: ");
+    const QString prefix = texts_.selectedPrefix();
     summary_->setText(prefix + (action ? action->localizedName(language_)
                                        : KeyboardShortcut::displayString(selection_.keyCode, selection_.flags)));
-    QString detail = action ? detailFor(action->id, language_) : QString();
+    QString detail = action ? texts_.actionDetail(action->id) : QString();
     if (detail.isEmpty()) {
-        detail =
-            selection_.isFunctionKey()
-                ? text("Fn 单独触发；选其它按键后可勾选修饰键", "Fn works alone; choose another key to add modifiers")
-                : text("保存后通过已配置的快捷操作触发", "Save, then use the configured trigger");
+        detail = selection_.isFunctionKey() ? texts_.functionKeyAlone() : texts_.saveThenTrigger();
     }
     detail_->setText(detail);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/InputTools/KeyMappingShortcut.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QList>
@@ -44,10 +45,10 @@ private:
     void selectCustom();
     void saveSelection();
     void cancelSelection();
-    QString text(const char *chinese, const char *english) const;
 
     KeyMappingShortcut selection_;
     AppLanguage language_;
+    RuleEditorTexts texts_;
     std::function<void(KeyMappingShortcut)> onSave_;
     std::function<void()> onCancel_;
     QLabel *summary_ = nullptr;

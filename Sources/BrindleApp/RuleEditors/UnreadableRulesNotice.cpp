@@ -1,6 +1,7 @@
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
 
 #include <QLabel>
@@ -33,10 +34,7 @@ void update(QLabel &notice, bool tableEmpty, bool unreadable, const SettingsStor
     // Until the next save the text is still under its own key; after it, under the backup key.
     const QString backup = UnreadableSettingBackup::backupKey(key);
     const QString holder = store.contains(backup) ? backup : key;
-    notice.setText(text.pick(u"已保存的规则无法读取，所以这里是空的。原内容没有删除，保留在设置文件的“%1”项中。",
-                             u"The stored rules could not be read, so this list is empty. They were not deleted: "
-                             u"the settings file keeps them under “%1”.")
-                       .arg(holder));
+    notice.setText(RuleEditorTexts(text).unreadableRules().arg(holder));
     notice.show();
 }
 

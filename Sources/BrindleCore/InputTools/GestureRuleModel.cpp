@@ -5,34 +5,34 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 GestureRuleModel::GestureRuleModel(SettingsStore &store, AppText text, QObject *parent)
-    : QAbstractTableModel(parent), store_(store), text_(text) {}
+    : RuleTableModel({RuleEditorTexts(text).gesture(), RuleEditorTexts(text).filter(), RuleEditorTexts(text).action(),
+                      RuleEditorTexts(text).description(), QStringLiteral("\u26A1\uFE0F"),
+                      RuleEditorTexts(text).enabled()},
+                     {gesture, filter, note}, {immediate, enabled}, parent),
+      store_(store), text_(text), texts_(text) {}
 
 void GestureRuleModel::reload() {
-    beginResetModel();
-    rules_ = MouseGestureRuleDefaults::load(store_);
+    QList<MouseGestureRule> read = MouseGestureRuleDefaults::load(store_);
     bool repaired = false;
-    for (MouseGestureRule &rule : rules_) {
+    for (MouseGestureRule &rule : read) {
         if (!rule.gesture.isEmpty()) continue;
         rule.gesture = {MouseGestureDirection::down};
         repaired = true;
     }
-    endResetModel();
+    resetTo(rules_, std::move(read));
     if (repaired) store();
 }
 
 bool GestureRuleModel::hasUnreadableRules() const { return MouseGestureRuleDefaults::hasUnreadableRules(store_); }
 
 QString GestureRuleModel::actionTitle(const MouseGestureRule &rule) const {
-    if (!rule.hasValidShortcut()) return text_.pick(u"录制快捷键", u"Record Shortcut");
+    if (!rule.hasValidShortcut()) return texts_.recordShortcut();
     if (const auto action = SystemGestureAction::action(rule.keyCode, rule.modifierFlags))
         return action->localizedName(text_.language);
     return KeyboardShortcut::displayString(rule.keyCode, rule.modifierFlags);
 }
 
-void GestureRuleModel::store() {
-    MouseGestureRuleDefaults::save(rules_, store_);
-    Q_EMIT rulesStored();
-}
+void GestureRuleModel::save() { MouseGestureRuleDefaults::save(rules_, store_); }
 
 int GestureRuleModel::addRule() {
     MouseGestureRule rule;
@@ -40,35 +40,12 @@ int GestureRuleModel::addRule() {
     rule.gesture = {MouseGestureDirection::down};
     rule.appFilter = QStringLiteral("*");
     rule.isEnabled = true;
-    const int row = int(rules_.size());
-    beginInsertRows({}, row, row);
-    rules_.append(rule);
-    endInsertRows();
-    store();
-    return row;
+    return append(rules_, rule);
 }
 
-bool GestureRuleModel::removeRule(int row) {
-    if (!isValidRow(row)) return false;
-    beginRemoveRows({}, row, row);
-    rules_.removeAt(row);
-    endRemoveRows();
-    store();
-    return true;
-}
+bool GestureRuleModel::removeRule(int row) { return removeAt(rules_, row); }
 
-bool GestureRuleModel::replaceRule(int row, const MouseGestureRule &rule) {
-    if (!isValidRow(row)) return false;
-    if (rules_[row] == rule) return true;
-    rules_[row] = rule;
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount_ - 1));
-    store();
-    return true;
-}
-
-int GestureRuleModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rules_.size()); }
-
-int GestureRuleModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columnCount_; }
+bool GestureRuleModel::replaceRule(int row, const MouseGestureRule &rule) { return replaceAt(rules_, row, rule); }
 
 QVariant GestureRuleModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || !isValidRow(index.row())) return {};
@@ -77,6 +54,12 @@ QVariant GestureRuleModel::data(const QModelIndex &index, int role) const {
     const bool edited = role == Qt::DisplayRole || role == Qt::EditRole;
     switch (index.column()) {
     case gesture:
+        if (role == Qt::EditRole) {
+            QStringList strokes;
+            for (const MouseGestureDirection direction : rule.gesture)
+                strokes << MouseGestureDirections::toRawValue(direction);
+            return strokes;
+        }
         return shown ? QVariant(rule.displayGesture()) : QVariant();
     case filter:
         return edited ? QVariant(rule.appFilter) : QVariant();
@@ -85,9 +68,9 @@ QVariant GestureRuleModel::data(const QModelIndex &index, int role) const {
     case note:
         return edited ? QVariant(rule.note) : QVariant();
     case immediate:
-        return role == Qt::CheckStateRole ? QVariant(rule.firesImmediately ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? checkState(rule.firesImmediately) : QVariant();
     case enabled:
-        return role == Qt::CheckStateRole ? QVariant(rule.isEnabled ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? checkState(rule.isEnabled) : QVariant();
     default:
         return {};
     }
@@ -96,45 +79,28 @@ QVariant GestureRuleModel::data(const QModelIndex &index, int role) const {
 bool GestureRuleModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (!index.isValid() || !isValidRow(index.row())) return false;
     MouseGestureRule changed = rules_[index.row()];
-    const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
-    if (index.column() == filter && role == Qt::EditRole)
+    const bool checked = isChecked(value);
+    if (index.column() == gesture && role == Qt::EditRole) {
+        // One or two strokes of the eight directions; anything else is refused.
+        QList<MouseGestureDirection> strokes;
+        for (const QString &raw : value.toStringList()) {
+            const std::optional<MouseGestureDirection> direction = MouseGestureDirections::fromRawValue(raw);
+            if (!direction) return false;
+            strokes << *direction;
+        }
+        if (strokes.isEmpty() || strokes.size() > 2) return false;
+        changed.gesture = strokes;
+    } else if (index.column() == filter && role == Qt::EditRole) {
         // Kept exactly as typed: blanks around "|" are the user's to keep.
         changed.appFilter = value.toString();
-    else if (index.column() == note && role == Qt::EditRole)
+    } else if (index.column() == note && role == Qt::EditRole) {
         changed.note = value.toString();
-    else if (index.column() == immediate && role == Qt::CheckStateRole)
+    } else if (index.column() == immediate && role == Qt::CheckStateRole) {
         changed.firesImmediately = checked;
-    else if (index.column() == enabled && role == Qt::CheckStateRole)
+    } else if (index.column() == enabled && role == Qt::CheckStateRole) {
         changed.isEnabled = checked;
-    else
+    } else {
         return false;
-    return replaceRule(index.row(), changed);
-}
-
-Qt::ItemFlags GestureRuleModel::flags(const QModelIndex &index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == filter || index.column() == note) flags |= Qt::ItemIsEditable;
-    if (index.column() == immediate || index.column() == enabled) flags |= Qt::ItemIsUserCheckable;
-    return flags;
-}
-
-QVariant GestureRuleModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-    case gesture:
-        return text_.pick(u"手势", u"Gesture");
-    case filter:
-        return text_.pick(u"过滤", u"Filter");
-    case action:
-        return text_.pick(u"行为", u"Action");
-    case note:
-        return text_.pick(u"说明", u"Description");
-    case immediate:
-        return QStringLiteral("\u26A1\uFE0F");
-    case enabled:
-        return text_.pick(u"启用", u"Enabled");
-    default:
-        return {};
     }
+    return replaceRule(index.row(), changed);
 }

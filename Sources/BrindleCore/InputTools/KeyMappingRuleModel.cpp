@@ -8,18 +8,21 @@
 #include <QSet>
 
 KeyMappingRuleModel::KeyMappingRuleModel(SettingsStore &store, AppText text, QObject *parent)
-    : QAbstractTableModel(parent), store_(store), text_(text) {}
+    : RuleTableModel({RuleEditorTexts(text).originalShortcut(), RuleEditorTexts(text).mappedShortcut(),
+                      RuleEditorTexts(text).description(), RuleEditorTexts(text).enabled()},
+                     {note}, {enabled}, parent),
+      store_(store), text_(text), texts_(text) {}
 
-void KeyMappingRuleModel::reload() {
-    beginResetModel();
-    rules_ = KeyMappingRuleStore::load(store_);
-    endResetModel();
+qsizetype KeyMappingRuleModel::reload() {
+    qsizetype reidentified = 0;
+    resetTo(rules_, KeyMappingRuleStore::load(store_, &QUuid::createUuid, &reidentified));
+    return reidentified;
 }
 
 bool KeyMappingRuleModel::hasUnreadableRules() const { return KeyMappingRuleStore::hasUnreadableRules(store_); }
 
 QString KeyMappingRuleModel::display(const std::optional<KeyMappingTrigger> &trigger) const {
-    if (!trigger) return text_.pick(u"未设置", u"Not Set");
+    if (!trigger) return texts_.notSet();
     if (const KeyMappingShortcut *chord = trigger->asShortcut())
         return KeyboardShortcut::displayString(chord->keyCode, chord->flags);
     const KeyMappingTrigger::ModifierTap &tap = *trigger->asModifierTap();
@@ -30,49 +33,41 @@ QString KeyMappingRuleModel::display(const std::optional<KeyMappingTrigger> &tri
 }
 
 QString KeyMappingRuleModel::display(const std::optional<KeyMappingShortcut> &target) const {
-    if (!target) return text_.pick(u"未设置", u"Not Set");
+    if (!target) return texts_.notSet();
     if (const auto action = SystemGestureAction::action(target->keyCode, target->flags))
         return action->localizedName(text_.language);
     const QString shown = KeyboardShortcut::displayString(target->keyCode, target->flags);
     return SendableTarget::display(*target, shown, text_);
 }
 
-void KeyMappingRuleModel::store() {
-    KeyMappingRuleStore::save(rules_, store_);
-    Q_EMIT rulesStored();
-}
+void KeyMappingRuleModel::save() { KeyMappingRuleStore::save(rules_, store_); }
 
 int KeyMappingRuleModel::addRule() {
-    const int row = int(rules_.size());
-    beginInsertRows({}, row, row);
-    rules_.append(KeyMappingRule{QUuid::createUuid(), std::nullopt, std::nullopt, QString(), true});
-    endInsertRows();
-    store();
-    return row;
+    return append(rules_, KeyMappingRule{QUuid::createUuid(), std::nullopt, std::nullopt, QString(), true});
 }
 
-bool KeyMappingRuleModel::removeRule(int row) {
-    if (!isValidRow(row)) return false;
-    beginRemoveRows({}, row, row);
-    rules_.removeAt(row);
-    endRemoveRows();
-    store();
-    return true;
-}
+bool KeyMappingRuleModel::removeRule(int row) { return removeAt(rules_, row); }
 
 bool KeyMappingRuleModel::replaceRule(int row, const KeyMappingRule &rule) {
     if (!isValidRow(row)) return false;
+    if (rule.target && !SendableTarget::isSendable(*rule.target) && rule.target != rules_[row].target) {
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        Q_EMIT targetRefused(SendableTarget::refusalReason(text_));
+        return false;
+    }
+    // Only a new trigger or a rule switched on can bring a conflict: a note is always taken, even
+    // beside rules stored in conflict already.
+    const bool mayConflict = rule.trigger != rules_[row].trigger || rule.isEnabled != rules_[row].isEnabled;
     QList<KeyMappingRule> others = rules_;
     others.removeAt(row);
-    if (const std::optional<KeyMappingRule> conflicting = KeyMappingRule::conflictingRule(rule, others)) {
+    if (const std::optional<KeyMappingRule> conflicting =
+            mayConflict ? KeyMappingRule::conflictingRule(rule, others) : std::nullopt) {
+        // Views that took the change already show the stored rule again.
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
         Q_EMIT refused(*conflicting);
         return false;
     }
-    if (rules_[row] == rule) return true;
-    rules_[row] = rule;
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount_ - 1));
-    store();
-    return true;
+    return replaceAt(rules_, row, rule);
 }
 
 bool KeyMappingRuleModel::setTrigger(int row, const std::optional<KeyMappingTrigger> &trigger) {
@@ -84,18 +79,10 @@ bool KeyMappingRuleModel::setTrigger(int row, const std::optional<KeyMappingTrig
 
 bool KeyMappingRuleModel::setTarget(int row, const std::optional<KeyMappingShortcut> &target) {
     if (!isValidRow(row)) return false;
-    if (target && !SendableTarget::isSendable(*target) && target != rules_[row].target) {
-        Q_EMIT targetRefused(SendableTarget::refusalReason(text_));
-        return false;
-    }
     KeyMappingRule changed = rules_[row];
     changed.target = target;
     return replaceRule(row, changed);
 }
-
-int KeyMappingRuleModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rules_.size()); }
-
-int KeyMappingRuleModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columnCount_; }
 
 QVariant KeyMappingRuleModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || !isValidRow(index.row())) return {};
@@ -108,7 +95,7 @@ QVariant KeyMappingRuleModel::data(const QModelIndex &index, int role) const {
     case note:
         return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(rule.note) : QVariant();
     case enabled:
-        return role == Qt::CheckStateRole ? QVariant(rule.isEnabled ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? checkState(rule.isEnabled) : QVariant();
     default:
         return {};
     }
@@ -121,33 +108,9 @@ bool KeyMappingRuleModel::setData(const QModelIndex &index, const QVariant &valu
         // Kept exactly as typed.
         changed.note = value.toString();
     } else if (index.column() == enabled && role == Qt::CheckStateRole) {
-        changed.isEnabled = value.value<Qt::CheckState>() == Qt::Checked;
+        changed.isEnabled = isChecked(value);
     } else {
         return false;
     }
     return replaceRule(index.row(), changed);
-}
-
-Qt::ItemFlags KeyMappingRuleModel::flags(const QModelIndex &index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == note) flags |= Qt::ItemIsEditable;
-    if (index.column() == enabled) flags |= Qt::ItemIsUserCheckable;
-    return flags;
-}
-
-QVariant KeyMappingRuleModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-    case source:
-        return text_.pick(u"原始快捷键", u"Original Shortcut");
-    case target:
-        return text_.pick(u"映射快捷键", u"Mapped Shortcut");
-    case note:
-        return text_.pick(u"说明", u"Description");
-    case enabled:
-        return text_.pick(u"启用", u"Enabled");
-    default:
-        return {};
-    }
 }

@@ -16,6 +16,8 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapGesture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifierTapSequence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SendableTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RuleEditorTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RuleTableModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShortcutRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGestureDirection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseGesturePoint.h

@@ -35,28 +35,6 @@ SystemActionCommand activateGnomeScreenSaver() {
                           {true}};
 }
 
-// Where the compositor owns the screens (Wayland or not), it turns them off; DPMS through xset
-// does nothing under Xwayland.
-SystemActionCommand gnomeDisplayOff() {
-    return SessionBusCall{QStringLiteral("org.gnome.Mutter.DisplayConfig"),
-                          QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
-                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                          QStringLiteral("Set"),
-                          {QStringLiteral("org.gnome.Mutter.DisplayConfig"), QStringLiteral("PowerSaveMode"),
-                           QVariant::fromValue(QDBusVariant(3))}};
-}
-
-SystemActionCommand kdeDisplayOff() {
-    return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
-                          QStringLiteral("/component/org_kde_powerdevil"),
-                          QStringLiteral("org.kde.kglobalaccel.Component"),
-                          QStringLiteral("invokeShortcut"),
-                          {QStringLiteral("Turn Off Screen")}};
-}
-
-// Elsewhere, DPMS off on X11.
-SystemActionCommand displayOff() { return program("xset", {"dpms", "force", "off"}); }
-
 std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
     if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
     if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
@@ -69,7 +47,6 @@ std::optional<SystemActionCommand> gnomeCommand(const QString &id) {
                               {QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
                                QVariant::fromValue(QDBusVariant(true))}};
     if (id == u"screenSaver") return activateGnomeScreenSaver();
-    if (id == u"sleepDisplay") return gnomeDisplayOff();
     if (id == u"minimizeWindow") return MinimizeActiveWindow{};
     return std::nullopt;
 }
@@ -87,7 +64,6 @@ std::optional<SystemActionCommand> kdeCommand(const QString &id) {
                               QStringLiteral("invokeShortcut"),
                               {QStringLiteral("Expose")}};
     if (id == u"screenSaver") return activateScreenSaver();
-    if (id == u"sleepDisplay") return kdeDisplayOff();
     // KWin's own shortcut action, on X11 and Wayland alike.
     if (id == u"minimizeWindow")
         return SessionBusCall{QStringLiteral("org.kde.kglobalaccel"),
@@ -103,13 +79,15 @@ std::optional<SystemActionCommand> otherCommand(const QString &id) {
     if (id == u"captureSelection") return program("gnome-screenshot", {"--area", "--clipboard"});
     if (id == u"captureScreen") return program("gnome-screenshot", {"--clipboard"});
     if (id == u"screenSaver") return program("xdg-screensaver", {"activate"});
-    if (id == u"sleepDisplay") return displayOff();
     if (id == u"minimizeWindow") return MinimizeActiveWindow{};
     return std::nullopt;
 }
 } // namespace
 
 std::optional<SystemActionCommand> systemActionCommand(DesktopKind desktop, const QString &actionId) {
+    // One way to turn the display off, shared with the panel's button: it knows which of the
+    // compositor's power saving, KDE's action and X11's DPMS the session really has.
+    if (actionId == u"sleepDisplay") return DisplayPowerOff{};
     switch (desktop) {
     case DesktopKind::gnome:
         return gnomeCommand(actionId);
@@ -125,6 +103,12 @@ void DesktopSystemActionRunner::run(const SystemGestureAction::Definition &actio
     const auto command = systemActionCommand(desktop_, action.id);
     if (!command) {
         if (unavailable_) unavailable_(action);
+        return;
+    }
+    if (std::holds_alternative<DisplayPowerOff>(*command)) {
+        displayPower_.turnOff([handler = unavailable_, action](bool succeeded) {
+            if (!succeeded && handler) handler(action);
+        });
         return;
     }
     launcher_.launch(*command, [handler = unavailable_, action] {

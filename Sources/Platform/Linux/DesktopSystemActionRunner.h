@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/Environment.h"
+#include "Platform/Power/DisplayPower.h"
 #include "Platform/SystemActions/SystemActionRunner.h"
 
 #include <QString>
@@ -48,8 +49,14 @@ struct MinimizeActiveWindow {
     bool operator==(const MinimizeActiveWindow &) const = default;
 };
 
-using SystemActionCommand =
-    std::variant<ProgramCall, SessionBusCall, ShellScreencast, SpectacleRecording, MinimizeActiveWindow>;
+// The display turned off the way the panel's button does it: whatever the session offers, tried in
+// turn, and failure reported when none of them worked.
+struct DisplayPowerOff {
+    bool operator==(const DisplayPowerOff &) const = default;
+};
+
+using SystemActionCommand = std::variant<ProgramCall, SessionBusCall, ShellScreencast, SpectacleRecording,
+                                         MinimizeActiveWindow, DisplayPowerOff>;
 
 // The table of one desktop: none where the desktop has no such action.
 std::optional<SystemActionCommand> systemActionCommand(DesktopKind desktop, const QString &actionId);
@@ -65,8 +72,8 @@ public:
 
 class DesktopSystemActionRunner final : public SystemActionRunner {
 public:
-    DesktopSystemActionRunner(DesktopKind desktop, SystemActionCommandLauncher &launcher)
-        : desktop_(desktop), launcher_(launcher) {}
+    DesktopSystemActionRunner(DesktopKind desktop, SystemActionCommandLauncher &launcher, DisplayPower &displayPower)
+        : desktop_(desktop), launcher_(launcher), displayPower_(displayPower) {}
 
     void run(const SystemGestureAction::Definition &action) override;
     void setOnUnavailable(UnavailableHandler handler) override { unavailable_ = std::move(handler); }
@@ -74,5 +81,6 @@ public:
 private:
     DesktopKind desktop_;
     SystemActionCommandLauncher &launcher_;
+    DisplayPower &displayPower_;
     UnavailableHandler unavailable_;
 };

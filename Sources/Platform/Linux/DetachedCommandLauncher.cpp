@@ -78,6 +78,11 @@ void DetachedCommandLauncher::launch(const SystemActionCommand &command, std::fu
         });
         return;
     }
+    // The runner turns the display off through its display power; nothing here can.
+    if (std::holds_alternative<DisplayPowerOff>(command)) {
+        if (failed) failed();
+        return;
+    }
     const QStringList folders = searchPath_.split(u':', Qt::SkipEmptyParts);
     if (std::holds_alternative<SpectacleRecording>(command)) {
         QThreadPool::globalInstance()->start([folders, failed] {

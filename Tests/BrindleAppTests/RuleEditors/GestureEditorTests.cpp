@@ -1,4 +1,5 @@
 #include "BrindleApp/RuleEditors/GestureEditor.h"
+#include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,7 +106,8 @@ protected:
     QList<MouseGestureRule> stored() const { return MouseGestureRuleDefaults::load(defaults); }
     void store(const QList<MouseGestureRule> &rules) { MouseGestureRuleDefaults::save(rules, defaults); }
 
-    QTableWidget *table() const { return editor->table(); }
+    RuleTableView *table() const { return editor->table(); }
+    int rowCount() const { return table()->model()->rowCount(); }
     template <typename T> T *inCell(int row, Column column, const QString &name = {}) const {
         QWidget *cell = table()->cellWidget(row, int(column));
         EXPECT_NE(cell, nullptr) << row << " " << int(column);
@@ -121,7 +122,7 @@ protected:
         return found;
     }
     QAbstractButton *actionButton(int row) const {
-        return inCell<QAbstractButton>(row, Column::action, QStringLiteral("recordShortcutButton"));
+        return inCell<QAbstractButton>(row, Column::action, QStringLiteral("recordButton"));
     }
     void choose(QComboBox *menu, const QString &title) const {
         const int index = menu->findText(title);
@@ -129,11 +130,12 @@ protected:
         menu->setCurrentIndex(index);
         Q_EMIT menu->activated(index);
     }
-    // A key press as X11 reports it: the kernel's key code plus 8.
+    // A key pressed and released as X11 reports it to the window: the kernel's key code plus 8.
     void press(int key, quint32 evdevCode, Qt::KeyboardModifiers modifiers) const {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window->window();
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, evdevCode + 8, 0, 0);
-        QApplication::sendEvent(target, &event);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, evdevCode + 8, 0, 0);
+            QApplication::sendEvent(window->window()->windowHandle(), &event);
+        }
     }
     static QMessageBox *visibleMessageBox() {
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -193,7 +195,7 @@ TEST_F(GestureEditorTests, ShowingThePageRepairsEmptyGesturesOnceAndStoresThem) 
 TEST_F(GestureEditorTests, NothingStoredShowsTheDefaultRulesWithoutWritingThem) {
     open();
     EXPECT_EQ(editor->rules(), MouseGestureRuleDefaults::rules());
-    EXPECT_EQ(table()->rowCount(), MouseGestureRuleDefaults::rules().size());
+    EXPECT_EQ(rowCount(), MouseGestureRuleDefaults::rules().size());
     EXPECT_FALSE(defaults.value(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey)).has_value());
 }
 
@@ -217,7 +219,7 @@ TEST_F(GestureEditorTests, AddingAndRemovingRulesStoresEachChangeAtOnce) {
     EXPECT_TRUE(filter->hasFocus());
     EXPECT_EQ(filter->selectedText(), "*");
     EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(table()->currentRow(), 1);
+    EXPECT_EQ(table()->selectedRow(), 1);
 
     // The selected first rule goes; without a selection nothing does.
     table()->selectRow(0);
@@ -227,7 +229,7 @@ TEST_F(GestureEditorTests, AddingAndRemovingRulesStoresEachChangeAtOnce) {
     table()->clearSelection();
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("removeRuleButton")), Qt::LeftButton);
     EXPECT_EQ(stored().size(), 1);
-    EXPECT_EQ(table()->rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(GestureEditorTests, TheDirectionMenusEditTheGesture) {
@@ -313,7 +315,7 @@ TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
 TEST_F(GestureEditorTests, ThePickerSetsASystemActionOrChord) {
     store({rule({MouseGestureDirection::up})});
     open();
-    QTest::mouseClick(inCell<QPushButton>(0, Column::action, QStringLiteral("manualShortcutButton")), Qt::LeftButton);
+    QTest::mouseClick(inCell<QPushButton>(0, Column::action, QStringLiteral("manualButton")), Qt::LeftButton);
     QWidget *sheet = editor->systemActionPanel();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->size(), QSize(640, 570));
@@ -326,7 +328,7 @@ TEST_F(GestureEditorTests, ThePickerSetsASystemActionOrChord) {
     EXPECT_EQ(actionButton(0)->text(), "屏幕保护程序") << "a Chinese action name fits whole";
 
     // Cancel changes nothing.
-    QTest::mouseClick(inCell<QPushButton>(0, Column::action, QStringLiteral("manualShortcutButton")), Qt::LeftButton);
+    QTest::mouseClick(inCell<QPushButton>(0, Column::action, QStringLiteral("manualButton")), Qt::LeftButton);
     ASSERT_NE(editor->systemActionPanel(), nullptr);
     QTest::keyClick(editor->systemActionPanel()->findChild<QWidget *>(QStringLiteral("systemActionPicker")),
                     Qt::Key_Escape);

@@ -7,6 +7,7 @@
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 
+#include "BrindleApp/RuleEditors/RuleTableView.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>

@@ -163,3 +163,20 @@ TEST(RuleModelTests, RulesWrittenToTheSettingsFileReadBackIdentically) {
     EXPECT_EQ(keys.rules(), mappings);
     EXPECT_EQ(moves.rules(), gestures);
 }
+
+TEST(KeyMappingRuleModelTests, ANoteIsTakenBesideRulesStoredInConflict) {
+    InMemorySettingsStore store;
+    const KeyMappingRule doubleTap = mapping(KeyMappingTrigger::modifierTap({55}, 2), true);
+    const KeyMappingRule singleTap = mapping(KeyMappingTrigger::modifierTap({55, 54}, 1), true);
+    KeyMappingRuleStore::save({doubleTap, singleTap}, store);
+    KeyMappingRuleModel model(store, AppText{});
+    model.reload();
+    QSignalSpy refused(&model, &KeyMappingRuleModel::refused);
+
+    EXPECT_TRUE(model.setData(model.index(1, KeyMappingRuleModel::note), QStringLiteral("b")));
+    EXPECT_EQ(KeyMappingRuleStore::load(store)[1].note, "b");
+    // Switching it off and on again is a change that must not conflict.
+    EXPECT_TRUE(model.setData(model.index(1, KeyMappingRuleModel::enabled), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(model.index(1, KeyMappingRuleModel::enabled), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(refused.size(), 1);
+}

@@ -20,6 +20,16 @@ public:
     bool fails = false;
 };
 
+class RecordingDisplayPower final : public DisplayPower {
+public:
+    void turnOff(std::function<void(bool)> done) override {
+        ++calls;
+        done(succeeds);
+    }
+    int calls = 0;
+    bool succeeds = true;
+};
+
 // GNOME Shell's recording service on a private bus: records the calls, and answers as told.
 class FakeScreencast : public QObject {
     Q_OBJECT
@@ -74,14 +84,17 @@ QString describe(const SystemActionCommand &command) {
 
 QStringList recordedCommands(DesktopKind desktop) {
     RecordingLauncher launcher;
-    DesktopSystemActionRunner runner(desktop, launcher);
+    RecordingDisplayPower displayPower;
+    DesktopSystemActionRunner runner(desktop, launcher, displayPower);
     QStringList described;
     for (const auto &action : SystemGestureAction::all()) {
         const qsizetype before = launcher.commands.size();
+        const int displayPowerBefore = displayPower.calls;
         runner.run(action);
-        described.append(
-            action.id + QStringLiteral(": ") +
-            (launcher.commands.size() > before ? describe(launcher.commands.last()) : QStringLiteral("-")));
+        described.append(action.id + QStringLiteral(": ") +
+                         (launcher.commands.size() > before ? describe(launcher.commands.last())
+                          : displayPower.calls > displayPowerBefore ? QStringLiteral("display power")
+                                                                    : QStringLiteral("-")));
     }
     return described;
 }
@@ -115,8 +128,7 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
                   "org.freedesktop.DBus.Properties.Set(org.gnome.Shell,OverviewActive,true)",
                   "screenSaver: bus org.gnome.ScreenSaver /org/gnome/ScreenSaver "
                   "org.gnome.ScreenSaver.SetActive(true)",
-                  "sleepDisplay: bus org.gnome.Mutter.DisplayConfig /org/gnome/Mutter/DisplayConfig "
-                  "org.freedesktop.DBus.Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)",
+                  "sleepDisplay: display power",
                   "minimizeWindow: X11 minimise",
               }));
     EXPECT_EQ(recordedCommands(DesktopKind::kde),
@@ -128,8 +140,7 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
                   "org.kde.kglobalaccel.Component.invokeShortcut(Expose)",
                   "screenSaver: bus org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver "
                   "org.freedesktop.ScreenSaver.SetActive(true)",
-                  "sleepDisplay: bus org.kde.kglobalaccel /component/org_kde_powerdevil "
-                  "org.kde.kglobalaccel.Component.invokeShortcut(Turn Off Screen)",
+                  "sleepDisplay: display power",
                   "minimizeWindow: bus org.kde.kglobalaccel /component/kwin "
                   "org.kde.kglobalaccel.Component.invokeShortcut(Window Minimize)",
               }));
@@ -140,22 +151,26 @@ TEST(DesktopSystemActionRunnerTests, RunsEachActionWithItsDesktopsFixedCommand) 
                                                         "recordScreen: -",
                                                         "missionControl: -",
                                                         "screenSaver: xdg-screensaver activate",
-                                                        "sleepDisplay: xset dpms force off",
+                                                        "sleepDisplay: display power",
                                                         "minimizeWindow: X11 minimise",
                                                     }));
 }
 
 TEST(DesktopSystemActionRunnerTests, AnActionThatDidNothingIsReportedNeverPassedOffAsDone) {
     RecordingLauncher launcher;
-    DesktopSystemActionRunner runner(DesktopKind::other, launcher);
+    RecordingDisplayPower displayPower;
+    DesktopSystemActionRunner runner(DesktopKind::other, launcher, displayPower);
     QStringList unavailable;
     runner.setOnUnavailable([&](const SystemGestureAction::Definition &action) { unavailable << action.id; });
     runner.run(*SystemGestureAction::action(0xFFFA, 0)); // no recorder here
-    runner.run(*SystemGestureAction::action(0xFFFD, 0)); // started: nothing to say
+    runner.run(*SystemGestureAction::action(0xFFFD, 0)); // the display went off: nothing to say
     EXPECT_EQ(unavailable, QStringList{"recordScreen"});
     launcher.fails = true; // the tool is missing or refused
     runner.run(*SystemGestureAction::action(0xFFFC, 0));
     EXPECT_EQ(unavailable, QStringList({"recordScreen", "captureSelection"}));
+    displayPower.succeeds = false; // no power saving, no KDE, an X server without DPMS
+    runner.run(*SystemGestureAction::action(0xFFFD, 0));
+    EXPECT_EQ(unavailable, QStringList({"recordScreen", "captureSelection", "sleepDisplay"}));
 }
 
 TEST(DesktopSystemActionRunnerTests, RecordingFakeKeepsTheOrderOfRuns) {
@@ -256,7 +271,8 @@ TEST(DetachedCommandLauncherTests, SendsTheBusCallWithoutWaiting) {
                                                  QDBusConnection::ExportAllSlots));
 
     DetachedCommandLauncher launcher(bus.connect("client"), "/usr/bin:/bin");
-    DesktopSystemActionRunner runner(DesktopKind::kde, launcher);
+    RecordingDisplayPower displayPower;
+    DesktopSystemActionRunner runner(DesktopKind::kde, launcher, displayPower);
     runner.run(*SystemGestureAction::action(0xFFFE, 0));
     EXPECT_TRUE(screenSaver.setActiveCalls.isEmpty()); // the reply is not awaited
     QTRY_COMPARE_WITH_TIMEOUT(screenSaver.setActiveCalls, QList<bool>{true}, 10000);

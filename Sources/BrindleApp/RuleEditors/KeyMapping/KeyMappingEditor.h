@@ -1,10 +1,13 @@
 #pragma once
 
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
+#include "BrindleApp/RuleEditors/RuleTableView.h"
+#include "BrindleApp/RuleEditors/ShortcutCapture.h"
 #include "BrindleApp/Settings/RuleEditorPage.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRule.h"
+#include "BrindleCore/InputTools/KeyMappingRuleModel.h"
 #include "BrindleCore/InputTools/ShortcutRecorder.h"
 #include "BrindleCore/Text/AppText.h"
 #include "Platform/Input/InputBackend.h"
@@ -21,9 +24,8 @@ class HelpPopUpButton;
 class QCheckBox;
 
 class QLabel;
-class QTableWidget;
 class QWidget;
-class WindowKeyEvents;
+class ShortcutCellDelegate;
 
 // The key-mapping engine as its rule editor sees it.
 struct KeyMappingTool {
@@ -44,7 +46,7 @@ struct KeyMappingTool {
 class KeyMappingEditor final : public QObject, public RuleEditorPage {
     Q_OBJECT
 public:
-    enum class Column { source, target, note, enabled };
+    using Column = KeyMappingRuleModel::Column;
     struct Recording {
         int row = 0;
         bool source = true; // the trigger; false the target
@@ -73,44 +75,37 @@ public:
     void closeManual();
     bool isManualOpen() const { return !manualPanel_.isNull(); }
 
-    // Stores `rule` at `row` unless its trigger conflicts with another enabled rule.
+    // Stores `rule` at `row` unless its trigger conflicts with another enabled rule, which is
+    // refused with an alert.
     bool commit(const KeyMappingRule &rule, int row);
 
-    // "未设置" / "Not Set", a chord, a modifier tap, or a system action's name.
-    QString display(const std::optional<KeyMappingTrigger> &trigger) const;
-    QString display(const std::optional<KeyMappingShortcut> &target) const;
-
-    // What the controls do; `tag` is row × 2 for the trigger, row × 2 + 1 for the target.
     void addRule();
     void removeRule();
     void toggleEnabled();
-    void toggleRule(int row, bool on);
-    void noteEdited(int row, const QString &note);
     void refreshPermissionStatus();
-    void startRecording(int tag);
-    void showManual(int tag);
+    // Starts recording the trigger (`source`) or the target of `row`; the same cell again stops.
+    void startRecording(int row, bool source);
+    void showManual(int row, bool source);
     void changeManualType();
     void saveManual();
 
     // A key of the window while recording; true swallows it.
     bool record(const TapKeyEvent &event);
 
-    const QList<KeyMappingRule> &rules() const { return rules_; }
-    std::optional<Recording> recording() const { return recording_; }
+    const QList<KeyMappingRule> &rules() const { return model_.rules(); }
+    KeyMappingRuleModel &model() { return model_; }
+    std::optional<Recording> recording() const;
     bool isPermissionPolling() const;
-    QTableWidget *table() const { return table_; }
+    RuleTableView *table() const { return table_; }
     RuleEditorSheet *manualPanel() const { return manualPanel_; }
 
 private:
     void makeContentView();
-    void reloadTable();
-    QWidget *makeShortcutCell(int row, bool source);
-    // False when the settings file did not take the rules; `rules_` are then the stored ones.
-    bool save();
-    void finish(const ShortcutRecorder::Recorded &recorded);
-    bool isValidRow(int row) const { return row >= 0 && row < rules_.size(); }
+    void makeTable();
+    void rulesStored();
+    void captured(const ShortcutRecorder::Recorded &recorded);
+    void updateUnreadableNotice();
     QWidget *hostWindow() const;
-    QString tr2(const char *chinese, const char *english) const;
     void showConflict(const KeyMappingRule &conflicting);
     // Fn cannot be sent on a Linux desktop: it is refused as a new target.
     void showUnsendableTarget();
@@ -119,24 +114,23 @@ private:
 
     SettingsStore &defaults_;
     AppText text_;
+    RuleEditorTexts texts_;
     Scheduler &scheduler_;
     KeyMappingTool tool_;
     std::function<void(bool)> onEnabledChanged_;
     std::function<void()> onGestureSaved_;
     std::function<void()> onPermissionRefresh_;
-    QList<KeyMappingRule> rules_;
+    KeyMappingRuleModel model_;
+    bool reloadingStoredRules_ = false;
+    ShortcutCapture capture_;
 
     QPointer<QWidget> view_;
-    QPointer<QLabel> unreadableNotice_;
-    QTableWidget *table_ = nullptr;
+    RuleTableView *table_ = nullptr;
+    std::array<ShortcutCellDelegate *, 2> shortcutDelegates_{}; // the trigger's, the target's
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
     QLabel *duplicateNotice_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;
-
-    std::optional<Recording> recording_;
-    std::unique_ptr<ShortcutRecorder> recorder_;
-    std::unique_ptr<WindowKeyEvents> keys_;
 
     QPointer<RuleEditorSheet> manualPanel_;
     int manualRow_ = 0;

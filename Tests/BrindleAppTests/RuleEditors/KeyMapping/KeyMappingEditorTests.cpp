@@ -1,5 +1,6 @@
 #include "../RuleTableFit.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
+#include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ protected:
     }
 
     QList<KeyMappingRule> stored() { return KeyMappingRuleStore::load(defaults); }
-    QTableWidget &table() { return *editor->table(); }
+    RuleTableView &table() { return *editor->table(); }
+    int rowCount() { return table().model()->rowCount(); }
     QPushButton *recordButton(int row, bool source) {
         return table().cellWidget(row, source ? 0 : 1)->findChild<QPushButton *>(QStringLiteral("recordButton"));
     }
@@ -129,7 +130,7 @@ KeyMappingRule rule(QUuid id, std::optional<KeyMappingTrigger> trigger, std::opt
 
 TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     make({});
-    ASSERT_EQ(table().rowCount(), 0);
+    ASSERT_EQ(rowCount(), 0);
 
     click(pageButton("addRuleButton"));
     ASSERT_EQ(stored().size(), 1);
@@ -139,19 +140,20 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     EXPECT_TRUE(added.note.isEmpty());
     EXPECT_TRUE(added.isEnabled);
     EXPECT_EQ(calls, (QStringList{"reloadRules", "onGestureSaved", "onPermissionRefresh"}));
-    ASSERT_EQ(table().rowCount(), 1);
+    ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(table().selectionModel()->selectedRows().value(0).row(), 0);
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("未设置"));
     EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("未设置"));
     EXPECT_TRUE(enabledBox(0)->isChecked());
 
     // A note is stored as typed, spaces and all, without rebuilding the table.
-    auto *note = qobject_cast<QLineEdit *>(table().cellWidget(0, 2));
+    QWidget *noteCell = table().cellWidget(0, 2);
+    auto *note = noteCell->findChild<QLineEdit *>(QStringLiteral("noteField"));
     ASSERT_NE(note, nullptr);
     note->setText(QStringLiteral("  打开 Codex  "));
     Q_EMIT note->editingFinished();
     EXPECT_EQ(stored().first().note, QStringLiteral("  打开 Codex  "));
-    EXPECT_EQ(table().cellWidget(0, 2), note);
+    EXPECT_EQ(table().cellWidget(0, 2), noteCell);
 
     // Recording the trigger: the engine maps nothing meanwhile; the chord is taken on K's release.
     calls.clear();
@@ -182,7 +184,7 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     click(pageButton("removeRuleButton"));
     ASSERT_EQ(stored().size(), 1);
     EXPECT_FALSE(stored().first().trigger);
-    EXPECT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothingStored) {
@@ -468,7 +470,7 @@ TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
     window.show(SettingsPage::globalShortcut);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
     EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());
-    EXPECT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
     EXPECT_TRUE(editor->isPermissionPolling());
 
     // Losing the focus ends a recording, unless a sheet took it.
@@ -510,7 +512,7 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
          AppLanguage::english);
     QStringList headers;
     for (int i = 0; i < 4; ++i)
-        headers << table().horizontalHeaderItem(i)->text();
+        headers << table().model()->headerData(i, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"Original Shortcut", "Mapped Shortcut", "Description", "Enabled"}));
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Tap Right Super"));
     EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("Overview"));
@@ -559,7 +561,7 @@ TEST_F(KeyMappingEditorTests, SaysWhenStoredRulesRepeatedAnIdAndKeepsTheNewIdsOn
     EXPECT_NE(editor->rules()[0].id, editor->rules()[1].id);
 
     // Any save writes the new ids; the next showing has nothing to say.
-    editor->noteEdited(0, QStringLiteral("a2"));
+    editor->model().setData(editor->model().index(0, KeyMappingRuleModel::note), QStringLiteral("a2"));
     editor->didBecomeVisible();
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(stored()[1].id, editor->rules()[1].id);
