@@ -1,8 +1,8 @@
 #include "BrindleApp/Preview/IslandPreview.h"
 #include "BrindleApp/Preview/NodeScorePreview.h"
-#include "BrindleApp/Shell/StartMode.h"
 #include "BrindleApp/Shell/TrayApplication.h"
 #include "BrindleApp/Spine/AppIdentity.h"
+#include "BrindleApp/Spine/StartMode.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "BrindleApp/Claude/ClaudeUsageController.h"
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Preview/PreviewFixtures.h"
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"

@@ -1,7 +1,7 @@
 #include "BrindleApp/Preview/NodeScorePreview.h"
 
 #include "BrindleApp/NodeScore/NodeScoreFeature.h"
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"

@@ -1,6 +1,8 @@
-# What every feature may include: the feature interface and the application's identity.
+# What every feature may include: the feature interface, the application's identity and how the
+# command line is read.
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
+  ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp
 )
