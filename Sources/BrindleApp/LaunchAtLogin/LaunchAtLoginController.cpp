@@ -11,7 +11,7 @@ void LaunchAtLoginController::setEnabled(bool enabled) {
     // What went wrong in detail is no help here; the notice says where to look instead.
     const bool done = enabled ? collaborators_.entry.install() : collaborators_.entry.uninstall();
     if (!done) {
-        if (collaborators_.beforeAlert) collaborators_.beforeAlert();
+        Q_EMIT alertWillShow();
         const AppText &text = collaborators_.text;
         const QString title = enabled ? text.pick(u"无法开启开机自动启动", u"Could Not Enable Launch at Login")
                                       : text.pick(u"无法关闭开机自动启动", u"Could Not Disable Launch at Login");

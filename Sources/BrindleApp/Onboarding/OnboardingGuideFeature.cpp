@@ -39,8 +39,8 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
             break;
         }
     };
-    actions.openSettingsAction = [open = collaborators.openSettingsPage](std::optional<OnboardingTool> feature) {
-        if (open) open(settingsPage(feature));
+    actions.openSettingsAction = [this](std::optional<OnboardingTool> feature) {
+        Q_EMIT settingsPageRequested(settingsPage(feature));
     };
     // Both rights are granted the same way, so one explanation answers a press that lacks both:
     // the second request speaks only when the first did not.

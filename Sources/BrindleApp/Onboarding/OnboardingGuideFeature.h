@@ -27,8 +27,6 @@ public:
         SettingsStore &defaults;
         Scheduler &scheduler;
         InputToolsFeature &inputTools;
-        // Opens the settings window at a page.
-        std::function<void(SettingsPage)> openSettingsPage;
         // Tells the user which rights are missing and how to grant them.
         std::function<void(InputPermissionState)> showPermissionHelp;
         // The command line asked for the guide whatever the stored answer.
@@ -56,6 +54,10 @@ public:
                                        InputPermissionState rights);
     // The settings page a tool is configured on; the general page for none.
     static SettingsPage settingsPage(std::optional<OnboardingTool> feature);
+
+Q_SIGNALS:
+    // The guide sends the user to the settings window, at a page.
+    void settingsPageRequested(SettingsPage page);
 
 private:
     SettingsStore &defaults_;

@@ -7,7 +7,7 @@
 #include "BrindleApp/Refresh/QuotaRefresher.h"
 #include "BrindleApp/RuleEditors/GestureEditor.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
-#include "BrindleApp/Shell/AppDelegate.h"
+#include "BrindleApp/Spine/AppShell.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleUI/Display/BatteryStyle.h"
 #include "BrindleUI/Display/StatusIdentityMode.h"
@@ -37,7 +37,6 @@ SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
       preferences_(collaborators.defaults), runningApplications_(collaborators.runningApplications),
       applicationDataFolders_(std::move(collaborators.applicationDataFolders)) {
     permissionPoll_ = collaborators.scheduler.makeTimer([this] { refreshVisiblePage(); });
-    connect(&delegate_, &AppDelegate::settingsWindowRequested, this, &SettingsFeature::openUnifiedSettings);
 }
 
 SettingsFeature::~SettingsFeature() = default;

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class AppDelegate;
+class AppShell;
 class IslandDisplayChoice;
 class KeyMappingEditor;
 class GestureEditor;
@@ -53,7 +53,7 @@ public:
     struct Collaborators {
         SettingsStore &defaults;
         Scheduler &scheduler;
-        AppDelegate &delegate;
+        AppShell &delegate;
         StatusPanelModel &model;
         KeepAwakeFeature &keepAwake;
         InputToolsFeature &inputTools;
@@ -88,6 +88,8 @@ public:
     void configureUnifiedSettings();
     // The menu's "设置…": the panel and the island get out of the way, then the stored page opens.
     void openUnifiedSettings();
+    // The guide's way to a tool's page.
+    void showPage(SettingsPage page) { panelController().show(page); }
 
     // The version the about page shows: "unknown" when the build's cannot be had.
     static QString shownVersion(const QString &buildVersion);
@@ -102,7 +104,7 @@ private:
 
     SettingsStore &defaults_;
     Scheduler &scheduler_;
-    AppDelegate &delegate_;
+    AppShell &delegate_;
     StatusPanelModel &model_;
     KeepAwakeFeature &keepAwake_;
     InputToolsFeature &inputTools_;

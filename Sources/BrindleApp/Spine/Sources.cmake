@@ -2,6 +2,7 @@
 # command line is read.
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppShell.h
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp

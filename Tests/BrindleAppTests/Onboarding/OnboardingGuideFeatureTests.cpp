@@ -19,8 +19,9 @@ protected:
     OnboardingGuideFeatureTests() {
         tools.start();
         guide = std::make_unique<OnboardingGuideFeature>(OnboardingGuideFeature::Collaborators{
-            defaults, scheduler, tools, [this](SettingsPage page) { pages << page; },
-            [this](InputPermissionState state) { help << state; }, false});
+            defaults, scheduler, tools, [this](InputPermissionState state) { help << state; }, false});
+        QObject::connect(guide.get(), &OnboardingGuideFeature::settingsPageRequested,
+                         [this](SettingsPage page) { pages << page; });
     }
     ~OnboardingGuideFeatureTests() override {
         guide->stop();
