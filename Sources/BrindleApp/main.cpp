@@ -1,7 +1,7 @@
 #include "BrindleApp/Preview/IslandPreview.h"
 #include "BrindleApp/Preview/NodeScorePreview.h"
-#include "BrindleApp/Shell/StartMode.h"
 #include "BrindleApp/Shell/TrayApplication.h"
+#include "BrindleApp/Spine/StartMode.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
 
 #include <QApplication>

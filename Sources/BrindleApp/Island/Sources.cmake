@@ -1,4 +1,5 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IslandController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandController.h
+  ${CMAKE_CURRENT_LIST_DIR}/IslandFeature.cpp
 )

@@ -36,10 +36,11 @@ KeepAwakeController::Identity KeepAwakeController::Identity::current() {
 }
 
 KeepAwakeController::KeepAwakeController(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                                         std::shared_ptr<ProcessRunner> runner, AppLanguage language, Identity identity,
-                                         QObject *parent)
+                                         std::shared_ptr<ProcessRunner> runner,
+                                         std::shared_ptr<PrivilegedRunner> privileged, AppLanguage language,
+                                         Identity identity, QObject *parent)
     : QObject(parent), locations_(std::move(locations)), settings_(settings), scheduler_(scheduler),
-      runner_(std::move(runner)), language_(language), identity_(identity) {}
+      runner_(std::move(runner)), privileged_(std::move(privileged)), language_(language), identity_(identity) {}
 
 KeepAwakeController::~KeepAwakeController() {
     // A prompt still open is answered by nobody now; stop it rather than wait for it.
@@ -132,16 +133,19 @@ void KeepAwakeController::installHelper(std::function<void(std::optional<KeepAwa
         return;
     }
     ProcessRequest request;
-    request.program = locations_.pkexec;
-    request.arguments = {helper, QStringLiteral("--install"), QString::number(identity_.uid)};
+    request.program = helper;
+    request.arguments = {QStringLiteral("--install"), QString::number(identity_.uid)};
     request.timeoutMilliseconds = installTimeoutMilliseconds;
     request.outputLimit = 64 * 1024;
-    runProgram(std::move(request), [then](const ProcessOutcome &outcome) {
-        if (outcome.succeeded())
-            then(std::nullopt);
-        else
-            then(KeepAwakeFailure::of(KeepAwakeFailure::Kind::authorizationFailed));
-    });
+    runProgram(
+        std::move(request),
+        [then](const ProcessOutcome &outcome) {
+            if (outcome.succeeded())
+                then(std::nullopt);
+            else
+                then(KeepAwakeFailure::of(KeepAwakeFailure::Kind::authorizationFailed));
+        },
+        true);
 }
 
 void KeepAwakeController::waitForInstalledService(int check,
@@ -395,11 +399,12 @@ void KeepAwakeController::wait(double seconds, std::function<void()> then) {
     waits_[id] = PendingWait{std::move(timer), std::move(then)};
 }
 
-void KeepAwakeController::runProgram(ProcessRequest request, std::function<void(ProcessOutcome)> then) {
+void KeepAwakeController::runProgram(ProcessRequest request, std::function<void(ProcessOutcome)> then, bool asRoot) {
     request.cancelled = cancelled_;
     ++programsRunning_;
-    queue_.async([this, runner = runner_, request = std::move(request), then = std::move(then)] {
-        ProcessOutcome outcome = runner->run(request);
+    queue_.async([this, runner = runner_, privileged = privileged_, asRoot, request = std::move(request),
+                  then = std::move(then)] {
+        ProcessOutcome outcome = asRoot ? privileged->run(request) : runner->run(request);
         runOnContextThread(this, [this, then, outcome = std::move(outcome)] {
             --programsRunning_;
             then(outcome);

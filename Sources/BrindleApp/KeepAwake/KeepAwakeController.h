@@ -2,6 +2,7 @@
 
 #include "BrindleApp/KeepAwake/KeepAwakeFailure.h"
 #include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
+#include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
@@ -38,8 +39,8 @@ public:
     using Completion = std::function<void(std::optional<KeepAwakeFailure>)>;
 
     KeepAwakeController(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                        std::shared_ptr<ProcessRunner> runner, AppLanguage language,
-                        Identity identity = Identity::current(), QObject *parent = nullptr);
+                        std::shared_ptr<ProcessRunner> runner, std::shared_ptr<PrivilegedRunner> privileged,
+                        AppLanguage language, Identity identity = Identity::current(), QObject *parent = nullptr);
     ~KeepAwakeController() override;
 
     void setEnabled(bool enabled, Completion done = {});
@@ -95,12 +96,14 @@ private:
     void removeLease() const;
 
     void wait(double seconds, std::function<void()> then);
-    void runProgram(ProcessRequest request, std::function<void(ProcessOutcome)> then);
+    // Off the main thread; `asRoot` runs `request.program` through the privileged runner.
+    void runProgram(ProcessRequest request, std::function<void(ProcessOutcome)> then, bool asRoot = false);
 
     KeepAwakeLocations locations_;
     SettingsStore &settings_;
     Scheduler &scheduler_;
     std::shared_ptr<ProcessRunner> runner_;
+    std::shared_ptr<PrivilegedRunner> privileged_;
     AppLanguage language_;
     Identity identity_;
     std::unique_ptr<Timer> renewalTimer_;

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 
 namespace {
-KeepAwakeActions::Hooks actionHooks(const std::function<void()> &closeSurfaces, std::function<void()> refreshTasks) {
+KeepAwakeActions::Hooks actionHooks(std::function<void()> closeSurfaces, std::function<void()> refreshTasks) {
     KeepAwakeActions::Hooks actions;
     actions.ask = [](QMessageBox &box) {
         box.exec();
@@ -17,21 +17,21 @@ KeepAwakeActions::Hooks actionHooks(const std::function<void()> &closeSurfaces, 
         box.exec();
     };
     actions.closeMenus = closeSurfaces;
-    actions.collapseSurfaces = closeSurfaces;
+    actions.collapseSurfaces = std::move(closeSurfaces);
     actions.refreshTasks = std::move(refreshTasks);
     return actions;
 }
 } // namespace
 
 KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                                   std::shared_ptr<ProcessRunner> runner, AppLanguage language,
-                                   IdleInhibitor &inhibitor, DisplayPower &display, StatusPanelModel &model,
-                                   std::function<void()> closeSurfaces, QObject *parent)
+                                   std::shared_ptr<ProcessRunner> runner, std::shared_ptr<PrivilegedRunner> privileged,
+                                   AppLanguage language, IdleInhibitor &inhibitor, DisplayPower &display,
+                                   StatusPanelModel &model, QObject *parent)
     : QObject(parent), model_(model),
-      keepAwake_(std::move(locations), settings, scheduler, std::move(runner), language),
+      keepAwake_(std::move(locations), settings, scheduler, std::move(runner), std::move(privileged), language),
       displaySleep_(inhibitor, display, &scheduler, [this] { Q_EMIT tasksRefreshWanted(); }),
       actions_(keepAwake_, displaySleep_, language,
-               actionHooks(closeSurfaces, [this] { Q_EMIT tasksRefreshWanted(); })) {
+               actionHooks([this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
 }
 

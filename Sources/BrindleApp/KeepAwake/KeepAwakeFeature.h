@@ -16,11 +16,11 @@ class StatusPanelModel;
 class KeepAwakeFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // Every collaborator must outlive the feature. `closeSurfaces` runs before the confirmation
-    // and before the display goes off.
+    // Every collaborator must outlive the feature. `runner` runs the service manager,
+    // `privileged` installs the helper as root.
     KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                     std::shared_ptr<ProcessRunner> runner, AppLanguage language, IdleInhibitor &inhibitor,
-                     DisplayPower &display, StatusPanelModel &model, std::function<void()> closeSurfaces,
+                     std::shared_ptr<ProcessRunner> runner, std::shared_ptr<PrivilegedRunner> privileged,
+                     AppLanguage language, IdleInhibitor &inhibitor, DisplayPower &display, StatusPanelModel &model,
                      QObject *parent = nullptr);
 
     void start() override;
@@ -39,6 +39,9 @@ Q_SIGNALS:
     // Keep-awake changed as asked, or the display sleeps while tasks keep the machine awake (every
     // 2 s): the task list shows what it means for the running tasks.
     void tasksRefreshWanted();
+    // Before the confirmation and before the display goes off: the menu, the panel and the
+    // island get out of the way.
+    void surfacesShouldClose();
 
 private:
     void showState();

@@ -15,7 +15,6 @@ KeepAwakeLocations KeepAwakeLocations::system(const QString &applicationFilePath
     locations.bundledHelper =
         QDir::cleanPath(binFolder + QStringLiteral("/../lib/brindle/") + SleepHelperPaths::programName);
     locations.systemctl = SleepHelperPaths::systemctl;
-    locations.pkexec = QStringLiteral("/usr/bin/pkexec");
     locations.rootUid = 0;
     return locations;
 }

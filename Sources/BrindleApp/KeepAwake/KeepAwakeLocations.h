@@ -13,7 +13,6 @@ struct KeepAwakeLocations {
     // The helper installed beside the app, which installs the daemon's own copy.
     QString bundledHelper;
     QString systemctl;
-    QString pkexec;
     // Owner of the helper's files: root on a real system.
     std::uint32_t rootUid = 0;
 

@@ -13,7 +13,7 @@ void LaunchAtLoginController::setEnabled(bool enabled) {
     // What went wrong in detail is no help here; the notice says where to look instead.
     const bool done = enabled ? collaborators_.entry.install() : collaborators_.entry.uninstall();
     if (!done) {
-        if (collaborators_.beforeAlert) collaborators_.beforeAlert();
+        Q_EMIT alertWillShow();
         const AppText &text = collaborators_.text;
         if (collaborators_.showAlert)
             collaborators_.showAlert(LaunchAtLoginTexts::failureTitle(enabled, text.language),

@@ -17,8 +17,6 @@ public:
     struct Collaborators {
         AutostartEntry entry;
         AppText text;
-        // Closes the menu and the panel, so that the notice is not covered.
-        std::function<void()> beforeAlert;
         std::function<void(const QString &message, const QString &informativeText)> showAlert;
     };
 
@@ -34,6 +32,8 @@ public:
 Q_SIGNALS:
     // After every switch, failed or not, so that what shows it reads the state again.
     void changed();
+    // A notice is about to show: the menu and the panel close, so that it is not covered.
+    void alertWillShow();
 
 private:
     Collaborators collaborators_;

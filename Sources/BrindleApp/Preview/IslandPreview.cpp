@@ -5,8 +5,9 @@
 #include "BrindleApp/Claude/ClaudeUsageController.h"
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Preview/PreviewFixtures.h"
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
+#include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
@@ -17,6 +18,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
+#include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -208,7 +210,10 @@ int run(const QStringList &arguments) {
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(IslandPreview::settingsSuite)));
     QtScheduler scheduler;
-    if (!writesFilesOnly(arguments) && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    const DisplaySession display = DisplaySession::of(environment, QGuiApplication::platformName());
+    ButtonHelpPresenter help(scheduler, ButtonHelpPresenter::systemPointer(display));
+    help.makeCurrent();
+    if (!writesFilesOnly(arguments) && !display.placesOwnWindows())
         std::fputs("The island cannot be placed on Wayland; the compositor decides where it shows.\n", stderr);
 
     IslandPreview preview(state, arguments, defaults, scheduler, environment,

@@ -1,12 +1,15 @@
 #include "BrindleApp/Preview/NodeScorePreview.h"
 
 #include "BrindleApp/NodeScore/NodeScoreFeature.h"
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
+#include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
+#include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
 
@@ -15,6 +18,9 @@ namespace NodeScorePreview {
 int run(const QStringList &arguments) {
     const Environment environment = Environment::fromProcess();
     QtScheduler scheduler;
+    ButtonHelpPresenter help(scheduler, ButtonHelpPresenter::systemPointer(
+                                            DisplaySession::of(environment, QGuiApplication::platformName())));
+    help.makeCurrent();
     NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard());
     feature.show();
 

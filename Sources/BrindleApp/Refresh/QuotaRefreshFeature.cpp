@@ -14,6 +14,7 @@ QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &mode
             &QuotaResetNotifier::handleClaudeResetNotification);
     connect(&refresher_, &QuotaRefresher::codexReadingShown, this, &QuotaRefreshFeature::readingShown);
     connect(&refresher_, &QuotaRefresher::claudeReadingShown, this, &QuotaRefreshFeature::readingShown);
+    connect(&refresher_, &QuotaRefresher::tasksAndSessionsDue, this, &QuotaRefreshFeature::tasksAndSessionsDue);
     connect(&model, &StatusPanelModel::quotaRefreshRequested, this, [this] {
         if (!stopped_) refresher_.refreshQuotaManually();
     });

@@ -41,6 +41,8 @@ public:
 Q_SIGNALS:
     // A Codex or Claude result was written into the model: the status item shows it next.
     void readingShown();
+    // Between the Claude and the Codex readings: the tasks and sessions are due a scan.
+    void tasksAndSessionsDue();
 
 private:
     Scheduler &scheduler_;

@@ -23,6 +23,8 @@ public:
     void stop() override;
 
     ResetCalendarAnnouncer &announcer() { return announcer_; }
+    // The panel's reset line: the current announcement's post.
+    void openCurrentAnnouncement() { announcer_.openCurrentResetAnnouncement(); }
 
 Q_SIGNALS:
     // An announcement's post is about to open: menus and the drop-down panel make way.

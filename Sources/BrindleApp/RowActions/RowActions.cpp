@@ -22,8 +22,8 @@ RowActions::RowActions(Collaborators collaborators, QObject *parent)
       tabs_(collaborators_.environment,
             collaborators_.runner ? collaborators_.runner : std::make_shared<QProcessRunner>(), *collaborators_.windows,
             ancestry_) {
-    Q_ASSERT(collaborators_.defaults && collaborators_.model && collaborators_.tasks && collaborators_.windows &&
-             collaborators_.prompts && collaborators_.linkOpener);
+    Q_ASSERT(collaborators_.defaults && collaborators_.model && collaborators_.windows && collaborators_.prompts &&
+             collaborators_.linkOpener);
 }
 
 RowActions::~RowActions() = default;
@@ -79,7 +79,7 @@ CodexThreadOpenActionResult RowActions::openCodexThread(const CodexDesktopThread
 }
 
 void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
-    if (beforeOpening_) beforeOpening_();
+    Q_EMIT aboutToOpen();
     const AppText &text = collaborators_.text;
     if (const auto *terminal = std::get_if<ClaudeCodeSession::TerminalOrigin>(&session.origin)) {
         if (terminal->process.tty && activateTerminalTab(*terminal->process.tty)) return;
@@ -96,7 +96,7 @@ void RowActions::openClaudeSession(const ClaudeCodeSession &session) {
 }
 
 void RowActions::openTasksApplication() {
-    if (beforeOpening_) beforeOpening_();
+    Q_EMIT aboutToOpen();
     const bool claude = collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude;
     const QStringList ids =
         claude ? QStringList{QStringLiteral("com.anthropic.claudefordesktop"), QStringLiteral("claude-desktop")}
@@ -160,17 +160,11 @@ void RowActions::confirmClearCompletedTasks() {
     clearFinishedDesktopThreads();
 }
 
-void RowActions::archiveCompletedTasks() {
-    collaborators_.tasks->archiveCompletedTasks(collaborators_.actionCompletion());
-}
+void RowActions::archiveCompletedTasks() { Q_EMIT archiveCompletedTasksRequested(); }
 
-void RowActions::clearFinishedDesktopThreads() {
-    collaborators_.tasks->clearEndedDesktopThreads(collaborators_.actionCompletion());
-}
+void RowActions::clearFinishedDesktopThreads() { Q_EMIT clearEndedDesktopThreadsRequested(); }
 
-void RowActions::archiveTask(const TaskStatusSnapshot &task) {
-    collaborators_.tasks->archiveTask(task, collaborators_.actionCompletion());
-}
+void RowActions::archiveTask(const TaskStatusSnapshot &task) { Q_EMIT archiveTaskRequested(task); }
 
 bool RowActions::confirmClear(const QString &title, const QString &detail, const QString &skipKey) {
     if (collaborators_.defaults->boolValue(skipKey)) return true;

@@ -35,9 +35,6 @@ public:
         Environment environment;
         SettingsStore *defaults = nullptr;
         StatusPanelModel *model = nullptr;
-        TaskStatusController *tasks = nullptr;
-        // The completion that copies an action's refreshed task lists into the model.
-        std::function<TaskStatusController::Completion()> actionCompletion;
         // One bounded reading of who holds the Codex sessions open, right now.
         std::function<SessionOwnership()> sessionOwnership;
         LinkOpener *linkOpener = nullptr;
@@ -77,10 +74,15 @@ public:
 
     // The row callbacks of the panel, each bound to this object weakly.
     void fill(StatusPanelCallbacks &callbacks);
-    // Run before a Claude session or the provider's app is opened (the island collapses).
-    void setBeforeOpening(std::function<void()> beforeOpening) { beforeOpening_ = std::move(beforeOpening); }
-
     static void copyToClipboard(const QString &text);
+
+Q_SIGNALS:
+    // A Claude session or the provider's app is about to open: the island gets out of the way.
+    void aboutToOpen();
+    // What the task tracker does to its folders and threads, asked for by the rows.
+    void archiveCompletedTasksRequested();
+    void clearEndedDesktopThreadsRequested();
+    void archiveTaskRequested(const TaskStatusSnapshot &task);
 
 private:
     Collaborators collaborators_;
@@ -89,5 +91,4 @@ private:
     DesktopApplications applications_;
     ProcessAncestry ancestry_;
     TerminalTabs tabs_;
-    std::function<void()> beforeOpening_;
 };

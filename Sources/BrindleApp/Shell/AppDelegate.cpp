@@ -3,19 +3,14 @@
 #include "BrindleApp/Shell/StatusMenuTexts.h"
 #include "BrindleUI/Views/AppWindow.h"
 
-#include "BrindleApp/Island/IslandController.h"
-#include "BrindleApp/Panel/StatusPanelController.h"
-#include "BrindleApp/RowActions/RowActions.h"
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleUI/Formatters/ResetCountdownFormatter.h"
-#include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Panel/StatusPanelView.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -24,16 +19,14 @@
 AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
       model_(collaborators.model), arguments_(std::move(collaborators.arguments)),
-      terminate_(std::move(collaborators.terminate)), language_(collaborators.language), text_{language_},
-      motion_(collaborators.motion), statusItem_(std::move(collaborators.statusItem)), preferences_(defaults_),
-      settingsMenu_(std::make_unique<QMenu>()) {
+      terminate_(std::move(collaborators.terminate)), display_(collaborators.display),
+      language_(collaborators.language), text_{language_}, statusItem_(std::move(collaborators.statusItem)),
+      preferences_(defaults_), settingsMenu_(std::make_unique<QMenu>()) {
     Q_ASSERT(statusItem_);
     settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::handleStatusItemClick);
     // However the menu opens (our popup or the tray host's), no panel stays open behind it.
-    connect(settingsMenu_.get(), &QMenu::aboutToShow, this, [this] {
-        if (panelController_) panelController_->close();
-    });
+    connect(settingsMenu_.get(), &QMenu::aboutToShow, this, &AppDelegate::panelCloseRequested);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -79,8 +72,6 @@ void AppDelegate::applicationWillTerminate() {
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->stop();
     placementRetry_.reset();
-    if (islandController_) islandController_->setEnabled(false, false);
-    if (panelController_) panelController_->close();
 }
 
 void AppDelegate::quit() {
@@ -144,141 +135,39 @@ void AppDelegate::configureSettingsMenu() {
 
 void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosition) {
     if (click == StatusItemClick::right) {
-        panelController().close();
+        Q_EMIT panelCloseRequested();
         settingsMenu_->popup(globalPosition);
         return;
     }
-    panelController().toggle(statusItemAnchor(), globalPosition);
+    Q_EMIT panelToggleRequested(statusItemAnchor(), globalPosition);
 }
 
 void AppDelegate::openUnifiedSettings() {
-    if (islandController_) islandController_->collapse();
-    if (panelController_) panelController_->close();
+    Q_EMIT surfacesClosing();
     Q_EMIT settingsWindowRequested();
 }
 
 void AppDelegate::closeTransientSurfaces() {
     settingsMenu_->hide();
-    if (islandController_) islandController_->collapse();
-    if (panelController_) panelController_->close();
+    Q_EMIT surfacesClosing();
 }
 
-// Panel.
-
-StatusPanelController &AppDelegate::panelController() {
-    if (!panelController_) {
-        auto *view = new StatusPanelView(model_, text_, panelCallbacks());
-        // The closed panel is not reloaded on every refresh; it catches up as it opens.
-        view->setDefersReloadWhileHidden(true);
-        panelController_ = std::make_unique<StatusPanelController>(model_, scheduler_, view);
-        connect(panelController_.get(), &StatusPanelController::aboutToShow, view, &StatusPanelView::catchUp);
-        if (motion_) {
-            view->setMotionPreference(*motion_);
-            connect(panelController_.get(), &StatusPanelController::shown, motion_, &MotionPreference::refresh);
-        }
-    }
-    return *panelController_;
-}
-
-void AppDelegate::setRowActions(RowActions *actions) {
-    rowActions_ = actions;
-    if (!actions) return;
-    const QPointer<AppDelegate> self(this);
-    actions->setBeforeOpening([self] {
-        if (self && self->islandController_) self->islandController_->collapse();
-    });
-}
-
-StatusPanelCallbacks AppDelegate::panelCallbacks() {
-    StatusPanelCallbacks callbacks;
-    callbacks.onSettingsMenu = [this](QWidget *) { openUnifiedSettings(); };
-    callbacks.onOpenResetAnnouncement = [this] { Q_EMIT resetAnnouncementRequested(); };
-    callbacks.onToggleSleep = [this] { Q_EMIT keepAwakeToggleRequested(); };
-    callbacks.onDisplaySleep = [this] { Q_EMIT displaySleepRequested(); };
-    if (rowActions_) {
-        rowActions_->fill(callbacks);
-        // The panel goes first, so that the terminal or the app comes forward over nothing.
-        callbacks.onOpenClaudeSession = [this, open = callbacks.onOpenClaudeSession](const ClaudeCodeSession &session) {
-            if (panelController_) panelController_->close();
-            open(session);
-        };
-    }
-    callbacks.onNodeScores = [this] {
-        closeTransientSurfaces();
-        Q_EMIT nodeScoresRequested();
-    };
-    // The briefcase opens the settings window on the page chosen last.
-    callbacks.onQuickTools = [this] { openUnifiedSettings(); };
-    return callbacks;
-}
-
-// Island.
-
-IslandController &AppDelegate::islandController() {
-    if (!islandController_) {
-        islandController_ = std::make_unique<IslandController>(model_, text_, islandActions(), defaults_, scheduler_);
-        islandController_->setMotionPreference(motion_);
-    }
-    return *islandController_;
-}
-
-void AppDelegate::collapseIslandIfShown() {
-    if (islandController_) islandController_->collapse();
-}
-
-IslandActions AppDelegate::islandActions() {
-    const StatusPanelCallbacks callbacks = panelCallbacks();
-    const QPointer<AppDelegate> self(this);
-    // The island closes before what would open a window over it.
-    const auto collapsingFirst = [self](std::function<void()> action) {
-        return [self, action = std::move(action)] {
-            if (!self) return;
-            if (self->islandController_) self->islandController_->collapse();
-            if (action) action();
-        };
-    };
-    IslandActions actions;
-    actions.settings = callbacks.onSettingsMenu;
-    actions.quickTools = collapsingFirst(callbacks.onQuickTools);
-    // The provider's app; the row actions close the island before they open it.
-    actions.openTasks = [self] {
-        if (self && self->rowActions_) self->rowActions_->openTasksApplication();
-    };
-    actions.sleep = callbacks.onToggleSleep;
-    actions.reset = callbacks.onOpenResetAnnouncement;
-    actions.mode = [self](PanelDisplayMode mode) {
-        if (self) self->setPanelDisplayMode(mode, true);
-    };
-    actions.resume = callbacks.onResumeSession;
-    actions.thread = callbacks.onOpenCodexThread;
-    actions.cli = callbacks.onOpenCLIProcess;
-    actions.archive = callbacks.onArchiveTask;
-    actions.clear = callbacks.onClearCompletedTasks;
-    const auto openClaude = callbacks.onOpenClaudeSession;
-    actions.claude = [self, openClaude](const ClaudeCodeSession &session) {
-        if (!self) return;
-        if (self->islandController_) self->islandController_->collapse();
-        if (openClaude) openClaude(session);
-    };
-    return actions;
-}
-
-bool AppDelegate::islandCanBePlaced() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// Display mode.
 
 void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
     preferences_.setPanelDisplayMode(mode);
     model_.setDisplayMode(mode);
-    panelController().close();
+    Q_EMIT panelCloseRequested();
 
     bool island = mode == PanelDisplayMode::island;
-    if (island && !islandCanBePlaced()) {
+    if (island && !display_.placesOwnWindows()) {
         // The choice is kept for an X11 session; here the tray item stays the way in.
         if (!islandFallbackReported_)
             std::fputs("The island cannot be placed on Wayland; the tray item stands in for it.\n", stderr);
         islandFallbackReported_ = true;
         island = false;
     }
-    if (island || islandController_) islandController().setEnabled(island, island && reveal);
+    Q_EMIT islandWanted(island, island && reveal);
     statusItem_->setVisible(!island);
 
     if (reveal && !island) {
@@ -287,7 +176,7 @@ void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
         QMetaObject::invokeMethod(
             this,
             [self] {
-                if (self) self->panelController().toggle(self->statusItemAnchor(), QCursor::pos());
+                if (self) Q_EMIT self->panelToggleRequested(self->statusItemAnchor(), QCursor::pos());
             },
             Qt::QueuedConnection);
     }
@@ -297,13 +186,13 @@ void AppDelegate::showPanelWhenStatusItemIsPlaced(int attempt) {
     placementRetry_.reset();
     const std::optional<QRect> anchor = statusItemAnchor();
     if (statusItem_->isVisible() && anchor && !anchor->isEmpty()) {
-        panelController().toggle(anchor, QCursor::pos());
+        Q_EMIT panelToggleRequested(anchor, QCursor::pos());
         return;
     }
     if (attempt >= lastStatusItemPlacementAttempt) {
         // Many tray hosts never say where the item is: the panel opens where the tray leaves it,
         // at the pointer, rather than not at all.
-        if (statusItem_->isVisible()) panelController().toggle(std::nullopt, QCursor::pos());
+        if (statusItem_->isVisible()) Q_EMIT panelToggleRequested(std::nullopt, QCursor::pos());
         return;
     }
     const QPointer<AppDelegate> self(this);

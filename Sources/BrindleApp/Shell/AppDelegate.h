@@ -1,13 +1,12 @@
 #pragma once
 
 #include "BrindleApp/Spine/Feature.h"
+#include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
-#include "BrindleUI/Island/IslandActions.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
 
@@ -21,18 +20,14 @@
 #include <vector>
 
 class QMenu;
-class RowActions;
 class QAction;
 class SettingsStore;
-class IslandController;
-class StatusPanelController;
-class MotionPreference;
 class StatusPanelModel;
 
-// The tray application's shell: it owns the status item, its settings menu, the drop-down panel
-// and the ordered list of features, runs the launch and the shut-down, and carries out what the
-// status item asks for. The composition root builds it and everything it is given. Main thread
-// only.
+// The tray application's shell: it owns the status item, its settings menu and the ordered list
+// of features, runs the launch and the shut-down, and says what the status item and the menu ask
+// for; the drop-down panel and the island are features that listen. The composition root builds
+// it and everything it is given. Main thread only.
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
@@ -45,9 +40,8 @@ public:
         AppLanguage language = AppLanguage::english;
         // Asks the application to end; the shut-down then runs through applicationWillTerminate().
         std::function<void()> terminate;
-        // The desktop's wish for less motion, asked again each time the panel opens; none: the
-        // panel animates. Must outlive the delegate.
-        MotionPreference *motion = nullptr;
+        // Whether the island can be placed: not under Wayland, where the status item stays.
+        DisplaySession display;
     };
 
     // "--show-panel" waits this long between looks for a placed status item, at most 13 looks;
@@ -76,30 +70,17 @@ public:
     void handleStatusItemClick(StatusItemClick click, QPoint globalPosition);
     void configureSettingsMenu();
     void updateStatusPresentation();
+    // The menu's or a surface's way to the settings window: the panel and the island close first.
     void openUnifiedSettings();
-    // The menu and the drop-down panel close, so that a window opened elsewhere is not covered.
+    // The menu, the drop-down panel and the island close, so that a window opened elsewhere is not
+    // covered.
     void closeTransientSurfaces();
     QMenu *settingsMenu() const { return settingsMenu_.get(); }
     QAction *settingsAction() const { return settingsAction_; }
     QAction *quitAction() const { return quitAction_; }
 
-    // The drop-down panel, made on first use.
-    StatusPanelController &panelController();
-    // What the panel's buttons and rows ask of the application.
-    StatusPanelCallbacks panelCallbacks();
-    // The rows' actions; set before the panel is first made.
-    void setRowActions(RowActions *actions);
-
-    // The island, made on first use; it is also the settings window's screen choice. Its actions
-    // are the panel's callbacks, so both surfaces do the same thing.
-    IslandController &islandController();
-    // Collapses the island when one was ever made; never makes one.
-    void collapseIslandIfShown();
-    IslandActions islandActions();
-    // Whether this session can place the island: Wayland lets no client hang a window from the
-    // top of the screen, so there the tray item (or its window) stands in for it.
-    static bool islandCanBePlaced();
-
+    // Stores the mode and shows the island or the status item for it. Wayland lets no client hang
+    // a window from the top of the screen, so there the tray item (or its window) stands in.
     void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
@@ -108,15 +89,17 @@ public:
     const DisplayPreferences &preferences() const { return preferences_; }
 
 Q_SIGNALS:
-    // The panel asks for the current reset announcement to be opened.
-    void resetAnnouncementRequested();
-    // The panel's toolbar asks to turn keep-awake on or off, or the display off.
-    void keepAwakeToggleRequested();
-    void displaySleepRequested();
-    // The settings menu or the panel asks for the settings window, once the panel is closed.
+    // The settings menu or a surface asks for the settings window, once the panel is closed.
     void settingsWindowRequested();
-    // The node-score window is asked for: the panel's toolbar or "--show-node-scores".
+    // "--show-node-scores" asks for the node-score window.
     void nodeScoresRequested();
+    // The drop-down panel opens under `anchor` (or at `cursor`), or closes when it is open.
+    void panelToggleRequested(std::optional<QRect> anchor, QPoint cursor);
+    void panelCloseRequested();
+    // The panel and the island close: a window is about to open over them.
+    void surfacesClosing();
+    // The island shows (opened at once when `expand`) or goes away.
+    void islandWanted(bool shown, bool expand);
 
 private:
     std::optional<QRect> statusItemAnchor() const;
@@ -128,17 +111,14 @@ private:
     StatusPanelModel &model_;
     QStringList arguments_;
     std::function<void()> terminate_;
+    DisplaySession display_;
 
     AppLanguage language_;
     AppText text_;
-    MotionPreference *motion_;
     std::unique_ptr<StatusItem> statusItem_;
     DisplayPreferences preferences_;
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
-    std::unique_ptr<StatusPanelController> panelController_;
-    QPointer<RowActions> rowActions_;
-    std::unique_ptr<IslandController> islandController_;
     bool islandFallbackReported_ = false;
 
     QAction *settingsAction_ = nullptr;

@@ -5,12 +5,13 @@
 #include "BrindleApp/Codex/CodexRateLimitController.h"
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
-#include "BrindleApp/Island/IslandController.h"
+#include "BrindleApp/Island/IslandFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 #include "BrindleApp/NodeScore/NodeScoreFeature.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleApp/Panel/DesktopMotionPreference.h"
+#include "BrindleApp/Panel/StatusPanelFeature.h"
 #include "BrindleApp/Refresh/QuotaRefreshFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorController.h"
@@ -18,8 +19,7 @@
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
-#include "BrindleApp/Shell/StartMode.h"
-#include "BrindleApp/Tasks/ClaudeSessionScanner.h"
+#include "BrindleApp/Spine/StartMode.h"
 #include "BrindleApp/Tasks/TaskTrackingFeature.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/Environment.h"
@@ -27,6 +27,7 @@
 #include "BrindleCore/InputTools/SystemActionTexts.h"
 #include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "BrindleUpdate/SignatureCheck.h"
 #include "Platform/Linux/DesktopColorScheme.h"
 #include "Platform/Linux/DesktopSystemActionRunner.h"
@@ -47,28 +48,20 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-
-// The X server other programs' windows live on; none under Wayland (XWayland would show only its
-// own windows) and without a display.
-static std::optional<QString> x11Display(const Environment &environment) {
-    const auto display = environment.value(QStringLiteral("DISPLAY"));
-    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
-    if (!display || display->isEmpty() || wayland) return std::nullopt;
-    return display;
-}
 
 namespace {
 // The desktop's runner with the launcher it starts its commands through.
 class OwningDesktopSystemActionRunner final : public SystemActionRunner {
 public:
-    explicit OwningDesktopSystemActionRunner(const Environment &environment)
+    OwningDesktopSystemActionRunner(const Environment &environment, const DisplaySession &display,
+                                    DisplayPower &displayPower)
         : launcher_(QDBusConnection::sessionBus(), environment.value(QStringLiteral("PATH")).value_or(QString()),
-                    x11Display(environment)),
-          runner_(desktopKind(environment), launcher_) {}
+                    display.x11Display()),
+          runner_(desktopKind(environment), launcher_, displayPower) {}
     void run(const SystemGestureAction::Definition &action) override { runner_.run(action); }
     void setOnUnavailable(UnavailableHandler handler) override { runner_.setOnUnavailable(std::move(handler)); }
 
@@ -79,8 +72,8 @@ private:
 } // namespace
 
 // Only X11 lets one program bring another's window forward.
-static std::unique_ptr<WindowActivator> windowActivator(const Environment &environment) {
-    const auto display = x11Display(environment);
+static std::unique_ptr<WindowActivator> windowActivator(const DisplaySession &session) {
+    const auto display = session.x11Display();
     if (!display) return std::make_unique<NoWindowActivator>();
     auto activator = std::make_unique<X11WindowActivator>(*display);
     if (!activator->isConnected()) return std::make_unique<NoWindowActivator>();
@@ -98,11 +91,10 @@ static QStringList xdgDataFolders(const Environment &environment) {
 }
 
 // Only X11 tells other programs' windows; under Wayland and without a display the list is empty.
-static std::unique_ptr<RunningApplicationSource> windowApplications(const Environment &environment) {
-    const auto display = environment.value(QStringLiteral("DISPLAY"));
-    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
-    if (!display || display->isEmpty() || wayland) return std::make_unique<NoRunningApplicationSource>();
+static std::unique_ptr<RunningApplicationSource> windowApplications(const Environment &environment,
+                                                                    const DisplaySession &session) {
+    const auto display = session.x11Display();
+    if (!display) return std::make_unique<NoRunningApplicationSource>();
     auto source = std::make_unique<X11RunningApplications>(*display, xdgDataFolders(environment));
     if (!source->canListApplications()) return std::make_unique<NoRunningApplicationSource>();
     return source;
@@ -110,11 +102,10 @@ static std::unique_ptr<RunningApplicationSource> windowApplications(const Enviro
 
 // X11 tells the focused application; under Wayland (XWayland's answer would cover only its own
 // windows) and without a display it is unknown.
-static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Environment &environment) {
-    const auto display = environment.value(QStringLiteral("DISPLAY"));
-    const bool wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY")).has_value() ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
-    if (!display || display->isEmpty() || wayland) return std::make_unique<UnknownApplications>();
+static std::unique_ptr<FrontmostApplicationSource> applicationSource(const Environment &environment,
+                                                                     const DisplaySession &session) {
+    const auto display = session.x11Display();
+    if (!display) return std::make_unique<UnknownApplications>();
     auto source = std::make_unique<X11ApplicationSource>(*display, xdgDataFolders(environment));
     if (!source->isConnected()) return std::make_unique<UnknownApplications>();
     return source;
@@ -160,6 +151,7 @@ static FreedesktopNotificationCenter::ApplicationIcon notificationIcon(const Env
 Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults) {
     const auto clock = std::make_shared<SystemClock>();
     Peers peers;
+    peers.display = DisplaySession::of(environment, QGuiApplication::platformName());
     peers.statusItem = std::make_unique<TrayHostFollowingStatusItem>(
         QDBusConnection::sessionBus(), [scheme = colorScheme(environment)](bool inTray) -> std::unique_ptr<StatusItem> {
             if (inTray) return std::make_unique<TrayStatusItem>(scheme);
@@ -174,25 +166,23 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(
         QDBusConnection::sessionBus(), AppIdentity::brandName(), notificationIcon(environment));
     peers.linkOpener = std::make_unique<DesktopLinkOpener>();
-    peers.taskStatus = std::make_unique<TaskStatusController>(
-        TaskStatusController::Collaborators{environment, &defaults, &scheduler, {}, {}});
-    const auto claudeSessions = std::make_shared<const ClaudeSessionScanner>(environment);
-    peers.scanClaudeSessions = [claudeSessions](Date now) { return claudeSessions->scan(now); };
     // Virtual input devices are another program's; the user names those the router may take.
     peers.input = std::make_unique<EvdevInputBackend>(QStringLiteral("/dev/input"), QStringLiteral("/dev/uinput"),
                                                       environment.value(QStringLiteral("BRINDLE_VIRTUAL_INPUT_DEVICES"))
                                                           .value_or(QString())
                                                           .split(u',', Qt::SkipEmptyParts));
-    peers.systemActions = std::make_unique<OwningDesktopSystemActionRunner>(environment);
-    peers.applications = applicationSource(environment);
-    peers.runningApplications = windowApplications(environment);
+    peers.applications = applicationSource(environment, peers.display);
+    peers.runningApplications = windowApplications(environment, peers.display);
     peers.applicationDataFolders = xdgDataFolders(environment);
     peers.keepAwakeLocations = KeepAwakeLocations::system(QCoreApplication::applicationFilePath());
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
+    peers.privileged = std::make_shared<PkexecRunner>(std::make_shared<QProcessRunner>());
     peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
-    peers.displayPower.reset(LinuxDisplayPower::system());
-    peers.rowActionEnvironment = environment;
-    peers.windows = windowActivator(environment);
+    peers.displayPower.reset(LinuxDisplayPower::system(peers.display.x11Display().value_or(QString())));
+    peers.systemActions =
+        std::make_unique<OwningDesktopSystemActionRunner>(environment, peers.display, *peers.displayPower);
+    peers.environment = environment;
+    peers.windows = windowActivator(peers.display);
     peers.programPath = QCoreApplication::applicationFilePath();
     const QString gsettings = QStandardPaths::findExecutable(
         QStringLiteral("gsettings"),
@@ -218,24 +208,7 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
         [](const QString &program, const QStringList &arguments) {
             return QProcess::startDetached(program, arguments);
         },
-        [](const QStringList &arguments, std::function<void(int)> done) {
-            auto *process = new QProcess;
-            process->setProgram(QStringLiteral("/usr/bin/pkexec"));
-            process->setArguments(arguments);
-            process->setStandardOutputFile(QProcess::nullDevice());
-            process->setStandardErrorFile(QProcess::nullDevice());
-            QObject::connect(process, &QProcess::finished, process,
-                             [process, done](int code, QProcess::ExitStatus status) {
-                                 process->deleteLater();
-                                 done(status == QProcess::NormalExit ? code : -1);
-                             });
-            QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart) return;
-                process->deleteLater();
-                done(-1);
-            });
-            process->start();
-        },
+        peers.privileged,
         [](const QString &program) { return ExecutableCheck::isTrustedExecutable(program, 0); },
         {}});
     peers.updateAlerts = std::make_unique<MessageBoxUpdateAlerts>();
@@ -244,19 +217,22 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
 
 Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) {
     if (!peers_.statusItem || !peers_.codexRateLimits || !peers_.codexSessionLogs || !peers_.claudeUsage ||
-        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.taskStatus ||
-        !peers_.scanClaudeSessions || !peers_.input || !peers_.systemActions || !peers_.applications ||
-        !peers_.keepAwakeRunner || !peers_.idleInhibitor || !peers_.displayPower || !peers_.windows ||
-        peers_.nodeScoreFolder.isEmpty())
+        !peers_.resetMonitor || !peers_.notificationCenter || !peers_.linkOpener || !peers_.input ||
+        !peers_.systemActions || !peers_.applications || !peers_.keepAwakeRunner || !peers_.privileged ||
+        !peers_.idleInhibitor || !peers_.displayPower || !peers_.windows || peers_.nodeScoreFolder.isEmpty())
         qFatal("The composition root was given an empty peer.");
 
     SettingsStore &defaults = shared.defaults;
     Scheduler &scheduler = shared.scheduler;
+    const Environment &environment = peers_.environment;
     const bool guideAsked = CommandLine::contains(shared.arguments, QStringLiteral("--show-onboarding"));
+    // Every window's hover help, on the application's clock and the session's pointer.
+    help_ = std::make_unique<ButtonHelpPresenter>(scheduler, ButtonHelpPresenter::systemPointer(peers_.display));
+    help_->makeCurrent();
     model_ = std::make_unique<StatusPanelModel>(defaults, scheduler);
-    delegate_ = std::make_unique<AppDelegate>(AppDelegate::Collaborators{
-        defaults, scheduler, *model_, std::move(peers_.statusItem), std::move(shared.arguments), shared.language,
-        std::move(shared.terminate), peers_.motion.get()});
+    delegate_ = std::make_unique<AppDelegate>(
+        AppDelegate::Collaborators{defaults, scheduler, *model_, std::move(peers_.statusItem), shared.arguments,
+                                   shared.language, shared.terminate, peers_.display});
     AppDelegate &delegate = *delegate_;
     const AppText &text = delegate.text();
     // A gesture or key whose system action did nothing says so instead of passing for done.
@@ -266,14 +242,16 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
             center->add(UserNotification{QStringLiteral("systemAction.") + action.id, notice.title, notice.body,
                                          std::nullopt, QString()});
         });
+    const auto closesSurfaces = [&delegate](auto *sender, auto signal) {
+        QObject::connect(sender, signal, &delegate, &AppDelegate::closeTransientSurfaces);
+    };
 
     // The features, in launch and shut-down order. Keep-awake goes first, so that at shut-down
     // the machine is let go to sleep before anything else ends.
-    auto &keepAwake = add<KeepAwakeFeature>(peers_.keepAwakeLocations, defaults, scheduler, peers_.keepAwakeRunner,
-                                            shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_,
-                                            [&delegate] { delegate.closeTransientSurfaces(); });
-    QObject::connect(&delegate, &AppDelegate::keepAwakeToggleRequested, &keepAwake, &KeepAwakeFeature::toggleKeepAwake);
-    QObject::connect(&delegate, &AppDelegate::displaySleepRequested, &keepAwake, &KeepAwakeFeature::startDisplaySleep);
+    auto &keepAwake =
+        add<KeepAwakeFeature>(peers_.keepAwakeLocations, defaults, scheduler, peers_.keepAwakeRunner, peers_.privileged,
+                              shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_);
+    closesSurfaces(&keepAwake, &KeepAwakeFeature::surfacesShouldClose);
 
     auto &quota = add<QuotaRefreshFeature>(
         QuotaRefreshFeature::Sources{*peers_.codexRateLimits, *peers_.codexSessionLogs, *peers_.claudeUsage}, *model_,
@@ -282,42 +260,57 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     auto &calendar = add<ResetCalendarFeature>(*peers_.resetMonitor, *model_, defaults, *peers_.notificationCenter,
                                                *peers_.linkOpener, scheduler, text);
-    QObject::connect(&calendar, &ResetCalendarFeature::announcementWillOpen, &delegate,
-                     &AppDelegate::closeTransientSurfaces);
-    QObject::connect(&delegate, &AppDelegate::resetAnnouncementRequested, &calendar,
-                     [&calendar] { calendar.announcer().openCurrentResetAnnouncement(); });
+    closesSurfaces(&calendar, &ResetCalendarFeature::announcementWillOpen);
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
 
-    auto &tasks = add<TaskTrackingFeature>(*peers_.taskStatus, peers_.scanClaudeSessions, *model_,
-                                           *peers_.notificationCenter, text, scheduler);
-    QObject::connect(&quota.refresher(), &QuotaRefresher::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
+    auto &tasks = add<TaskTrackingFeature>(environment, defaults, *model_, *peers_.notificationCenter, text, scheduler);
+    QObject::connect(&quota, &QuotaRefreshFeature::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
     QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
                      &KeepAwakeFeature::updateRunningTasks);
     QObject::connect(&keepAwake, &KeepAwakeFeature::tasksRefreshWanted, &tasks, &TaskTrackingFeature::refresh);
 
-    const Environment &environment = peers_.rowActionEnvironment;
-    const auto owners =
-        std::make_shared<const SessionOwnershipReader>(SessionOwnershipReader::defaultLockFolder(environment));
-    RowActions::Collaborators actions{environment,
-                                      &defaults,
-                                      model_.get(),
-                                      peers_.taskStatus.get(),
-                                      [&tasks] { return tasks.taskRefresh().actionCompletion(); },
-                                      [owners] { return owners->read(); },
-                                      peers_.linkOpener.get(),
-                                      peers_.windows.get(),
-                                      std::make_shared<QProcessRunner>(),
-                                      std::make_unique<MessageBoxPrompts>(text),
-                                      text};
-    rowActions_ = std::make_unique<RowActions>(std::move(actions));
-    delegate.setRowActions(rowActions_.get());
+    rowActions_ = std::make_unique<RowActions>(RowActions::Collaborators{
+        environment, &defaults, model_.get(),
+        [owners = std::make_shared<const SessionOwnershipReader>(
+             SessionOwnershipReader::defaultLockFolder(environment))] { return owners->read(); },
+        peers_.linkOpener.get(), peers_.windows.get(), std::make_shared<QProcessRunner>(),
+        std::make_unique<MessageBoxPrompts>(text), text});
+    RowActions &rows = *rowActions_;
+    QObject::connect(&rows, &RowActions::archiveCompletedTasksRequested, &tasks,
+                     &TaskTrackingFeature::archiveCompletedTasks);
+    QObject::connect(&rows, &RowActions::clearEndedDesktopThreadsRequested, &tasks,
+                     &TaskTrackingFeature::clearEndedDesktopThreads);
+    QObject::connect(&rows, &RowActions::archiveTaskRequested, &tasks, &TaskTrackingFeature::archiveTask);
+
+    auto &panel = add<StatusPanelFeature>(*model_, scheduler, text, rows, peers_.motion.get());
+    panel_ = &panel;
+    QObject::connect(&delegate, &AppDelegate::panelToggleRequested, &panel, &StatusPanelFeature::toggle);
+    QObject::connect(&delegate, &AppDelegate::panelCloseRequested, &panel, &StatusPanelFeature::close);
+    QObject::connect(&delegate, &AppDelegate::surfacesClosing, &panel, &StatusPanelFeature::close);
+    QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openUnifiedSettings);
+    QObject::connect(&panel, &StatusPanelFeature::resetAnnouncementRequested, &calendar,
+                     &ResetCalendarFeature::openCurrentAnnouncement);
+    QObject::connect(&panel, &StatusPanelFeature::keepAwakeToggleRequested, &keepAwake,
+                     &KeepAwakeFeature::toggleKeepAwake);
+    QObject::connect(&panel, &StatusPanelFeature::displaySleepRequested, &keepAwake,
+                     &KeepAwakeFeature::startDisplaySleep);
+    closesSurfaces(&panel, &StatusPanelFeature::nodeScoresRequested);
+
+    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, defaults, scheduler, peers_.motion.get());
+    island_ = &island;
+    QObject::connect(&delegate, &AppDelegate::islandWanted, &island, &IslandFeature::setShown);
+    QObject::connect(&delegate, &AppDelegate::surfacesClosing, &island, &IslandFeature::collapse);
+    QObject::connect(&rows, &RowActions::aboutToOpen, &island, &IslandFeature::collapse);
+    QObject::connect(&island, &IslandFeature::displayModeRequested, &delegate,
+                     [&delegate](PanelDisplayMode mode) { delegate.setPanelDisplayMode(mode, true); });
+
     launchAtLogin_ = std::make_unique<LaunchAtLoginController>(
         LaunchAtLoginController::Collaborators{AutostartEntry(environment.configHome(), peers_.programPath), text,
-                                               [&delegate] { delegate.closeTransientSurfaces(); },
                                                [text](const QString &message, const QString &informativeText) {
                                                    MessageBoxPrompts(text).showAlert(message, informativeText);
                                                }});
+    closesSurfaces(launchAtLogin_.get(), &LaunchAtLoginController::alertWillShow);
 
     auto &inputTools =
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
@@ -327,13 +320,14 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     // Made with the rest, so that the history is read at launch.
     auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints);
     QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
+    QObject::connect(&panel, &StatusPanelFeature::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
 
     if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
         auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{
             DisplayPreferences(defaults), scheduler, *peers_.updateController, *peers_.updateInstaller,
             *peers_.updateAlerts, *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
-            peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, [&delegate] { delegate.quit(); }});
-        QObject::connect(&updates, &UpdateFeature::alertWillShow, &delegate, &AppDelegate::closeTransientSurfaces);
+            peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, shared.terminate});
+        closesSurfaces(&updates, &UpdateFeature::alertWillShow);
         updates_ = &updates;
     }
 
@@ -347,7 +341,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
     neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
     neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
-    neighbours.islandDisplay = [&delegate]() -> IslandDisplayChoice & { return delegate.islandController(); };
+    neighbours.islandDisplay = [&island]() -> IslandDisplayChoice & { return island; };
     neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
     if (updates_) {
         UpdateFeature *updates = updates_;
@@ -373,10 +367,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings,
                      &SettingsFeature::openUnifiedSettings);
     QObject::connect(&guide, &OnboardingGuideFeature::settingsPageRequested, &settings, &SettingsFeature::openPage);
-    QObject::connect(&settings, &SettingsFeature::windowWillOpen, &delegate, [&delegate] {
-        delegate.collapseIslandIfShown();
-        delegate.closeTransientSurfaces();
-    });
+    // The island collapses with the other transient surfaces.
+    QObject::connect(&settings, &SettingsFeature::windowWillOpen, &delegate, &AppDelegate::closeTransientSurfaces);
     QObject::connect(&settings, &SettingsFeature::panelDisplayModeChosen, &delegate,
                      [&delegate](PanelDisplayMode mode) { delegate.setPanelDisplayMode(mode, false); });
     QObject::connect(&settings, &SettingsFeature::statusPresentationChanged, &delegate,

@@ -8,10 +8,10 @@
 #include "BrindleApp/Refresh/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
-#include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleApp/Updates/UpdateFeature.h"
-#include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
+#include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
@@ -26,13 +26,17 @@
 #include <functional>
 #include <memory>
 
+class ButtonHelpPresenter;
+class IslandFeature;
 class LaunchAtLoginController;
 class RowActions;
-class Environment;
 class SettingsFeature;
+class StatusPanelFeature;
 
 // What the application talks to outside itself: the system's real ones, or a test's fakes.
 struct Peers {
+    // X11, Wayland or none: what the island, the hover help and the window tools may do.
+    DisplaySession display;
     std::unique_ptr<StatusItem> statusItem;
     std::unique_ptr<CodexRateLimitSource> codexRateLimits;
     // The Codex tool's session logs, read when the live source keeps failing.
@@ -41,10 +45,6 @@ struct Peers {
     std::unique_ptr<CodexResetMonitorSource> resetMonitor;
     std::unique_ptr<NotificationCenter> notificationCenter;
     std::unique_ptr<LinkOpener> linkOpener;
-    // The task-dispatch folders, desktop threads and command-line processes.
-    std::unique_ptr<TaskStatusController> taskStatus;
-    // One blocking scan of the Claude Code sessions, run on a worker thread.
-    std::function<QList<ClaudeCodeSession>(Date now)> scanClaudeSessions;
     // The input tools: the devices and rights, the six system actions, the focused application.
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<SystemActionRunner> systemActions;
@@ -56,12 +56,16 @@ struct Peers {
     // inhibitor held for running tasks and the screens' power.
     KeepAwakeLocations keepAwakeLocations;
     std::shared_ptr<ProcessRunner> keepAwakeRunner;
+    // The one way anything here runs as root: installing the keep-awake helper and updating a
+    // prefix only root may write.
+    std::shared_ptr<PrivilegedRunner> privileged;
     std::unique_ptr<IdleInhibitor> idleInhibitor;
     std::unique_ptr<DisplayPower> displayPower;
-    // The rows' way back to the work: the environment the terminals, link handlers and tmux are
-    // found and started in, the windows they are brought forward through, and this program's
-    // path for starting it at login. None of them runs anything unless the user asks.
-    Environment rowActionEnvironment;
+    // The home and the variables everything is found under: the tools' folders and sessions, the
+    // terminals, link handlers and tmux the rows start; the windows the rows bring forward, and
+    // this program's path for starting it at login. None of them runs anything unless the user
+    // asks.
+    Environment environment;
     std::unique_ptr<WindowActivator> windows = std::make_unique<NoWindowActivator>();
     QString programPath;
     // The desktop's wish for less motion; none: the panel animates.
@@ -81,9 +85,10 @@ struct Peers {
     static Peers ofSystem(const Environment &environment, Scheduler &scheduler, SettingsStore &defaults);
 };
 
-// The composition root: builds the panel model, the delegate and every feature from the shared
-// collaborators and the peers, and wires them together. A new feature is one line in the
-// constructor. Main thread only.
+// The composition root: builds the panel model, the hover help, the delegate and every feature
+// from the shared collaborators and the peers, and wires them together with signals. A new
+// feature is one small block in the constructor: made with what it needs, then connected.
+// Main thread only.
 class Composition final {
 public:
     struct Shared {
@@ -106,6 +111,8 @@ public:
     // The start-at-login switch, for the settings window.
     LaunchAtLoginController &launchAtLogin() { return *launchAtLogin_; }
     SettingsFeature &settings() { return *settings_; }
+    StatusPanelFeature &panel() { return *panel_; }
+    IslandFeature &island() { return *island_; }
     // The about page's check button and update line; none when the build has no update feature.
     UpdateFeature *updates() { return updates_; }
 
@@ -119,10 +126,13 @@ private:
     }
 
     Peers peers_;
+    std::unique_ptr<ButtonHelpPresenter> help_;
     std::unique_ptr<StatusPanelModel> model_;
     std::unique_ptr<RowActions> rowActions_;
     std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
     UpdateFeature *updates_ = nullptr;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first
-    SettingsFeature *settings_ = nullptr;   // one of the delegate's features
+    SettingsFeature *settings_ = nullptr;   // the delegate's features, as the tests reach them
+    StatusPanelFeature *panel_ = nullptr;
+    IslandFeature *island_ = nullptr;
 };

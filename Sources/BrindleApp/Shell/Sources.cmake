@@ -2,7 +2,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusMenuTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppDelegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composition.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayApplication.cpp
 )

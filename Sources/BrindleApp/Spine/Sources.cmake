@@ -1,5 +1,6 @@
-# What every feature may include: the feature interface.
+# What every feature may include: the feature interface and how the command line is read.
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
+  ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp
 )

@@ -12,14 +12,13 @@ class StatusPanelModel;
 
 // The tasks, desktop threads, command-line processes and Claude Code sessions on show: scanned
 // on each pass of the quota refresh, copied into the panel model when they change, and every
-// finished task announced once.
+// finished task announced once. It owns the folders' controller and the sessions' scanner, both
+// over the environment's home.
 class TaskTrackingFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    using ClaudeSessionScan = std::function<QList<ClaudeCodeSession>(Date now)>;
-
-    // `controller`, `model`, `center` and `clock` must outlive the feature.
-    TaskTrackingFeature(TaskStatusController &controller, ClaudeSessionScan scanClaudeSessions, StatusPanelModel &model,
+    // `defaults`, `model`, `center` and `clock` must outlive the feature.
+    TaskTrackingFeature(const Environment &environment, SettingsStore &defaults, StatusPanelModel &model,
                         NotificationCenter &center, const AppText &text, const Clock &clock, QObject *parent = nullptr);
 
     // The first pass comes with the quota refresh's first reading.
@@ -29,6 +28,11 @@ public:
 
     // One pass; the quota refresh asks for it between its Claude and Codex readings.
     void refresh();
+    // What the rows ask of the folders and threads; the lists on show follow at once.
+    void archiveCompletedTasks();
+    void clearEndedDesktopThreads();
+    void archiveTask(const TaskStatusSnapshot &task);
+
     TaskRefresh &taskRefresh() { return refresh_; }
 
 Q_SIGNALS:
@@ -36,7 +40,7 @@ Q_SIGNALS:
     void runningTasksReported(bool hasRunningTasks);
 
 private:
-    TaskStatusController &controller_;
+    TaskStatusController controller_;
     TaskCompletionNotifier notifier_;
     TaskRefresh refresh_;
     bool stopped_ = false;

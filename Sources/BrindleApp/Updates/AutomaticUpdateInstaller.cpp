@@ -59,7 +59,7 @@ void AutomaticUpdateInstaller::install(const GitHubRelease &release, const Seman
     if (!where.program.endsWith(QStringLiteral("/bin/BrindleApp")) || !QFileInfo(where.waiter).isExecutable())
         return completion(Result::failure);
     if (!isUserWritable() &&
-        (!collaborators_.runPrivileged || !collaborators_.isRootOwned || !collaborators_.isRootOwned(where.waiter)))
+        (!collaborators_.privileged || !collaborators_.isRootOwned || !collaborators_.isRootOwned(where.waiter)))
         return completion(Result::failure);
 
     const QString working = where.temporaryFolder + QStringLiteral("/BrindleUpdate-") +
@@ -148,15 +148,27 @@ void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
 
     // Root verifies its own copy of the download; the user's waiter only starts the result.
     const QString archive = job->file->fileName();
-    const QStringList privileged{
-        where.waiter, QStringLiteral("--install-as-root"), archive, archive + QStringLiteral(".sig"), version, pid};
+    ProcessRequest request;
+    request.program = where.waiter;
+    request.arguments = {QStringLiteral("--install-as-root"), archive, archive + QStringLiteral(".sig"), version, pid};
+    // The user may take a while over the password; a prompt left open is not waited on for ever.
+    request.timeoutMilliseconds = privilegedTimeoutMilliseconds;
+    request.outputLimit = 64 * 1024;
     QPointer<AutomaticUpdateInstaller> self(this);
-    collaborators_.runPrivileged(privileged, [self, job, started, where, pid, version](int status) {
-        if (!self || self->job_ != job) return;
-        if (status != 0) return self->finish(Result::failure); // refused, cancelled or failed
-        started(self->collaborators_.startDetached(where.waiter, {QStringLiteral("--restart-after"), pid, where.prefix,
-                                                                  job->workingDirectory, version, where.outcomeFile}));
-    });
+    QThreadPool::globalInstance()->start(
+        [self, job, started, where, pid, version, request, privileged = collaborators_.privileged] {
+            const bool succeeded = privileged->run(request).succeeded();
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, job, started, where, pid, version, succeeded] {
+                    if (!self || self->job_ != job) return;
+                    if (!succeeded) return self->finish(Result::failure); // refused, cancelled or failed
+                    started(self->collaborators_.startDetached(where.waiter,
+                                                               {QStringLiteral("--restart-after"), pid, where.prefix,
+                                                                job->workingDirectory, version, where.outcomeFile}));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void AutomaticUpdateInstaller::finish(Result result) {

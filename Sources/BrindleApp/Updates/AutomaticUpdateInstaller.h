@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleApp/Updates/ReleaseFetcher.h"
+#include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleCore/Updates/GitHubRelease.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class AutomaticUpdateInstaller : public QObject {
     Q_OBJECT
 public:
     enum class Result { restarting, failure };
+    static constexpr int privilegedTimeoutMilliseconds = 10 * 60 * 1000;
     struct Collaborators {
         ReleaseSettings settings;
         QByteArray publicKey; // empty: this build installs nothing
@@ -33,9 +35,9 @@ public:
         qint64 applicationPid = 0;
         // Starts the waiter detached with a fixed argument list; false when it could not start.
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
-        // For a prefix only root may write: runs pkexec with a fixed argument list, without
-        // blocking, and reports its exit status (-1 when it could not run).
-        std::function<void(const QStringList &arguments, std::function<void(int exitStatus)>)> runPrivileged;
+        // For a prefix only root may write: runs the root-owned installer as root, off the main
+        // thread.
+        std::shared_ptr<PrivilegedRunner> privileged;
         // Whether a program may be run as root: owned by root and writable by nobody else, up
         // to "/".
         std::function<bool(const QString &program)> isRootOwned;

@@ -11,7 +11,9 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/InMemorySettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFileSettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplaySession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrivilegedRunner.cpp
 )

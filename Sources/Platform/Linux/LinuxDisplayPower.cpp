@@ -16,9 +16,9 @@ constexpr qint64 xsetOutputLimit = 64 * 1024;
 LinuxDisplayPower::LinuxDisplayPower(QString x11Display, QString xset, QDBusConnection sessionBus, QObject *parent)
     : QObject(parent), x11Display_(std::move(x11Display)), xset_(std::move(xset)), sessionBus_(std::move(sessionBus)) {}
 
-LinuxDisplayPower *LinuxDisplayPower::system(QObject *parent) {
-    return new LinuxDisplayPower(QProcessEnvironment::systemEnvironment().value(QStringLiteral("DISPLAY")),
-                                 QStringLiteral("/usr/bin/xset"), QDBusConnection::sessionBus(), parent);
+LinuxDisplayPower *LinuxDisplayPower::system(QString x11Display, QObject *parent) {
+    return new LinuxDisplayPower(std::move(x11Display), QStringLiteral("/usr/bin/xset"), QDBusConnection::sessionBus(),
+                                 parent);
 }
 
 void LinuxDisplayPower::turnOff(std::function<void(bool succeeded)> done) {

@@ -19,7 +19,8 @@ class LinuxDisplayPower final : public QObject, public DisplayPower {
 public:
     // `x11Display` is the DISPLAY the app runs on (empty: none); `xset` an absolute path.
     LinuxDisplayPower(QString x11Display, QString xset, QDBusConnection sessionBus, QObject *parent = nullptr);
-    static LinuxDisplayPower *system(QObject *parent = nullptr);
+    // The system's xset and session bus; `x11Display` empty outside an X11 session.
+    static LinuxDisplayPower *system(QString x11Display, QObject *parent = nullptr);
 
     void turnOff(std::function<void(bool succeeded)> done) override;
 

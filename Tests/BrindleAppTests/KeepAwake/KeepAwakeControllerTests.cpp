@@ -314,7 +314,7 @@ TEST(KeepAwakeControllerTests, ReadsOnlyAStatusFileOfTheRightShape) {
              s.writeStatus(now, true);
              s.locations.rootUid += 1;
              s.controller = std::make_unique<KeepAwakeController>(s.locations, s.settings, s.scheduler, s.runner,
-                                                                  AppLanguage::english, s.identity);
+                                                                  s.privileged, AppLanguage::english, s.identity);
          },
          false},
     };

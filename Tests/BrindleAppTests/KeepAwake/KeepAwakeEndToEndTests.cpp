@@ -15,8 +15,9 @@ TEST(KeepAwakeEndToEndTests, TheHelperTakesTheOverrideForTheLeaseAndReleasesIt) 
     const bool isRoot = ::getuid() == 0;
     const std::uint32_t user = isRoot ? 65534 : ::getuid();
     scene.identity = {user, static_cast<std::int32_t>(::getpid())};
-    scene.controller = std::make_unique<KeepAwakeController>(scene.locations, scene.settings, scene.scheduler,
-                                                             scene.runner, AppLanguage::english, scene.identity);
+    scene.controller =
+        std::make_unique<KeepAwakeController>(scene.locations, scene.settings, scene.scheduler, scene.runner,
+                                              scene.privileged, AppLanguage::english, scene.identity);
     QObject::connect(scene.controller.get(), &KeepAwakeController::changed,
                      [&] { scene.states.push_back(scene.controller->state()); });
     scene.makeInstallation();

@@ -55,13 +55,12 @@ KeepAwakeScene::KeepAwakeScene() {
     locations.unitName = "local.tessmark.brindle.sleephelper.service";
     locations.bundledHelper = root + "/prefix/lib/brindle/BrindleSleepHelper";
     locations.systemctl = "/usr/bin/systemctl";
-    locations.pkexec = "/usr/bin/pkexec";
     locations.rootUid = ::getuid();
     QDir(root).mkpath("prefix/lib/brindle");
     writeWithMode(locations.bundledHelper, "#!/bin/sh\n", 0755);
     identity = {static_cast<std::uint32_t>(::getuid()), 4242};
-    controller =
-        std::make_unique<KeepAwakeController>(locations, settings, scheduler, runner, AppLanguage::english, identity);
+    controller = std::make_unique<KeepAwakeController>(locations, settings, scheduler, runner, privileged,
+                                                       AppLanguage::english, identity);
     QObject::connect(controller.get(), &KeepAwakeController::changed,
                      [this] { states.push_back(controller->state()); });
 }

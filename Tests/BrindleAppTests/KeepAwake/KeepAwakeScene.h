@@ -44,6 +44,8 @@ struct KeepAwakeScene {
     InMemorySettingsStore settings;
     ManualScheduler scheduler{Date::fromSecondsSince1970(1'800'000'000.25)};
     std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+    // The real pkexec runner, so that the recorded calls show pkexec and what it was to run.
+    std::shared_ptr<PrivilegedRunner> privileged = std::make_shared<PkexecRunner>(runner);
     KeepAwakeController::Identity identity;
     std::unique_ptr<KeepAwakeController> controller;
     std::vector<ManualSleepState> states;

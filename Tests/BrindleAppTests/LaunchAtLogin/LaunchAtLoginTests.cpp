@@ -15,8 +15,9 @@ struct Scene {
     explicit Scene(const QString &program) {
         controller = std::make_unique<LaunchAtLoginController>(LaunchAtLoginController::Collaborators{
             AutostartEntry(home.environment().configHome(), program), AppText{AppLanguage::simplifiedChinese},
-            [this] { log.append("closed surfaces"); },
             [this](const QString &message, const QString &detail) { log.append(message + " / " + detail); }});
+        QObject::connect(controller.get(), &LaunchAtLoginController::alertWillShow,
+                         [this] { log.append("closed surfaces"); });
     }
     QString entryPath() const { return home.path() + "/.config/autostart/local.tessmark.brindle.desktop"; }
 

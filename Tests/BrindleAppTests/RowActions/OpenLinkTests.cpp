@@ -110,14 +110,14 @@ TEST(OpenLinkTests, ClaudeDesktopSessionsOpenThroughTheClaudeLinkHandler) {
     int collapsed = 0;
     {
         RowActions &actions = scene.make();
-        actions.setBeforeOpening([&] { ++collapsed; });
+        QObject::connect(&actions, &RowActions::aboutToOpen, [&] { ++collapsed; });
         actions.openClaudeSession(session);
         ASSERT_EQ(scene.prompts.entries.size(), 1);
         EXPECT_EQ(scene.prompts.entries[0].message, "未能在 Claude 中打开这个会话。");
     }
     installApplication(scene, "claude-handler", "opened", "x-scheme-handler/claude");
     RowActions &actions = scene.make();
-    actions.setBeforeOpening([&] { ++collapsed; });
+    QObject::connect(&actions, &RowActions::aboutToOpen, [&] { ++collapsed; });
     actions.openClaudeSession(session);
     EXPECT_EQ(scene.waitForRecord("opened"),
               std::optional(QStringList{"--open", "claude://code/continue?session=local_abc-123"}));

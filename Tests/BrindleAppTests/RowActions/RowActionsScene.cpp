@@ -21,19 +21,25 @@ RowActions &RowActionsScene::make(const QHash<QString, QString> &extra, std::uni
     actions.reset();
     tasks = std::make_unique<TaskStatusController>(
         TaskStatusController::Collaborators{environment, &defaults, &scheduler, [] { return SessionOwnership{}; }, {}});
-    RowActions::Collaborators collaborators{
-        environment,
-        &defaults,
-        &model,
-        tasks.get(),
-        [this] { return [this](const TaskStatusController::Result &) { ++completions; }; },
-        [this] { return ownership; },
-        &links,
-        &windows,
-        std::make_shared<QProcessRunner>(),
-        prompts ? std::move(prompts) : std::make_unique<RecordingPrompts>(this->prompts),
-        AppText{AppLanguage::simplifiedChinese}};
+    RowActions::Collaborators collaborators{environment,
+                                            &defaults,
+                                            &model,
+                                            [this] { return ownership; },
+                                            &links,
+                                            &windows,
+                                            std::make_shared<QProcessRunner>(),
+                                            prompts ? std::move(prompts)
+                                                    : std::make_unique<RecordingPrompts>(this->prompts),
+                                            AppText{AppLanguage::simplifiedChinese}};
     actions = std::make_unique<RowActions>(std::move(collaborators));
+    // As the task tracker does.
+    const auto completion = [this] { return [this](const TaskStatusController::Result &) { ++completions; }; };
+    QObject::connect(actions.get(), &RowActions::archiveCompletedTasksRequested, tasks.get(),
+                     [this, completion] { tasks->archiveCompletedTasks(completion()); });
+    QObject::connect(actions.get(), &RowActions::clearEndedDesktopThreadsRequested, tasks.get(),
+                     [this, completion] { tasks->clearEndedDesktopThreads(completion()); });
+    QObject::connect(actions.get(), &RowActions::archiveTaskRequested, tasks.get(),
+                     [this, completion](const TaskStatusSnapshot &task) { tasks->archiveTask(task, completion()); });
     return *actions;
 }
 

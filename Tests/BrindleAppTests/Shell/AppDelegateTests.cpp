@@ -1,8 +1,10 @@
 #include "../KeepAwake/KeepAwakeScene.h"
 #include "BrindleApp/Island/IslandController.h"
+#include "BrindleApp/Island/IslandFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
+#include "BrindleApp/Panel/StatusPanelFeature.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
@@ -104,6 +106,7 @@ protected:
         // A returning user, unless a test meets a first start: the guide stays closed.
         if (guideFinished) settings.setValue(OnboardingWindowController::completedKey, true);
         Peers peers;
+        peers.display = display;
         auto item = std::make_unique<FakeStatusItem>(log);
         statusItem = item.get();
         peers.statusItem = std::move(item);
@@ -117,14 +120,13 @@ protected:
         notifications = center.get();
         peers.notificationCenter = std::move(center);
         peers.linkOpener = std::make_unique<FakeLinkOpener>(log);
-        peers.taskStatus = std::make_unique<TaskStatusController>(
-            TaskStatusController::Collaborators{home.environment(), &settings, &scheduler, {}, {}});
-        peers.scanClaudeSessions = [](Date) { return QList<ClaudeCodeSession>{}; };
         peers.input = std::make_unique<FakeInputBackend>();
         peers.systemActions = std::make_unique<RecordingSystemActionRunner>();
         peers.applications = std::make_unique<UnknownApplications>();
         peers.keepAwakeLocations = keepAwakeLocations();
         peers.keepAwakeRunner = runner;
+        // The real pkexec runner over the recording one: the calls show pkexec and its program.
+        peers.privileged = std::make_shared<PkexecRunner>(runner);
         const auto keepAwakeNote = [this] {
             const SettingsStore &settings = store ? *store : static_cast<SettingsStore &>(defaults);
             return settings.boolValue(KeepAwakeController::enabledKey) ? QStringLiteral(" (keep-awake on)") : QString();
@@ -133,7 +135,7 @@ protected:
         power = inhibitor.get();
         peers.idleInhibitor = std::move(inhibitor);
         peers.displayPower = std::make_unique<FakePower>(log, keepAwakeNote);
-        peers.rowActionEnvironment = home.environment();
+        peers.environment = home.environment();
         peers.nodeScoreFolder = home.environment().appDataFolder();
         // As the application does: ending it runs the delegate's shut-down.
         auto terminate = [this] {
@@ -152,7 +154,11 @@ protected:
         delegate->applicationDidFinishLaunching();
     }
 
-    QWidget *panel() { return delegate->panelController().window(); }
+    // The drop-down panel's window, none before it first opened.
+    QWidget *panel() { return composition->panel().window(); }
+    bool panelShown() { return panel() && panel()->isVisible(); }
+    // The island, once shown.
+    IslandController &islandController() { return *composition->island().controller(); }
 
     // The root helper's files under the temporary home; the test's own user plays root.
     KeepAwakeLocations keepAwakeLocations() const {
@@ -164,7 +170,6 @@ protected:
         locations.unitName = QStringLiteral("local.tessmark.brindle.sleephelper.service");
         locations.bundledHelper = root + QStringLiteral("/prefix/lib/brindle/BrindleSleepHelper");
         locations.systemctl = QStringLiteral("/usr/bin/systemctl");
-        locations.pkexec = QStringLiteral("/usr/bin/pkexec");
         locations.rootUid = ::getuid();
         return locations;
     }
@@ -180,6 +185,7 @@ protected:
 
     TemporaryHome home;
     CallLog log;
+    DisplaySession display;
     bool guideFinished = true;
     InMemorySettingsStore defaults;
     // When set, the store the application is made over instead of `defaults`.
@@ -348,7 +354,7 @@ TEST_F(AppDelegateTests, TheToolbarsKeepAwakeButtonAsksThenReachesTheHelperAndIt
     runner->setRule([](const ProcessRequest &) { return 126; });
     launch();
     delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     auto *button = panel()->findChild<QPushButton *>(QStringLiteral("keepAwakeButton"));
     ASSERT_NE(button, nullptr);
 
@@ -387,12 +393,12 @@ TEST_F(AppDelegateTests, TheToolbarsKeepAwakeButtonAsksThenReachesTheHelperAndIt
 TEST_F(AppDelegateTests, TheToolbarsDisplayOffButtonTurnsTheScreensOff) {
     launch();
     delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     auto *button = panel()->findChild<QPushButton *>(QStringLiteral("displayOffButton"));
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(log.starting("display off").size(), 1);
-    EXPECT_FALSE(panel()->isVisible()) << "the panel closes before the screens go off";
+    EXPECT_FALSE(panelShown()) << "the panel closes before the screens go off";
 }
 
 TEST_F(AppDelegateTests, TheToolbarsNodeScoreButtonOpensTheOneNodeScoreWindow) {
@@ -407,11 +413,11 @@ TEST_F(AppDelegateTests, TheToolbarsNodeScoreButtonOpensTheOneNodeScoreWindow) {
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
         delegate->handleStatusItemClick(StatusItemClick::left, QPoint(400, 10));
-        ASSERT_TRUE(panel()->isVisible());
+        ASSERT_TRUE(panelShown());
         auto *button = panel()->findChild<QPushButton *>(QStringLiteral("nodeScoresButton"));
         ASSERT_NE(button, nullptr);
         button->click();
-        EXPECT_FALSE(panel()->isVisible());
+        EXPECT_FALSE(panelShown());
         ASSERT_EQ(nodeScoreWindows().size(), 1);
         EXPECT_TRUE(nodeScoreWindows().first()->isVisible());
         if (press == 0) nodeScoreWindows().first()->close();
@@ -466,13 +472,13 @@ TEST_F(AppDelegateTests, ALeftClickTogglesThePanelUnderTheItem) {
     launch();
     statusItem->geometry = QRect(700, 0, 40, 24);
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     EXPECT_EQ(panel()->width(), StatusPanelController::panelWidth);
     EXPECT_EQ(panel()->y(), 24);
     EXPECT_EQ(panel()->geometry().right(), 799) << "kept on the screen";
 
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(panelShown());
 }
 
 TEST_F(AppDelegateTests, TheClosedPanelIsNotReloadedAndCatchesUpAsItOpens) {
@@ -483,7 +489,7 @@ TEST_F(AppDelegateTests, TheClosedPanelIsNotReloadedAndCatchesUpAsItOpens) {
     ASSERT_NE(view, nullptr);
     const int emptyHeight = panel()->height();
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_FALSE(panel()->isVisible());
+    ASSERT_FALSE(panelShown());
 
     const Date now = scheduler.now();
     codex->answer(Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
@@ -491,7 +497,7 @@ TEST_F(AppDelegateTests, TheClosedPanelIsNotReloadedAndCatchesUpAsItOpens) {
 
     scheduler.manual.advance(1); // past the guard against the closing click reopening it
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     EXPECT_FALSE(view->isStale());
     EXPECT_EQ(panel()->height(), view->sizeHint().height()) << "sized for the new content before it shows";
     EXPECT_NE(panel()->height(), emptyHeight);
@@ -501,23 +507,23 @@ TEST_F(AppDelegateTests, ThePanelShowsTheRealViewAndItsSettingsButtonClosesIt) {
     launch();
     statusItem->geometry = QRect(700, 0, 40, 24);
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     const auto *view = panel()->findChild<StatusPanelView *>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(panel()->height(), view->sizeHint().height());
     auto *settings = panel()->findChild<QPushButton *>(QStringLiteral("settingsButton"));
     ASSERT_NE(settings, nullptr);
     settings->click();
-    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(panelShown());
 }
 
 TEST_F(AppDelegateTests, ARightClickClosesThePanelAndPopsTheMenuAtThePointer) {
     launch();
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(400, 10));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
 
     Q_EMIT statusItem->clicked(StatusItemClick::right, QPoint(400, 10));
-    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(panelShown());
     QMenu *menu = delegate->settingsMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
     EXPECT_TRUE(menu->geometry().contains(QPoint(401, 11)) || menu->geometry().topLeft() == QPoint(400, 10));
@@ -546,7 +552,7 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
         delegate->applicationDidFinishLaunching();
         QCoreApplication::processEvents();
         EXPECT_EQ(statusItem->isVisible(), c.statusItemVisible);
-        EXPECT_EQ(panel()->isVisible(), c.panelOpen);
+        EXPECT_EQ(panelShown(), c.panelOpen);
         EXPECT_EQ(delegate->preferences().panelDisplayMode(), c.storedMode);
         EXPECT_EQ(delegate->panelModel().displayMode(), c.storedMode);
         delegate->applicationWillTerminate();
@@ -562,24 +568,24 @@ TEST_F(AppDelegateTests, ShowPanelWaitsForTheItemToBePlacedThenOpensAtTheFallBac
         scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
         QCoreApplication::processEvents();
     }
-    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(panelShown());
     scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel()->isVisible()) << "the thirteenth look gives up waiting";
+    EXPECT_TRUE(panelShown()) << "the thirteenth look gives up waiting";
     scheduler.manual.advance(1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel()->isVisible()) << "and was the last: nothing toggles it again";
-    delegate->panelController().close();
+    EXPECT_TRUE(panelShown()) << "and was the last: nothing toggles it again";
+    composition->panel().close();
 
     // Placed on the second look: the panel opens under the item at once.
     delegate->showPanelWhenStatusItemIsPlaced(0);
     statusItem->geometry = QRect(600, 0, 24, 24);
     scheduler.manual.advance(AppDelegate::statusItemPlacementRetrySeconds);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_TRUE(panelShown());
     scheduler.manual.advance(5);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_TRUE(panelShown());
 }
 
 QList<QWidget *> islandWindows() {
@@ -592,66 +598,75 @@ QList<QWidget *> islandWindows() {
 TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) {
     launch();
     EXPECT_TRUE(islandWindows().isEmpty()) << "the island is made on first use";
-    delegate->panelController().toggle(std::nullopt, QPoint(10, 10));
-    ASSERT_TRUE(panel()->isVisible());
+    composition->panel().toggle(std::nullopt, QPoint(10, 10));
+    ASSERT_TRUE(panelShown());
 
     delegate->setPanelDisplayMode(PanelDisplayMode::island, false);
     EXPECT_FALSE(statusItem->isVisible());
-    EXPECT_FALSE(panel()->isVisible()) << "the open panel closes";
+    EXPECT_FALSE(panelShown()) << "the open panel closes";
     ASSERT_EQ(islandWindows().size(), 1);
     QWidget *island = islandWindows().first();
     EXPECT_TRUE(island->isVisible());
-    EXPECT_FALSE(delegate->islandController().isExpanded()) << "the settings' switch never opens it";
+    EXPECT_FALSE(islandController().isExpanded()) << "the settings' switch never opens it";
     EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island);
 
     delegate->setPanelDisplayMode(PanelDisplayMode::menuBar, true);
     EXPECT_TRUE(statusItem->isVisible());
     EXPECT_FALSE(island->isVisible());
-    EXPECT_FALSE(panel()->isVisible()) << "the panel opens on the next pass";
+    EXPECT_FALSE(panelShown()) << "the panel opens on the next pass";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_TRUE(panelShown());
 
     // The island's own mode action reveals it, open.
-    delegate->islandActions().mode(PanelDisplayMode::island);
+    composition->island().actions().mode(PanelDisplayMode::island);
     EXPECT_TRUE(island->isVisible());
-    EXPECT_TRUE(delegate->islandController().isExpanded());
+    EXPECT_TRUE(islandController().isExpanded());
     EXPECT_EQ(islandWindows().size(), 1) << "made once";
 
     // Opening the settings from the panel's gear closes the island too.
-    delegate->panelCallbacks().onSettingsMenu(nullptr);
-    EXPECT_FALSE(delegate->islandController().isExpanded());
+    composition->panel().callbacks().onSettingsMenu(nullptr);
+    EXPECT_FALSE(islandController().isExpanded());
 
     delegate->applicationWillTerminate();
     EXPECT_FALSE(island->isVisible()) << "the island is off after the shut-down";
 }
 
+TEST_F(AppDelegateTests, UnderWaylandTheItemStandsInForTheIslandAndTheChoiceIsKept) {
+    display = DisplaySession::wayland();
+    DisplayPreferences(defaults).setPanelDisplayMode(PanelDisplayMode::island);
+    launch({QStringLiteral("--show-island")});
+    EXPECT_TRUE(statusItem->isVisible());
+    EXPECT_TRUE(islandWindows().isEmpty()) << "no island is made where it cannot be placed";
+    EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island) << "kept for an X11 session";
+}
+
 TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
     launch();
     int requests = 0;
-    QObject::connect(delegate, &AppDelegate::resetAnnouncementRequested, [&] { ++requests; });
+    QObject::connect(&composition->panel(), &StatusPanelFeature::resetAnnouncementRequested, [&] { ++requests; });
     delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
-    const IslandActions actions = delegate->islandActions();
+    const IslandActions actions = composition->island().actions();
     ASSERT_TRUE(actions.reset);
     actions.reset();
     EXPECT_EQ(requests, 1);
     // A Claude session opens with the island closed first; this one has nowhere to open, so its
     // notice comes up and the test dismisses it.
-    ASSERT_TRUE(delegate->islandController().isExpanded());
+    ASSERT_TRUE(islandController().isExpanded());
     bool islandWasOpen = true;
-    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = delegate->islandController().isExpanded(); });
+    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = islandController().isExpanded(); });
     actions.claude(ClaudeCodeSession{});
     EXPECT_FALSE(islandWasOpen);
-    EXPECT_FALSE(delegate->islandController().isExpanded());
+    EXPECT_FALSE(islandController().isExpanded());
 
     // The task list's "打开" opens the selected provider's app, the island closed first; no app
     // is installed in the test's home, so the not-installed notice comes up.
-    delegate->islandController().open();
-    ASSERT_TRUE(delegate->islandController().isExpanded());
+    islandController().open();
+    ASSERT_TRUE(islandController().isExpanded());
     ASSERT_TRUE(actions.openTasks);
     islandWasOpen = true;
     QString notice;
     const MessageBoxAnswer missing([&](QMessageBox &box) {
-        islandWasOpen = delegate->islandController().isExpanded();
+        islandWasOpen = islandController().isExpanded();
         notice = box.text();
     });
     actions.openTasks();
@@ -665,7 +680,7 @@ namespace {
 TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesThePanelFirst) {
     launch();
     statusItem->geometry = QRect(700, 0, 40, 24);
-    const StatusPanelCallbacks callbacks = delegate->panelCallbacks();
+    const StatusPanelCallbacks callbacks = composition->panel().callbacks();
     ASSERT_TRUE(callbacks.onResumeSession && callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess &&
                 callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
                 callbacks.onOpenClaudeSession && callbacks.onOpenLink);
@@ -677,11 +692,11 @@ TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesT
 
     // A desktop session with no handler ends in a notice; the test dismisses it once it is up.
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     bool panelWasOpen = true;
     QString notice;
     const MessageBoxAnswer answer([&](QMessageBox &box) {
-        panelWasOpen = panel()->isVisible();
+        panelWasOpen = panelShown();
         notice = box.text();
     });
     ClaudeCodeSession session;
@@ -758,7 +773,7 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     ASSERT_TRUE(settings.isShown());
     DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
-    Q_EMIT delegate->islandController().displaysChanged();
+    Q_EMIT composition->island().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
     EXPECT_FALSE(log.calls.join(u'|').contains(u"timer 2 fire"));
     settings.window()->close();
@@ -766,13 +781,13 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
 
 TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOpenTheStoredPage) {
     launch();
-    const StatusPanelCallbacks callbacks = delegate->panelCallbacks();
+    const StatusPanelCallbacks callbacks = composition->panel().callbacks();
     EXPECT_TRUE(callbacks.onSettingsMenu && callbacks.onQuickTools && callbacks.onNodeScores &&
                 callbacks.onDisplaySleep && callbacks.onOpenResetAnnouncement && callbacks.onResumeSession &&
                 callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess && callbacks.onOpenLink &&
                 callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
                 callbacks.onToggleSleep && callbacks.onOpenClaudeSession);
-    const IslandActions island = delegate->islandActions();
+    const IslandActions island = composition->island().actions();
     EXPECT_TRUE(island.settings && island.quickTools && island.openTasks && island.sleep && island.reset &&
                 island.mode && island.resume && island.thread && island.cli && island.archive && island.clear &&
                 island.claude);
@@ -781,11 +796,11 @@ TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOp
     defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
     statusItem->geometry = QRect(700, 0, 40, 24);
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_TRUE(panelShown());
     auto *briefcase = panel()->findChild<QPushButton *>(QStringLiteral("quickToolsButton"));
     ASSERT_NE(briefcase, nullptr);
     briefcase->click();
-    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(panelShown());
     SettingsWindowController &settings = composition->settings().panelController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
     EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
@@ -794,9 +809,9 @@ TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOp
 
     // The island's quick tools: the island closes first, then the same window.
     delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
-    ASSERT_TRUE(delegate->islandController().isExpanded());
-    delegate->islandActions().quickTools();
-    EXPECT_FALSE(delegate->islandController().isExpanded());
+    ASSERT_TRUE(islandController().isExpanded());
+    composition->island().actions().quickTools();
+    EXPECT_FALSE(islandController().isExpanded());
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
     EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
     settings.window()->close();
@@ -832,7 +847,7 @@ TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChange
 
     actions.setDisplayMode(2);
     EXPECT_EQ(DisplayPreferences(defaults).panelDisplayMode(), PanelDisplayMode::menuBar);
-    EXPECT_FALSE(panel() && panel()->isVisible()) << "choosing a mode never opens the panel";
+    EXPECT_FALSE(panelShown()) << "choosing a mode never opens the panel";
     actions.setDisplayMode(0);
     EXPECT_EQ(feature.state().displayModeIndex, 0);
 

@@ -1,5 +1,6 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
+#include "Platform/Fakes/RecordingPrivilegedRunner.h"
 #include "ReleaseServer.h"
 
 #include <QCoreApplication>
@@ -24,26 +25,20 @@ struct InstallerRig {
     // A prefix only root may write: pkexec's answer, and what it was asked to run.
     bool rootOnlyPrefix = false;
     bool installerRootOwned = true;
-    int pkexecStatus = 0;
-    QList<QStringList> privilegedRuns;
+    std::shared_ptr<RecordingPrivilegedRunner> privileged = std::make_shared<RecordingPrivilegedRunner>();
     std::unique_ptr<AutomaticUpdateInstaller> installer = make(releases.key.publicKey());
 
     std::unique_ptr<AutomaticUpdateInstaller> make(const QByteArray &key) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
-        return std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
-            releases.settings(), key, where, 4321,
-            [this](const QString &program, const QStringList &arguments) {
-                starts.append({program, arguments});
-                return waiterStarts;
-            },
-            [this](const QStringList &arguments, std::function<void(int)> done) {
-                privilegedRuns.append(arguments);
-                QMetaObject::invokeMethod(
-                    qApp, [this, done] { done(pkexecStatus); }, Qt::QueuedConnection);
-            },
-            [this](const QString &) { return installerRootOwned; },
-            [this](const QString &) { return !rootOnlyPrefix; }});
+        return std::make_unique<AutomaticUpdateInstaller>(
+            AutomaticUpdateInstaller::Collaborators{releases.settings(), key, where, 4321,
+                                                    [this](const QString &program, const QStringList &arguments) {
+                                                        starts.append({program, arguments});
+                                                        return waiterStarts;
+                                                    },
+                                                    privileged, [this](const QString &) { return installerRootOwned; },
+                                                    [this](const QString &) { return !rootOnlyPrefix; }});
     }
     GitHubRelease release() const { return GitHubRelease::decode(releases.latestBody).value(); }
 
@@ -150,8 +145,8 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
     InstallerRig rig;
     rig.rootOnlyPrefix = true;
     EXPECT_EQ(rig.install(), AutomaticUpdateInstaller::Result::restarting);
-    ASSERT_EQ(rig.privilegedRuns.size(), 1);
-    const QStringList &root = rig.privilegedRuns[0];
+    ASSERT_EQ(rig.privileged->calls().size(), 1);
+    const QStringList root = rig.privileged->calls()[0];
     ASSERT_EQ(root.size(), 6);
     EXPECT_EQ(root[0], rig.prefix.waiter());
     EXPECT_EQ(root[1], "--install-as-root");
@@ -166,7 +161,7 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
         SCOPED_TRACE(status);
         InstallerRig refused;
         refused.rootOnlyPrefix = true;
-        refused.pkexecStatus = status;
+        refused.privileged->setExitStatus(status);
         EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result::failure);
         EXPECT_TRUE(refused.starts.isEmpty());
         EXPECT_TRUE(refused.workingFolders().isEmpty());
@@ -177,6 +172,6 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
     untrusted.rootOnlyPrefix = true;
     untrusted.installerRootOwned = false;
     EXPECT_EQ(untrusted.install(), AutomaticUpdateInstaller::Result::failure);
-    EXPECT_TRUE(untrusted.privilegedRuns.isEmpty());
+    EXPECT_TRUE(untrusted.privileged->calls().isEmpty());
     EXPECT_TRUE(untrusted.releases.server.requests().isEmpty());
 }

@@ -1,6 +1,9 @@
+#include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,4 +73,28 @@ TEST(ProcessRunnerTests, ACancelledRunStopsItsChildPromptly) {
     canceller.join();
     EXPECT_EQ(outcome.status, ProcessOutcome::Status::cancelled);
     EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST(ProcessRunnerTests, ThePrivilegedRunnerHandsPkexecTheProgramFirstAndKeepsTheBounds) {
+    // /bin/sh stands in for pkexec: it runs its first argument with the rest, as pkexec does.
+    PkexecRunner runner(std::make_shared<QProcessRunner>(), QStringLiteral("/bin/sh"));
+    QTemporaryDir dir;
+    const QString helper = dir.filePath(QStringLiteral("helper"));
+    QFile script(helper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("printf '%s|' \"$@\"; exit 4\n");
+    script.close();
+    ProcessRequest request;
+    request.program = helper;
+    request.arguments = {QStringLiteral("--install"), QStringLiteral("a b")};
+    const ProcessOutcome outcome = runner.run(request);
+    EXPECT_EQ(outcome.standardOutput, "--install|a b|");
+    EXPECT_EQ(outcome.exitCode, 4);
+
+    script.open(QIODevice::WriteOnly);
+    script.write("sleep 30\n");
+    script.close();
+    request.timeoutMilliseconds = 200;
+    request.terminateGraceMilliseconds = 100;
+    EXPECT_EQ(runner.run(request).status, ProcessOutcome::Status::timedOut) << "a prompt left open is not waited on";
 }

@@ -92,7 +92,7 @@ QStringList recordedCommands(DesktopKind desktop) {
         const int displayPowerBefore = displayPower.calls;
         runner.run(action);
         described.append(action.id + QStringLiteral(": ") +
-                         (launcher.commands.size() > before ? describe(launcher.commands.last())
+                         (launcher.commands.size() > before         ? describe(launcher.commands.last())
                           : displayPower.calls > displayPowerBefore ? QStringLiteral("display power")
                                                                     : QStringLiteral("-")));
     }

@@ -18,11 +18,12 @@ bool HelpAnchor::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::ToolTip:
         return true;
     case QEvent::Enter:
-        ButtonHelpPresenter::shared().schedule(view_, resetTime ? resetTime->accessibleText() : text, resetTime);
+        if (ButtonHelpPresenter *presenter = ButtonHelpPresenter::current())
+            presenter->schedule(view_, resetTime ? resetTime->accessibleText() : text, resetTime);
         break;
     case QEvent::Leave:
     case QEvent::Hide:
-        ButtonHelpPresenter::shared().dismiss(view_);
+        if (ButtonHelpPresenter *presenter = ButtonHelpPresenter::current()) presenter->dismiss(view_);
         break;
     default:
         break;

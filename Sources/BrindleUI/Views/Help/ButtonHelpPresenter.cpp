@@ -1,6 +1,5 @@
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
-#include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpPlacement.h"
 
@@ -16,7 +15,7 @@
 
 namespace {
 
-ButtonHelpPresenter *current = nullptr;
+ButtonHelpPresenter *currentPresenter = nullptr;
 
 constexpr qreal helpFontSize = 12;
 
@@ -85,25 +84,16 @@ ButtonHelpPresenter::ButtonHelpPresenter(Scheduler &scheduler, PointerSource poi
 ButtonHelpPresenter::~ButtonHelpPresenter() {
     if (qApp) qApp->removeEventFilter(this);
     clear();
-    if (current == this) current = nullptr;
+    if (currentPresenter == this) currentPresenter = nullptr;
 }
 
-ButtonHelpPresenter &ButtonHelpPresenter::shared() {
-    if (current) return *current;
-    static QtScheduler wallClock;
-    // Kept for the life of the process, like the application object it watches.
-    static auto *standard = new ButtonHelpPresenter(wallClock, systemPointer(), qApp);
-    current = standard;
-    return *current;
-}
+ButtonHelpPresenter *ButtonHelpPresenter::current() { return currentPresenter; }
 
-void ButtonHelpPresenter::makeCurrent() { current = this; }
+void ButtonHelpPresenter::makeCurrent() { currentPresenter = this; }
 
-ButtonHelpPresenter::PointerSource ButtonHelpPresenter::systemPointer() {
-    return []() -> std::optional<QPoint> {
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return std::nullopt;
-        return QCursor::pos();
-    };
+ButtonHelpPresenter::PointerSource ButtonHelpPresenter::systemPointer(const DisplaySession &session) {
+    if (!session.placesOwnWindows()) return [] { return std::optional<QPoint>(); };
+    return [] { return std::optional<QPoint>(QCursor::pos()); };
 }
 
 void ButtonHelpPresenter::schedule(QWidget *view, const QString &text, const std::optional<ResetTimeHelp> &resetTime,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleUI/Views/Help/ResetTimeHelp.h"
 
@@ -33,12 +34,12 @@ public:
     ButtonHelpPresenter(Scheduler &scheduler, PointerSource pointer, QObject *parent = nullptr);
     ~ButtonHelpPresenter() override;
 
-    // The presenter the controls talk to: the one made current last, else one on the wall clock
-    // and the real pointer, made on first use and kept for the life of the process.
-    static ButtonHelpPresenter &shared();
-    // Tests make their own presenter current for as long as it lives.
+    // The presenter the controls talk to: the one made current last, for as long as it lives;
+    // none (no help shows) until the application's root or a test has made one current.
+    static ButtonHelpPresenter *current();
     void makeCurrent();
-    static PointerSource systemPointer();
+    // The real pointer where the session says where it is.
+    static PointerSource systemPointer(const DisplaySession &session);
 
     // Closes whatever is waiting or showing, then arranges for `view`'s help to appear after the
     // delay; an empty text only closes. `anchor` narrows the control to a part of it (a segment),

@@ -14,12 +14,12 @@ bool divertHelp(QWidget *control, QEvent *event, const QString &text) {
     case QEvent::ToolTip:
         return true;
     case QEvent::Enter:
-        ButtonHelpPresenter::shared().schedule(control, text);
+        if (ButtonHelpPresenter *presenter = ButtonHelpPresenter::current()) presenter->schedule(control, text);
         break;
     case QEvent::Leave:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        ButtonHelpPresenter::shared().dismiss(control);
+        if (ButtonHelpPresenter *presenter = ButtonHelpPresenter::current()) presenter->dismiss(control);
         break;
     default:
         break;
@@ -67,10 +67,11 @@ QString HelpSegmentedCell::helpText(int segment) const {
 
 void HelpSegmentedCell::hover(int segment) {
     if (segment == hovered_) return;
-    ButtonHelpPresenter &presenter = ButtonHelpPresenter::shared();
-    presenter.dismiss(control_);
+    ButtonHelpPresenter *presenter = ButtonHelpPresenter::current();
+    if (presenter) presenter->dismiss(control_);
     hovered_ = segment;
-    if (segment >= 0) presenter.schedule(control_, helpText(segment), std::nullopt, segments_.rect(segment));
+    if (presenter && segment >= 0)
+        presenter->schedule(control_, helpText(segment), std::nullopt, segments_.rect(segment));
 }
 
 bool HelpSegmentedCell::eventFilter(QObject *watched, QEvent *event) {
@@ -86,7 +87,7 @@ bool HelpSegmentedCell::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Leave:
     case QEvent::Hide:
         hovered_ = -1;
-        ButtonHelpPresenter::shared().dismiss(control_);
+        if (ButtonHelpPresenter *presenter = ButtonHelpPresenter::current()) presenter->dismiss(control_);
         break;
     default:
         break;

@@ -1,4 +1,4 @@
-#include "BrindleApp/Shell/StartMode.h"
+#include "BrindleApp/Spine/StartMode.h"
 
 namespace CommandLine {
 

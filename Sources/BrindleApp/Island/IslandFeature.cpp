@@ -1,0 +1,81 @@
+#include "BrindleApp/Island/IslandFeature.h"
+
+#include "BrindleApp/Island/IslandController.h"
+#include "BrindleApp/RowActions/RowActions.h"
+
+#include <QPointer>
+
+IslandFeature::IslandFeature(StatusPanelModel &model, const AppText &text, StatusPanelCallbacks panel, RowActions &rows,
+                             SettingsStore &defaults, Scheduler &scheduler, MotionPreference *motion, QObject *parent)
+    : IslandDisplayChoice(parent), model_(model), text_(text), panel_(std::move(panel)), rows_(rows),
+      defaults_(defaults), scheduler_(scheduler), motion_(motion) {}
+
+IslandFeature::~IslandFeature() = default;
+
+void IslandFeature::stop() {
+    stopped_ = true;
+    if (controller_) controller_->setEnabled(false, false);
+}
+
+void IslandFeature::setShown(bool shown, bool expand) {
+    if (stopped_ || (!shown && !controller_)) return;
+    made().setEnabled(shown, expand);
+}
+
+void IslandFeature::collapse() {
+    if (controller_) controller_->collapse();
+}
+
+IslandController &IslandFeature::made() const {
+    if (!controller_) {
+        auto *self = const_cast<IslandFeature *>(this);
+        controller_ = std::make_unique<IslandController>(model_, text_, self->actions(), defaults_, scheduler_);
+        controller_->setMotionPreference(motion_);
+        connect(controller_.get(), &IslandDisplayChoice::displaysChanged, self, &IslandDisplayChoice::displaysChanged);
+    }
+    return *controller_;
+}
+
+IslandActions IslandFeature::actions() {
+    const QPointer<IslandFeature> self(this);
+    // The island closes before what would open a window over it.
+    const auto collapsingFirst = [self](std::function<void()> action) {
+        return [self, action = std::move(action)] {
+            if (!self) return;
+            self->collapse();
+            if (action) action();
+        };
+    };
+    IslandActions actions;
+    actions.settings = panel_.onSettingsMenu;
+    actions.quickTools = collapsingFirst(panel_.onQuickTools);
+    // The provider's app; the row actions close the island before they open it.
+    actions.openTasks = [self] {
+        if (self) self->rows_.openTasksApplication();
+    };
+    actions.sleep = panel_.onToggleSleep;
+    actions.reset = panel_.onOpenResetAnnouncement;
+    actions.mode = [self](PanelDisplayMode mode) {
+        if (self) Q_EMIT self->displayModeRequested(mode);
+    };
+    actions.resume = panel_.onResumeSession;
+    actions.thread = panel_.onOpenCodexThread;
+    actions.cli = panel_.onOpenCLIProcess;
+    actions.archive = panel_.onArchiveTask;
+    actions.clear = panel_.onClearCompletedTasks;
+    const auto openClaude = panel_.onOpenClaudeSession;
+    actions.claude = [self, openClaude](const ClaudeCodeSession &session) {
+        if (!self) return;
+        self->collapse();
+        if (openClaude) openClaude(session);
+    };
+    return actions;
+}
+
+QList<IslandDisplayOption> IslandFeature::displayOptions() const { return made().displayOptions(); }
+
+QString IslandFeature::displaySelectionDetail() const { return made().displaySelectionDetail(); }
+
+std::optional<QString> IslandFeature::chosenDisplayID() const { return made().chosenDisplayID(); }
+
+void IslandFeature::selectDisplay(const std::optional<QString> &id) { made().selectDisplay(id); }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "BrindleApp/Spine/Feature.h"
+#include "BrindleCore/Foundation/Scheduler.h"
+#include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Display/PanelDisplayMode.h"
+#include "BrindleUI/Island/IslandActions.h"
+#include "BrindleUI/Island/IslandDisplayChoice.h"
+#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+
+#include <memory>
+
+class IslandController;
+class MotionPreference;
+class RowActions;
+class SettingsStore;
+class StatusPanelModel;
+
+// The island in the island mode: its window is made the first time it is shown or its screen
+// choice is read, never before, since a made island follows every change of the model. Its
+// actions are the drop-down panel's, so both surfaces do the same thing; it is also the settings
+// window's screen choice. Main thread only.
+class IslandFeature final : public IslandDisplayChoice, public Feature {
+    Q_OBJECT
+public:
+    // Everything given must outlive the feature; `panel` are the drop-down panel's callbacks.
+    IslandFeature(StatusPanelModel &model, const AppText &text, StatusPanelCallbacks panel, RowActions &rows,
+                  SettingsStore &defaults, Scheduler &scheduler, MotionPreference *motion, QObject *parent = nullptr);
+    ~IslandFeature() override;
+
+    void start() override {}
+    // The island goes away and stays away.
+    void stop() override;
+
+    // Shows the island (opened at once when `expand`) or takes it away.
+    void setShown(bool shown, bool expand);
+    // Closes the open island; nothing when there is none.
+    void collapse();
+
+    // The island's window and its state; none before it was first shown.
+    IslandController *controller() const { return controller_.get(); }
+    IslandActions actions();
+
+    QList<IslandDisplayOption> displayOptions() const override;
+    QString displaySelectionDetail() const override;
+    std::optional<QString> chosenDisplayID() const override;
+    void selectDisplay(const std::optional<QString> &id) override;
+
+Q_SIGNALS:
+    // The island's own menu chose the menu-bar or the island mode.
+    void displayModeRequested(PanelDisplayMode mode);
+
+private:
+    IslandController &made() const;
+
+    StatusPanelModel &model_;
+    AppText text_;
+    StatusPanelCallbacks panel_;
+    RowActions &rows_;
+    SettingsStore &defaults_;
+    Scheduler &scheduler_;
+    MotionPreference *motion_;
+    // Made by the first showing or the first reading of the screen choice.
+    mutable std::unique_ptr<IslandController> controller_;
+    bool stopped_ = false;
+};
