@@ -1,7 +1,8 @@
 #include "BrindleApp/Onboarding/GuideStyle.h"
 
 #include "BrindleApp/Settings/SettingsLook.h"
-#include "BrindleUI/Theme/PanelSymbols.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,47 +10,21 @@
 
 namespace GuideStyle {
 
-QColor windowBackground() { return QColor::fromRgbF(0.043f, 0.055f, 0.086f); }
-QColor background() { return QColor::fromRgbF(0.052f, 0.066f, 0.100f); }
-QColor card() { return QColor::fromRgbF(0.089f, 0.108f, 0.151f); }
-QColor border() { return QColor::fromRgbF(0.174f, 0.210f, 0.280f); }
-QColor text() { return QColor::fromRgbF(0.946f, 0.958f, 0.982f); }
-QColor muted() { return QColor::fromRgbF(0.595f, 0.663f, 0.777f); }
-QColor quiet() { return QColor::fromRgbF(0.438f, 0.523f, 0.663f); }
-QColor green() { return QColor::fromRgbF(0.380f, 0.704f, 0.573f); }
-QColor amber() { return QColor::fromRgbF(0.807f, 0.648f, 0.403f); }
-QColor smallButtonFill() { return QColor::fromRgbF(0.157f, 0.184f, 0.236f); }
-QColor scrollAreaFill() { return QColor::fromRgbF(0.036f, 0.05f, 0.078f); }
-QColor switchTint() { return QColor::fromRgbF(0.41f, 0.66f, 0.98f); }
-
 QColor color(OnboardingTexts::Tone tone) {
     switch (tone) {
     case OnboardingTexts::Tone::quiet:
-        return quiet();
+        return Theme::Guide::quiet();
     case OnboardingTexts::Tone::amber:
-        return amber();
+        return Theme::Guide::amber();
     case OnboardingTexts::Tone::green:
-        return green();
+        return Theme::Guide::green();
     }
-    return quiet();
-}
-
-QFont font(qreal size, QFont::Weight weight) { return SettingsLook::font(size, weight); }
-
-QFont greetingFont(qreal size) {
-    QFont font;
-    // Z003 is the URW Chancery face that most distributions install with Ghostscript.
-    font.setFamilies({QStringLiteral("Snell Roundhand"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                      QStringLiteral("Noto Serif")});
-    font.setStyle(QFont::StyleItalic);
-    font.setPixelSize(qRound(size));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return Theme::Guide::quiet();
 }
 
 QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight) {
     auto *label = new QLabel(text);
-    label->setFont(font(size, weight));
+    label->setFont(Theme::font(size, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
@@ -61,7 +36,7 @@ namespace {
 
 // The guide's symbols the settings window does not draw, in an 18-unit box.
 bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(PanelSymbols::roundPen(color, 1.5));
+    p.setPen(Symbols::roundPen(color, 1.5));
     p.setBrush(Qt::NoBrush);
     if (name == u"chevron.left") {
         p.drawPolyline(QPolygonF({QPointF(11.5, 3.5), QPointF(6, 9), QPointF(11.5, 14.5)}));
@@ -73,7 +48,7 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
         shield.cubicTo(5.5, 14.8, 2.5, 11, 2.5, 4);
         shield.closeSubpath();
         p.drawPath(shield);
-        p.setPen(PanelSymbols::roundPen(color, 1.2));
+        p.setPen(Symbols::roundPen(color, 1.2));
         p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
         p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);
     } else if (name == u"hand.raised") {
@@ -84,7 +59,7 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(QRectF(1, 1, 16, 16));
-        p.setPen(PanelSymbols::roundPen(QColor::fromRgbF(0.052f, 0.066f, 0.100f), 1.8));
+        p.setPen(Symbols::roundPen(QColor::fromRgbF(0.052f, 0.066f, 0.100f), 1.8));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({QPointF(5.2, 9.3), QPointF(7.9, 12), QPointF(12.8, 6.3)}));
     } else if (name == u"clock") {

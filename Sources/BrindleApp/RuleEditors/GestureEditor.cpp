@@ -11,6 +11,7 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
@@ -48,7 +49,7 @@ QColor orange() { return QColor(0xE6, 0x7E, 0x00); }
 // The arrows and the lightning bolt are shown as emoji: the text fonts also draw them, in black
 // and white, so the emoji font is asked first.
 QFont emojiFirstFont(qreal size) {
-    QFont font = SettingsLook::font(size);
+    QFont font = Theme::font(size);
     font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + font.families());
     return font;
 }
@@ -62,14 +63,14 @@ QPen symbolPen(const QColor &color) {
 
 // The editor's small button symbols, in an 18-unit box.
 QIcon editorSymbol(const QString &name) {
-    if (name == u"keyboard") return SettingsLook::symbol(name, SettingsLook::label(), 16);
+    if (name == u"keyboard") return SettingsLook::symbol(name, Theme::Settings::label(), 16);
     QPixmap pixmap(32, 32);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(16 / 18.0, 16 / 18.0);
-    p.setPen(symbolPen(SettingsLook::label()));
+    p.setPen(symbolPen(Theme::Settings::label()));
     if (name == u"plus") {
         p.drawLine(QPointF(9, 3.5), QPointF(9, 14.5));
         p.drawLine(QPointF(3.5, 9), QPointF(14.5, 9));
@@ -96,14 +97,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
-        p.setPen(QPen(hasFocus() ? SettingsLook::accent() : SettingsLook::separator().darker(115), 1));
-        p.setBrush(SettingsLook::controlBackground());
+        p.setPen(QPen(hasFocus() ? Theme::Settings::accent() : Theme::Settings::separator().darker(115), 1));
+        p.setBrush(Theme::Settings::controlBackground());
         p.drawRoundedRect(frame, 4, 4);
         p.setFont(font());
-        p.setPen(isEnabled() ? SettingsLook::label() : SettingsLook::secondaryLabel());
+        p.setPen(isEnabled() ? Theme::Settings::label() : Theme::Settings::secondaryLabel());
         p.drawText(frame.adjusted(5, 0, -13, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
         const QPointF tip(frame.right() - 7, frame.center().y() + 2);
-        QPen chevron(SettingsLook::secondaryLabel(), 1.4);
+        QPen chevron(Theme::Settings::secondaryLabel(), 1.4);
         chevron.setCapStyle(Qt::RoundCap);
         p.setPen(chevron);
         p.drawPolyline(QPolygonF({tip + QPointF(-3, -3), tip, tip + QPointF(3, -3)}));
@@ -133,7 +134,7 @@ SingleClickTextField *cellField(const QString &value, const QString &identifier,
     auto *field = new SingleClickTextField;
     field->setObjectName(identifier);
     field->setProperty(rowProperty, row);
-    field->setFont(SettingsLook::font(13));
+    field->setFont(Theme::font(13));
     field->setFrame(false);
     field->setText(value);
     field->setCursorPosition(0);
@@ -148,11 +149,11 @@ QWidget *applicationRow(const QString &name, const QString &id, int idSize, int 
     auto *stack = new QVBoxLayout(view);
     stack->setContentsMargins(margins);
     stack->setSpacing(spacing);
-    QLabel *title = SettingsLook::makeLabel(QString(), 13, QFont::Medium, SettingsLook::label());
+    QLabel *title = SettingsLook::makeLabel(QString(), 13, QFont::Medium, Theme::Settings::label());
     title->setTextFormat(Qt::PlainText);
     title->setText(QFontMetrics(title->font()).elidedText(name, Qt::ElideRight, 400));
     title->setToolTip(name);
-    QLabel *detail = SettingsLook::makeLabel(QString(), idSize, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *detail = SettingsLook::makeLabel(QString(), idSize, QFont::Normal, Theme::Settings::secondaryLabel());
     detail->setTextFormat(Qt::PlainText);
     detail->setText(QFontMetrics(detail->font()).elidedText(id, Qt::ElideMiddle, 400));
     detail->setToolTip(id);
@@ -248,18 +249,18 @@ QWidget *GestureEditor::makeContentView() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("mouseGesturePage"));
     page->resize(760, 430);
-    page->setPalette(SettingsLook::palette());
+    page->setPalette(Theme::Settings::palette());
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(0);
 
     enabledButton_ = new QCheckBox(text(u"启用右键快捷操作", u"Enable Right-Click Shortcuts"));
     enabledButton_->setObjectName(QStringLiteral("gesturesEnabledButton"));
-    enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
+    enabledButton_->setFont(Theme::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &GestureEditor::toggleEnabled);
     exclusionsButton_ = new HelpButton;
     exclusionsButton_->setObjectName(QStringLiteral("exclusionsButton"));
-    exclusionsButton_->setFont(SettingsLook::font(13));
+    exclusionsButton_->setFont(Theme::font(13));
     exclusionsButton_->setAutoDefault(false);
     connect(exclusionsButton_, &QPushButton::clicked, this, &GestureEditor::showExclusions);
     auto *top = new QHBoxLayout;
@@ -270,7 +271,7 @@ QWidget *GestureEditor::makeContentView() {
     column->addLayout(top);
 
     column->addSpacing(10);
-    hint_ = SettingsLook::makeLabel(QString(), 13, QFont::Normal, SettingsLook::secondaryLabel());
+    hint_ = SettingsLook::makeLabel(QString(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
     hint_->setObjectName(QStringLiteral("gestureHint"));
     hint_->setWordWrap(true);
     column->addWidget(hint_);
@@ -297,12 +298,12 @@ QWidget *GestureEditor::makeContentView() {
 
     column->addSpacing(14);
     auto *bottom = new QHBoxLayout;
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("gesturePermissionLabel"));
     inputRightsButton_ = new HelpButton;
     inputRightsButton_->setObjectName(QStringLiteral("openInputRightsButton"));
     inputRightsButton_->setText(text(u"授权方法", u"How to Allow"));
-    inputRightsButton_->setFont(SettingsLook::font(13));
+    inputRightsButton_->setFont(Theme::font(13));
     inputRightsButton_->setAutoDefault(false);
     connect(inputRightsButton_, &QPushButton::clicked, this, [this] {
         if (tool_.openInputRightsSettings) tool_.openInputRightsSettings();
@@ -320,8 +321,8 @@ void GestureEditor::configureTable() {
     tableView_->setObjectName(QStringLiteral("gestureRuleTable"));
     tableView_->resize(650, 230);
     tableView_->setMinimumHeight(200);
-    tableView_->setPalette(SettingsLook::palette());
-    tableView_->setFont(SettingsLook::font(13));
+    tableView_->setPalette(Theme::Settings::palette());
+    tableView_->setFont(Theme::font(13));
     tableView_->setAlternatingRowColors(true);
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -335,7 +336,7 @@ void GestureEditor::configureTable() {
     tableView_->verticalHeader()->setDefaultSectionSize(34);
     QHeaderView *header = tableView_->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setFont(SettingsLook::font(12));
+    header->setFont(Theme::font(12));
     const std::array<QString, columnCount> titles = {text(u"手势", u"Gesture"),      text(u"过滤", u"Filter"),
                                                      text(u"行为", u"Action"),       text(u"说明", u"Description"),
                                                      QStringLiteral("\u26A1\uFE0F"), text(u"启用", u"Enabled")};
@@ -464,7 +465,7 @@ QWidget *GestureEditor::cell(int row, Column column) {
         record->setObjectName(QStringLiteral("recordShortcutButton"));
         record->setProperty(rowProperty, row);
         record->setAccessibleName(actionTitle(row));
-        QFont font = SettingsLook::font(13, QFont::Medium);
+        QFont font = Theme::font(13, QFont::Medium);
         font.setStyleHint(QFont::Monospace);
         record->setFont(font);
         record->setText(actionTitle(row));
@@ -778,7 +779,7 @@ void GestureEditor::refreshPermissionStatus() {
                                              u"Writing /dev/uinput is required; right-click shortcuts are "
                                              u"unavailable."));
     QPalette palette = permissionLabel_->palette();
-    palette.setColor(QPalette::WindowText, trusted ? SettingsLook::secondaryLabel() : orange());
+    palette.setColor(QPalette::WindowText, trusted ? Theme::Settings::secondaryLabel() : orange());
     permissionLabel_->setPalette(palette);
 }
 
@@ -791,19 +792,19 @@ void GestureEditor::showExclusions() {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("exclusionsSheet"));
     content->setFixedSize(480, 360);
-    content->setPalette(SettingsLook::palette());
+    content->setPalette(Theme::Settings::palette());
     const auto place = [](QWidget *widget, int x, int y, int width, int height) {
         widget->setGeometry(x, 360 - y - height, width, height);
     };
     const QString title = text(u"全局排除应用", u"Excluded Apps");
-    QLabel *heading = SettingsLook::makeLabel(title, 15, QFont::DemiBold, SettingsLook::label());
+    QLabel *heading = SettingsLook::makeLabel(title, 15, QFont::DemiBold, Theme::Settings::label());
     heading->setParent(content);
     place(heading, 20, 318, 440, 22);
     QLabel *description = SettingsLook::makeLabel(
         text(u"以下应用不触发任何右键快捷操作，右键点击和拖动保持原生行为。修改立即生效。",
              u"These apps use native right-click and drag behavior for all gesture rules. Changes take effect "
              u"immediately."),
-        13, QFont::Normal, SettingsLook::secondaryLabel());
+        13, QFont::Normal, Theme::Settings::secondaryLabel());
     description->setParent(content);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -813,11 +814,11 @@ void GestureEditor::showExclusions() {
     list->setObjectName(QStringLiteral("exclusionsTable"));
     list->setAlternatingRowColors(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setPalette(SettingsLook::palette());
+    list->setPalette(Theme::Settings::palette());
     // The chosen row in the accent colour, far from the faint alternate rows.
     list->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: %1; }"
                                        "QListWidget::item:selected:!active { background: %1; }")
-                            .arg(SettingsLook::accent().lighter(165).name()));
+                            .arg(Theme::Settings::accent().lighter(165).name()));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(list, 20, 62, 440, 196);
@@ -825,7 +826,7 @@ void GestureEditor::showExclusions() {
     connect(list, &QListWidget::itemSelectionChanged, this, &GestureEditor::exclusionSelectionChanged);
     exclusionsTable_ = list;
     QLabel *empty = SettingsLook::makeLabel(text(u"尚未排除任何应用", u"No Excluded Apps"), 13, QFont::Normal,
-                                            SettingsLook::secondaryLabel());
+                                            Theme::Settings::secondaryLabel());
     empty->setObjectName(QStringLiteral("exclusionsEmptyLabel"));
     empty->setParent(content);
     empty->setAlignment(Qt::AlignCenter);
@@ -853,7 +854,7 @@ void GestureEditor::showExclusions() {
     place(done, 372, 18, 88, 30);
     connect(done, &QPushButton::clicked, this, &GestureEditor::closeExclusions);
     for (QWidget *widget : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLabel *>(widget)) widget->setFont(SettingsLook::font(13));
+        if (!qobject_cast<QLabel *>(widget)) widget->setFont(Theme::font(13));
 
     QPointer<GestureEditor> self(this);
     exclusionsPanel_ = RuleEditorSheet::open(page, content, title, [self] {
@@ -968,23 +969,23 @@ QWidget *GestureEditor::makeAppPickerView() {
     view->setObjectName(QStringLiteral("appPicker"));
     view->setFrameShape(QFrame::StyledPanel);
     view->setFixedSize(300, 340);
-    view->setPalette(SettingsLook::palette());
+    view->setPalette(Theme::Settings::palette());
     view->setAutoFillBackground(true);
     auto *search = new QLineEdit(view);
     search->setObjectName(QStringLiteral("appPickerSearch"));
     search->setPlaceholderText(text(u"搜索应用", u"Search Apps"));
-    search->setFont(SettingsLook::font(13));
+    search->setFont(Theme::font(13));
     search->setGeometry(12, 340 - 302 - 26, 276, 26);
     connect(search, &QLineEdit::textChanged, this, &GestureEditor::appSearchChanged);
     auto *list = new QListWidget(view);
     list->setObjectName(QStringLiteral("appPickerTable"));
     list->setGeometry(12, 340 - 12 - 282, 276, 282);
-    list->setPalette(SettingsLook::palette());
+    list->setPalette(Theme::Settings::palette());
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list, &QListWidget::itemClicked, this,
             [this, list](QListWidgetItem *item) { pickAppFromList(list->row(item)); });
     appPickerTable_ = list;
-    QLabel *empty = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *empty = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     empty->setObjectName(QStringLiteral("appPickerEmptyLabel"));
     empty->setParent(view);
     empty->setAlignment(Qt::AlignCenter);

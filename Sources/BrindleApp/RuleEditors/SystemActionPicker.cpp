@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -107,7 +108,7 @@ public:
         : QAbstractButton(parent), symbol_(symbol) {
         setText(title);
         setAccessibleName(title);
-        setFont(SettingsLook::font(16, QFont::Medium));
+        setFont(Theme::font(16, QFont::Medium));
         setFixedSize(tileWidth, tileHeight);
         setCursor(Qt::PointingHandCursor);
     }
@@ -123,16 +124,16 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = SettingsLook::accent();
+        const QColor accent = Theme::Settings::accent();
         QColor fill = accent;
         fill.setAlphaF(0.12);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(bounds, 9, 9);
-        p.fillPath(path, selected_ ? fill : SettingsLook::controlBackground());
-        p.setPen(QPen(selected_ ? accent : SettingsLook::separator(), 1));
+        p.fillPath(path, selected_ ? fill : Theme::Settings::controlBackground());
+        p.setPen(QPen(selected_ ? accent : Theme::Settings::separator(), 1));
         p.drawPath(path);
-        const QColor foreground = selected_ ? accent : SettingsLook::label();
+        const QColor foreground = selected_ ? accent : Theme::Settings::label();
         drawSymbol(p, symbol_, foreground, QRectF(16, (height() - 26) / 2.0, 26, 26));
         p.setPen(foreground);
         p.setFont(font());
@@ -165,7 +166,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 7, 7);
-        p.fillPath(path, isDown() ? SettingsLook::accent().darker(115) : SettingsLook::accent());
+        p.fillPath(path, isDown() ? Theme::Settings::accent().darker(115) : Theme::Settings::accent());
         p.setPen(Qt::white);
         p.setFont(font());
         p.drawText(QRectF(0, (height() - 21) / 2.0, width(), 22), Qt::AlignCenter, text());
@@ -177,7 +178,7 @@ QFrame *separatorLine(QWidget *parent, int y) {
     box->setGeometry(24, y, 592, 1);
     box->setAutoFillBackground(true);
     QPalette palette;
-    palette.setColor(QPalette::Window, SettingsLook::separator());
+    palette.setColor(QPalette::Window, Theme::Settings::separator());
     box->setPalette(palette);
     return box;
 }
@@ -220,7 +221,7 @@ SystemActionPicker::SystemActionPicker(KeyMappingShortcut selection, AppLanguage
       onCancel_(std::move(onCancel)) {
     setObjectName(QStringLiteral("systemActionPicker"));
     setFixedSize(pickerWidth, pickerHeight);
-    setPalette(SettingsLook::palette());
+    setPalette(Theme::Settings::palette());
     build();
     refresh();
 }
@@ -244,8 +245,8 @@ QString SystemActionPicker::text(const char *chinese, const char *english) const
 }
 
 void SystemActionPicker::build() {
-    const QColor label = SettingsLook::label();
-    const QColor secondary = SettingsLook::secondaryLabel();
+    const QColor label = Theme::Settings::label();
+    const QColor secondary = Theme::Settings::secondaryLabel();
     placedLabel(this, text("选择动作", "Choose Action"), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
                 Qt::AlignCenter)
         ->setObjectName(QStringLiteral("pickerTitle"));
@@ -295,16 +296,16 @@ void SystemActionPicker::build() {
     for (std::size_t i = 0; i < modifierTitles.size(); ++i) {
         auto *box = new QCheckBox(KeyboardShortcut::modifierName(modifierFlags[i]), this);
         box->setObjectName(QStringLiteral("modifier_") + QString::fromLatin1(modifierTitles[i]));
-        box->setFont(SettingsLook::font(14));
-        box->setPalette(SettingsLook::palette());
+        box->setFont(Theme::font(14));
+        box->setPalette(Theme::Settings::palette());
         box->setGeometry(fromBottomLeft(checkboxX[i], 104, 116, 28));
         connect(box, &QCheckBox::clicked, this, &SystemActionPicker::selectCustom);
         modifierButtons_ << box;
     }
     key_ = new QComboBox(this);
     key_->setObjectName(QStringLiteral("customKey"));
-    key_->setFont(SettingsLook::font(13));
-    key_->setPalette(SettingsLook::palette());
+    key_->setFont(Theme::font(13));
+    key_->setPalette(Theme::Settings::palette());
     key_->setGeometry(fromBottomLeft(506, 102, 108, 30));
     key_->setMaxVisibleItems(16);
     for (const std::uint16_t code : keyCodes())
@@ -321,21 +322,21 @@ void SystemActionPicker::build() {
 
     auto *cancel = new QPushButton(text("取消", "Cancel"), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
-    cancel->setFont(SettingsLook::font(13));
-    cancel->setPalette(SettingsLook::palette());
+    cancel->setFont(Theme::font(13));
+    cancel->setPalette(Theme::Settings::palette());
     cancel->setAutoDefault(false);
     cancel->setGeometry(fromBottomLeft(414, 26, 90, 36));
     connect(cancel, &QPushButton::clicked, this, &SystemActionPicker::cancelSelection);
     auto *save = new PrimaryActionButton(text("保存", "Save"), this);
     save->setObjectName(QStringLiteral("pickerSave"));
-    save->setFont(SettingsLook::font(15));
+    save->setFont(Theme::font(15));
     save->setAutoDefault(false);
     save->setGeometry(fromBottomLeft(514, 26, 100, 36));
     connect(save, &QPushButton::clicked, this, &SystemActionPicker::saveSelection);
 }
 
 void SystemActionPicker::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), SettingsLook::windowBackground());
+    QPainter(this).fillRect(rect(), Theme::Settings::windowBackground());
 }
 
 void SystemActionPicker::keyPressEvent(QKeyEvent *event) {

@@ -1,7 +1,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 
-#include "BrindleUI/Theme/PanelSymbols.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -11,42 +11,11 @@
 
 namespace SettingsLook {
 
-QColor windowBackground() { return QColor(0xEC, 0xEC, 0xEC); }
-QColor controlBackground() { return QColor(0xFF, 0xFF, 0xFF); }
-QColor separator() { return QColor(0xDA, 0xDA, 0xDA); }
-QColor label() { return QColor(0x26, 0x26, 0x26); }
-QColor secondaryLabel() { return QColor(0x80, 0x80, 0x80); }
-QColor accent() { return QColor(0x23, 0x8C, 0xFF); }
-QColor selection() { return QColor(0xD5, 0xD5, 0xD8); }
-
-QFont font(qreal size, QFont::Weight weight) { return PanelTheme::font(size, weight); }
-
-QPalette palette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, windowBackground());
-    palette.setColor(QPalette::Base, controlBackground());
-    palette.setColor(QPalette::AlternateBase, windowBackground());
-    palette.setColor(QPalette::Button, controlBackground());
-    palette.setColor(QPalette::WindowText, label());
-    palette.setColor(QPalette::Text, label());
-    palette.setColor(QPalette::ButtonText, label());
-    palette.setColor(QPalette::PlaceholderText, secondaryLabel());
-    palette.setColor(QPalette::Highlight, selection());
-    palette.setColor(QPalette::HighlightedText, label());
-    palette.setColor(QPalette::Mid, separator());
-    palette.setColor(QPalette::Light, controlBackground());
-    palette.setColor(QPalette::Dark, separator().darker(130));
-    palette.setColor(QPalette::Disabled, QPalette::Text, secondaryLabel());
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, secondaryLabel());
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, secondaryLabel());
-    return palette;
-}
-
 namespace {
 
 // A few line drawings for names the panels' symbols do not cover, in a 18-unit box.
 bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(PanelSymbols::roundPen(color, 1.5));
+    p.setPen(Symbols::roundPen(color, 1.5));
     p.setBrush(Qt::NoBrush);
     if (name == u"sidebar.left") {
         p.drawRoundedRect(QRectF(2, 3.5, 14, 11), 2.5, 2.5);
@@ -141,25 +110,25 @@ bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
     return true;
 }
 
-std::optional<PanelSymbol> panelSymbol(const QString &name) {
-    if (name == u"gearshape") return PanelSymbol::gear;
-    if (name == u"network") return PanelSymbol::network;
-    if (name == u"info.circle") return PanelSymbol::infoCircle;
-    if (name == u"moon") return PanelSymbol::moonZzz;
+std::optional<Symbol> panelSymbol(const QString &name) {
+    if (name == u"gearshape") return Symbol::gear;
+    if (name == u"network") return Symbol::network;
+    if (name == u"info.circle") return Symbol::infoCircle;
+    if (name == u"moon") return Symbol::moonZzz;
     return std::nullopt;
 }
 
 } // namespace
 
 QIcon symbol(const QString &name, const QColor &color, int size) {
-    const std::optional<PanelSymbol> shared = panelSymbol(name);
+    const std::optional<Symbol> shared = panelSymbol(name);
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (shared) {
-        PanelSymbols::draw(painter, *shared, QRectF(0, 0, size, size), size * 0.85, color);
+        Symbols::draw(painter, *shared, QRectF(0, 0, size, size), size * 0.85, color);
     } else {
         painter.scale(size / 18.0, size / 18.0);
         if (!drawOwn(painter, name, color)) return QIcon();
@@ -176,7 +145,7 @@ QPixmap applicationIcon(int size) {
 
 QLabel *makeLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color) {
     auto *label = new QLabel(text);
-    label->setFont(SettingsLook::font(size, weight));
+    label->setFont(Theme::font(size, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -31,7 +32,7 @@ QWidget *makeScrollTrialColumn(const QString &title) {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    layout->addWidget(SettingsLook::makeLabel(title, 11, QFont::Medium, SettingsLook::secondaryLabel()));
+    layout->addWidget(SettingsLook::makeLabel(title, 11, QFont::Medium, Theme::Settings::secondaryLabel()));
 
     const QString device = title == u"鼠标滚轮"
                                ? QStringLiteral("使用外接鼠标向下滚动。启用反转后，内容移动方向应与未启用时相反。")
@@ -50,15 +51,15 @@ QWidget *makeScrollTrialColumn(const QString &title) {
     area->setObjectName(QStringLiteral("scrollTrialArea"));
     area->setReadOnly(true);
     area->setTextInteractionFlags(Qt::NoTextInteraction);
-    area->setFont(SettingsLook::font(11));
+    area->setFont(Theme::font(11));
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->document()->setDocumentMargin(9);
     area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                                        "border-radius: 6px; }")
-                            .arg(SettingsLook::windowBackground().lighter(104).name(),
-                                 SettingsLook::secondaryLabel().name(), SettingsLook::separator().name()));
+                            .arg(Theme::Settings::windowBackground().lighter(104).name(),
+                                 Theme::Settings::secondaryLabel().name(), Theme::Settings::separator().name()));
     layout->addWidget(area, 1);
     return column;
 }
@@ -141,7 +142,7 @@ void SettingsWindowController::makePanel() {
     panel_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                            Qt::CustomizeWindowHint);
     panel_->setWindowTitle(windowTitle);
-    panel_->setPalette(SettingsLook::palette());
+    panel_->setPalette(Theme::Settings::palette());
     panel_->setAutoFillBackground(true);
     panel_->setMinimumSize(minimumWidth, minimumHeight);
     panel_->resize(minimumWidth, minimumHeight);
@@ -159,7 +160,7 @@ void SettingsWindowController::makePanel() {
     sidebarDivider_->setFixedWidth(1);
     sidebarDivider_->setAutoFillBackground(true);
     QPalette dividerPalette;
-    dividerPalette.setColor(QPalette::Window, SettingsLook::separator());
+    dividerPalette.setColor(QPalette::Window, Theme::Settings::separator());
     sidebarDivider_->setPalette(dividerPalette);
     content->addWidget(sidebarDivider_);
 
@@ -175,13 +176,13 @@ void SettingsWindowController::makePanel() {
     reveal->setObjectName(QStringLiteral("revealSidebarButton"));
     reveal->setFlat(true);
     reveal->setFixedSize(22, 22);
-    reveal->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
+    reveal->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), Theme::Settings::secondaryLabel()));
     reveal->setToolTip(QStringLiteral("展开侧栏"));
     reveal->setAccessibleName(QStringLiteral("展开侧栏"));
     reveal->hide();
     connect(reveal, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
     revealSidebarButton_ = reveal;
-    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, SettingsLook::label());
+    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, Theme::Settings::label());
     titleLabel_->setObjectName(QStringLiteral("settingsTitle"));
     titleRow->addWidget(reveal, 0, Qt::AlignVCenter);
     titleRow->addWidget(titleLabel_, 1);
@@ -195,8 +196,8 @@ void SettingsWindowController::makePanel() {
 
     scrollReversalEnabledButton_ = new QCheckBox(QStringLiteral("启用滚轮反转"));
     scrollReversalEnabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
-    scrollReversalEnabledButton_->setFont(SettingsLook::font(13, QFont::Medium));
-    scrollReversalEnabledButton_->setPalette(SettingsLook::palette());
+    scrollReversalEnabledButton_->setFont(Theme::font(13, QFont::Medium));
+    scrollReversalEnabledButton_->setPalette(Theme::Settings::palette());
     scrollReversalEnabledButton_->setParent(panel_);
     scrollReversalEnabledButton_->hide();
     connect(scrollReversalEnabledButton_, &QCheckBox::clicked, this, &SettingsWindowController::toggleScrollReversal);
@@ -226,14 +227,14 @@ QWidget *SettingsWindowController::makeSidebar() {
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(SettingsLook::makeLabel(QStringLiteral("Varnel"), 16, QFont::DemiBold, SettingsLook::label()));
+    header->addWidget(SettingsLook::makeLabel(QStringLiteral("Varnel"), 16, QFont::DemiBold, Theme::Settings::label()));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;
     hide->setObjectName(QStringLiteral("hideSidebarButton"));
     hide->setFlat(true);
     hide->setFixedSize(22, 22);
-    hide->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
+    hide->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), Theme::Settings::secondaryLabel()));
     hide->setToolTip(QStringLiteral("收起侧栏"));
     hide->setAccessibleName(QStringLiteral("收起侧栏"));
     connect(hide, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
@@ -246,25 +247,26 @@ QWidget *SettingsWindowController::makeSidebar() {
     pageList_->setFrameShape(QFrame::NoFrame);
     pageList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pageList_->setIconSize(QSize(16, 16));
-    pageList_->setFont(SettingsLook::font(13));
+    pageList_->setFont(Theme::font(13));
     pageList_->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: 0; }"
                        "QListWidget::item { padding: 5px 8px; margin: 0px 10px; border-radius: 6px; color: %1; }"
                        "QListWidget::item:selected { background: %2; color: %1; }")
-            .arg(SettingsLook::label().name(), SettingsLook::selection().name()));
+            .arg(Theme::Settings::label().name(), Theme::Settings::selection().name()));
     QString section;
     for (const SettingsPage page : SettingsPages::allCases) {
         if (SettingsPages::section(page) != section) {
             section = SettingsPages::section(page);
             auto *heading = new QListWidgetItem(section, pageList_);
             heading->setFlags(Qt::NoItemFlags);
-            heading->setFont(SettingsLook::font(11, QFont::DemiBold));
-            heading->setForeground(SettingsLook::secondaryLabel());
+            heading->setFont(Theme::font(11, QFont::DemiBold));
+            heading->setForeground(Theme::Settings::secondaryLabel());
             heading->setSizeHint(QSize(0, 30));
             heading->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         }
-        auto *row = new QListWidgetItem(SettingsLook::symbol(SettingsPages::symbol(page), SettingsLook::accent(), 16),
-                                        SettingsPages::title(page), pageList_);
+        auto *row =
+            new QListWidgetItem(SettingsLook::symbol(SettingsPages::symbol(page), Theme::Settings::accent(), 16),
+                                SettingsPages::title(page), pageList_);
         row->setData(Qt::UserRole, SettingsPages::rawValue(page));
         row->setSizeHint(QSize(0, 30));
     }
@@ -278,13 +280,13 @@ QWidget *SettingsWindowController::makeSidebar() {
     });
     column->addWidget(pageList_, 1);
 
-    auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), SettingsLook::secondaryLabel(), 14),
+    auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), Theme::Settings::secondaryLabel(), 14),
                                  QStringLiteral("退出Varnel"));
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);
-    quit->setFont(SettingsLook::font(11));
-    QPalette quitPalette = SettingsLook::palette();
-    quitPalette.setColor(QPalette::ButtonText, SettingsLook::secondaryLabel());
+    quit->setFont(Theme::font(11));
+    QPalette quitPalette = Theme::Settings::palette();
+    quitPalette.setColor(QPalette::ButtonText, Theme::Settings::secondaryLabel());
     quit->setPalette(quitPalette);
     quit->setCursor(Qt::PointingHandCursor);
     connect(quit, &QPushButton::clicked, this, [this] { actions_.quit(); });
@@ -393,7 +395,7 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setWidgetResizable(true);
-        scroll->setPalette(SettingsLook::palette());
+        scroll->setPalette(Theme::Settings::palette());
         scroll->setWidget(view);
         container->addWidget(scroll);
         scroll->show();

@@ -12,7 +12,7 @@
 #include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ResetTimeHelp.h"
 
 #include <QContextMenuEvent>
@@ -85,14 +85,13 @@ QString DailyPanelContent::settingsTitle() const { return text_.pick(u"设置", 
 
 QRectF DailyPanelContent::gearRect() const {
     // 60 wide, or as wide as the English title needs.
-    const double w = std::max(60.0, labelWidth(settingsTitle(), PanelTheme::font(12)) + 12);
+    const double w = std::max(60.0, labelWidth(settingsTitle(), Theme::font(12)) + 12);
     return QRectF(width() - horizontalPadding - w, (headerHeight - 26) / 2, w, 26);
 }
 
 QRectF DailyPanelContent::sleepBadgeRect() const {
-    const double x =
-        horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), PanelTheme::font(13, QFont::Medium)) + 8;
-    return QRectF(x, 0, labelWidth(text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11)), headerHeight);
+    const double x = horizontalPadding + 26 + textWidth(QStringLiteral("Varnel"), Theme::font(13, QFont::Medium)) + 8;
+    return QRectF(x, 0, labelWidth(text_.pick(u"正在防睡眠", u"Awake"), Theme::font(11)), headerHeight);
 }
 
 void DailyPanelContent::syncControls() {
@@ -167,7 +166,7 @@ void DailyPanelContent::syncControls() {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
                                      .toString(QStringLiteral("M/d HH:mm"));
-        const double w = textWidth(observed, PanelTheme::font(10)) + 2;
+        const double w = textWidth(observed, Theme::font(10)) + 2;
         const QRectF refresh = refreshRect();
         controls_.put(QStringLiteral("islandLastRead"),
                       {QRectF(horizontalPadding + quotaColumnWidth - w, refresh.top(), w, refresh.height()),
@@ -263,13 +262,13 @@ QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
 }
 
 QRectF DailyPanelContent::openTasksRect() const {
-    const QFont font = PanelTheme::font(11);
+    const QFont font = Theme::font(11);
     const double w = labelWidth(text_.pick(u"打开", u"Open"), font) + 8;
     return QRectF(width() - horizontalPadding - w, middleTop(), w, IslandTaskRows::headerHeight);
 }
 
 QRectF DailyPanelContent::clearButtonRect() const {
-    const QFont font = PanelTheme::font(11, QFont::Medium);
+    const QFont font = Theme::font(11, QFont::Medium);
     const double w = textWidth(text_.pick(u"清理已完成", u"Clear completed"), font) + 16;
     const QRectF open = openTasksRect();
     return QRectF(open.left() - 9 - w, middleTop() + (IslandTaskRows::headerHeight - 20) / 2, w, 20);
@@ -309,14 +308,14 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     double x = horizontalPadding;
     IslandPainting::paintBrandMark(painter, QRectF(x, (headerHeight - 18) / 2, 18, 18));
     x += 26;
-    const QFont brand = PanelTheme::font(13, QFont::Medium);
+    const QFont brand = Theme::font(13, QFont::Medium);
     drawText(painter, QRectF(x, 0, 60, headerHeight), QStringLiteral("Varnel"), brand, Qt::white);
     x += textWidth(QStringLiteral("Varnel"), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
-        drawLabel(painter, sleepBadgeRect(), Symbol::moon, text_.pick(u"正在防睡眠", u"Awake"), PanelTheme::font(11),
+        drawLabel(painter, sleepBadgeRect(), Symbol::moon, text_.pick(u"正在防睡眠", u"Awake"), Theme::font(11),
                   orange());
 
-    const QFont segmentFont = PanelTheme::font(11);
+    const QFont segmentFont = Theme::font(11);
     const QRectF codex = segmentRect(QuotaProvider::codex);
     const QRectF claude = segmentRect(QuotaProvider::claude);
     painter.setPen(Qt::NoPen);
@@ -328,7 +327,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, codex, QStringLiteral("Codex"), segmentFont, Qt::white, Qt::AlignCenter);
     drawText(painter, claude, QStringLiteral("Claude"), segmentFont, Qt::white, Qt::AlignCenter);
 
-    drawLabel(painter, gearRect(), Symbol::gear, settingsTitle(), PanelTheme::font(12), Qt::white, Qt::AlignHCenter);
+    drawLabel(painter, gearRect(), Symbol::gear, settingsTitle(), Theme::font(12), Qt::white, Qt::AlignHCenter);
 }
 
 void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
@@ -340,11 +339,11 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     const auto innerWindow = data.innerRingWindow();
     const double left = horizontalPadding;
     double y = middleTop();
-    const QFont small = PanelTheme::font(11);
+    const QFont small = Theme::font(11);
 
     drawText(painter, QRectF(left, y, 120, 16), text_.pick(u"剩余额度", u"Remaining quota"), small, white(0.65));
     if (const auto plan = data.planBadgeName ? data.planBadgeName : data.planName) {
-        const QFont badge = PanelTheme::font(10);
+        const QFont badge = Theme::font(10);
         const double w = textWidth(*plan, badge) + 10;
         const QRectF box(left + quotaColumnWidth - w, y + 1, w, 14);
         painter.setPen(QPen(white(0.25), 1));
@@ -373,13 +372,13 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
             if (kind == StatusPanelQuotaWindowKind::fiveHour) shortKind = text_.pick(u"5小时", u"5h");
             if (kind == StatusPanelQuotaWindowKind::weekly) shortKind = text_.pick(u"本周", u"Week");
             const bool isInner = innerWindow && kindOf(*innerWindow) == kind;
-            drawText(painter, QRectF(left, y, kindWidth, 15), shortKind, PanelTheme::font(11, QFont::DemiBold),
+            drawText(painter, QRectF(left, y, kindWidth, 15), shortKind, Theme::font(11, QFont::DemiBold),
                      isInner ? inner : accent);
             drawText(painter, QRectF(left + kindWidth, y, quotaColumnWidth - kindWidth, 15), text, small, white(0.55));
             y += 15 + 4;
         };
         if (summary.allUnknown) {
-            drawText(painter, QRectF(left, y, quotaColumnWidth, 15), noReset, PanelTheme::font(11, QFont::Medium),
+            drawText(painter, QRectF(left, y, quotaColumnWidth, 15), noReset, Theme::font(11, QFont::Medium),
                      white(0.65));
             y += 15 + 4;
         }
@@ -409,7 +408,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
                                      .toString(QStringLiteral("M/d HH:mm"));
-        drawText(painter, QRectF(left, y, quotaColumnWidth, 16), observed, PanelTheme::font(10), white(0.55),
+        drawText(painter, QRectF(left, y, quotaColumnWidth, 16), observed, Theme::font(10), white(0.55),
                  Qt::AlignVCenter | Qt::AlignRight);
     }
     y += 16;
@@ -433,12 +432,12 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     const double top = middleTop();
     QString title = provider + text_.pick(u" 任务", u" Tasks");
     if (!rows.isEmpty()) title += QStringLiteral(" %1").arg(totalCount(model_));
-    const QFont titleFont = PanelTheme::font(13, QFont::DemiBold);
+    const QFont titleFont = Theme::font(13, QFont::DemiBold);
     drawText(painter, QRectF(left, top, 200, IslandTaskRows::headerHeight), title, titleFont, Qt::white);
     double x = left + textWidth(title, titleFont) + 9;
     if (const auto running = runningCount(model_); running > 0) {
         const QString text = QStringLiteral("%1").arg(running) + text_.pick(u" 运行中", u" running");
-        drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
+        drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, Theme::font(11, QFont::Medium),
                  systemAccent());
     }
     if (!rows.isEmpty()) {
@@ -446,17 +445,17 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
         painter.setPen(Qt::NoPen);
         painter.setBrush(white(0.10));
         painter.drawRoundedRect(clear, 6, 6);
-        drawText(painter, clear, text_.pick(u"清理已完成", u"Clear completed"), PanelTheme::font(11, QFont::Medium),
+        drawText(painter, clear, text_.pick(u"清理已完成", u"Clear completed"), Theme::font(11, QFont::Medium),
                  white(canClearCompleted() ? 0.88 : 0.35), Qt::AlignCenter);
     }
-    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, text_.pick(u"打开", u"Open"), PanelTheme::font(11),
+    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, text_.pick(u"打开", u"Open"), Theme::font(11),
               white(0.72), Qt::AlignRight);
 
     if (rows.isEmpty()) {
         drawLabel(painter,
                   QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, width() - horizontalPadding - left,
                          emptyLabelHeight),
-                  Symbol::checkmarkCircle, text_.pick(u"当前没有任务", u"No current tasks"), PanelTheme::font(12),
+                  Symbol::checkmarkCircle, text_.pick(u"当前没有任务", u"No current tasks"), Theme::font(12),
                   white(0.45));
         return;
     }

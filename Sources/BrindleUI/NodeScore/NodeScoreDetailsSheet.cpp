@@ -1,6 +1,7 @@
 #include "BrindleUI/NodeScore/NodeScoreDetailsSheet.h"
 
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     setWindowTitle(u"检测详情与评分依据"_s);
     setWindowModality(Qt::WindowModal);
     setFixedSize(720, 480);
-    setPalette(NodeScoreStyle::palette());
+    setPalette(Theme::NodeScore::palette());
     setAutoFillBackground(true);
     setFont(NodeScoreStyle::font(15));
 

@@ -1,6 +1,7 @@
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -11,7 +12,7 @@ NodeScoreListRow::NodeScoreListRow(bool highlighted, QWidget *parent) : QWidget(
 void NodeScoreListRow::paintEvent(QPaintEvent *) {
     if (!highlighted_) return;
     QPainter painter(this);
-    painter.fillRect(rect(), NodeScoreStyle::highlight());
+    painter.fillRect(rect(), Theme::NodeScore::highlight());
 }
 
 void NodeScoreListRow::mousePressEvent(QMouseEvent *event) {

@@ -6,6 +6,7 @@
 #include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -44,7 +45,7 @@ protected:
     }
 
 private:
-    QColor color_ = NodeScoreStyle::green();
+    QColor color_ = Theme::NodeScore::green();
 };
 
 QFrame *line(bool vertical) {
@@ -55,7 +56,7 @@ QFrame *line(bool vertical) {
         frame->setFixedHeight(1);
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+    palette.setColor(QPalette::Window, Theme::NodeScore::divider());
     frame->setPalette(palette);
     return frame;
 }
@@ -71,7 +72,7 @@ QLabel *secondaryLabel(const QString &text = {}) {
 
 NodeScoreView::NodeScoreView(NodeScoreModel &model, Options options, QWidget *parent)
     : QWidget(parent), model_(model), options_(std::move(options)) {
-    setPalette(NodeScoreStyle::palette());
+    setPalette(Theme::NodeScore::palette());
     setFont(NodeScoreStyle::font(15));
     setAutoFillBackground(true);
     setMinimumSize(1000, 700);
@@ -144,9 +145,9 @@ QWidget *NodeScoreView::buildTopBar() {
     start->setToolTip(u"测试当前网络并追加本地记录"_s);
     start->setAutoDefault(false);
     // The prominent style: filled with the accent colour.
-    QPalette prominent = NodeScoreStyle::palette();
-    prominent.setColor(QPalette::Active, QPalette::Button, NodeScoreStyle::blue());
-    prominent.setColor(QPalette::Inactive, QPalette::Button, NodeScoreStyle::blue());
+    QPalette prominent = Theme::NodeScore::palette();
+    prominent.setColor(QPalette::Active, QPalette::Button, Theme::NodeScore::blue());
+    prominent.setColor(QPalette::Inactive, QPalette::Button, Theme::NodeScore::blue());
     prominent.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
     prominent.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
     start->setPalette(prominent);
@@ -157,7 +158,7 @@ QWidget *NodeScoreView::buildTopBar() {
     auto *stop = new HelpButton;
     stop->setObjectName(u"stopTest"_s);
     stop->setText(u"停止"_s);
-    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, NodeScoreStyle::foreground(), 12));
+    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, Theme::NodeScore::foreground(), 12));
     stop->setToolTip(u"停止测试并保留部分结果"_s);
     stop->setAutoDefault(false);
     connect(stop, &QPushButton::clicked, this, &NodeScoreView::stopRun);
@@ -204,12 +205,12 @@ QWidget *NodeScoreView::buildMiddle() {
     details->setObjectName(u"showDetails"_s);
     details->setFlat(true);
     details->setText(u"查看检测详情"_s);
-    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, NodeScoreStyle::blue(), 14));
+    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, Theme::NodeScore::blue(), 14));
     details->setToolTip(u"查看请求结果、来源与评分规则"_s);
     details->setAutoDefault(false);
     QPalette link = details->palette();
-    link.setColor(QPalette::Active, QPalette::ButtonText, NodeScoreStyle::blue());
-    link.setColor(QPalette::Inactive, QPalette::ButtonText, NodeScoreStyle::blue());
+    link.setColor(QPalette::Active, QPalette::ButtonText, Theme::NodeScore::blue());
+    link.setColor(QPalette::Inactive, QPalette::ButtonText, Theme::NodeScore::blue());
     details->setPalette(link);
     connect(details, &QPushButton::clicked, this, &NodeScoreView::showDetails);
     detailsButton_ = details;
@@ -292,8 +293,8 @@ void NodeScoreView::refresh() {
     progress_->setVisible(running);
     progress_->setValue(static_cast<int>(std::lround(std::clamp(model_.progress(), 0.0, 1.0) * 1000)));
 
-    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? NodeScoreStyle::orange()
-                                                                                 : NodeScoreStyle::green());
+    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange()
+                                                                                 : Theme::NodeScore::green());
     shownName_->setText(Texts::shownName(result));
     status_->setText(Texts::statusLine(running, model_.status(), result));
 

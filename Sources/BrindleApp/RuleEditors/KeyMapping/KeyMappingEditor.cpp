@@ -11,6 +11,7 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
@@ -36,7 +37,7 @@ QIcon signIcon(bool plus) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(SettingsLook::label(), 1.6);
+    QPen pen(Theme::Settings::label(), 1.6);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
@@ -45,7 +46,7 @@ QIcon signIcon(bool plus) {
 }
 
 QFont monospaced(qreal size, QFont::Weight weight) {
-    QFont font = SettingsLook::font(size, weight);
+    QFont font = Theme::font(size, weight);
     font.setFamilies(QStringList{QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("DejaVu Sans Mono")} +
                      font.families());
     return font;
@@ -109,7 +110,7 @@ QWidget *KeyMappingEditor::embeddedContentView() {
 void KeyMappingEditor::makeContentView() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("keyMappingPage"));
-    page->setPalette(SettingsLook::palette());
+    page->setPalette(Theme::Settings::palette());
     page->resize(800, 480);
     view_ = page;
 
@@ -119,7 +120,7 @@ void KeyMappingEditor::makeContentView() {
 
     enabledButton_ = new QCheckBox(tr2("启用全局按键映射", "Enable Global Key Mappings"));
     enabledButton_->setObjectName(QStringLiteral("keyMappingEnabledButton"));
-    enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
+    enabledButton_->setFont(Theme::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &KeyMappingEditor::toggleEnabled);
     column->addWidget(enabledButton_, 0, Qt::AlignLeft);
     column->addSpacing(10);
@@ -127,7 +128,7 @@ void KeyMappingEditor::makeContentView() {
     QLabel *intro = SettingsLook::makeLabel(
         tr2("点击快捷键录制；支持组合键和修饰键单击/双击，可配置多条映射。",
             "Click a shortcut to record. Add multiple mappings using key combinations or modifier taps."),
-        13, QFont::Normal, SettingsLook::secondaryLabel());
+        13, QFont::Normal, Theme::Settings::secondaryLabel());
     intro->setWordWrap(true);
     column->addWidget(intro);
     duplicateNotice_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, orange);
@@ -149,7 +150,7 @@ void KeyMappingEditor::makeContentView() {
     RuleTableColumns::configure(*table_, int(Column::note));
     unreadableNotice_ = UnreadableRulesNotice::install(*table_);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table_->horizontalHeader()->setFont(SettingsLook::font(12));
+    table_->horizontalHeader()->setFont(Theme::font(12));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -186,13 +187,13 @@ void KeyMappingEditor::makeContentView() {
 
     auto *permissions = new QHBoxLayout;
     permissions->setSpacing(12);
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("keyMappingPermissionLabel"));
     permissions->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     auto *open = new HelpButton;
     open->setObjectName(QStringLiteral("openPermissionsButton"));
     open->setText(tr2("授权方法", "How to Allow"));
-    open->setFont(SettingsLook::font(13));
+    open->setFont(Theme::font(13));
     connect(open, &QPushButton::clicked, this, [this] {
         if (tool_.showPermissionHelp) tool_.showPermissionHelp();
     });
@@ -268,7 +269,7 @@ QWidget *KeyMappingEditor::makeShortcutCell(int row, bool source) {
     auto *manualButton = new HelpButton;
     manualButton->setObjectName(QStringLiteral("manualButton"));
     manualButton->setProperty("tag", tag);
-    manualButton->setIcon(SettingsLook::symbol(QStringLiteral("keyboard"), SettingsLook::label(), 16));
+    manualButton->setIcon(SettingsLook::symbol(QStringLiteral("keyboard"), Theme::Settings::label(), 16));
     manualButton->setToolTip(tr2("手动设置快捷键", "Set Shortcut Manually"));
     manualButton->setAccessibleName(manualButton->toolTip());
     manualButton->setFixedWidth(30);
@@ -291,7 +292,7 @@ void KeyMappingEditor::reloadTable() {
         note->setProperty("tag", row);
         note->setText(rules_[row].note);
         note->setFrame(false);
-        note->setFont(SettingsLook::font(13));
+        note->setFont(Theme::font(13));
         note->setStyleSheet(QStringLiteral("background: transparent;"));
         connect(note, &QLineEdit::editingFinished, this, [this, note, row] { noteEdited(row, note->text()); });
         table_->setCellWidget(row, int(Column::note), note);
@@ -415,7 +416,7 @@ void KeyMappingEditor::refreshPermissionStatus() {
     permissionLabel_->setText(text_.readInputStatus(state.canReadDevices) + QStringLiteral("   ·   ") +
                               text_.emitInputStatus(state.canCreateDevice));
     QPalette palette = permissionLabel_->palette();
-    palette.setColor(QPalette::WindowText, state.granted() ? SettingsLook::secondaryLabel() : orange);
+    palette.setColor(QPalette::WindowText, state.granted() ? Theme::Settings::secondaryLabel() : orange);
     permissionLabel_->setPalette(palette);
 }
 
@@ -533,7 +534,7 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
     place(saveButton, 388, 16, 88, 28);
     connect(saveButton, &QPushButton::clicked, this, &KeyMappingEditor::saveManual);
     for (QWidget *control : content->findChildren<QWidget *>())
-        control->setFont(SettingsLook::font(13));
+        control->setFont(Theme::font(13));
 
     const ManualTriggerChoice choice = ManualTriggerChoice::from(rule.trigger);
     manualType_->setCurrentIndex(choice.type);

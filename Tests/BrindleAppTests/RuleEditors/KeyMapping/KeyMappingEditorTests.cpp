@@ -8,6 +8,7 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
@@ -48,7 +49,7 @@ protected:
         tool.reloadRules = [this] { calls << "reloadRules"; };
         tool.permissions = [this] { return permissions; };
         tool.showPermissionHelp = [this] { calls << "showPermissionHelp"; };
-        host.setPalette(SettingsLook::palette());
+        host.setPalette(Theme::Settings::palette());
         host.setAutoFillBackground(true);
         new QVBoxLayout(&host);
         host.layout()->setContentsMargins(0, 0, 0, 0);
@@ -256,7 +257,7 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     permissions = {true, true};
     scheduler.advance(2.0);
     EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：已授权"));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), SettingsLook::secondaryLabel());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::Settings::secondaryLabel());
     EXPECT_EQ(calls, QStringList{"onPermissionRefresh"});
     editor->stopPermissionPoll();
     EXPECT_FALSE(editor->isPermissionPolling());
