@@ -1,6 +1,7 @@
 #include "BrindleApp/Onboarding/GuideControls.h"
 
 #include "BrindleApp/Onboarding/GuideStyle.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ GuideButton::GuideButton(Kind kind, const QString &title, QWidget *parent) : QAb
 void GuideButton::setPlainLook(const QColor &color, qreal fontSize, const QString &symbolName) {
     plainColor_ = color;
     plainSize_ = fontSize;
-    symbol_ = symbolName.isEmpty() ? QPixmap() : GuideStyle::symbol(symbolName, color, qRound(fontSize));
+    symbol_ = symbolName.isEmpty() ? QPixmap() : Symbols::pixmap(symbolName, color, qRound(fontSize));
     updateGeometry();
     update();
 }

@@ -17,10 +17,7 @@ QColor color(OnboardingTexts::Tone tone);
 
 QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight = QFont::Normal);
 
-// The symbol `name` drawn in `color` in a `size`-point square; an empty pixmap for a name not
-// drawn here.
-QPixmap symbol(const QString &name, const QColor &color, int size);
-// A label holding that symbol, `width` wide.
+// A label holding the symbol `name` in `color` in a `size`-point square, `width` wide.
 QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width = 0);
 
 } // namespace GuideStyle

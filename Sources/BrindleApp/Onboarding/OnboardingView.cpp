@@ -4,6 +4,7 @@
 #include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QCheckBox>
@@ -487,8 +488,8 @@ void OnboardingView::sync() {
 
     const bool running = OnboardingTexts::anySelectedRunning(snapshot);
     finishSymbol_->setPixmap(
-        GuideStyle::symbol(running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"),
-                           running ? Theme::Guide::green() : Theme::Guide::muted(), 42));
+        Symbols::pixmap(running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"),
+                        running ? Theme::Guide::green() : Theme::Guide::muted(), 42));
     finishSymbol_->setProperty("symbolName",
                                running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"));
     finishTitle_->setText(running ? QStringLiteral("习惯设好了，日常不用再管")

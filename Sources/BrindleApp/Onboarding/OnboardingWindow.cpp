@@ -1,6 +1,5 @@
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 
-#include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleUI/Theme/Theme.h"
 

@@ -11,6 +11,7 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
@@ -63,7 +64,7 @@ QPen symbolPen(const QColor &color) {
 
 // The editor's small button symbols, in an 18-unit box.
 QIcon editorSymbol(const QString &name) {
-    if (name == u"keyboard") return SettingsLook::symbol(name, Theme::Settings::label(), 16);
+    if (name == u"keyboard") return QIcon(Symbols::pixmap(Symbol::keyboard, Theme::Settings::label(), 16));
     QPixmap pixmap(32, 32);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);

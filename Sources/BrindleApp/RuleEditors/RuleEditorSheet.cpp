@@ -1,6 +1,5 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QVBoxLayout>

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QAbstractButton>
@@ -95,7 +96,7 @@ void drawSymbol(QPainter &painter, const QString &name, const QColor &color, con
     const bool drawn = drawTileSymbol(painter, name, color);
     painter.restore();
     if (drawn) return;
-    const QIcon icon = SettingsLook::symbol(name, color, int(rect.width()));
+    const QIcon icon(Symbols::pixmap(name, color, int(rect.width())));
     if (!icon.isNull()) icon.paint(&painter, rect.toRect());
 }
 

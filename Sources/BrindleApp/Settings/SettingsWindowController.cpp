@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
@@ -176,7 +177,7 @@ void SettingsWindowController::makePanel() {
     reveal->setObjectName(QStringLiteral("revealSidebarButton"));
     reveal->setFlat(true);
     reveal->setFixedSize(22, 22);
-    reveal->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), Theme::Settings::secondaryLabel()));
+    reveal->setIcon(QIcon(Symbols::pixmap(Symbol::sidebarLeft, Theme::Settings::secondaryLabel(), 18)));
     reveal->setToolTip(QStringLiteral("展开侧栏"));
     reveal->setAccessibleName(QStringLiteral("展开侧栏"));
     reveal->hide();
@@ -234,7 +235,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     hide->setObjectName(QStringLiteral("hideSidebarButton"));
     hide->setFlat(true);
     hide->setFixedSize(22, 22);
-    hide->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), Theme::Settings::secondaryLabel()));
+    hide->setIcon(QIcon(Symbols::pixmap(Symbol::sidebarLeft, Theme::Settings::secondaryLabel(), 18)));
     hide->setToolTip(QStringLiteral("收起侧栏"));
     hide->setAccessibleName(QStringLiteral("收起侧栏"));
     connect(hide, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
@@ -265,7 +266,7 @@ QWidget *SettingsWindowController::makeSidebar() {
             heading->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         }
         auto *row =
-            new QListWidgetItem(SettingsLook::symbol(SettingsPages::symbol(page), Theme::Settings::accent(), 16),
+            new QListWidgetItem(QIcon(Symbols::pixmap(SettingsPages::symbol(page), Theme::Settings::accent(), 16)),
                                 SettingsPages::title(page), pageList_);
         row->setData(Qt::UserRole, SettingsPages::rawValue(page));
         row->setSizeHint(QSize(0, 30));
@@ -280,7 +281,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     });
     column->addWidget(pageList_, 1);
 
-    auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), Theme::Settings::secondaryLabel(), 14),
+    auto *quit = new QPushButton(QIcon(Symbols::pixmap(Symbol::power, Theme::Settings::secondaryLabel(), 14)),
                                  QStringLiteral("退出Varnel"));
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);

@@ -1,6 +1,5 @@
 #include "BrindleUI/NodeScore/NodeScoreBar.h"
 
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>

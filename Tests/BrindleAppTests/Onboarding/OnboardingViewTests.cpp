@@ -1,5 +1,4 @@
 #include "BrindleApp/Onboarding/GuideControls.h"
-#include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"

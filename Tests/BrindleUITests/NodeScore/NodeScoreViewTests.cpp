@@ -6,7 +6,6 @@
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 #include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/NodeScore/NodeScoreView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "BrindleUI/Theme/Theme.h"

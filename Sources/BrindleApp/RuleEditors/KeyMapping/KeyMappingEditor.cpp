@@ -11,6 +11,7 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
@@ -269,7 +270,7 @@ QWidget *KeyMappingEditor::makeShortcutCell(int row, bool source) {
     auto *manualButton = new HelpButton;
     manualButton->setObjectName(QStringLiteral("manualButton"));
     manualButton->setProperty("tag", tag);
-    manualButton->setIcon(SettingsLook::symbol(QStringLiteral("keyboard"), Theme::Settings::label(), 16));
+    manualButton->setIcon(QIcon(Symbols::pixmap(Symbol::keyboard, Theme::Settings::label(), 16)));
     manualButton->setToolTip(tr2("手动设置快捷键", "Set Shortcut Manually"));
     manualButton->setAccessibleName(manualButton->toolTip());
     manualButton->setFixedWidth(30);

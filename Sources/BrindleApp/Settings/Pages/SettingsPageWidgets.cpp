@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SegmentedControl.h"
@@ -129,7 +130,7 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
 
     auto *image = new QLabel;
     image->setFixedSize(18, 18);
-    const QIcon icon = SettingsLook::symbol(symbol, Theme::Settings::secondaryLabel());
+    const QIcon icon(Symbols::pixmap(symbol, Theme::Settings::secondaryLabel(), 18));
     if (!icon.isNull()) image->setPixmap(icon.pixmap(18, 18));
     layout->addWidget(image, 0, Qt::AlignVCenter);
     layout->addSpacing(14);

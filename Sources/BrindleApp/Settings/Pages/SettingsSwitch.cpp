@@ -1,6 +1,5 @@
 #include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "../RuleTableFit.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
