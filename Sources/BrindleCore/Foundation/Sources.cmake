@@ -1,4 +1,5 @@
 target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CoreLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LooseJson.cpp
