@@ -1,6 +1,5 @@
 #include "BrindleUI/NodeScore/NodeScoreDetailsSheet.h"
 
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -18,13 +17,13 @@ NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     setFixedSize(720, 480);
     setPalette(Theme::NodeScore::palette());
     setAutoFillBackground(true);
-    setFont(NodeScoreStyle::font(15));
+    setFont(Theme::systemFont(15));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
     auto *title = new QLabel(u"检测详情与评分依据"_s);
-    title->setFont(NodeScoreStyle::font(22));
+    title->setFont(Theme::systemFont(22));
     layout->addWidget(title);
 
     text_->setReadOnly(true);

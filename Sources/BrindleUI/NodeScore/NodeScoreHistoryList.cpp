@@ -34,7 +34,7 @@ NodeScoreHistoryList::NodeScoreHistoryList(QLocale locale, QWidget *parent)
     layout->setSpacing(14);
 
     auto *title = new QLabel(u"本地历史"_s);
-    title->setFont(NodeScoreStyle::font(18, QFont::DemiBold));
+    title->setFont(Theme::systemFont(18, QFont::DemiBold));
     layout->addWidget(title);
 
     auto *header = new QHBoxLayout;

@@ -2,20 +2,12 @@
 
 #include "BrindleUI/Theme/Theme.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
 
 namespace NodeScoreStyle {
-
-QFont font(qreal pixelSize, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
 
 void makeSecondary(QWidget &widget) {
     QPalette palette = widget.palette();

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QIcon>
 
 class QWidget;
 
-// The node-score window's type, widget helpers and symbols, over its colours in `Theme::NodeScore`.
+// The node-score window's widget helper and symbols, over its colours in `Theme::NodeScore`.
 namespace NodeScoreStyle {
 
-// The system font at `pixelSize`.
-QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 // Gives `label`-like widgets the secondary colour.
 void makeSecondary(QWidget &widget);
 

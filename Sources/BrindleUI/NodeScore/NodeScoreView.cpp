@@ -63,7 +63,7 @@ QFrame *line(bool vertical) {
 
 QLabel *secondaryLabel(const QString &text = {}) {
     auto *label = new QLabel(text);
-    label->setFont(NodeScoreStyle::font(12));
+    label->setFont(Theme::systemFont(12));
     NodeScoreStyle::makeSecondary(*label);
     return label;
 }
@@ -73,7 +73,7 @@ QLabel *secondaryLabel(const QString &text = {}) {
 NodeScoreView::NodeScoreView(NodeScoreModel &model, Options options, QWidget *parent)
     : QWidget(parent), model_(model), options_(std::move(options)) {
     setPalette(Theme::NodeScore::palette());
-    setFont(NodeScoreStyle::font(15));
+    setFont(Theme::systemFont(15));
     setAutoFillBackground(true);
     setMinimumSize(1000, 700);
     resize(1120, 760);
@@ -199,7 +199,7 @@ QWidget *NodeScoreView::buildMiddle() {
     header->addWidget(dot_);
     shownName_ = new QLabel;
     shownName_->setObjectName(u"shownName"_s);
-    shownName_->setFont(NodeScoreStyle::font(19, QFont::DemiBold));
+    shownName_->setFont(Theme::systemFont(19, QFont::DemiBold));
     header->addWidget(shownName_, 1);
     auto *details = new HelpButton;
     details->setObjectName(u"showDetails"_s);
@@ -250,7 +250,7 @@ QWidget *NodeScoreView::buildRankingHeader() {
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(22, 16, 22, 16);
     auto *title = new QLabel(u"节点历史排行"_s);
-    title->setFont(NodeScoreStyle::font(20, QFont::DemiBold));
+    title->setFont(Theme::systemFont(20, QFont::DemiBold));
     layout->addWidget(title);
     layout->addStretch(1);
 

@@ -343,6 +343,19 @@ bool drawListSymbol(QPainter &painter, Symbol symbol, QRectF box, qreal size, co
     }
 }
 
+// A shield on the 18-unit grid, symmetric about x = 9: its point at `top`, its shoulders at
+// `shoulder`, `halfWidth` out, its sides curving in through `hip` to its point at `bottom`.
+QPainterPath shield(qreal top, qreal shoulder, qreal halfWidth, qreal hip, qreal bottom) {
+    const qreal left = 9 - halfWidth, right = 9 + halfWidth;
+    QPainterPath path;
+    path.moveTo(9, top);
+    path.lineTo(right, shoulder);
+    path.cubicTo(right, 11, right - 3, hip, 9, bottom);
+    path.cubicTo(left + 3, hip, left, 11, left, shoulder);
+    path.closeSubpath();
+    return path;
+}
+
 // The line drawings of the settings window, the guide and the rule editors, on an 18-unit grid
 // the painter has already been scaled to.
 void drawLineSymbol(QPainter &p, Symbol symbol, const QColor &color) {
@@ -448,25 +461,13 @@ void drawLineSymbol(QPainter &p, Symbol symbol, const QColor &color) {
         break;
     }
     case Symbol::checkmarkShield: {
-        QPainterPath shield;
-        shield.moveTo(9, 2);
-        shield.lineTo(15, 4.5);
-        shield.cubicTo(15, 11, 12, 14.5, 9, 16);
-        shield.cubicTo(6, 14.5, 3, 11, 3, 4.5);
-        shield.closeSubpath();
-        p.drawPath(shield);
+        p.drawPath(shield(2, 4.5, 6, 14.5, 16));
         p.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(8.5, 11), QPointF(12, 7)}));
         break;
     }
     case Symbol::lockShield: {
-        // A taller shield than the checkmark's, to hold the padlock.
-        QPainterPath shield;
-        shield.moveTo(9, 1.5);
-        shield.lineTo(15.5, 4);
-        shield.cubicTo(15.5, 11, 12.5, 14.8, 9, 16.5);
-        shield.cubicTo(5.5, 14.8, 2.5, 11, 2.5, 4);
-        shield.closeSubpath();
-        p.drawPath(shield);
+        // A larger shield than the checkmark's, to hold the padlock.
+        p.drawPath(shield(1.5, 4, 6.5, 14.8, 16.5));
         p.setPen(roundPen(color, 1.2));
         p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
         p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);

@@ -1,5 +1,7 @@
 #include "BrindleUI/Theme/Theme.h"
 
+#include <QApplication>
+
 namespace Theme {
 
 QFont font(qreal size, QFont::Weight weight) {
@@ -8,6 +10,13 @@ QFont font(qreal size, QFont::Weight weight) {
     font.setPixelSize(qRound(size));
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont systemFont(qreal size, QFont::Weight weight) {
+    QFont font = QApplication::font();
+    font.setPixelSize(qRound(size));
+    font.setWeight(weight);
     return font;
 }
 

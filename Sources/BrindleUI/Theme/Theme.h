@@ -14,6 +14,8 @@ namespace Theme {
 // same on every desktop. Noto Sans draws its digits at one width, so numbers that tick keep their
 // place without a feature switch.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+// The desktop's own interface font at `size`, for the node-score window, which follows the desktop.
+QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal);
 // The guide's greeting: a script face where one is installed, else an italic serif.
 QFont scriptFont(qreal size);
 
