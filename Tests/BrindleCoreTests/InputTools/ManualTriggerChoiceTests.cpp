@@ -72,5 +72,5 @@ TEST(ManualTriggerChoiceTests, OpensOnTheRuleAndSavesWhatIsChosen) {
     ManualTriggerChoice tap = ManualTriggerChoice::from(KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2));
     tap.type = 0;
     EXPECT_TRUE(tap.showsModifiers());
-    EXPECT_EQ(tap.trigger(), KeyMappingTrigger::shortcut({MacKeyCode::a, 0}));
+    EXPECT_EQ(tap.trigger(), KeyMappingTrigger::shortcut({}));
 }

@@ -5,6 +5,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -165,7 +166,7 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     key(QEvent::KeyPress, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier, true);
     EXPECT_FALSE(stored().first().trigger);
     key(QEvent::KeyRelease, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}));
     EXPECT_FALSE(engineRecording);
     EXPECT_FALSE(editor->recording());
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Shift+Super+K"));
@@ -186,10 +187,10 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
 }
 
 TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothingStored) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({55}, 1), KeyMappingShortcut{8, cmd}, QString(), true),
-        rule(secondId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{9, cmd}, QStringLiteral("粘贴"),
-             false)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true),
+                                      rule(secondId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2),
+                                           KeyMappingShortcut{MacKeyCode::v, cmd}, QStringLiteral("粘贴"), false)};
     make(rules);
     ASSERT_FALSE(enabledBox(1)->isChecked());
 
@@ -223,11 +224,12 @@ TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothing
 
 TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
     // The longest texts a shortcut cell shows: a double tap of two keys and a system action.
-    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({54, 55}, 2),
-                                           KeyMappingShortcut{SystemGestureAction::all().first().keyCode, 0},
-                                           QStringLiteral("浏览器：新建tab"), true),
-                                      rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift | 0x40000 | 0x80000}),
-                                           KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+             KeyMappingShortcut{SystemGestureAction::all().first().keyCode, 0}, QStringLiteral("浏览器：新建tab"),
+             true),
+        rule(secondId, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift | 0x40000 | 0x80000}),
+             KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
         SCOPED_TRACE(int(language));
         make(rules, language);
@@ -277,8 +279,8 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
 }
 
 TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     make(rules);
 
     // Escape: nothing stored, the old text comes back.
@@ -304,11 +306,11 @@ TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
     key(QEvent::KeyRelease, Qt::Key_Alt, evdevRightAlt, Qt::NoModifier);
     EXPECT_EQ(stored(), rules);
     scheduler.advance(0.3);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({61}, 1));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({MacKeyCode::rightOption}, 1));
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("右 Alt 单击"));
 
     // Keys typed while nothing records reach the page as usual.
-    EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, 53, 0, false}));
+    EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, MacKeyCode::escape, 0, false}));
 }
 
 TEST_F(KeyMappingEditorTests, AWindowShortcutIsRecordedInsteadOfFiredWhileRecording) {
@@ -331,8 +333,8 @@ TEST_F(KeyMappingEditorTests, AWindowShortcutIsRecordedInsteadOfFiredWhileRecord
 }
 
 TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     make(rules);
 
     click(manualButton(0, true));
@@ -373,7 +375,7 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
     EXPECT_EQ(editor->manualPanel(), nullptr);
     EXPECT_FALSE(engineRecording);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({63}, 1));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1));
 
     // A chord with modifiers; Cancel (or Escape) changes nothing.
     click(manualButton(0, true));
@@ -381,11 +383,11 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     EXPECT_EQ(sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->currentIndex(), 1); // Fn is a tap
     sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->setCurrentIndex(0);
     sheet->findChild<QComboBox *>(QStringLiteral("manualKey"))
-        ->setCurrentIndex(int(ManualTriggerChoice::keyboardCodes().indexOf(40)));
+        ->setCurrentIndex(int(ManualTriggerChoice::keyboardCodes().indexOf(MacKeyCode::k)));
     sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier3"))->setChecked(true);
     sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier2"))->setChecked(true);
     click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}));
     const QList<KeyMappingRule> before = stored();
     click(manualButton(0, true));
     editor->manualPanel()->reject();
@@ -399,9 +401,10 @@ TEST_F(KeyMappingEditorTests, ThePageAndTheManualSheetLookAsTheirReferencePictur
     permissions = {true, false};
     defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
     const std::uint16_t firstAction = SystemGestureAction::all().first().keyCode;
-    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{firstAction, 0},
-               QStringLiteral("Codex 快捷调用"), true),
-          rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift}), KeyMappingShortcut{8, cmd}, QString(), true),
+    make({rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2),
+               KeyMappingShortcut{firstAction, 0}, QStringLiteral("Codex 快捷调用"), true),
+          rule(secondId, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}),
+               KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true),
           rule(QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000003}")), std::nullopt, std::nullopt,
                QString(), false)});
     click(recordButton(1, false));
@@ -431,7 +434,7 @@ TEST_F(KeyMappingEditorTests, ThePageAndTheManualSheetLookAsTheirReferencePictur
 
 TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), std::nullopt, QString(), true)};
+        rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2), std::nullopt, QString(), true)};
     make(rules);
 
     click(manualButton(0, false));
@@ -442,7 +445,7 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     EXPECT_TRUE(engineRecording);
     auto *picker = sheet->findChild<SystemActionPicker *>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->selection(), (KeyMappingShortcut{0, 0}));
+    EXPECT_EQ(picker->selection(), (KeyMappingShortcut{}));
 
     // Cancel leaves the rule as it was and mapping resumes.
     click(picker->findChild<QPushButton *>(QStringLiteral("pickerCancel")));
@@ -461,8 +464,8 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
 }
 
 TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QStringLiteral("复制"), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QStringLiteral("复制"), true)};
     make(rules, AppLanguage::simplifiedChinese, false);
     SettingsWindowController window(defaults, AppText{}, ScrollReversalTool{}, {}, nullptr, editor.get());
     window.show(SettingsPage::globalShortcut);
@@ -505,7 +508,8 @@ TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
 
 TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     permissions = {false, true};
-    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 1), KeyMappingShortcut{0xFFFF, 0}, QString(), true),
+    make({rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 1), KeyMappingShortcut{0xFFFF, 0},
+               QString(), true),
           rule(secondId, std::nullopt, std::nullopt, QString(), false)},
          AppLanguage::english);
     QStringList headers;
@@ -533,7 +537,7 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     // The conflict alert too: the second rule gets the first's trigger.
     editor->closeManual();
     KeyMappingRule clash = editor->rules().at(1);
-    clash.trigger = KeyMappingTrigger::modifierTap({54}, 2);
+    clash.trigger = KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2);
     clash.isEnabled = true;
     EXPECT_FALSE(editor->commit(clash, 1));
     auto *alert = host.findChild<QMessageBox *>(QStringLiteral("conflictAlert"));
@@ -545,10 +549,10 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
 }
 
 TEST_F(KeyMappingEditorTests, SaysWhenStoredRulesRepeatedAnIdAndKeepsTheNewIdsOnSave) {
-    const KeyMappingRule tap = rule(firstId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{8, 0x140000},
-                                    QStringLiteral("a"), true);
+    const KeyMappingRule tap = rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2),
+                                    KeyMappingShortcut{MacKeyCode::c, 0x140000}, QStringLiteral("a"), true);
     KeyMappingRule again = tap;
-    again.trigger = KeyMappingTrigger::modifierTap({54, 55}, 1);
+    again.trigger = KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 1);
     again.note = QStringLiteral("b");
     make({tap, again});
     auto *notice = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingDuplicateNotice"));
