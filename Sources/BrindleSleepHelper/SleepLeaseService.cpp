@@ -5,6 +5,7 @@
 #include "BrindleSleepHelper/FileSafety.h"
 #include "BrindleSleepHelper/Journal.h"
 #include "BrindleSleepHelper/ProcessOwner.h"
+#include "BrindleSleepHelper/SleepHelperLog.h"
 #include "BrindleSleepHelper/SleepHelperPaths.h"
 #include "BrindleSleepHelper/StandardError.h"
 
@@ -166,11 +167,17 @@ Result<bool, HelperFailure> SleepLeaseService::setSleepDisabled(bool wanted) {
     auto current = currentSleepDisabled();
     if (!current) return current;
     if (current.value() != wanted) {
-        if (auto failure = sleepOverride_.switchSleepDisabled(wanted)) return R::failure(*failure);
+        if (auto failure = sleepOverride_.switchSleepDisabled(wanted)) {
+            qCWarning(sleepHelperLog) << "Could not switch sleep" << (wanted ? "off:" : "on:") << failure->text();
+            return R::failure(*failure);
+        }
     }
     auto readBack = currentSleepDisabled();
     if (!readBack) return readBack;
-    if (readBack.value() != wanted) return R::failure(HelperFailure::of(HelperError::commandFailed));
+    if (readBack.value() != wanted) {
+        qCWarning(sleepHelperLog) << "Sleep did not switch" << (wanted ? "off" : "on") << "when asked";
+        return R::failure(HelperFailure::of(HelperError::commandFailed));
+    }
     return readBack;
 }
 

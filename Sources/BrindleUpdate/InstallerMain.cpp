@@ -9,6 +9,7 @@
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/PrivilegedInstall.h"
 #include "BrindleUpdate/SignatureCheck.h"
+#include "BrindleUpdate/UpdateLog.h"
 #include "BrindleUpdate/UpdateWaiter.h"
 
 #include <QByteArray>
@@ -54,7 +55,14 @@ int installAsRoot(const QStringList &arguments) {
     const auto machine = ElfMachine::ofThisProgram();
     bool userKnown = false;
     const uint user = QByteArray(std::getenv("PKEXEC_UID")).toUInt(&userKnown);
-    if (!applicationPid || !prefix || !key || !machine || !userKnown) return usageError;
+    if (!applicationPid || !prefix || !key || !machine || !userKnown) {
+        qCWarning(updateLog) << "Cannot install as root:"
+                             << (!prefix    ? "not installed under <prefix>/lib/brindle"
+                                 : !key     ? "no built-in signing key"
+                                 : !machine ? "unknown machine type"
+                                            : "a bad process id or user");
+        return usageError;
+    }
     const PrivilegedInstallRequest request{arguments[2], arguments[3], arguments[4], *applicationPid};
     const PrivilegedInstallSetting setting{*prefix, *key, *machine, user};
     const auto staging = PrivilegedInstall::stage(request, setting);

@@ -1,6 +1,7 @@
 #include "BrindleUpdate/PrivilegedInstall.h"
 
 #include "BrindleUpdate/DescriptorCopy.h"
+#include "BrindleUpdate/UpdateLog.h"
 #include "BrindleUpdate/UpdatePackage.h"
 #include "BrindleUpdate/UpdateSwap.h"
 #include "BrindleUpdate/UpdateWaiter.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -67,12 +69,19 @@ QString statusFile(const QString &prefix) { return prefix + QStringLiteral("/lib
 
 std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting) {
     const auto version = SemanticVersion::parse(request.version);
-    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty()) return std::nullopt;
+    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty()) {
+        qCWarning(updateLog) << "Refused to stage version" << request.version << "- a bad version, process or key";
+        return std::nullopt;
+    }
     const QString parent = setting.prefix + QStringLiteral("/lib/brindle");
     QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.staging-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    if (!::mkdtemp(pattern.data())) {
+        qCWarning(updateLog) << "Could not make a staging folder in" << parent << "-" << std::strerror(errno);
+        return std::nullopt;
+    }
     const QString staging = QFile::decodeName(pattern);
-    auto refuse = [&staging]() -> std::optional<QString> {
+    auto refuse = [&staging](const char *why) -> std::optional<QString> {
+        qCWarning(updateLog) << "Refused the update:" << why;
         QDir(staging).removeRecursively();
         return std::nullopt;
     };
@@ -81,7 +90,7 @@ std::optional<QString> stage(const PrivilegedInstallRequest &request, const Priv
     const QString signature = archive + QStringLiteral(".sig");
     if (!copyIn(request.archivePath, archive, largestArchive) ||
         !copyIn(request.signaturePath, signature, GitHubReleaseAsset::signatureSize))
-        return refuse();
+        return refuse("the package or its signature could not be copied in");
 
     // Size and digest only tie the file to a release reply, which root has not seen; the key is
     // what vouches for it here.
@@ -89,10 +98,10 @@ std::optional<QString> stage(const PrivilegedInstallRequest &request, const Priv
     asset.size = QFileInfo(archive).size();
     bool hashed = false;
     asset.digest = QStringLiteral("sha256:") + UpdatePackage::sha256OfFile(archive, &hashed);
-    if (!hashed) return refuse();
+    if (!hashed) return refuse("the package could not be read");
     const auto prepared = UpdatePackage::prepare(
         UpdatePackageInputs{archive, signature, asset, *version, staging, setting.publicKey, setting.machine});
-    if (prepared.isFailure()) return refuse();
+    if (prepared.isFailure()) return refuse("the package failed its checks");
     return staging;
 }
 
@@ -110,10 +119,12 @@ int finish(const QString &staging, const PrivilegedInstallRequest &request, cons
         const QString backup = setting.prefix + QStringLiteral("/lib/brindle/.update-backup-") +
                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         UpdateSwap swap(staging + QStringLiteral("/expanded/Brindle"), setting.prefix, backup);
-        if (swap.apply())
+        if (swap.apply()) {
             swap.discardBackup();
-        else
+        } else {
+            qCWarning(updateLog) << "Could not swap in the new version; the old one is back in" << setting.prefix;
             status = UpdateWaiter::rolledBack;
+        }
     }
     QDir(staging).removeRecursively();
     handOver(statusFile(setting.prefix), QByteArray::number(request.applicationPid) + ' ' + QByteArray::number(status),

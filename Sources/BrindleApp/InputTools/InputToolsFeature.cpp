@@ -1,5 +1,6 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 
+#include "BrindleApp/Spine/AppLog.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
@@ -62,9 +63,12 @@ void InputToolsFeature::setScrollReversalRunning(bool running) {
 bool InputToolsFeature::ensureRouter() {
     if (routers_) return true;
     dropRouter();
-    if (!backend_.permissions().granted()) return false;
+    if (!backend_.permissions().granted()) {
+        qCWarning(appLog) << "The input tools cannot start: the input rights are missing";
+        return false;
+    }
     auto emitter = backend_.makeEmitter();
-    if (!emitter) return false;
+    if (!emitter) return false; // the backend said why
     // The router's thread hands system actions over to the main thread; the feature may be gone
     // by then (an abandoned router lives on), so the hop checks it there.
     const QPointer<InputToolsFeature> self(this);

@@ -1,6 +1,8 @@
 #include "BrindleApp/Onboarding/GuideControls.h"
 
 #include "BrindleApp/Onboarding/GuideStyle.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,14 +14,14 @@ GuideButton::GuideButton(Kind kind, const QString &title, QWidget *parent) : QAb
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    plainColor_ = GuideStyle::muted();
+    plainColor_ = Theme::Guide::muted();
     if (kind_ == Kind::primary) setFixedSize(300, 42);
 }
 
 void GuideButton::setPlainLook(const QColor &color, qreal fontSize, const QString &symbolName) {
     plainColor_ = color;
     plainSize_ = fontSize;
-    symbol_ = symbolName.isEmpty() ? QPixmap() : GuideStyle::symbol(symbolName, color, qRound(fontSize));
+    symbol_ = symbolName.isEmpty() ? QPixmap() : Symbols::pixmap(symbolName, color, qRound(fontSize));
     updateGeometry();
     update();
 }
@@ -29,11 +31,11 @@ QSize GuideButton::sizeHint() const {
     case Kind::primary:
         return {300, 42};
     case Kind::small: {
-        const QFontMetrics metrics(GuideStyle::font(10));
+        const QFontMetrics metrics(Theme::font(10));
         return {metrics.horizontalAdvance(text()) + 20, 25};
     }
     case Kind::plain: {
-        const QFontMetrics metrics(GuideStyle::font(plainSize_));
+        const QFontMetrics metrics(Theme::font(plainSize_));
         const int symbolWidth = symbol_.isNull() ? 0 : qRound(plainSize_) + 4;
         return {metrics.horizontalAdvance(text()) + symbolWidth + 4, metrics.height() + 6};
     }
@@ -50,20 +52,20 @@ void GuideButton::paintEvent(QPaintEvent *) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(0.963f, 0.970f, 0.985f));
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setFont(GuideStyle::font(13, QFont::DemiBold));
+        painter.setFont(Theme::font(13, QFont::DemiBold));
         painter.setPen(QColor::fromRgbF(0.087f, 0.107f, 0.148f));
         painter.drawText(box, Qt::AlignCenter, text());
         break;
     case Kind::small:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? GuideStyle::border() : GuideStyle::smallButtonFill());
+        painter.setBrush(isDown() ? Theme::Guide::border() : Theme::Guide::smallButtonFill());
         painter.drawRoundedRect(box, 5, 5);
-        painter.setFont(GuideStyle::font(10));
-        painter.setPen(GuideStyle::text());
+        painter.setFont(Theme::font(10));
+        painter.setPen(Theme::Guide::text());
         painter.drawText(box, Qt::AlignCenter, text());
         break;
     case Kind::plain: {
-        painter.setFont(GuideStyle::font(plainSize_));
+        painter.setFont(Theme::font(plainSize_));
         const QFontMetrics metrics(painter.font());
         const int symbolWidth = symbol_.isNull() ? 0 : qRound(plainSize_) + 4;
         const qreal width = metrics.horizontalAdvance(text()) + symbolWidth;
@@ -91,13 +93,13 @@ void GuideSwitch::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(isChecked() ? Qt::NoPen : QPen(GuideStyle::border(), 1));
-    painter.setBrush(isChecked() ? GuideStyle::switchTint() : GuideStyle::smallButtonFill());
+    painter.setPen(isChecked() ? Qt::NoPen : QPen(Theme::Guide::border(), 1));
+    painter.setBrush(isChecked() ? Theme::Guide::switchTint() : Theme::Guide::smallButtonFill());
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal knob = track.height() - 3;
     const qreal x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? QColor(Qt::white) : GuideStyle::muted());
+    painter.setBrush(isChecked() ? QColor(Qt::white) : Theme::Guide::muted());
     painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
 }
 
@@ -106,8 +108,8 @@ GuideCard::GuideCard(qreal radius, QWidget *parent) : QWidget(parent), radius_(r
 void GuideCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(GuideStyle::border(), 1));
-    painter.setBrush(GuideStyle::card());
+    painter.setPen(QPen(Theme::Guide::border(), 1));
+    painter.setBrush(Theme::Guide::card());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 
@@ -115,7 +117,7 @@ GuideDivider::GuideDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1
 
 void GuideDivider::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), GuideStyle::border());
+    painter.fillRect(rect(), Theme::Guide::border());
 }
 
 namespace {
@@ -166,7 +168,7 @@ void GuideStepDots::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int index = 0; index < 4; ++index) {
-        painter.setBrush(index == current_ ? GuideStyle::text() : GuideStyle::border());
+        painter.setBrush(index == current_ ? Theme::Guide::text() : Theme::Guide::border());
         painter.drawEllipse(QRectF(index * 12, 2, 5, 5));
     }
 }

@@ -1,55 +1,27 @@
 #include "BrindleApp/Onboarding/GuideStyle.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
-#include "BrindleUI/Theme/PanelSymbols.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace GuideStyle {
-
-QColor windowBackground() { return QColor::fromRgbF(0.043f, 0.055f, 0.086f); }
-QColor background() { return QColor::fromRgbF(0.052f, 0.066f, 0.100f); }
-QColor card() { return QColor::fromRgbF(0.089f, 0.108f, 0.151f); }
-QColor border() { return QColor::fromRgbF(0.174f, 0.210f, 0.280f); }
-QColor text() { return QColor::fromRgbF(0.946f, 0.958f, 0.982f); }
-QColor muted() { return QColor::fromRgbF(0.595f, 0.663f, 0.777f); }
-QColor quiet() { return QColor::fromRgbF(0.438f, 0.523f, 0.663f); }
-QColor green() { return QColor::fromRgbF(0.380f, 0.704f, 0.573f); }
-QColor amber() { return QColor::fromRgbF(0.807f, 0.648f, 0.403f); }
-QColor smallButtonFill() { return QColor::fromRgbF(0.157f, 0.184f, 0.236f); }
-QColor scrollAreaFill() { return QColor::fromRgbF(0.036f, 0.05f, 0.078f); }
-QColor switchTint() { return QColor::fromRgbF(0.41f, 0.66f, 0.98f); }
 
 QColor color(OnboardingTexts::Tone tone) {
     switch (tone) {
     case OnboardingTexts::Tone::quiet:
-        return quiet();
+        return Theme::Guide::quiet();
     case OnboardingTexts::Tone::amber:
-        return amber();
+        return Theme::Guide::amber();
     case OnboardingTexts::Tone::green:
-        return green();
+        return Theme::Guide::green();
     }
-    return quiet();
-}
-
-QFont font(qreal size, QFont::Weight weight) { return SettingsLook::font(size, weight); }
-
-QFont greetingFont(qreal size) {
-    QFont font;
-    // Z003 is the URW Chancery face that most distributions install with Ghostscript.
-    font.setFamilies({QStringLiteral("Snell Roundhand"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                      QStringLiteral("Noto Serif")});
-    font.setStyle(QFont::StyleItalic);
-    font.setPixelSize(qRound(size));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return Theme::Guide::quiet();
 }
 
 QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight) {
     auto *label = new QLabel(text);
-    label->setFont(font(size, weight));
+    label->setFont(Theme::font(size, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
@@ -57,65 +29,9 @@ QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::W
     return label;
 }
 
-namespace {
-
-// The guide's symbols the settings window does not draw, in an 18-unit box.
-bool drawOwn(QPainter &p, const QString &name, const QColor &color) {
-    p.setPen(PanelSymbols::roundPen(color, 1.5));
-    p.setBrush(Qt::NoBrush);
-    if (name == u"chevron.left") {
-        p.drawPolyline(QPolygonF({QPointF(11.5, 3.5), QPointF(6, 9), QPointF(11.5, 14.5)}));
-    } else if (name == u"lock.shield") {
-        QPainterPath shield;
-        shield.moveTo(9, 1.5);
-        shield.lineTo(15.5, 4);
-        shield.cubicTo(15.5, 11, 12.5, 14.8, 9, 16.5);
-        shield.cubicTo(5.5, 14.8, 2.5, 11, 2.5, 4);
-        shield.closeSubpath();
-        p.drawPath(shield);
-        p.setPen(PanelSymbols::roundPen(color, 1.2));
-        p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
-        p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);
-    } else if (name == u"hand.raised") {
-        p.drawRoundedRect(QRectF(4.5, 8, 9, 8.5), 3.5, 3.5);
-        for (qreal x : {5.2, 7.6, 10.0, 12.4})
-            p.drawLine(QPointF(x, 8.5), QPointF(x, x == 5.2 || x == 12.4 ? 4.5 : 2.5));
-    } else if (name == u"checkmark.circle.fill") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(1, 1, 16, 16));
-        p.setPen(PanelSymbols::roundPen(QColor::fromRgbF(0.052f, 0.066f, 0.100f), 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(5.2, 9.3), QPointF(7.9, 12), QPointF(12.8, 6.3)}));
-    } else if (name == u"clock") {
-        p.drawEllipse(QRectF(1.75, 1.75, 14.5, 14.5));
-        p.drawLine(QPointF(9, 9), QPointF(9, 4.8));
-        p.drawLine(QPointF(9, 9), QPointF(12, 10.8));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-QPixmap symbol(const QString &name, const QColor &color, int size) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 18.0, size / 18.0);
-    const bool drawn = drawOwn(painter, name, color);
-    painter.end();
-    if (drawn) return pixmap;
-    const QIcon shared = SettingsLook::symbol(name, color, size);
-    return shared.isNull() ? QPixmap() : shared.pixmap(QSize(size, size), 2.0);
-}
-
 QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width) {
     auto *label = new QLabel;
-    label->setPixmap(symbol(name, color, size));
+    label->setPixmap(Symbols::pixmap(name, color, size));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(width > 0 ? width : size, size);
     return label;

@@ -5,6 +5,8 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -68,10 +70,10 @@ OnboardingView::OnboardingView(OnboardingWindowController &controller, QWidget *
     setObjectName(QStringLiteral("onboarding.view"));
     setFixedSize(width, height);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, GuideStyle::background());
-    palette.setColor(QPalette::WindowText, GuideStyle::text());
+    palette.setColor(QPalette::Window, Theme::Guide::background());
+    palette.setColor(QPalette::WindowText, Theme::Guide::text());
     setPalette(palette);
-    setFont(GuideStyle::font(13));
+    setFont(Theme::font(13));
 
     QVBoxLayout *frame = column(this);
     frame->addWidget(makeTopBar());
@@ -91,7 +93,7 @@ bool OnboardingView::showsIcon() const { return icon_ != nullptr; }
 
 void OnboardingView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), GuideStyle::background());
+    painter.fillRect(rect(), Theme::Guide::background());
 }
 
 QWidget *OnboardingView::makeTopBar() {
@@ -101,7 +103,7 @@ QWidget *OnboardingView::makeTopBar() {
     layout->addStretch(1);
     back_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("返回"));
     back_->setObjectName(QStringLiteral("onboarding.back"));
-    back_->setPlainLook(GuideStyle::muted(), 11, QStringLiteral("chevron.left"));
+    back_->setPlainLook(Theme::Guide::muted(), 11, QStringLiteral("chevron.left"));
     connect(back_, &QAbstractButton::clicked, &controller_, &OnboardingWindowController::goBack);
     layout->addWidget(back_);
     return topBar_;
@@ -120,18 +122,18 @@ QWidget *OnboardingView::makeFooter() {
 
     // One line that holds the skip button, the settings button or a blank, so the dots stay put.
     auto *secondary = new QWidget;
-    secondary->setFixedHeight(QFontMetrics(GuideStyle::font(11)).height() + 6);
+    secondary->setFixedHeight(QFontMetrics(Theme::font(11)).height() + 6);
     auto *line = new QHBoxLayout(secondary);
     line->setContentsMargins(0, 0, 0, 0);
     skip_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("暂时跳过"));
     skip_->setObjectName(QStringLiteral("onboarding.skip"));
-    skip_->setPlainLook(GuideStyle::muted(), 11);
+    skip_->setPlainLook(Theme::Guide::muted(), 11);
     connect(skip_, &QAbstractButton::clicked, &controller_, &OnboardingWindowController::skipToFinish);
     openSettings_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("打开设置"));
     openSettings_->setObjectName(QStringLiteral("onboarding.openSettings"));
-    openSettings_->setPlainLook(GuideStyle::muted(), 11);
+    openSettings_->setPlainLook(Theme::Guide::muted(), 11);
     connect(openSettings_, &QAbstractButton::clicked, this, [this] { controller_.openSettings(std::nullopt); });
-    blank_ = GuideStyle::makeLabel(QStringLiteral(" "), 11, GuideStyle::muted());
+    blank_ = GuideStyle::makeLabel(QStringLiteral(" "), 11, Theme::Guide::muted());
     for (QWidget *widget :
          {static_cast<QWidget *>(skip_), static_cast<QWidget *>(openSettings_), static_cast<QWidget *>(blank_)})
         line->addWidget(widget, 0, Qt::AlignCenter);
@@ -147,8 +149,8 @@ QWidget *OnboardingView::makeHeading(QLabel **title, QLabel **subtitle, const QS
                                      const QString &subtitleText) {
     auto *heading = new QWidget;
     QVBoxLayout *layout = column(heading, 12);
-    *title = GuideStyle::makeLabel(titleText, 24, GuideStyle::text(), QFont::Medium);
-    *subtitle = GuideStyle::makeLabel(subtitleText, 12, GuideStyle::muted());
+    *title = GuideStyle::makeLabel(titleText, 24, Theme::Guide::text(), QFont::Medium);
+    *subtitle = GuideStyle::makeLabel(subtitleText, 12, Theme::Guide::muted());
     for (QLabel *label : {*title, *subtitle}) {
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
@@ -175,19 +177,20 @@ QWidget *OnboardingView::makeWelcome() {
     layout->addSpacing(gap);
     auto *hello = new QLabel(QStringLiteral("hello"));
     hello->setObjectName(QStringLiteral("onboarding.hello"));
-    hello->setFont(GuideStyle::greetingFont(76));
+    hello->setFont(Theme::scriptFont(76));
     QPalette palette = hello->palette();
-    palette.setColor(QPalette::WindowText, GuideStyle::text());
+    palette.setColor(QPalette::WindowText, Theme::Guide::text());
     hello->setPalette(palette);
     centre(layout, hello);
     layout->addSpacing(10);
-    centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, GuideStyle::text(),
+    centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, Theme::Guide::text(),
                                          QFont::Medium));
     layout->addSpacing(15);
-    centre(layout, GuideStyle::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, GuideStyle::muted()));
+    centre(layout,
+           GuideStyle::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, Theme::Guide::muted()));
     layout->addSpacing(11);
     centre(layout,
-           GuideStyle::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, GuideStyle::quiet()));
+           GuideStyle::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, Theme::Guide::quiet()));
     layout->addStretch(1);
     return page;
 }
@@ -213,8 +216,8 @@ QWidget *OnboardingView::makePreferences() {
     layout->addSpacing(23);
 
     QHBoxLayout *permission = row(9);
-    permission->addWidget(GuideStyle::makeSymbol(QStringLiteral("lock.shield"), GuideStyle::muted(), 15));
-    permissionSummary_ = GuideStyle::makeLabel({}, 11, GuideStyle::muted());
+    permission->addWidget(GuideStyle::makeSymbol(QStringLiteral("lock.shield"), Theme::Guide::muted(), 15));
+    permissionSummary_ = GuideStyle::makeLabel({}, 11, Theme::Guide::muted());
     permissionSummary_->setObjectName(QStringLiteral("onboarding.permissionSummary"));
     permission->addWidget(permissionSummary_, 1);
     permissionButton_ = new GuideButton(GuideButton::Kind::small, QStringLiteral("权限设置"));
@@ -229,7 +232,7 @@ QWidget *OnboardingView::makePreferences() {
     layout->addSpacing(9);
     QLabel *note = GuideStyle::makeLabel(
         QStringLiteral("鼠标与手势需要写入 /dev/uinput；按键映射还需要读取 /dev/input。可以稍后再设。"), 10,
-        GuideStyle::quiet());
+        Theme::Guide::quiet());
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);
@@ -242,12 +245,12 @@ QWidget *OnboardingView::makePreferenceRow(OnboardingTool feature) {
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(13);
-    layout->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), GuideStyle::muted(), 15, 19));
+    layout->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), Theme::Guide::muted(), 15, 19));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->addStretch(1);
-    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, GuideStyle::text(), QFont::Medium));
-    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::detail(feature), 10, GuideStyle::quiet()));
+    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
+    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::detail(feature), 10, Theme::Guide::quiet()));
     texts->addStretch(1);
     layout->addLayout(texts);
     layout->addStretch(1);
@@ -286,9 +289,10 @@ QWidget *OnboardingView::makeTrial() {
     trialEmpty_->setObjectName(QStringLiteral("onboarding.trial.empty"));
     QVBoxLayout *empty = column(trialEmpty_, 8);
     empty->setContentsMargins(0, 24, 0, 0);
-    centre(empty, GuideStyle::makeSymbol(QStringLiteral("hand.raised"), GuideStyle::quiet(), 30));
-    centre(empty, GuideStyle::makeLabel(QStringLiteral("当前没有启用便捷操作"), 13, GuideStyle::text(), QFont::Medium));
-    centre(empty, GuideStyle::makeLabel(QStringLiteral("以后可随时在“设置”中开启。"), 11, GuideStyle::muted()));
+    centre(empty, GuideStyle::makeSymbol(QStringLiteral("hand.raised"), Theme::Guide::quiet(), 30));
+    centre(empty,
+           GuideStyle::makeLabel(QStringLiteral("当前没有启用便捷操作"), 13, Theme::Guide::text(), QFont::Medium));
+    centre(empty, GuideStyle::makeLabel(QStringLiteral("以后可随时在“设置”中开启。"), 11, Theme::Guide::muted()));
     layout->addWidget(trialEmpty_);
     layout->addStretch(1);
     return page;
@@ -302,8 +306,8 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
     layout->setContentsMargins(14, 8, 14, 8);
 
     QHBoxLayout *header = row(8);
-    header->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), GuideStyle::muted(), 14));
-    header->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, GuideStyle::text(), QFont::Medium));
+    header->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), Theme::Guide::muted(), 14));
+    header->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
     header->addStretch(1);
     auto *status = new GuideStatusLabel;
     status->setObjectName(featureName(QStringLiteral("onboarding.status.trial."), feature));
@@ -319,25 +323,25 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
         const QString instruction = feature == OnboardingTool::rightClickGesture
                                         ? QStringLiteral("在熟悉的应用中按住右键，按设置的方向拖动后松开。")
                                         : QStringLiteral("在熟悉的应用中按下刚设置的触发键，确认目标动作。");
-        layout->addWidget(GuideStyle::makeLabel(instruction, 10, GuideStyle::muted()));
+        layout->addWidget(GuideStyle::makeLabel(instruction, 10, Theme::Guide::muted()));
     }
 
     auto *tried = new QCheckBox(QStringLiteral("我已亲自试用，操作符合预期"));
     tried->setObjectName(featureName(QStringLiteral("onboarding.tried."), feature));
-    tried->setFont(GuideStyle::font(10));
+    tried->setFont(Theme::font(10));
     QPalette palette = tried->palette();
-    palette.setColor(QPalette::WindowText, GuideStyle::text());
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, GuideStyle::quiet());
-    palette.setColor(QPalette::Base, GuideStyle::smallButtonFill());
-    palette.setColor(QPalette::Disabled, QPalette::Base, GuideStyle::card());
-    palette.setColor(QPalette::Text, GuideStyle::text());
-    palette.setColor(QPalette::Button, GuideStyle::smallButtonFill());
+    palette.setColor(QPalette::WindowText, Theme::Guide::text());
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Theme::Guide::quiet());
+    palette.setColor(QPalette::Base, Theme::Guide::smallButtonFill());
+    palette.setColor(QPalette::Disabled, QPalette::Base, Theme::Guide::card());
+    palette.setColor(QPalette::Text, Theme::Guide::text());
+    palette.setColor(QPalette::Button, Theme::Guide::smallButtonFill());
     tried->setPalette(palette);
     connect(tried, &QAbstractButton::clicked, this, [this, feature](bool on) { controller_.setTried(feature, on); });
     // The hint says why the box cannot be ticked, so it stands beside it.
     QHBoxLayout *confirmation = row(12);
     confirmation->addWidget(tried);
-    QLabel *hint = GuideStyle::makeLabel({}, 10, GuideStyle::amber());
+    QLabel *hint = GuideStyle::makeLabel({}, 10, Theme::Guide::amber());
     hint->setObjectName(featureName(QStringLiteral("onboarding.hint."), feature));
     confirmation->addWidget(hint);
     confirmation->addStretch(1);
@@ -349,7 +353,7 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
 QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &subtitle) {
     auto *area = new QWidget;
     QVBoxLayout *layout = column(area, 4);
-    layout->addWidget(GuideStyle::makeLabel(title, 10, GuideStyle::text(), QFont::Medium));
+    layout->addWidget(GuideStyle::makeLabel(title, 10, Theme::Guide::text(), QFont::Medium));
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("onboarding.practice"));
@@ -357,8 +361,8 @@ QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &sub
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString fill = GuideStyle::scrollAreaFill().name();
-    const QString line = GuideStyle::border().name();
+    const QString fill = Theme::Guide::scrollAreaFill().name();
+    const QString line = Theme::Guide::border().name();
     scroll->setStyleSheet(QStringLiteral("QScrollArea#onboarding\\.practice { background: %1; border: 1px solid %2; }"
                                          "QWidget#onboarding\\.practiceRows { background: %1; }"
                                          "QLabel { border-bottom: 1px solid %2; padding-left: 8px; }"
@@ -377,7 +381,7 @@ QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &sub
                              QStringLiteral("第四项 · 笔记"),
                              QStringLiteral("第五项 · 灵感")};
     for (const QString &text : texts) {
-        QLabel *entry = GuideStyle::makeLabel(text, 10, GuideStyle::muted());
+        QLabel *entry = GuideStyle::makeLabel(text, 10, Theme::Guide::muted());
         entry->setFixedHeight(26);
         list->addWidget(entry);
     }
@@ -397,12 +401,12 @@ QWidget *OnboardingView::makeFinish() {
     finishSymbol_->setFixedSize(42, 42);
     centre(layout, finishSymbol_);
     layout->addSpacing(14);
-    finishTitle_ = GuideStyle::makeLabel({}, 23, GuideStyle::text(), QFont::Medium);
+    finishTitle_ = GuideStyle::makeLabel({}, 23, Theme::Guide::text(), QFont::Medium);
     finishTitle_->setObjectName(QStringLiteral("onboarding.finish.title"));
     centre(layout, finishTitle_);
     layout->addSpacing(10);
     centre(layout, GuideStyle::makeLabel(QStringLiteral("已选偏好会被记住，功能是否生效见下方状态。"), 12,
-                                         GuideStyle::muted()));
+                                         Theme::Guide::muted()));
     layout->addSpacing(22);
 
     auto *card = new GuideCard(10);
@@ -417,12 +421,12 @@ QWidget *OnboardingView::makeFinish() {
     auto *later = new QWidget;
     QHBoxLayout *laterRow = row(10);
     later->setLayout(laterRow);
-    laterRow->addWidget(GuideStyle::makeSymbol(QStringLiteral("gearshape"), GuideStyle::muted(), 20));
+    laterRow->addWidget(GuideStyle::makeSymbol(QStringLiteral("gearshape"), Theme::Guide::muted(), 20));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(3);
-    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("以后修改：点面板里的齿轮进入设置"), 12, GuideStyle::muted(),
-                                           QFont::Medium));
-    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("应用内也可按 Ctrl+, 打开"), 10, GuideStyle::quiet()));
+    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("以后修改：点面板里的齿轮进入设置"), 12,
+                                           Theme::Guide::muted(), QFont::Medium));
+    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("应用内也可按 Ctrl+, 打开"), 10, Theme::Guide::quiet()));
     laterRow->addLayout(lines);
     centre(layout, later);
     layout->addStretch(1);
@@ -435,8 +439,8 @@ QWidget *OnboardingView::makeFinishRow(OnboardingTool feature) {
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(10);
-    layout->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), GuideStyle::muted(), 14));
-    layout->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, GuideStyle::text()));
+    layout->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), Theme::Guide::muted(), 14));
+    layout->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text()));
     layout->addStretch(1);
     auto *status = new GuideStatusLabel;
     status->setObjectName(featureName(QStringLiteral("onboarding.status.finish."), feature));
@@ -486,8 +490,8 @@ void OnboardingView::sync() {
 
     const bool running = OnboardingTexts::anySelectedRunning(snapshot);
     finishSymbol_->setPixmap(
-        GuideStyle::symbol(running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"),
-                           running ? GuideStyle::green() : GuideStyle::muted(), 42));
+        Symbols::pixmap(running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"),
+                        running ? Theme::Guide::green() : Theme::Guide::muted(), 42));
     finishSymbol_->setProperty("symbolName",
                                running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"));
     finishTitle_->setText(running ? QStringLiteral("习惯设好了，日常不用再管")

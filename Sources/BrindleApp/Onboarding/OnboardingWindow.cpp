@@ -1,8 +1,8 @@
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 
-#include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@ OnboardingWindow::OnboardingWindow(OnboardingWindowController &controller)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(OnboardingView::width, OnboardingView::height);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, GuideStyle::windowBackground());
+    palette.setColor(QPalette::Window, Theme::Guide::windowBackground());
     setPalette(palette);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,11 +11,11 @@ QWidget *makeApplicationListRow(const QString &name, const QString &id, int idSi
     auto *stack = new QVBoxLayout(view);
     stack->setContentsMargins(margins);
     stack->setSpacing(spacing);
-    QLabel *title = SettingsLook::makeLabel(QString(), 13, QFont::Medium, SettingsLook::label());
+    QLabel *title = SettingsLook::makeLabel(QString(), 13, QFont::Medium, Theme::Settings::label());
     title->setTextFormat(Qt::PlainText);
     title->setText(QFontMetrics(title->font()).elidedText(name, Qt::ElideRight, 400));
     title->setToolTip(name);
-    QLabel *detail = SettingsLook::makeLabel(QString(), idSize, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *detail = SettingsLook::makeLabel(QString(), idSize, QFont::Normal, Theme::Settings::secondaryLabel());
     detail->setTextFormat(Qt::PlainText);
     detail->setText(QFontMetrics(detail->font()).elidedText(id, Qt::ElideMiddle, 400));
     detail->setToolTip(id);

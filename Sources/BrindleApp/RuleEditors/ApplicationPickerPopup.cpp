@@ -3,6 +3,7 @@
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/RuleEditorTexts.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,12 @@ ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplic
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     setFixedSize(300, 340);
-    setPalette(SettingsLook::palette());
+    setPalette(Theme::Settings::palette());
     setAutoFillBackground(true);
     auto *search = new QLineEdit(this);
     search->setObjectName(QStringLiteral("appPickerSearch"));
     search->setPlaceholderText(texts.searchApps());
-    search->setFont(SettingsLook::font(13));
+    search->setFont(Theme::font(13));
     search->setGeometry(12, 340 - 302 - 26, 276, 26);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &typed) {
         search_ = typed;
@@ -32,10 +33,10 @@ ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplic
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("appPickerTable"));
     list_->setGeometry(12, 340 - 12 - 282, 276, 282);
-    list_->setPalette(SettingsLook::palette());
+    list_->setPalette(Theme::Settings::palette());
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(list_->row(item)); });
-    emptyLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    emptyLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     emptyLabel_->setObjectName(QStringLiteral("appPickerEmptyLabel"));
     emptyLabel_->setParent(this);
     emptyLabel_->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/MouseGestureDirection.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QHBoxLayout>
@@ -22,14 +23,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
-        p.setPen(QPen(hasFocus() ? SettingsLook::accent() : SettingsLook::separator().darker(115), 1));
-        p.setBrush(SettingsLook::controlBackground());
+        p.setPen(QPen(hasFocus() ? Theme::Settings::accent() : Theme::Settings::separator().darker(115), 1));
+        p.setBrush(Theme::Settings::controlBackground());
         p.drawRoundedRect(frame, 4, 4);
         p.setFont(font());
-        p.setPen(isEnabled() ? SettingsLook::label() : SettingsLook::secondaryLabel());
+        p.setPen(isEnabled() ? Theme::Settings::label() : Theme::Settings::secondaryLabel());
         p.drawText(frame.adjusted(5, 0, -13, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
         const QPointF tip(frame.right() - 7, frame.center().y() + 2);
-        QPen chevron(SettingsLook::secondaryLabel(), 1.4);
+        QPen chevron(Theme::Settings::secondaryLabel(), 1.4);
         chevron.setCapStyle(Qt::RoundCap);
         p.setPen(chevron);
         p.drawPolyline(QPolygonF({tip + QPointF(-3, -3), tip, tip + QPointF(3, -3)}));
@@ -39,7 +40,7 @@ protected:
 // The arrows are shown as emoji: the text fonts also draw them, in black and white, so the emoji
 // font is asked first.
 QFont emojiFirstFont(qreal size) {
-    QFont font = SettingsLook::font(size);
+    QFont font = Theme::font(size);
     font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + font.families());
     return font;
 }

@@ -3,6 +3,7 @@
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QDir>
@@ -41,16 +42,16 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
       chooseFiles_(chooseFiles ? std::move(chooseFiles) : chooseWithDialog) {
     setObjectName(QStringLiteral("exclusionsSheet"));
     setFixedSize(sheetWidth, sheetHeight);
-    setPalette(SettingsLook::palette());
+    setPalette(Theme::Settings::palette());
     // The frames are given from the sheet's bottom edge.
     const auto place = [](QWidget *widget, int x, int y, int width, int height) {
         widget->setGeometry(x, sheetHeight - y - height, width, height);
     };
-    QLabel *heading = SettingsLook::makeLabel(title(), 15, QFont::DemiBold, SettingsLook::label());
+    QLabel *heading = SettingsLook::makeLabel(title(), 15, QFont::DemiBold, Theme::Settings::label());
     heading->setParent(this);
     place(heading, 20, 318, 440, 22);
     QLabel *description =
-        SettingsLook::makeLabel(texts_.excludedAppsDescription(), 13, QFont::Normal, SettingsLook::secondaryLabel());
+        SettingsLook::makeLabel(texts_.excludedAppsDescription(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
     description->setParent(this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -60,17 +61,18 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     list_->setObjectName(QStringLiteral("exclusionsTable"));
     list_->setAlternatingRowColors(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setPalette(SettingsLook::palette());
+    list_->setPalette(Theme::Settings::palette());
     // The chosen row in the accent colour, far from the faint alternate rows.
     list_->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: %1; }"
                                         "QListWidget::item:selected:!active { background: %1; }")
-                             .arg(SettingsLook::accent().lighter(165).name()));
+                             .arg(Theme::Settings::accent().lighter(165).name()));
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(list_, 20, 62, 440, 196);
     // The selection, not the current row: a click makes the row current before it selects it.
     connect(list_, &QListWidget::itemSelectionChanged, this, &ExcludedApplicationsSheet::selectionChanged);
-    emptyLabel_ = SettingsLook::makeLabel(texts_.noExcludedApps(), 13, QFont::Normal, SettingsLook::secondaryLabel());
+    emptyLabel_ =
+        SettingsLook::makeLabel(texts_.noExcludedApps(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
     emptyLabel_->setObjectName(QStringLiteral("exclusionsEmptyLabel"));
     emptyLabel_->setParent(this);
     emptyLabel_->setAlignment(Qt::AlignCenter);
@@ -99,7 +101,7 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     place(done, 372, 18, 88, 30);
     connect(done, &QPushButton::clicked, this, &ExcludedApplicationsSheet::doneClicked);
     for (QWidget *widget : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLabel *>(widget)) widget->setFont(SettingsLook::font(13));
+        if (!qobject_cast<QLabel *>(widget)) widget->setFont(Theme::font(13));
     setApplications({});
 }
 

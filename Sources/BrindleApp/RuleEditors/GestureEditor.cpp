@@ -12,6 +12,8 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
+#include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,14 +31,14 @@ QColor orange() { return QColor(0xE6, 0x7E, 0x00); }
 // The arrows and the lightning bolt are shown as emoji: the text fonts also draw them, in black
 // and white, so the emoji font is asked first.
 QFont emojiFirstFont(qreal size) {
-    QFont font = SettingsLook::font(size);
+    QFont font = Theme::font(size);
     font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + font.families());
     return font;
 }
 
 HelpButton *symbolButton(Symbol symbol, const QString &label) {
     auto *button = new HelpButton;
-    button->setIcon(symbolIcon(symbol, SettingsLook::label(), 16));
+    button->setIcon(symbolIcon(symbol, Theme::Settings::label(), 16));
     button->setIconSize(QSize(16, 16));
     button->setAccessibleName(label);
     button->setAutoDefault(false);
@@ -101,18 +103,18 @@ QWidget *GestureEditor::makeContentView() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("mouseGesturePage"));
     page->resize(760, 430);
-    page->setPalette(SettingsLook::palette());
+    page->setPalette(Theme::Settings::palette());
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(0);
 
     enabledButton_ = new QCheckBox(texts_.enableGestures());
     enabledButton_->setObjectName(QStringLiteral("gesturesEnabledButton"));
-    enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
+    enabledButton_->setFont(Theme::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &GestureEditor::toggleEnabled);
     exclusionsButton_ = new HelpButton;
     exclusionsButton_->setObjectName(QStringLiteral("exclusionsButton"));
-    exclusionsButton_->setFont(SettingsLook::font(13));
+    exclusionsButton_->setFont(Theme::font(13));
     exclusionsButton_->setAutoDefault(false);
     connect(exclusionsButton_, &QPushButton::clicked, this, &GestureEditor::showExclusions);
     auto *top = new QHBoxLayout;
@@ -123,7 +125,7 @@ QWidget *GestureEditor::makeContentView() {
     column->addLayout(top);
 
     column->addSpacing(10);
-    hint_ = SettingsLook::makeLabel(QString(), 13, QFont::Normal, SettingsLook::secondaryLabel());
+    hint_ = SettingsLook::makeLabel(QString(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
     hint_->setObjectName(QStringLiteral("gestureHint"));
     hint_->setWordWrap(true);
     column->addWidget(hint_);
@@ -150,12 +152,12 @@ QWidget *GestureEditor::makeContentView() {
 
     column->addSpacing(14);
     auto *bottom = new QHBoxLayout;
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("gesturePermissionLabel"));
     inputRightsButton_ = new HelpButton;
     inputRightsButton_->setObjectName(QStringLiteral("openInputRightsButton"));
     inputRightsButton_->setText(texts_.howToAllow());
-    inputRightsButton_->setFont(SettingsLook::font(13));
+    inputRightsButton_->setFont(Theme::font(13));
     inputRightsButton_->setAutoDefault(false);
     connect(inputRightsButton_, &QPushButton::clicked, this, [this] {
         if (tool_.openInputRightsSettings) tool_.openInputRightsSettings();
@@ -364,7 +366,7 @@ void GestureEditor::refreshPermissionStatus() {
     const bool trusted = tool_.isTrusted && tool_.isTrusted();
     permissionLabel_->setText(trusted ? texts_.uinputAuthorized() : texts_.uinputMissing());
     QPalette palette = permissionLabel_->palette();
-    palette.setColor(QPalette::WindowText, trusted ? SettingsLook::secondaryLabel() : orange());
+    palette.setColor(QPalette::WindowText, trusted ? Theme::Settings::secondaryLabel() : orange());
     permissionLabel_->setPalette(palette);
 }
 

@@ -1,6 +1,6 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QVBoxLayout>
 
@@ -9,7 +9,7 @@ RuleEditorSheet::RuleEditorSheet(QWidget *owner, std::function<void()> onDismiss
       onDismiss_(std::move(onDismiss)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    setPalette(SettingsLook::palette());
+    setPalette(Theme::Settings::palette());
     setAutoFillBackground(true);
 }
 

@@ -4,6 +4,7 @@
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/RuleTableModel.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -42,8 +43,8 @@ RuleTableView::RuleTableView(RuleTableModel &model, int spareColumn, QWidget *pa
     : QTableView(parent), model_(model) {
     setHorizontalHeader(new RuleHeaderView);
     setModel(&model);
-    setPalette(SettingsLook::palette());
-    setFont(SettingsLook::font(13));
+    setPalette(Theme::Settings::palette());
+    setFont(Theme::font(13));
     setAlternatingRowColors(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,7 +59,7 @@ RuleTableView::RuleTableView(RuleTableModel &model, int spareColumn, QWidget *pa
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(34);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setFont(SettingsLook::font(12));
+    horizontalHeader()->setFont(Theme::font(12));
     RuleTableColumns::configure(*this, spareColumn);
     unreadableNotice_ = UnreadableRulesNotice::install(*this);
 

@@ -3,6 +3,8 @@
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@ QWidget *ShortcutCellDelegate::makeControl(const QPersistentModelIndex &index) {
     QWidget *box = makeBox(layout, 4);
     auto *record = new HelpButton;
     record->setObjectName(QStringLiteral("recordButton"));
-    QFont font = SettingsLook::font(13, QFont::Medium);
+    QFont font = Theme::font(13, QFont::Medium);
     font.setStyleHint(QFont::Monospace);
     record->setFont(font);
     record->setAutoDefault(false);
@@ -26,7 +28,7 @@ QWidget *ShortcutCellDelegate::makeControl(const QPersistentModelIndex &index) {
     layout->addWidget(record, 1);
     auto *manual = new HelpButton;
     manual->setObjectName(QStringLiteral("manualButton"));
-    manual->setIcon(symbolIcon(Symbol::keyboard, SettingsLook::label(), 16));
+    manual->setIcon(symbolIcon(Symbol::keyboard, Theme::Settings::label(), 16));
     manual->setIconSize(QSize(16, 16));
     manual->setToolTip(texts_.manual);
     manual->setAccessibleName(texts_.manual);

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Theme/Symbols.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,7 @@ public:
     ActionTileButton(const QString &title, Symbol symbol, QWidget *parent) : QAbstractButton(parent), symbol_(symbol) {
         setText(title);
         setAccessibleName(title);
-        setFont(SettingsLook::font(16, QFont::Medium));
+        setFont(Theme::font(16, QFont::Medium));
         setFixedSize(tileWidth, tileHeight);
         setCursor(Qt::PointingHandCursor);
     }
@@ -72,16 +73,16 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = SettingsLook::accent();
+        const QColor accent = Theme::Settings::accent();
         QColor fill = accent;
         fill.setAlphaF(0.12);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(bounds, 9, 9);
-        p.fillPath(path, selected_ ? fill : SettingsLook::controlBackground());
-        p.setPen(QPen(selected_ ? accent : SettingsLook::separator(), 1));
+        p.fillPath(path, selected_ ? fill : Theme::Settings::controlBackground());
+        p.setPen(QPen(selected_ ? accent : Theme::Settings::separator(), 1));
         p.drawPath(path);
-        const QColor foreground = selected_ ? accent : SettingsLook::label();
+        const QColor foreground = selected_ ? accent : Theme::Settings::label();
         // The panels' moon fills its whole box, the line drawings leave a margin: it is drawn smaller to match.
         Symbols::draw(p, symbol_, QRectF(16, (height() - 26) / 2.0, 26, 26), symbol_ == Symbol::moonZzz ? 22 : 26,
                       foreground);
@@ -116,7 +117,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 7, 7);
-        p.fillPath(path, isDown() ? SettingsLook::accent().darker(115) : SettingsLook::accent());
+        p.fillPath(path, isDown() ? Theme::Settings::accent().darker(115) : Theme::Settings::accent());
         p.setPen(Qt::white);
         p.setFont(font());
         p.drawText(QRectF(0, (height() - 21) / 2.0, width(), 22), Qt::AlignCenter, text());
@@ -128,7 +129,7 @@ QFrame *separatorLine(QWidget *parent, int y) {
     box->setGeometry(24, y, 592, 1);
     box->setAutoFillBackground(true);
     QPalette palette;
-    palette.setColor(QPalette::Window, SettingsLook::separator());
+    palette.setColor(QPalette::Window, Theme::Settings::separator());
     box->setPalette(palette);
     return box;
 }
@@ -157,7 +158,7 @@ SystemActionPicker::SystemActionPicker(KeyMappingShortcut selection, AppLanguage
       onSave_(std::move(onSave)), onCancel_(std::move(onCancel)) {
     setObjectName(QStringLiteral("systemActionPicker"));
     setFixedSize(pickerWidth, pickerHeight);
-    setPalette(SettingsLook::palette());
+    setPalette(Theme::Settings::palette());
     build();
     refresh();
 }
@@ -177,8 +178,8 @@ const QList<std::uint16_t> &SystemActionPicker::keyCodes() {
 }
 
 void SystemActionPicker::build() {
-    const QColor label = SettingsLook::label();
-    const QColor secondary = SettingsLook::secondaryLabel();
+    const QColor label = Theme::Settings::label();
+    const QColor secondary = Theme::Settings::secondaryLabel();
     placedLabel(this, texts_.chooseAction(), fromBottomLeft(24, 516, 592, 28), 21, QFont::DemiBold, label,
                 Qt::AlignCenter)
         ->setObjectName(QStringLiteral("pickerTitle"));
@@ -226,16 +227,16 @@ void SystemActionPicker::build() {
     for (std::size_t i = 0; i < modifierTitles.size(); ++i) {
         auto *box = new QCheckBox(KeyboardShortcut::modifierName(modifierFlags[i]), this);
         box->setObjectName(QStringLiteral("modifier_") + QString::fromLatin1(modifierTitles[i]));
-        box->setFont(SettingsLook::font(14));
-        box->setPalette(SettingsLook::palette());
+        box->setFont(Theme::font(14));
+        box->setPalette(Theme::Settings::palette());
         box->setGeometry(fromBottomLeft(checkboxX[i], 104, 116, 28));
         connect(box, &QCheckBox::clicked, this, &SystemActionPicker::selectCustom);
         modifierButtons_ << box;
     }
     key_ = new QComboBox(this);
     key_->setObjectName(QStringLiteral("customKey"));
-    key_->setFont(SettingsLook::font(13));
-    key_->setPalette(SettingsLook::palette());
+    key_->setFont(Theme::font(13));
+    key_->setPalette(Theme::Settings::palette());
     key_->setGeometry(fromBottomLeft(506, 102, 108, 30));
     key_->setMaxVisibleItems(16);
     for (const std::uint16_t code : keyCodes())
@@ -252,21 +253,21 @@ void SystemActionPicker::build() {
 
     auto *cancel = new QPushButton(texts_.cancel(), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
-    cancel->setFont(SettingsLook::font(13));
-    cancel->setPalette(SettingsLook::palette());
+    cancel->setFont(Theme::font(13));
+    cancel->setPalette(Theme::Settings::palette());
     cancel->setAutoDefault(false);
     cancel->setGeometry(fromBottomLeft(414, 26, 90, 36));
     connect(cancel, &QPushButton::clicked, this, &SystemActionPicker::cancelSelection);
     auto *save = new PrimaryActionButton(texts_.save(), this);
     save->setObjectName(QStringLiteral("pickerSave"));
-    save->setFont(SettingsLook::font(15));
+    save->setFont(Theme::font(15));
     save->setAutoDefault(false);
     save->setGeometry(fromBottomLeft(514, 26, 100, 36));
     connect(save, &QPushButton::clicked, this, &SystemActionPicker::saveSelection);
 }
 
 void SystemActionPicker::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), SettingsLook::windowBackground());
+    QPainter(this).fillRect(rect(), Theme::Settings::windowBackground());
 }
 
 void SystemActionPicker::keyPressEvent(QKeyEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/Settings/SettingsLook.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
@@ -16,7 +17,7 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     // No frame, transparent, the caret on one click.
     auto *field = new SingleClickTextField;
     field->setObjectName(fieldName_);
-    field->setFont(SettingsLook::font(13));
+    field->setFont(Theme::font(13));
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -26,7 +27,7 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     if (button_) {
         auto *button = new HelpButton;
         button->setObjectName(button_->name);
-        button->setIcon(symbolIcon(button_->symbol, SettingsLook::label(), 16));
+        button->setIcon(symbolIcon(button_->symbol, Theme::Settings::label(), 16));
         button->setIconSize(QSize(16, 16));
         button->setAccessibleName(button_->accessibleName);
         button->setToolTip(button_->toolTip);

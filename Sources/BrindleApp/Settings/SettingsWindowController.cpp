@@ -4,6 +4,8 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -31,20 +33,20 @@ QWidget *makeScrollTrialColumn(bool mouse) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
     layout->addWidget(SettingsLook::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
-                                              QFont::Medium, SettingsLook::secondaryLabel()));
+                                              QFont::Medium, Theme::Settings::secondaryLabel()));
     auto *area = new QPlainTextEdit(SettingsTexts::trialText(mouse));
     area->setObjectName(QStringLiteral("scrollTrialArea"));
     area->setReadOnly(true);
     area->setTextInteractionFlags(Qt::NoTextInteraction);
-    area->setFont(SettingsLook::font(11));
+    area->setFont(Theme::font(11));
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->document()->setDocumentMargin(9);
     area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                                        "border-radius: 6px; }")
-                            .arg(SettingsLook::windowBackground().lighter(104).name(),
-                                 SettingsLook::secondaryLabel().name(), SettingsLook::separator().name()));
+                            .arg(Theme::Settings::windowBackground().lighter(104).name(),
+                                 Theme::Settings::secondaryLabel().name(), Theme::Settings::separator().name()));
     layout->addWidget(area, 1);
     return column;
 }
@@ -127,7 +129,7 @@ void SettingsWindowController::makePanel() {
     panel_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                            Qt::CustomizeWindowHint);
     panel_->setWindowTitle(SettingsTexts::windowTitle());
-    panel_->setPalette(SettingsLook::palette());
+    panel_->setPalette(Theme::Settings::palette());
     panel_->setAutoFillBackground(true);
     panel_->setMinimumSize(minimumWidth, minimumHeight);
     panel_->resize(minimumWidth, minimumHeight);
@@ -145,7 +147,7 @@ void SettingsWindowController::makePanel() {
     sidebarDivider_->setFixedWidth(1);
     sidebarDivider_->setAutoFillBackground(true);
     QPalette dividerPalette;
-    dividerPalette.setColor(QPalette::Window, SettingsLook::separator());
+    dividerPalette.setColor(QPalette::Window, Theme::Settings::separator());
     sidebarDivider_->setPalette(dividerPalette);
     content->addWidget(sidebarDivider_);
 
@@ -161,13 +163,13 @@ void SettingsWindowController::makePanel() {
     reveal->setObjectName(QStringLiteral("revealSidebarButton"));
     reveal->setFlat(true);
     reveal->setFixedSize(22, 22);
-    reveal->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
+    reveal->setIcon(QIcon(Symbols::pixmap(Symbol::sidebarLeft, Theme::Settings::secondaryLabel(), 18)));
     reveal->setToolTip(SettingsTexts::showSidebar());
     reveal->setAccessibleName(SettingsTexts::showSidebar());
     reveal->hide();
     connect(reveal, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
     revealSidebarButton_ = reveal;
-    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, SettingsLook::label());
+    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, Theme::Settings::label());
     titleLabel_->setObjectName(QStringLiteral("settingsTitle"));
     titleRow->addWidget(reveal, 0, Qt::AlignVCenter);
     titleRow->addWidget(titleLabel_, 1);
@@ -181,8 +183,8 @@ void SettingsWindowController::makePanel() {
 
     scrollReversalEnabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
     scrollReversalEnabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
-    scrollReversalEnabledButton_->setFont(SettingsLook::font(13, QFont::Medium));
-    scrollReversalEnabledButton_->setPalette(SettingsLook::palette());
+    scrollReversalEnabledButton_->setFont(Theme::font(13, QFont::Medium));
+    scrollReversalEnabledButton_->setPalette(Theme::Settings::palette());
     scrollReversalEnabledButton_->setParent(panel_);
     scrollReversalEnabledButton_->hide();
     connect(scrollReversalEnabledButton_, &QCheckBox::clicked, this, &SettingsWindowController::toggleScrollReversal);
@@ -212,14 +214,14 @@ QWidget *SettingsWindowController::makeSidebar() {
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(SettingsLook::makeLabel(SettingsTexts::appName(), 16, QFont::DemiBold, SettingsLook::label()));
+    header->addWidget(SettingsLook::makeLabel(SettingsTexts::appName(), 16, QFont::DemiBold, Theme::Settings::label()));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;
     hide->setObjectName(QStringLiteral("hideSidebarButton"));
     hide->setFlat(true);
     hide->setFixedSize(22, 22);
-    hide->setIcon(SettingsLook::symbol(QStringLiteral("sidebar.left"), SettingsLook::secondaryLabel()));
+    hide->setIcon(QIcon(Symbols::pixmap(Symbol::sidebarLeft, Theme::Settings::secondaryLabel(), 18)));
     hide->setToolTip(SettingsTexts::hideSidebar());
     hide->setAccessibleName(SettingsTexts::hideSidebar());
     connect(hide, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
@@ -232,25 +234,26 @@ QWidget *SettingsWindowController::makeSidebar() {
     pageList_->setFrameShape(QFrame::NoFrame);
     pageList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pageList_->setIconSize(QSize(16, 16));
-    pageList_->setFont(SettingsLook::font(13));
+    pageList_->setFont(Theme::font(13));
     pageList_->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: 0; }"
                        "QListWidget::item { padding: 5px 8px; margin: 0px 10px; border-radius: 6px; color: %1; }"
                        "QListWidget::item:selected { background: %2; color: %1; }")
-            .arg(SettingsLook::label().name(), SettingsLook::selection().name()));
+            .arg(Theme::Settings::label().name(), Theme::Settings::selection().name()));
     QString section;
     for (const SettingsPage page : SettingsPages::allCases) {
         if (SettingsPages::section(page) != section) {
             section = SettingsPages::section(page);
             auto *heading = new QListWidgetItem(section, pageList_);
             heading->setFlags(Qt::NoItemFlags);
-            heading->setFont(SettingsLook::font(11, QFont::DemiBold));
-            heading->setForeground(SettingsLook::secondaryLabel());
+            heading->setFont(Theme::font(11, QFont::DemiBold));
+            heading->setForeground(Theme::Settings::secondaryLabel());
             heading->setSizeHint(QSize(0, 30));
             heading->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         }
-        auto *row = new QListWidgetItem(SettingsLook::symbol(SettingsPages::symbol(page), SettingsLook::accent(), 16),
-                                        SettingsPages::title(page), pageList_);
+        auto *row =
+            new QListWidgetItem(QIcon(Symbols::pixmap(SettingsPages::symbol(page), Theme::Settings::accent(), 16)),
+                                SettingsPages::title(page), pageList_);
         row->setData(Qt::UserRole, SettingsPages::rawValue(page));
         row->setSizeHint(QSize(0, 30));
     }
@@ -264,13 +267,13 @@ QWidget *SettingsWindowController::makeSidebar() {
     });
     column->addWidget(pageList_, 1);
 
-    auto *quit = new QPushButton(SettingsLook::symbol(QStringLiteral("power"), SettingsLook::secondaryLabel(), 14),
+    auto *quit = new QPushButton(QIcon(Symbols::pixmap(Symbol::power, Theme::Settings::secondaryLabel(), 14)),
                                  SettingsTexts::quit());
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);
-    quit->setFont(SettingsLook::font(11));
-    QPalette quitPalette = SettingsLook::palette();
-    quitPalette.setColor(QPalette::ButtonText, SettingsLook::secondaryLabel());
+    quit->setFont(Theme::font(11));
+    QPalette quitPalette = Theme::Settings::palette();
+    quitPalette.setColor(QPalette::ButtonText, Theme::Settings::secondaryLabel());
     quit->setPalette(quitPalette);
     quit->setCursor(Qt::PointingHandCursor);
     connect(quit, &QPushButton::clicked, this, [this] { actions_.quit(); });
@@ -379,7 +382,7 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setWidgetResizable(true);
-        scroll->setPalette(SettingsLook::palette());
+        scroll->setPalette(Theme::Settings::palette());
         scroll->setWidget(view);
         container->addWidget(scroll);
         scroll->show();

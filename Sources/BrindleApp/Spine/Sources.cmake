@@ -1,5 +1,7 @@
-# What every feature may include: the feature interface and how the command line is read.
+# What every feature may include: the feature interface, the application's log and how the command
+# line is read.
 target_sources(BrindleAppLib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp

@@ -1,4 +1,5 @@
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
+#include "BrindleCore/Foundation/CoreLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -162,7 +163,12 @@ void JsonFileSettingsStore::load() {
 void JsonFileSettingsStore::keepAside(const QString &reason) {
     const QString kept = filePath_ + u'.' + reason + u'-' +
                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    if (QFile::rename(filePath_, kept)) keptUnreadableFilePath_ = kept;
+    if (QFile::rename(filePath_, kept)) {
+        qCWarning(coreLog) << "The settings file" << filePath_ << "was" << reason << "and is kept as" << kept;
+        keptUnreadableFilePath_ = kept;
+    } else {
+        qCWarning(coreLog) << "The settings file" << filePath_ << "was" << reason << "and could not be kept aside";
+    }
 }
 
 bool JsonFileSettingsStore::commit(QSaveFile &file) { return file.commit(); }
@@ -172,7 +178,10 @@ void JsonFileSettingsStore::write() {
     QSaveFile file(filePath_);
     const auto failed = [this](const QString &reason) {
         // Told once per run of failures: the first one after a write that worked.
-        if (!failing_) untoldFailure_ = SettingsWriteFailure{filePath_, reason};
+        if (!failing_) {
+            qCWarning(coreLog) << "Could not write the settings file" << filePath_ << "-" << reason;
+            untoldFailure_ = SettingsWriteFailure{filePath_, reason};
+        }
         failing_ = true;
         lastWriteSucceeded_ = false;
     };

@@ -1,4 +1,5 @@
 #include "BrindleCore/Foundation/ProcessRunner.h"
+#include "BrindleCore/Foundation/CoreLog.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,6 +26,7 @@ ProcessOutcome QProcessRunner::run(const ProcessRequest &request) {
 
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(request.timeoutMilliseconds)) {
+        qCWarning(coreLog) << "Could not start" << request.program << "-" << process.errorString();
         stop(process, request.terminateGraceMilliseconds);
         outcome.status = ProcessOutcome::Status::failedToStart;
         return outcome;
@@ -49,6 +51,7 @@ ProcessOutcome QProcessRunner::run(const ProcessRequest &request) {
         }
         const qint64 left = request.timeoutMilliseconds - clock.elapsed();
         if (left <= 0) {
+            qCWarning(coreLog) << request.program << "did not finish within" << request.timeoutMilliseconds << "ms";
             stop(process, request.terminateGraceMilliseconds);
             outcome.status = ProcessOutcome::Status::timedOut;
             return outcome;

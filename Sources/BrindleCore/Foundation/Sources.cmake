@@ -1,5 +1,6 @@
 target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CoreLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LooseJson.cpp

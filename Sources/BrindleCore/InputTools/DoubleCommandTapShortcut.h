@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 
 #include <cstdint>
 
@@ -8,7 +9,7 @@
 // no desktop binds (Ctrl+Super+C would be the desktop's, Ctrl+C every terminal's). Codex's own
 // shortcut is set to it.
 struct DoubleCommandTapShortcut {
-    std::uint16_t keyCode = 8;
+    std::uint16_t keyCode = MacKeyCode::c;
     std::uint64_t flags = 0xC0000; // Ctrl and Alt
 
     // Reads "doubleCommandTapTargetKeyCode" and "doubleCommandTapTargetFlags". Never writes.

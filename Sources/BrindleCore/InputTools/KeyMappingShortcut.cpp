@@ -1,10 +1,14 @@
 #include "BrindleCore/InputTools/KeyMappingShortcut.h"
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 const std::set<std::uint16_t> &KeyMappingShortcut::modifierKeyCodes() {
-    static const std::set<std::uint16_t> codes{54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+    static const std::set<std::uint16_t> codes{
+        MacKeyCode::rightCommand, MacKeyCode::command, MacKeyCode::shift,      MacKeyCode::capsLock,
+        MacKeyCode::option,       MacKeyCode::control, MacKeyCode::rightShift, MacKeyCode::rightOption,
+        MacKeyCode::rightControl, MacKeyCode::function};
     return codes;
 }
 
@@ -14,7 +18,7 @@ KeyMappingShortcut KeyMappingShortcut::make(std::uint16_t keyCode, std::uint64_t
 
 bool KeyMappingShortcut::isValid() const {
     if (keyCode == functionKeyCode) return flags == 0;
-    if (keyCode > 126) return false;
+    if (keyCode > MacKeyCode::upArrow) return false;
     if (modifierKeyCodes().contains(keyCode)) return false;
     return (flags & ~modifierMask) == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrindleCore/InputTools/MacKeyCode.h"
+
 #include <QString>
 #include <cstdint>
 #include <set>
@@ -10,7 +12,7 @@ struct KeyMappingShortcut {
     std::uint64_t flags = 0;
 
     static constexpr std::uint64_t modifierMask = 0x1E0000; // Shift, Control, Option, Command
-    static constexpr std::uint16_t functionKeyCode = 63;
+    static constexpr std::uint16_t functionKeyCode = MacKeyCode::function;
     // The ten modifier keys: right Command, Command, Shift, Caps Lock, Option, Control, right Shift,
     // right Option, right Control, fn.
     static const std::set<std::uint16_t> &modifierKeyCodes();
@@ -19,7 +21,7 @@ struct KeyMappingShortcut {
     // instead, so stored bits outside the mask survive (and make the shortcut invalid).
     static KeyMappingShortcut make(std::uint16_t keyCode, std::uint64_t flags);
 
-    // Usable as a chord: fn only alone; no key above 126 and no modifier key; no bit outside the mask.
+    // Usable as a chord: fn only alone; no key past the Up arrow and no modifier key; no bit outside the mask.
     bool isValid() const;
     bool isFunctionKey() const { return keyCode == functionKeyCode; }
     // A chord, or one of the system actions (which need flags 0).

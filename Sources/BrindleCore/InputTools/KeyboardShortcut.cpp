@@ -1,5 +1,6 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 #include <QHash>
@@ -71,7 +72,7 @@ QString modifierName(std::uint64_t flag) {
     }
 }
 
-bool actsAlone(std::uint16_t keyCode) { return keyCode != 63 && specialKeyNames().contains(keyCode); }
+bool actsAlone(std::uint16_t keyCode) { return keyCode != MacKeyCode::function && specialKeyNames().contains(keyCode); }
 
 bool isValid(std::uint16_t, std::uint64_t flags) { return (flags & chordMask) != 0; }
 

@@ -1,16 +1,20 @@
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 
 #include <algorithm>
 
 const std::set<std::uint16_t> &ModifierTapGesture::supportedKeyCodes() {
-    static const std::set<std::uint16_t> codes{54, 55, 56, 58, 59, 60, 61, 62, 63};
+    static const std::set<std::uint16_t> codes{
+        MacKeyCode::rightCommand, MacKeyCode::command,      MacKeyCode::shift,
+        MacKeyCode::option,       MacKeyCode::control,      MacKeyCode::rightShift,
+        MacKeyCode::rightOption,  MacKeyCode::rightControl, MacKeyCode::function};
     return codes;
 }
 
 const std::set<std::uint16_t> &ModifierTapGesture::defaultKeyCodes() {
-    static const std::set<std::uint16_t> codes{59, 62};
+    static const std::set<std::uint16_t> codes{MacKeyCode::control, MacKeyCode::rightControl};
     return codes;
 }
 
@@ -18,21 +22,21 @@ bool ModifierTapGesture::isSupported(std::uint16_t keyCode) { return supportedKe
 
 std::optional<std::uint64_t> ModifierTapGesture::modifierFlag(std::uint16_t keyCode) {
     switch (keyCode) {
-    case 54:
-    case 55:
+    case MacKeyCode::rightCommand:
+    case MacKeyCode::command:
         return KeyboardShortcut::commandFlag;
-    case 56:
-    case 60:
+    case MacKeyCode::shift:
+    case MacKeyCode::rightShift:
         return KeyboardShortcut::shiftFlag;
-    case 57:
+    case MacKeyCode::capsLock:
         return 0x10000; // Caps Lock
-    case 58:
-    case 61:
+    case MacKeyCode::option:
+    case MacKeyCode::rightOption:
         return KeyboardShortcut::optionFlag;
-    case 59:
-    case 62:
+    case MacKeyCode::control:
+    case MacKeyCode::rightControl:
         return KeyboardShortcut::controlFlag;
-    case 63:
+    case MacKeyCode::function:
         return 0x800000; // fn
     default:
         return std::nullopt;

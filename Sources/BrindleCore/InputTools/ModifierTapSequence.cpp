@@ -1,6 +1,9 @@
 #include "BrindleCore/InputTools/ModifierTapSequence.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 
-ModifierTapSequence::Configuration ModifierTapSequence::defaultConfiguration() { return configuration({54, 55}, 2); }
+ModifierTapSequence::Configuration ModifierTapSequence::defaultConfiguration() {
+    return configuration({MacKeyCode::rightCommand, MacKeyCode::command}, 2);
+}
 
 ModifierTapSequence::Configuration ModifierTapSequence::configuration(std::set<std::uint16_t> keyCodes, int tapCount) {
     return Configuration{std::move(keyCodes), tapCount, maximumInterval, maximumHoldDuration, cooldownDuration};

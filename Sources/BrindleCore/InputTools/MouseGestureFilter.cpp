@@ -1,6 +1,7 @@
 #include "BrindleCore/InputTools/MouseGestureFilter.h"
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleMatcher.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
@@ -43,10 +44,10 @@ QList<MouseGestureFilter::TimedKeyEvent> MouseGestureFilter::chordEvents(std::ui
         std::uint16_t keyCode;
         std::uint64_t flag;
     };
-    static constexpr Modifier order[] = {{59, KeyboardShortcut::controlFlag},
-                                         {58, KeyboardShortcut::optionFlag},
-                                         {56, KeyboardShortcut::shiftFlag},
-                                         {55, KeyboardShortcut::commandFlag}};
+    static constexpr Modifier order[] = {{MacKeyCode::control, KeyboardShortcut::controlFlag},
+                                         {MacKeyCode::option, KeyboardShortcut::optionFlag},
+                                         {MacKeyCode::shift, KeyboardShortcut::shiftFlag},
+                                         {MacKeyCode::command, KeyboardShortcut::commandFlag}};
     QList<Modifier> held;
     for (const Modifier &modifier : order)
         if (flags & modifier.flag) held.append(modifier);

@@ -1,6 +1,7 @@
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
 
 #include <QJsonArray>
@@ -10,9 +11,8 @@ namespace MouseGestureRuleDefaults {
 namespace {
 using Direction = MouseGestureDirection;
 
-constexpr std::uint16_t overviewKeyCode = 0xFFFF;   // the "missionControl" system action
-constexpr std::uint16_t minimizeKeyCode = 0xFFF9;   // the "minimizeWindow" system action
-constexpr std::uint16_t forwardDeleteKeyCode = 117; // Delete, beside Backspace
+constexpr std::uint16_t overviewKeyCode = 0xFFFF; // the "missionControl" system action
+constexpr std::uint16_t minimizeKeyCode = 0xFFF9; // the "minimizeWindow" system action
 
 MouseGestureRule defaultRule(const char *id, QList<Direction> gesture, std::uint16_t keyCode, std::uint64_t flags,
                              const QString &note, bool firesImmediately) {
@@ -35,17 +35,17 @@ const QList<MouseGestureRule> &rules() {
     static const QList<MouseGestureRule> defaults{
         defaultRule("12D84F2D-05B9-40EB-8F02-9050337011BD", {Direction::up}, overviewKeyCode, 0,
                     QStringLiteral("控制台"), true),
-        defaultRule("E2C4ADEB-5147-420B-B265-2981CE94384F", {Direction::down}, 17, controlFlag,
+        defaultRule("E2C4ADEB-5147-420B-B265-2981CE94384F", {Direction::down}, MacKeyCode::t, controlFlag,
                     QStringLiteral("浏览器：新建tab"), false),
-        defaultRule("FCA63327-60D8-41FC-B3D6-2FFF8C8DC58E", {Direction::down, Direction::right}, 13, controlFlag,
-                    QStringLiteral("关闭"), true),
-        defaultRule("8F161668-5884-4D6B-94E4-7D98013960F2", {Direction::right}, 48, controlFlag,
+        defaultRule("FCA63327-60D8-41FC-B3D6-2FFF8C8DC58E", {Direction::down, Direction::right}, MacKeyCode::w,
+                    controlFlag, QStringLiteral("关闭"), true),
+        defaultRule("8F161668-5884-4D6B-94E4-7D98013960F2", {Direction::right}, MacKeyCode::tab, controlFlag,
                     QStringLiteral("浏览器：下一个标签"), true),
-        defaultRule("7C1221E8-BF64-437F-A7E8-4AD42A150302", {Direction::left}, 48, controlFlag | shiftFlag,
+        defaultRule("7C1221E8-BF64-437F-A7E8-4AD42A150302", {Direction::left}, MacKeyCode::tab, controlFlag | shiftFlag,
                     QStringLiteral("浏览器：上一个标签"), true),
         defaultRule("811A5345-16AF-4E34-99C1-E12482D889CA", {Direction::downLeft}, minimizeKeyCode, 0,
                     QStringLiteral("最小化"), false),
-        defaultRule("F127EAE2-71AB-4397-BBF4-277B41401FAD", {Direction::upRight}, forwardDeleteKeyCode, 0,
+        defaultRule("F127EAE2-71AB-4397-BBF4-277B41401FAD", {Direction::upRight}, MacKeyCode::forwardDelete, 0,
                     QStringLiteral("删除"), false),
     };
     return defaults;

@@ -3,6 +3,7 @@
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/InputTools/KeyMappingShortcut.h"
 #include "BrindleCore/InputTools/KeyMappingTrigger.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/TapKeyEvent.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 class ShortcutRecorder {
 public:
     static constexpr double singleTapSeconds = 0.3;
-    static constexpr std::uint16_t escapeKeyCode = 53;
+    static constexpr std::uint16_t escapeKeyCode = MacKeyCode::escape;
 
     enum class Side { trigger, target };
 

@@ -31,6 +31,7 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StoredJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemActionTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemGestureAction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacKeyCode.h
   ${CMAKE_CURRENT_LIST_DIR}/TapKeyEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/UnreadableSettingBackup.cpp
 )

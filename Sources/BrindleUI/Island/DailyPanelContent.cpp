@@ -17,7 +17,7 @@
 #include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ResetTimeHelp.h"
 
 #include <QContextMenuEvent>
@@ -82,14 +82,14 @@ QString DailyPanelContent::settingsTitle() const { return StatusPanelTexts::sett
 
 QRectF DailyPanelContent::gearRect() const {
     // 60 wide, or as wide as the English title needs.
-    const double w = std::max(60.0, labelWidth(settingsTitle(), PanelTheme::font(12)) + 12);
+    const double w = std::max(60.0, labelWidth(settingsTitle(), Theme::font(12)) + 12);
     return QRectF(width() - horizontalPadding - w, (headerHeight - 26) / 2, w, 26);
 }
 
 QRectF DailyPanelContent::sleepBadgeRect() const {
     const double x =
-        horizontalPadding + 26 + textWidth(AppIdentity::brandName(), PanelTheme::font(13, QFont::Medium)) + 8;
-    return QRectF(x, 0, labelWidth(IslandTexts::awake(text_.language), PanelTheme::font(11)), headerHeight);
+        horizontalPadding + 26 + textWidth(AppIdentity::brandName(), Theme::font(13, QFont::Medium)) + 8;
+    return QRectF(x, 0, labelWidth(IslandTexts::awake(text_.language), Theme::font(11)), headerHeight);
 }
 
 void DailyPanelContent::syncControls() {
@@ -164,7 +164,7 @@ void DailyPanelContent::syncControls() {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
                                      .toString(QStringLiteral("M/d HH:mm"));
-        const double w = textWidth(observed, PanelTheme::font(10)) + 2;
+        const double w = textWidth(observed, Theme::font(10)) + 2;
         const QRectF refresh = refreshRect();
         controls_.put(QStringLiteral("islandLastRead"),
                       {QRectF(horizontalPadding + quotaColumnWidth - w, refresh.top(), w, refresh.height()),
@@ -260,13 +260,13 @@ QRectF DailyPanelContent::segmentRect(QuotaProvider provider) const {
 }
 
 QRectF DailyPanelContent::openTasksRect() const {
-    const QFont font = PanelTheme::font(11);
+    const QFont font = Theme::font(11);
     const double w = labelWidth(IslandTexts::open(text_.language), font) + 8;
     return QRectF(width() - horizontalPadding - w, middleTop(), w, IslandTaskRows::headerHeight);
 }
 
 QRectF DailyPanelContent::clearButtonRect() const {
-    const QFont font = PanelTheme::font(11, QFont::Medium);
+    const QFont font = Theme::font(11, QFont::Medium);
     const double w = textWidth(TaskTrackingTexts::clearCompleted(text_.language), font) + 16;
     const QRectF open = openTasksRect();
     return QRectF(open.left() - 9 - w, middleTop() + (IslandTaskRows::headerHeight - 20) / 2, w, 20);
@@ -306,14 +306,14 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     double x = horizontalPadding;
     IslandPainting::paintBrandMark(painter, QRectF(x, (headerHeight - 18) / 2, 18, 18));
     x += 26;
-    const QFont brand = PanelTheme::font(13, QFont::Medium);
+    const QFont brand = Theme::font(13, QFont::Medium);
     drawText(painter, QRectF(x, 0, 60, headerHeight), AppIdentity::brandName(), brand, Qt::white);
     x += textWidth(AppIdentity::brandName(), brand) + 8;
     if (model_.sleepState() == ManualSleepState::on)
-        drawLabel(painter, sleepBadgeRect(), Symbol::moon, IslandTexts::awake(text_.language), PanelTheme::font(11),
+        drawLabel(painter, sleepBadgeRect(), Symbol::moon, IslandTexts::awake(text_.language), Theme::font(11),
                   orange());
 
-    const QFont segmentFont = PanelTheme::font(11);
+    const QFont segmentFont = Theme::font(11);
     const QRectF codex = segmentRect(QuotaProvider::codex);
     const QRectF claude = segmentRect(QuotaProvider::claude);
     painter.setPen(Qt::NoPen);
@@ -325,7 +325,7 @@ void DailyPanelContent::paintHeader(QPainter &painter) const {
     drawText(painter, codex, QStringLiteral("Codex"), segmentFont, Qt::white, Qt::AlignCenter);
     drawText(painter, claude, QStringLiteral("Claude"), segmentFont, Qt::white, Qt::AlignCenter);
 
-    drawLabel(painter, gearRect(), Symbol::gear, settingsTitle(), PanelTheme::font(12), Qt::white, Qt::AlignHCenter);
+    drawLabel(painter, gearRect(), Symbol::gear, settingsTitle(), Theme::font(12), Qt::white, Qt::AlignHCenter);
 }
 
 void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
@@ -337,11 +337,11 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
     const auto innerWindow = data.innerRingWindow();
     const double left = horizontalPadding;
     double y = middleTop();
-    const QFont small = PanelTheme::font(11);
+    const QFont small = Theme::font(11);
 
     drawText(painter, QRectF(left, y, 120, 16), IslandTexts::remainingQuota(text_.language), small, white(0.65));
     if (const auto plan = data.planBadgeName ? data.planBadgeName : data.planName) {
-        const QFont badge = PanelTheme::font(10);
+        const QFont badge = Theme::font(10);
         const double w = textWidth(*plan, badge) + 10;
         const QRectF box(left + quotaColumnWidth - w, y + 1, w, 14);
         painter.setPen(QPen(white(0.25), 1));
@@ -368,13 +368,13 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
         const auto row = [&](StatusPanelQuotaWindowKind kind, const QString &text) {
             const QString shortKind = IslandTexts::windowShortName(kind, text_.language);
             const bool isInner = innerWindow && kindOf(*innerWindow) == kind;
-            drawText(painter, QRectF(left, y, kindWidth, 15), shortKind, PanelTheme::font(11, QFont::DemiBold),
+            drawText(painter, QRectF(left, y, kindWidth, 15), shortKind, Theme::font(11, QFont::DemiBold),
                      isInner ? inner : accent);
             drawText(painter, QRectF(left + kindWidth, y, quotaColumnWidth - kindWidth, 15), text, small, white(0.55));
             y += 15 + 4;
         };
         if (summary.allUnknown) {
-            drawText(painter, QRectF(left, y, quotaColumnWidth, 15), noReset, PanelTheme::font(11, QFont::Medium),
+            drawText(painter, QRectF(left, y, quotaColumnWidth, 15), noReset, Theme::font(11, QFont::Medium),
                      white(0.65));
             y += 15 + 4;
         }
@@ -404,7 +404,7 @@ void DailyPanelContent::paintQuotaColumn(QPainter &painter) const {
         const QString observed = data.observedAt->toQDateTime()
                                      .toTimeZone(QTimeZone::systemTimeZone())
                                      .toString(QStringLiteral("M/d HH:mm"));
-        drawText(painter, QRectF(left, y, quotaColumnWidth, 16), observed, PanelTheme::font(10), white(0.55),
+        drawText(painter, QRectF(left, y, quotaColumnWidth, 16), observed, Theme::font(10), white(0.55),
                  Qt::AlignVCenter | Qt::AlignRight);
     }
     y += 16;
@@ -428,12 +428,12 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
     const double top = middleTop();
     QString title = IslandTexts::tasksTitle(provider, text_.language);
     if (!rows.isEmpty()) title += QStringLiteral(" %1").arg(totalCount(model_));
-    const QFont titleFont = PanelTheme::font(13, QFont::DemiBold);
+    const QFont titleFont = Theme::font(13, QFont::DemiBold);
     drawText(painter, QRectF(left, top, 200, IslandTaskRows::headerHeight), title, titleFont, Qt::white);
     double x = left + textWidth(title, titleFont) + 9;
     if (const auto running = runningCount(model_); running > 0) {
         const QString text = text_.runningTaskCount(running);
-        drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, PanelTheme::font(11, QFont::Medium),
+        drawText(painter, QRectF(x, top, 100, IslandTaskRows::headerHeight), text, Theme::font(11, QFont::Medium),
                  systemAccent());
     }
     if (!rows.isEmpty()) {
@@ -441,17 +441,17 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
         painter.setPen(Qt::NoPen);
         painter.setBrush(white(0.10));
         painter.drawRoundedRect(clear, 6, 6);
-        drawText(painter, clear, TaskTrackingTexts::clearCompleted(text_.language), PanelTheme::font(11, QFont::Medium),
+        drawText(painter, clear, TaskTrackingTexts::clearCompleted(text_.language), Theme::font(11, QFont::Medium),
                  white(canClearCompleted() ? 0.88 : 0.35), Qt::AlignCenter);
     }
-    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, IslandTexts::open(text_.language), PanelTheme::font(11),
+    drawLabel(painter, openTasksRect(), Symbol::arrowUpRight, IslandTexts::open(text_.language), Theme::font(11),
               white(0.72), Qt::AlignRight);
 
     if (rows.isEmpty()) {
         drawLabel(painter,
                   QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, width() - horizontalPadding - left,
                          emptyLabelHeight),
-                  Symbol::checkmarkCircle, IslandTexts::noCurrentTasks(text_.language), PanelTheme::font(12),
+                  Symbol::checkmarkCircle, IslandTexts::noCurrentTasks(text_.language), Theme::font(12),
                   white(0.45));
         return;
     }

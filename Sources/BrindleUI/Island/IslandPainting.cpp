@@ -1,7 +1,7 @@
 #include "BrindleUI/Island/IslandPainting.h"
 
 #include "BrindleUI/Island/QuotaRingGeometry.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QImage>
 #include <QPainter>
@@ -60,17 +60,16 @@ void paintQuotaRings(QPainter &painter, QPointF origin, const std::optional<Stat
     const double cy = origin.y() + QuotaRingGeometry::side / 2;
     const auto percent = [](const StatusPanelQuotaWindow &w) { return QStringLiteral("%1%").arg(w.remainingPercent); };
     if (!outer) {
-        drawCentred(painter, cx, cy - 15, 30, QStringLiteral("—"), PanelTheme::font(22),
-                    QColor::fromRgbF(1, 1, 1, 0.55));
+        drawCentred(painter, cx, cy - 15, 30, QStringLiteral("—"), Theme::font(22), QColor::fromRgbF(1, 1, 1, 0.55));
     } else if (!inner) {
         // 22 pt number, 3 pt gap, 10 pt label: about 46 pt of text, centred.
-        drawCentred(painter, cx, cy - 23, 30, percent(*outer), PanelTheme::font(22, QFont::DemiBold), Qt::white);
-        drawCentred(painter, cx, cy + 9, 14, label(*outer), PanelTheme::font(10), outerColor);
+        drawCentred(painter, cx, cy - 23, 30, percent(*outer), Theme::font(22, QFont::DemiBold), Qt::white);
+        drawCentred(painter, cx, cy + 9, 14, label(*outer), Theme::font(10), outerColor);
     } else {
-        drawCentred(painter, cx, cy - 34, 24, percent(*outer), PanelTheme::font(19, QFont::DemiBold), Qt::white);
-        drawCentred(painter, cx, cy - 11, 11, label(*outer), PanelTheme::font(9), outerColor);
-        drawCentred(painter, cx, cy + 1, 17, percent(*inner), PanelTheme::font(13, QFont::DemiBold), innerColor);
-        drawCentred(painter, cx, cy + 17, 11, label(*inner), PanelTheme::font(9), innerColor);
+        drawCentred(painter, cx, cy - 34, 24, percent(*outer), Theme::font(19, QFont::DemiBold), Qt::white);
+        drawCentred(painter, cx, cy - 11, 11, label(*outer), Theme::font(9), outerColor);
+        drawCentred(painter, cx, cy + 1, 17, percent(*inner), Theme::font(13, QFont::DemiBold), innerColor);
+        drawCentred(painter, cx, cy + 17, 11, label(*inner), Theme::font(9), innerColor);
     }
     painter.restore();
 }
@@ -81,7 +80,7 @@ QString markLetters(QuotaProvider provider) {
 
 void paintProviderMark(QPainter &painter, const QRectF &square, QuotaProvider provider) {
     painter.save();
-    painter.setFont(PanelTheme::font(9));
+    painter.setFont(Theme::font(9));
     painter.setPen(Qt::white);
     painter.drawText(square, Qt::AlignCenter, markLetters(provider));
     painter.restore();

@@ -5,7 +5,7 @@
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandInk.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -176,8 +176,8 @@ void IslandTaskRowsView::paintEvent(QPaintEvent *event) {
 void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const Row &row) const {
     painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), white(0.07));
     const QRectF badge(rect.left() + 4, rect.center().y() - 9, 18, 18);
-    const QFont titleFont = PanelTheme::font(13);
-    const QFont wordFont = PanelTheme::font(11, QFont::Medium);
+    const QFont titleFont = Theme::font(13);
+    const QFont wordFont = Theme::font(11, QFont::Medium);
     QString title, subtitle, word;
     QColor wordColor;
     int depth = 0;
@@ -269,7 +269,7 @@ void IslandTaskRowsView::paintRow(QPainter &painter, const QRectF &rect, const R
     drawText(painter, wordRect, word, wordFont, wordColor);
     double x = badge.right() + 8 + depth * 12;
     const double titleRoom = wordRect.left() - 8 - x;
-    const QFont subFont = PanelTheme::font(11);
+    const QFont subFont = Theme::font(11);
     const double subWidth = subtitle.isEmpty() ? 0 : textWidth(subtitle, subFont) + 8;
     const double titleWidth = std::min(textWidth(title, titleFont) + 1, std::max(titleRoom - subWidth, 0.0));
     drawText(painter, QRectF(x, rect.top(), titleWidth, rect.height()), title, titleFont, Qt::white);

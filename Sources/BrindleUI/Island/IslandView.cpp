@@ -7,7 +7,7 @@
 #include "BrindleUI/Island/IslandShape.h"
 #include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -153,7 +153,7 @@ void IslandView::paintEar(QPainter &painter, bool trailing) const {
     const auto window = CollapsedEar::window(model_, *provider);
     const QString number = CollapsedEar::quotaText(window);
     const double room = CollapsedEar::contentWidth(ear.width());
-    QFont font = PanelTheme::font(12, QFont::DemiBold);
+    QFont font = Theme::font(12, QFont::DemiBold);
     const double markSize = 13;
     double textWidth = QFontMetricsF(font).horizontalAdvance(number);
     const double maxText = std::max(room - markSize - 4, 0.0);

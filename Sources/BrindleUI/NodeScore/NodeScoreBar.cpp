@@ -1,6 +1,6 @@
 #include "BrindleUI/NodeScore/NodeScoreBar.h"
 
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -31,7 +31,7 @@ void NodeScoreBar::paintEvent(QPaintEvent *) {
     const double filled = filledWidth(score_, track.width());
     if (filled > 0)
         painter.fillRect(QRectF(0, 0, filled, height),
-                         blue_ ? NodeScoreStyle::blue() : QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+                         blue_ ? Theme::NodeScore::blue() : QColor::fromRgbF(0.9f, 0.9f, 0.9f));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 0, 46), 0.5));
     painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QLabel>
@@ -16,15 +17,15 @@ NodeScoreDetailsSheet::NodeScoreDetailsSheet(QWidget *parent)
     setWindowTitle(NodeScoreTexts::detailsTitle());
     setWindowModality(Qt::WindowModal);
     setFixedSize(720, 480);
-    setPalette(NodeScoreStyle::palette());
+    setPalette(Theme::NodeScore::palette());
     setAutoFillBackground(true);
-    setFont(NodeScoreStyle::font(15));
+    setFont(Theme::systemFont(15));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
     auto *title = new QLabel(NodeScoreTexts::detailsTitle());
-    title->setFont(NodeScoreStyle::font(22));
+    title->setFont(Theme::systemFont(22));
     layout->addWidget(title);
 
     text_->setReadOnly(true);

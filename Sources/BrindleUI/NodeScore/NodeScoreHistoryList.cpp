@@ -3,6 +3,7 @@
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 
 #include <QFrame>
@@ -20,7 +21,7 @@ QFrame *divider() {
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+    palette.setColor(QPalette::Window, Theme::NodeScore::divider());
     line->setPalette(palette);
     return line;
 }
@@ -33,7 +34,7 @@ NodeScoreHistoryList::NodeScoreHistoryList(QLocale locale, QWidget *parent)
     layout->setSpacing(14);
 
     auto *title = new QLabel(NodeScoreTexts::historyTitle());
-    title->setFont(NodeScoreStyle::font(18, QFont::DemiBold));
+    title->setFont(Theme::systemFont(18, QFont::DemiBold));
     layout->addWidget(title);
 
     auto *header = new QHBoxLayout;

@@ -1,6 +1,6 @@
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -11,7 +11,7 @@ NodeScoreListRow::NodeScoreListRow(bool highlighted, QWidget *parent) : QWidget(
 void NodeScoreListRow::paintEvent(QPaintEvent *) {
     if (!highlighted_) return;
     QPainter painter(this);
-    painter.fillRect(rect(), NodeScoreStyle::highlight());
+    painter.fillRect(rect(), Theme::NodeScore::highlight());
 }
 
 void NodeScoreListRow::mousePressEvent(QMouseEvent *event) {

@@ -3,6 +3,7 @@
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -39,7 +40,7 @@ QLabel *cell(const QString &text, const Column &column) {
 HelpButton *iconButton(NodeScoreStyle::Symbol symbol, const QString &help, const QString &accessibleName) {
     auto *button = new HelpButton;
     button->setFlat(true);
-    button->setIcon(NodeScoreStyle::icon(symbol, NodeScoreStyle::foreground()));
+    button->setIcon(NodeScoreStyle::icon(symbol, Theme::NodeScore::foreground()));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(24, 24);
     button->setToolTip(help);
@@ -143,7 +144,7 @@ void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
         QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+        palette.setColor(QPalette::Window, Theme::NodeScore::divider());
         line->setPalette(palette);
         dividerLayout->addWidget(line);
 

@@ -3,6 +3,7 @@
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreBar.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,13 @@ NodeScoreRow::NodeScoreRow(const QString &label, bool blue, QWidget *parent)
 
     score_->setFixedWidth(32);
     score_->setAlignment(Qt::AlignCenter);
-    QFont digits = NodeScoreStyle::font(15);
+    QFont digits = Theme::systemFont(15);
     digits.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     score_->setFont(digits);
     layout->addWidget(score_);
 
     detail_->setFixedWidth(130);
-    detail_->setFont(NodeScoreStyle::font(12));
+    detail_->setFont(Theme::systemFont(12));
     NodeScoreStyle::makeSecondary(*detail_);
     layout->addWidget(detail_);
 }

@@ -1,6 +1,7 @@
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
 
-#include <QApplication>
+#include "BrindleUI/Theme/Theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,65 +9,10 @@
 
 namespace NodeScoreStyle {
 
-QColor background() { return QColor::fromRgbF(0.13f, 0.13f, 0.13f); }
-QColor foreground() { return QColor::fromRgbF(0.93f, 0.93f, 0.93f); }
-QColor secondary() { return QColor::fromRgbF(0.93f, 0.93f, 0.93f, 0.55f); }
-QColor divider() { return QColor(255, 255, 255, 38); }
-QColor blue() { return QColor(10, 132, 255); }
-QColor orange() { return QColor(255, 159, 10); }
-QColor green() { return QColor(48, 209, 88); }
-QColor highlight() {
-    QColor color = blue();
-    color.setAlphaF(0.23f);
-    return color;
-}
-
-QPalette palette() {
-    QPalette palette;
-    const QColor text = foreground();
-    const QColor muted = secondary();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, background());
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Base, QColor(48, 48, 48));
-        palette.setColor(group, QPalette::AlternateBase, QColor(40, 40, 40));
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::Button, QColor(58, 58, 60));
-        palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::Highlight, blue());
-        palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::PlaceholderText, muted);
-        palette.setColor(group, QPalette::ToolTipBase, QColor(48, 48, 48));
-        palette.setColor(group, QPalette::ToolTipText, text);
-        palette.setColor(group, QPalette::Light, QColor(80, 80, 80));
-        palette.setColor(group, QPalette::Midlight, QColor(66, 66, 66));
-        palette.setColor(group, QPalette::Mid, QColor(44, 44, 44));
-        palette.setColor(group, QPalette::Dark, QColor(24, 24, 24));
-        palette.setColor(group, QPalette::Shadow, Qt::black);
-    }
-    const QColor disabled(237, 237, 237, 90);
-    palette.setColor(QPalette::Disabled, QPalette::Window, background());
-    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(40, 40, 40));
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(46, 46, 48));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
-    palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
-    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, disabled);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(10, 132, 255, 90));
-    return palette;
-}
-
-QFont font(qreal pixelSize, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
 void makeSecondary(QWidget &widget) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, secondary());
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, secondary());
+    palette.setColor(QPalette::Active, QPalette::WindowText, Theme::NodeScore::secondary());
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, Theme::NodeScore::secondary());
     widget.setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 #include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -44,7 +45,7 @@ protected:
     }
 
 private:
-    QColor color_ = NodeScoreStyle::green();
+    QColor color_ = Theme::NodeScore::green();
 };
 
 QFrame *line(bool vertical) {
@@ -55,14 +56,14 @@ QFrame *line(bool vertical) {
         frame->setFixedHeight(1);
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, NodeScoreStyle::divider());
+    palette.setColor(QPalette::Window, Theme::NodeScore::divider());
     frame->setPalette(palette);
     return frame;
 }
 
 QLabel *secondaryLabel(const QString &text = {}) {
     auto *label = new QLabel(text);
-    label->setFont(NodeScoreStyle::font(12));
+    label->setFont(Theme::systemFont(12));
     NodeScoreStyle::makeSecondary(*label);
     return label;
 }
@@ -71,8 +72,8 @@ QLabel *secondaryLabel(const QString &text = {}) {
 
 NodeScoreView::NodeScoreView(NodeScoreModel &model, Options options, QWidget *parent)
     : QWidget(parent), model_(model), options_(std::move(options)) {
-    setPalette(NodeScoreStyle::palette());
-    setFont(NodeScoreStyle::font(15));
+    setPalette(Theme::NodeScore::palette());
+    setFont(Theme::systemFont(15));
     setAutoFillBackground(true);
     setMinimumSize(1000, 700);
     resize(1120, 760);
@@ -144,9 +145,9 @@ QWidget *NodeScoreView::buildTopBar() {
     start->setToolTip(NodeScoreTexts::startTestHelp());
     start->setAutoDefault(false);
     // The prominent style: filled with the accent colour.
-    QPalette prominent = NodeScoreStyle::palette();
-    prominent.setColor(QPalette::Active, QPalette::Button, NodeScoreStyle::blue());
-    prominent.setColor(QPalette::Inactive, QPalette::Button, NodeScoreStyle::blue());
+    QPalette prominent = Theme::NodeScore::palette();
+    prominent.setColor(QPalette::Active, QPalette::Button, Theme::NodeScore::blue());
+    prominent.setColor(QPalette::Inactive, QPalette::Button, Theme::NodeScore::blue());
     prominent.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
     prominent.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
     start->setPalette(prominent);
@@ -157,7 +158,7 @@ QWidget *NodeScoreView::buildTopBar() {
     auto *stop = new HelpButton;
     stop->setObjectName(u"stopTest"_s);
     stop->setText(NodeScoreTexts::stopTest());
-    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, NodeScoreStyle::foreground(), 12));
+    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, Theme::NodeScore::foreground(), 12));
     stop->setToolTip(NodeScoreTexts::stopTestHelp());
     stop->setAutoDefault(false);
     connect(stop, &QPushButton::clicked, this, &NodeScoreView::stopRun);
@@ -198,18 +199,18 @@ QWidget *NodeScoreView::buildMiddle() {
     header->addWidget(dot_);
     shownName_ = new QLabel;
     shownName_->setObjectName(u"shownName"_s);
-    shownName_->setFont(NodeScoreStyle::font(19, QFont::DemiBold));
+    shownName_->setFont(Theme::systemFont(19, QFont::DemiBold));
     header->addWidget(shownName_, 1);
     auto *details = new HelpButton;
     details->setObjectName(u"showDetails"_s);
     details->setFlat(true);
     details->setText(NodeScoreTexts::showDetails());
-    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, NodeScoreStyle::blue(), 14));
+    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, Theme::NodeScore::blue(), 14));
     details->setToolTip(NodeScoreTexts::showDetailsHelp());
     details->setAutoDefault(false);
     QPalette link = details->palette();
-    link.setColor(QPalette::Active, QPalette::ButtonText, NodeScoreStyle::blue());
-    link.setColor(QPalette::Inactive, QPalette::ButtonText, NodeScoreStyle::blue());
+    link.setColor(QPalette::Active, QPalette::ButtonText, Theme::NodeScore::blue());
+    link.setColor(QPalette::Inactive, QPalette::ButtonText, Theme::NodeScore::blue());
     details->setPalette(link);
     connect(details, &QPushButton::clicked, this, &NodeScoreView::showDetails);
     detailsButton_ = details;
@@ -249,7 +250,7 @@ QWidget *NodeScoreView::buildRankingHeader() {
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(22, 16, 22, 16);
     auto *title = new QLabel(NodeScoreTexts::rankingTitle());
-    title->setFont(NodeScoreStyle::font(20, QFont::DemiBold));
+    title->setFont(Theme::systemFont(20, QFont::DemiBold));
     layout->addWidget(title);
     layout->addStretch(1);
 
@@ -292,8 +293,8 @@ void NodeScoreView::refresh() {
     progress_->setVisible(running);
     progress_->setValue(static_cast<int>(std::lround(std::clamp(model_.progress(), 0.0, 1.0) * 1000)));
 
-    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? NodeScoreStyle::orange()
-                                                                                 : NodeScoreStyle::green());
+    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange()
+                                                                                 : Theme::NodeScore::green());
     shownName_->setText(Texts::shownName(result));
     status_->setText(Texts::statusLine(running, model_.status(), result));
 

@@ -5,6 +5,7 @@
 #include "BrindleUI/Formatters/UpdateTimeFormatter.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/ToolbarButton.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     updatedLabel_ = new QLabel(this);
     updatedLabel_->setObjectName(QStringLiteral("updatedLabel"));
     updatedLabel_->setTextFormat(Qt::PlainText);
-    updatedLabel_->setFont(PanelTheme::font(11));
+    updatedLabel_->setFont(Theme::font(11));
     updatedLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = updatedLabel_->palette();
     palette.setColor(QPalette::WindowText, theme_.tertiaryText());

@@ -1,6 +1,7 @@
 #include "BrindleUI/Panel/QuotaRowView.h"
 
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 
 #include <QFontMetricsF>
@@ -14,8 +15,8 @@ constexpr qreal smallTextSize = 11;
 constexpr int resetLineSpacing = 5;
 constexpr int infoSymbolSize = 13;
 
-QFont percentFont(int size) { return PanelTheme::font(size, QFont::DemiBold); }
-QFont smallFont() { return PanelTheme::font(smallTextSize); }
+QFont percentFont(int size) { return Theme::font(size, QFont::DemiBold); }
+QFont smallFont() { return Theme::font(smallTextSize); }
 int lineHeight(const QFont &font) { return int(std::ceil(QFontMetricsF(font).height())); }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "BrindleUI/Panel/QuotaRowTexts.h"
 #include "BrindleUI/Panel/QuotaRowView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/SegmentedControl.h"
 
@@ -30,7 +31,7 @@ public:
     }
     const QString &text() const { return text_; }
     QSize sizeHint() const override {
-        const QFontMetricsF metrics(PanelTheme::font(11));
+        const QFontMetricsF metrics(Theme::font(11));
         return {int(std::ceil(metrics.horizontalAdvance(text_))) + 14, int(std::ceil(metrics.height())) + 6};
     }
 
@@ -43,7 +44,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.setFont(PanelTheme::font(11));
+        painter.setFont(Theme::font(11));
         painter.setPen(theme_.secondaryText());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
     }
@@ -61,7 +62,7 @@ QLabel *makeLabel(const QString &name, qreal size, const QColor &color, int topP
     // Status texts can carry what a tool printed: never rich text.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(PanelTheme::font(size));
+    label->setFont(Theme::font(size));
     label->setContentsMargins(0, topPadding, 0, 0);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -89,7 +90,7 @@ QuotaSection::QuotaSection(StatusPanelModel &model, AppText text, PanelTheme the
     auto *title = new QLabel(StatusPanelTexts::quotaTitle(text_.language), this);
     title->setObjectName(QStringLiteral("quotaTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(PanelTheme::font(13, QFont::DemiBold));
+    title->setFont(Theme::font(13, QFont::DemiBold));
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, theme_.primaryText());
     title->setPalette(palette);

@@ -1,5 +1,7 @@
 #include "BrindleUI/Rendering/OffscreenRender.h"
+#include "BrindleUI/Rendering/UiLog.h"
 
+#include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
@@ -18,6 +20,11 @@ QImage render(QWidget &widget, qreal devicePixelRatio) {
     return image;
 }
 
-bool writePng(const QImage &image, const QString &path) { return image.save(path, "PNG"); }
+bool writePng(const QImage &image, const QString &path) {
+    QImageWriter writer(path, "png");
+    if (writer.write(image)) return true;
+    qCWarning(uiLog) << "Could not write the picture" << path << "-" << writer.errorString();
+    return false;
+}
 
 } // namespace OffscreenRender

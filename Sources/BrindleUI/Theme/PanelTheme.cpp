@@ -3,15 +3,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QFont PanelTheme::font(qreal size, QFont::Weight weight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 PanelTheme PanelTheme::fromApplicationPalette() {
     return PanelTheme{QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5};
 }

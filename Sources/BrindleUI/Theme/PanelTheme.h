@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 
-// The look the panels share: fonts pinned to Noto (with its CJK face for Chinese, so a picture is
-// the same on every desktop), the panel's colours in its light and dark forms, and the few
-// metrics more than one view uses. Sizes are in device-independent pixels.
+// The look the panels and the island share: the panel's colours in its light and dark forms and the
+// few metrics more than one view uses (their fonts are `Theme::font`). Sizes are in
+// device-independent pixels.
 struct PanelTheme {
     bool dark = true;
 
@@ -16,10 +15,6 @@ struct PanelTheme {
     // The sections' common header row.
     static constexpr int sectionHeaderSpacing = 7;
     static constexpr int sectionHorizontalPadding = 16;
-
-    // The interface font at `size`. Noto Sans draws its digits at one width, so numbers that tick
-    // keep their place without a feature switch.
-    static QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 
     // The dark form when the application palette's window colour is dark.
     static PanelTheme fromApplicationPalette();

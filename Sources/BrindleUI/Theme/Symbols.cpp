@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTransform>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -342,6 +343,19 @@ bool drawListSymbol(QPainter &painter, Symbol symbol, QRectF box, qreal size, co
     }
 }
 
+// A shield on the 18-unit grid, symmetric about x = 9: its point at `top`, its shoulders at
+// `shoulder`, `halfWidth` out, its sides curving in through `hip` to its point at `bottom`.
+QPainterPath shield(qreal top, qreal shoulder, qreal halfWidth, qreal hip, qreal bottom) {
+    const qreal left = 9 - halfWidth, right = 9 + halfWidth;
+    QPainterPath path;
+    path.moveTo(9, top);
+    path.lineTo(right, shoulder);
+    path.cubicTo(right, 11, right - 3, hip, 9, bottom);
+    path.cubicTo(left + 3, hip, left, 11, left, shoulder);
+    path.closeSubpath();
+    return path;
+}
+
 // The line drawings of the settings window, the guide and the rule editors, on an 18-unit grid
 // the painter has already been scaled to.
 void drawLineSymbol(QPainter &p, Symbol symbol, const QColor &color) {
@@ -356,6 +370,17 @@ void drawLineSymbol(QPainter &p, Symbol symbol, const QColor &color) {
         p.drawRoundedRect(QRectF(2, 3, 14, 9.5), 1.5, 1.5);
         p.drawLine(QPointF(9, 12.5), QPointF(9, 15));
         p.drawLine(QPointF(6, 15.5), QPointF(12, 15.5));
+        break;
+    case Symbol::arrowClockwiseLine:
+        p.drawArc(QRectF(3, 3, 12, 12), 60 * 16, 300 * 16);
+        p.drawLine(QPointF(12, 2.5), QPointF(12.2, 5.6));
+        p.drawLine(QPointF(12.2, 5.6), QPointF(9.2, 6));
+        break;
+    case Symbol::calendarLine:
+        p.drawRoundedRect(QRectF(2.5, 3.5, 13, 12), 2, 2);
+        p.drawLine(QPointF(2.5, 7), QPointF(15.5, 7));
+        p.drawLine(QPointF(6, 2), QPointF(6, 4.5));
+        p.drawLine(QPointF(12, 2), QPointF(12, 4.5));
         break;
     case Symbol::bell: {
         QPainterPath bell;
@@ -419,28 +444,33 @@ void drawLineSymbol(QPainter &p, Symbol symbol, const QColor &color) {
         for (qreal x : {5.2, 7.6, 10.0, 12.4})
             p.drawLine(QPointF(x, 8.5), QPointF(x, x == 5.2 || x == 12.4 ? 4.5 : 2.5));
         break;
-    case Symbol::handRaisedFill:
-        p.setBrush(color);
-        p.drawRoundedRect(QRectF(4.5, 7, 9, 9), 3, 3);
-        for (qreal x : {5.5, 8.0, 10.5})
-            p.drawRoundedRect(QRectF(x, 2.5, 2, 6), 1, 1);
+    case Symbol::handRaisedFill: {
+        // A raised open hand: four fingers of uneven length apart from each other, the thumb out to
+        // the side, all on a rounded palm.
+        QPainterPath hand;
+        hand.setFillRule(Qt::WindingFill);
+        hand.addRoundedRect(QRectF(5, 8.5, 9, 8), 3.5, 3.5);
+        const std::array<std::pair<qreal, qreal>, 4> fingers{{{5.0, 4.0}, {7.4, 2.2}, {9.8, 2.8}, {12.2, 4.6}}};
+        for (const auto &[x, top] : fingers)
+            hand.addRoundedRect(QRectF(x, top, 1.8, 11 - top), 0.9, 0.9);
+        QPainterPath thumb;
+        thumb.addRoundedRect(QRectF(-0.9, -4.8, 1.8, 6.2), 0.9, 0.9);
+        hand.addPath(QTransform().translate(5.6, 12.2).rotate(-38).map(thumb));
+        p.setPen(Qt::NoPen);
+        p.fillPath(hand.simplified(), color);
         break;
-    case Symbol::checkmarkShield:
+    }
+    case Symbol::checkmarkShield: {
+        p.drawPath(shield(2, 4.5, 6, 14.5, 16));
+        p.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(8.5, 11), QPointF(12, 7)}));
+        break;
+    }
     case Symbol::lockShield: {
-        QPainterPath shield;
-        shield.moveTo(9, 2);
-        shield.lineTo(15, 4.5);
-        shield.cubicTo(15, 11, 12, 14.5, 9, 16);
-        shield.cubicTo(6, 14.5, 3, 11, 3, 4.5);
-        shield.closeSubpath();
-        p.drawPath(shield);
-        if (symbol == Symbol::checkmarkShield) {
-            p.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(8.5, 11), QPointF(12, 7)}));
-        } else {
-            p.setPen(roundPen(color, 1.2));
-            p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
-            p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);
-        }
+        // A larger shield than the checkmark's, to hold the padlock.
+        p.drawPath(shield(1.5, 4, 6.5, 14.8, 16.5));
+        p.setPen(roundPen(color, 1.2));
+        p.drawRoundedRect(QRectF(6.5, 8.5, 5, 4), 0.8, 0.8);
+        p.drawArc(QRectF(7.2, 6, 3.6, 5), 0, 180 * 16);
         break;
     }
     case Symbol::power:
@@ -517,6 +547,61 @@ void draw(QPainter &painter, Symbol symbol, QRectF box, qreal size, const QColor
         drawLineSymbol(painter, symbol, color);
     }
     painter.restore();
+}
+
+QPixmap pixmap(Symbol symbol, const QColor &color, int size) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const bool lineDrawing = int(symbol) >= int(Symbol::sidebarLeft);
+    draw(painter, symbol, QRectF(0, 0, size, size), lineDrawing ? size : size * 0.85, color);
+    painter.end();
+    return pixmap;
+}
+
+std::optional<Symbol> named(QStringView name) {
+    static const std::array<std::pair<QStringView, Symbol>, 31> names{{
+        {u"gearshape", Symbol::gear},
+        {u"network", Symbol::network},
+        {u"info.circle", Symbol::infoCircle},
+        {u"moon", Symbol::moonZzz},
+        {u"sidebar.left", Symbol::sidebarLeft},
+        {u"display", Symbol::display},
+        {u"arrow.clockwise", Symbol::arrowClockwiseLine},
+        {u"calendar", Symbol::calendarLine},
+        {u"bell", Symbol::bell},
+        {u"chart.pie", Symbol::chartPie},
+        {u"computermouse", Symbol::computerMouse},
+        {u"keyboard", Symbol::keyboard},
+        {u"hand.draw", Symbol::handDraw},
+        {u"paintbrush", Symbol::paintbrush},
+        {u"person.crop.circle", Symbol::personCropCircle},
+        {u"circle.lefthalf.filled", Symbol::circleLeftHalfFilled},
+        {u"arrow.left.arrow.right", Symbol::arrowLeftArrowRight},
+        {u"hand.raised", Symbol::handRaised},
+        {u"hand.raised.fill", Symbol::handRaisedFill},
+        {u"checkmark.shield", Symbol::checkmarkShield},
+        {u"lock.shield", Symbol::lockShield},
+        {u"power", Symbol::power},
+        {u"chevron.left", Symbol::chevronLeft},
+        {u"clock", Symbol::clock},
+        {u"checkmark.circle.fill", Symbol::checkmarkCircleFill},
+        {u"plus", Symbol::plus},
+        {u"minus", Symbol::minus},
+        {u"macwindow.on.rectangle", Symbol::windowOnRectangle},
+        {u"viewfinder", Symbol::viewfinder},
+        {u"record.circle", Symbol::recordCircle},
+        {u"rectangle.3.group", Symbol::rectangleThreeGroup},
+    }};
+    for (const auto &[key, symbol] : names)
+        if (key == name) return symbol;
+    return std::nullopt;
+}
+
+QPixmap pixmap(QStringView name, const QColor &color, int size) {
+    const std::optional<Symbol> symbol = named(name);
+    return symbol ? pixmap(*symbol, color, size) : QPixmap();
 }
 
 void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase) {

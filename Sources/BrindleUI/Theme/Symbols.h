@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QPen>
+#include <QPixmap>
 #include <QRectF>
+#include <QStringView>
+#include <optional>
 
 class QPainter;
 
@@ -38,9 +41,12 @@ enum class Symbol {
     calendar,
     moon,
     // The settings window, the first-run guide and the rule editors: line drawings on an
-    // 18-unit grid with a 1.5-unit line.
+    // 18-unit grid with a 1.5-unit line. They stay last: `pixmap` tells them from the filled
+    // symbols above by their place.
     sidebarLeft,
     display,
+    arrowClockwiseLine,
+    calendarLine,
     bell,
     chartPie,
     computerMouse,
@@ -71,6 +77,15 @@ namespace Symbols {
 QPen roundPen(const QColor &color, qreal width);
 // `size` is the symbol's nominal point size; it is drawn centred in `box`.
 void draw(QPainter &painter, Symbol symbol, QRectF box, qreal size, const QColor &color);
+// The symbol alone on a transparent `size`-point square at twice the density, for icons and
+// labels. Filled symbols take 85 % of the square, so that they weigh what the line drawings
+// beside them weigh.
+QPixmap pixmap(Symbol symbol, const QColor &color, int size);
+// The symbol the settings pages, the guide's texts and the action picker name ("gearshape",
+// "hand.draw"...); nothing for a name not drawn.
+std::optional<Symbol> named(QStringView name);
+// `pixmap` of the symbol `name` names; a null pixmap for a name not drawn.
+QPixmap pixmap(QStringView name, const QColor &color, int size);
 // A small indeterminate progress indicator, its spokes turned by `phase` (0...11).
 void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase);
 } // namespace Symbols

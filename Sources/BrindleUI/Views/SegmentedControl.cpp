@@ -1,4 +1,5 @@
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -24,7 +25,7 @@ void SegmentedControl::setSelectedIndex(int index) {
 }
 
 int SegmentedControl::segmentWidth(int index) const {
-    const QFontMetricsF metrics(PanelTheme::font(fontSize, QFont::Medium));
+    const QFontMetricsF metrics(Theme::font(fontSize, QFont::Medium));
     return int(std::ceil(metrics.horizontalAdvance(titles_.at(index)))) + 2 * segmentPadding;
 }
 
@@ -56,7 +57,7 @@ void SegmentedControl::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    painter.setFont(PanelTheme::font(fontSize, QFont::Medium));
+    painter.setFont(Theme::font(fontSize, QFont::Medium));
     for (int i = 0; i < titles_.size(); ++i) {
         const QRectF segment = segmentRect(i);
         if (i == selected_) {

@@ -1,13 +1,14 @@
 #include "Platform/Input/KeyboardPipeline.h"
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 #include "Platform/Input/EvdevKeyTable.h"
 
 #include <algorithm>
 
 namespace {
-bool isModifierMacKey(std::uint16_t mac) { return mac >= 54 && mac <= 63; }
+bool isModifierMacKey(std::uint16_t mac) { return mac >= MacKeyCode::rightCommand && mac <= MacKeyCode::function; }
 
 struct ChordModifier {
     std::uint64_t flag;
@@ -45,7 +46,7 @@ std::uint64_t KeyboardPipeline::flagsOf(const std::set<std::uint16_t> &heldEvdev
     std::uint64_t flags = capsLock ? TapKeyEvent::capsLockFlag : 0;
     for (const std::uint16_t key : heldEvdevKeys) {
         const auto mac = EvdevKeyTable::macKeyCode(key);
-        if (!mac || *mac == 57) continue;
+        if (!mac || *mac == MacKeyCode::capsLock) continue;
         if (const auto flag = ModifierTapGesture::modifierFlag(*mac)) flags |= *flag;
     }
     return flags;
@@ -186,13 +187,14 @@ void KeyboardPipeline::handleFrame(const std::vector<input_event> &frame, double
         }
         TapKeyEvent tapEvent;
         tapEvent.keyCode = *mac;
-        const bool isChordModifier = isModifierMacKey(*mac) && *mac != 57 && *mac != 63;
+        const bool isChordModifier =
+            isModifierMacKey(*mac) && *mac != MacKeyCode::capsLock && *mac != MacKeyCode::function;
         if (isModifierMacKey(*mac)) {
             if (event.value == 2) { // modifiers do not repeat for the tap
                 if (!isChordModifier || mappedHeld_.empty()) passing.push_back(event);
                 continue;
             }
-            if (*mac == 57) {
+            if (*mac == MacKeyCode::capsLock) {
                 if (event.value == 1) capsLock_ = !capsLock_;
             } else if (event.value == 1) {
                 physicalHeld_.insert(event.code);

@@ -1,5 +1,7 @@
 #include "Platform/Input/PointerPipeline.h"
 
+#include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "Platform/Input/EvdevKeyTable.h"
 
 #include <algorithm>
@@ -44,10 +46,10 @@ void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now
         int value = timed.event.type == TapKeyEvent::Type::keyUp ? 0 : 1;
         if (timed.event.type == TapKeyEvent::Type::flagsChanged) {
             // A chord modifier goes down while its flag is in the word and up when it leaves.
-            value = timed.event.flags & (timed.event.keyCode == 59   ? 0x40000
-                                         : timed.event.keyCode == 58 ? 0x80000
-                                         : timed.event.keyCode == 56 ? 0x20000
-                                                                     : 0x100000)
+            value = timed.event.flags & (timed.event.keyCode == MacKeyCode::control  ? KeyboardShortcut::controlFlag
+                                         : timed.event.keyCode == MacKeyCode::option ? KeyboardShortcut::optionFlag
+                                         : timed.event.keyCode == MacKeyCode::shift  ? KeyboardShortcut::shiftFlag
+                                                                                     : KeyboardShortcut::commandFlag)
                         ? 1
                         : 0;
         }

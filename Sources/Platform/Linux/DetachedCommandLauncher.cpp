@@ -1,6 +1,7 @@
 #include "Platform/Linux/DetachedCommandLauncher.h"
 
 #include "Platform/Linux/X11WindowMinimizer.h"
+#include "Platform/PlatformLog.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -26,7 +27,9 @@ bool startDetached(const QString &path, const QStringList &arguments) {
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    if (process.startDetached()) return true;
+    qCWarning(platformLog) << "Could not start" << path << "-" << process.errorString();
+    return false;
 }
 
 // Whether this Spectacle records: its options list "--record" from version 24.02 on. Asked once
@@ -96,6 +99,7 @@ void DetachedCommandLauncher::launch(const SystemActionCommand &command, std::fu
     const ProgramCall program = std::get<ProgramCall>(command);
     QThreadPool::globalInstance()->start([program, folders, failed] {
         const QString path = QStandardPaths::findExecutable(program.program, folders);
+        if (path.isEmpty()) qCWarning(platformLog) << program.program << "is not installed";
         if (path.isEmpty() || !startDetached(path, program.arguments)) failOnMainThread(failed);
     });
 }
@@ -107,10 +111,13 @@ void DetachedCommandLauncher::call(const SessionBusCall &call, std::function<voi
     message.setAutoStartService(call.service == u"org.gnome.Shell.Screencast"); // a service started on demand
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), context_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context_.get(),
-                     [watcher, replied = std::move(replied), failed = std::move(failed)] {
+                     [watcher, method = call.service + u'.' + call.method, replied = std::move(replied),
+                      failed = std::move(failed)] {
                          watcher->deleteLater();
                          const QDBusMessage reply = watcher->reply();
                          if (reply.type() != QDBusMessage::ReplyMessage) {
+                             qCWarning(platformLog)
+                                 << "D-Bus" << method << "failed:" << reply.errorName() << reply.errorMessage();
                              if (failed) failed();
                              return;
                          }

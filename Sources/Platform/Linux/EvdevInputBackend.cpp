@@ -1,11 +1,13 @@
 #include "Platform/Linux/EvdevInputBackend.h"
 
 #include "Platform/Input/DescriptorInputDevice.h"
+#include "Platform/PlatformLog.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
@@ -95,8 +97,11 @@ std::unique_ptr<InputEmitter> EvdevInputBackend::makeEmitter() {
     libevdev_enable_event_code(description, EV_MSC, MSC_SCAN, nullptr);
 
     const int fd = ::open(uinputPath_.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) qCWarning(platformLog) << "Could not open" << uinputPath_ << "-" << std::strerror(errno);
     libevdev_uinput *device = nullptr;
-    if (fd < 0 || libevdev_uinput_create_from_device(description, fd, &device) != 0) {
+    const int created = fd < 0 ? 0 : libevdev_uinput_create_from_device(description, fd, &device);
+    if (created != 0) qCWarning(platformLog) << "Could not make the input device -" << std::strerror(-created);
+    if (fd < 0 || created != 0) {
         if (fd >= 0) ::close(fd);
         libevdev_free(description);
         return nullptr;

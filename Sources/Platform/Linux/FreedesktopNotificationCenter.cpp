@@ -1,4 +1,5 @@
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
+#include "Platform/PlatformLog.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -138,7 +139,11 @@ void FreedesktopNotificationCenter::notify(Post post) {
              completion = std::move(post.completion)](QDBusPendingCallWatcher *w) {
                 w->deleteLater();
                 const QDBusPendingReply<uint> reply = *w;
-                if (!reply.isError()) remember(reply.value(), identifier, link);
+                if (reply.isError())
+                    qCWarning(platformLog)
+                        << "The notification could not be shown:" << reply.error().name() << reply.error().message();
+                else
+                    remember(reply.value(), identifier, link);
                 if (completion) completion(!reply.isError());
                 sent(identifier);
             });

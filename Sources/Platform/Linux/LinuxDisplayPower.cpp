@@ -1,4 +1,5 @@
 #include "Platform/Linux/LinuxDisplayPower.h"
+#include "Platform/PlatformLog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -56,15 +57,18 @@ void LinuxDisplayPower::callBus(const QString &service, const QString &path, con
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     auto *watcher = new QDBusPendingCallWatcher(sessionBus_.asyncCall(call, busTimeoutMilliseconds), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done, needsTrueReply](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            done(false); // absent service, refused or unsupported
-            return;
-        }
-        done(!needsTrueReply || (!reply.arguments().isEmpty() && reply.arguments().first().toBool()));
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [done, needsTrueReply, service, method](QDBusPendingCallWatcher *w) {
+                w->deleteLater();
+                const QDBusMessage reply = w->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage) {
+                    qCWarning(platformLog)
+                        << "D-Bus" << service << method << "failed:" << reply.errorName() << reply.errorMessage();
+                    done(false); // absent service, refused or unsupported
+                    return;
+                }
+                done(!needsTrueReply || (!reply.arguments().isEmpty() && reply.arguments().first().toBool()));
+            });
 }
 
 void LinuxDisplayPower::mutterPowerSave(std::function<void(bool)> done) {

@@ -1,4 +1,5 @@
 #include "Platform/Linux/LogindIdleInhibitor.h"
+#include "Platform/PlatformLog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -25,6 +26,9 @@ void LogindIdleInhibitor::acquire(std::function<void(bool held)> done) {
         w->deleteLater();
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
         int lock = -1;
+        if (reply.isError())
+            qCWarning(platformLog) << "logind refused the idle lock:" << reply.error().name()
+                                   << reply.error().message();
         if (!reply.isError() && reply.value().isValid())
             lock = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
         if (request != request_) {

@@ -1,6 +1,7 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputKernel.h"
@@ -84,12 +85,12 @@ protected:
 
     void SetUp() override {
         KeyMappingRuleStore::save(
-            {{QUuid::createUuid(), KeyMappingTrigger::shortcut({38, command}), KeyMappingShortcut{48, control},
-              QString(), true}, // Super-J → Control-Tab
-             {QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2),
-              KeyMappingShortcut{8, control | command}, QString(), true}, // double Super → Control-Super-C
-             {QUuid::createUuid(), KeyMappingTrigger::shortcut({96, 0}), KeyMappingShortcut{0xFFFF, 0}, QString(),
-              true}}, // F5 → Mission Control
+            {{QUuid::createUuid(), KeyMappingTrigger::shortcut({MacKeyCode::j, command}),
+              KeyMappingShortcut{MacKeyCode::tab, control}, QString(), true}, // Super-J → Control-Tab
+             {QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+              KeyMappingShortcut{MacKeyCode::c, control | command}, QString(), true}, // double Super → Control-Super-C
+             {QUuid::createUuid(), KeyMappingTrigger::shortcut({MacKeyCode::f5, 0}), KeyMappingShortcut{0xFFFF, 0},
+              QString(), true}}, // F5 → Mission Control
             defaults);
         defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
         defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), true);

@@ -1,8 +1,8 @@
 #include "BrindleApp/Onboarding/GuideControls.h"
-#include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
@@ -101,8 +101,8 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     EXPECT_FALSE(find(QStringLiteral("onboarding.skip"))->isVisible());
     EXPECT_TRUE(window().view().showsIcon());
     auto *dots = find<GuideStepDots>(QStringLiteral("onboarding.dots"));
-    EXPECT_TRUE(near(colourAt(image, dots, QRect(0, 2, 5, 5)), GuideStyle::text()));
-    EXPECT_TRUE(near(colourAt(image, dots, QRect(12, 2, 5, 5)), GuideStyle::border()));
+    EXPECT_TRUE(near(colourAt(image, dots, QRect(0, 2, 5, 5)), Theme::Guide::text()));
+    EXPECT_TRUE(near(colourAt(image, dots, QRect(12, 2, 5, 5)), Theme::Guide::border()));
 
     goTo(Step::preferences);
     image = picture();
@@ -116,9 +116,9 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     image = picture();
     expectPicture(image, QStringLiteral("trial.png"));
     // The status colour is the rule's: green when ready, amber when waiting.
-    const std::pair<Feature, QColor> tones[] = {{Feature::scrollReversal, GuideStyle::green()},
-                                                {Feature::rightClickGesture, GuideStyle::amber()},
-                                                {Feature::keyMapping, GuideStyle::amber()}};
+    const std::pair<Feature, QColor> tones[] = {{Feature::scrollReversal, Theme::Guide::green()},
+                                                {Feature::rightClickGesture, Theme::Guide::amber()},
+                                                {Feature::keyMapping, Theme::Guide::amber()}};
     for (const auto &[feature, colour] : tones) {
         SCOPED_TRACE(OnboardingTools::caseName(feature).toStdString());
         GuideStatusLabel *label = status(QStringLiteral("trial"), feature);
@@ -142,7 +142,7 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     expectPicture(image, QStringLiteral("finish.png"));
     EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbolName"), "checkmark.circle.fill");
     QWidget *symbol = find(QStringLiteral("onboarding.finish.symbol"));
-    EXPECT_TRUE(near(colourAt(image, symbol, QRect(9, 9, 6, 6)), GuideStyle::green()))
+    EXPECT_TRUE(near(colourAt(image, symbol, QRect(9, 9, 6, 6)), Theme::Guide::green()))
         << "two selected and one running: the green check";
     EXPECT_EQ(text(QStringLiteral("onboarding.finish.title")), "习惯设好了，日常不用再管");
 }
@@ -167,7 +167,7 @@ TEST_F(OnboardingViewTests, WithNothingSwitchedOnTheTrialIsEmptyAndTheFinishWait
     EXPECT_EQ(text(QStringLiteral("onboarding.finish.title")), "随时可以回来继续设置");
     for (Feature feature : OnboardingTools::allCases) {
         EXPECT_EQ(status(QStringLiteral("finish"), feature)->text(), "未启用");
-        EXPECT_EQ(status(QStringLiteral("finish"), feature)->color(), GuideStyle::quiet());
+        EXPECT_EQ(status(QStringLiteral("finish"), feature)->color(), Theme::Guide::quiet());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ReferenceImage.h"
@@ -38,7 +39,7 @@ public:
     QList<ApplicationPickerEntry> entries;
 };
 
-MouseGestureRule rule(QList<MouseGestureDirection> gesture, std::uint16_t keyCode = 8,
+MouseGestureRule rule(QList<MouseGestureDirection> gesture, std::uint16_t keyCode = MacKeyCode::c,
                       std::uint64_t flags = KeyboardShortcut::commandFlag, QString filter = QStringLiteral("*")) {
     MouseGestureRule made;
     made.id = QUuid::createUuid();
@@ -159,7 +160,8 @@ TEST_F(GestureEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
     // The longest names an action cell and a filter can show.
     store({rule({MouseGestureDirection::up, MouseGestureDirection::left}, 0xFFFC, 0),
            rule({MouseGestureDirection::down}, 0xFFFF, 0, QStringLiteral("firefox|code")),
-           rule({MouseGestureDirection::right}, 17, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag)});
+           rule({MouseGestureDirection::right}, MacKeyCode::t,
+                KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag)});
     for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
         SCOPED_TRACE(int(language));
         open(language);
@@ -208,7 +210,7 @@ TEST_F(GestureEditorTests, AddingAndRemovingRulesStoresEachChangeAtOnce) {
     const MouseGestureRule added = stored()[1];
     EXPECT_EQ(added.gesture, QList{MouseGestureDirection::down});
     EXPECT_EQ(added.appFilter, "*");
-    EXPECT_EQ(added.keyCode, 0);
+    EXPECT_EQ(added.keyCode, 0); // the record's default
     EXPECT_EQ(added.modifierFlags, 0u);
     EXPECT_TRUE(added.isEnabled);
     EXPECT_FALSE(added.firesImmediately);
@@ -285,7 +287,7 @@ TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     press(Qt::Key_K, 37, Qt::NoModifier);
     press(Qt::Key_Control, 29, Qt::ControlModifier);
     EXPECT_EQ(editor->recordingRow(), 0) << "a bare key or a modifier alone goes on recording";
-    EXPECT_EQ(stored()[0].keyCode, 8);
+    EXPECT_EQ(stored()[0].keyCode, MacKeyCode::c);
     press(Qt::Key_Escape, 1, Qt::NoModifier);
     EXPECT_FALSE(editor->recordingRow());
     EXPECT_EQ(actionButton(0)->accessibleName(), "Super+C");
@@ -297,7 +299,7 @@ TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     EXPECT_EQ(actionButton(0)->accessibleName(), "Super+C");
     press(Qt::Key_K, 37, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_FALSE(editor->recordingRow());
-    EXPECT_EQ(stored()[1].keyCode, 40);
+    EXPECT_EQ(stored()[1].keyCode, MacKeyCode::k);
     EXPECT_EQ(stored()[1].modifierFlags, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag);
     EXPECT_EQ(actionButton(1)->accessibleName(), "Shift+Super+K");
 
@@ -309,7 +311,7 @@ TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     editor->windowDeactivated();
     EXPECT_FALSE(editor->recordingRow());
     press(Qt::Key_J, 36, Qt::ControlModifier);
-    EXPECT_EQ(stored()[0].keyCode, 8);
+    EXPECT_EQ(stored()[0].keyCode, MacKeyCode::c);
 }
 
 TEST_F(GestureEditorTests, ThePickerSetsASystemActionOrChord) {

@@ -1,5 +1,6 @@
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "ReferenceImage.h"
 
@@ -65,7 +66,7 @@ TEST(SystemActionPickerTests, TheKeyListHoldsEveryNamedKeyButTheModifiersFnExcep
     ASSERT_EQ(codes.size(), 76); // with Insert, Delete, Home, End, Page Up and Page Down
     EXPECT_EQ(KeyboardShortcut::displayString(codes.first(), 0), "A");
     EXPECT_EQ(KeyboardShortcut::displayString(codes.last(), 0), "↑");
-    EXPECT_TRUE(codes.contains(63));
+    EXPECT_TRUE(codes.contains(MacKeyCode::function));
     for (std::uint16_t modifier = 54; modifier <= 62; ++modifier)
         EXPECT_FALSE(codes.contains(modifier)) << modifier;
     EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
@@ -86,7 +87,7 @@ TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
         QString detail;
     };
     const Case cases[] = {
-        {"no target yet", {0, 0}, {}, "A", {}, "当前选择：A", "保存后通过已配置的快捷操作触发"},
+        {"no target yet", {}, {}, "A", {}, "当前选择：A", "保存后通过已配置的快捷操作触发"},
         {"a system action",
          {0xFFFC, 0},
          {"captureSelection"},
@@ -95,7 +96,7 @@ TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
          "当前选择：选区截图并复制",
          "选取后复制到剪贴板"},
         {"a chord",
-         {8, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag},
+         {MacKeyCode::c, KeyboardShortcut::commandFlag | KeyboardShortcut::shiftFlag},
          {},
          "C",
          {"Shift", "Command"},
@@ -122,9 +123,9 @@ TEST(SystemActionPickerTests, OpeningShowsTheGivenChoice) {
 }
 
 TEST(SystemActionPickerTests, ChoosingFnClearsAndDisablesTheModifiers) {
-    PickerRun run({8, KeyboardShortcut::controlFlag | KeyboardShortcut::shiftFlag});
+    PickerRun run({MacKeyCode::c, KeyboardShortcut::controlFlag | KeyboardShortcut::shiftFlag});
     run.chooseKey(QStringLiteral("Fn"));
-    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{63, 0}));
+    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{MacKeyCode::function, 0}));
     EXPECT_TRUE(run.checkedModifiers().isEmpty());
     for (const char *title : {"Control", "Option", "Shift", "Command"})
         EXPECT_FALSE(run.modifier(title)->isEnabled()) << title;
@@ -132,7 +133,7 @@ TEST(SystemActionPickerTests, ChoosingFnClearsAndDisablesTheModifiers) {
 
     // Another key brings the boxes back.
     run.chooseKey(QStringLiteral("B"));
-    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{11, 0}));
+    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{MacKeyCode::b, 0}));
     EXPECT_TRUE(run.modifier("Control")->isEnabled());
 }
 
@@ -141,7 +142,7 @@ TEST(SystemActionPickerTests, TickingAModifierLeavesTheTileForThePopupsKey) {
     EXPECT_EQ(run.selectedTiles(), QStringList{"missionControl"});
     QTest::mouseClick(run.modifier("Option"), Qt::LeftButton, {}, QPoint(8, 14));
     EXPECT_TRUE(run.selectedTiles().isEmpty());
-    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{0, KeyboardShortcut::optionFlag}));
+    EXPECT_EQ(run.picker->selection(), (KeyMappingShortcut{MacKeyCode::a, KeyboardShortcut::optionFlag}));
     EXPECT_EQ(run.summary(), "当前选择：Alt+A");
 
     // And a tile click takes the action with no flags.
@@ -158,7 +159,7 @@ TEST(SystemActionPickerTests, ReturnSavesTheShownChoiceAndEscapeCancels) {
     run.picker->show();
     QTest::keyClick(run.modifier("Command"), Qt::Key_Return);
     ASSERT_TRUE(run.saved);
-    EXPECT_EQ(*run.saved, (KeyMappingShortcut{40, KeyboardShortcut::commandFlag}));
+    EXPECT_EQ(*run.saved, (KeyMappingShortcut{MacKeyCode::k, KeyboardShortcut::commandFlag}));
     EXPECT_EQ(run.cancels, 0);
 
     QTest::keyClick(run.picker.get(), Qt::Key_Escape);

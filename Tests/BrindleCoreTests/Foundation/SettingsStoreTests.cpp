@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -169,4 +170,49 @@ TEST(SettingsStoreTests, AFailedWriteIsToldOnceAndItsChangeCanBeForgotten) {
     blocker.close();
     store.setValue(QStringLiteral("kept"), true);
     EXPECT_TRUE(store.takeWriteFailure().has_value());
+}
+
+namespace {
+QStringList *caughtMessages = nullptr;
+void catchMessage(QtMsgType, const QMessageLogContext &context, const QString &message) {
+    // Only ours: Qt may have its own say about the blocked folder.
+    const QString category = QString::fromUtf8(context.category);
+    if (caughtMessages && category.startsWith(QStringLiteral("brindle.")))
+        caughtMessages->append(category + u' ' + message);
+}
+} // namespace
+
+TEST(SettingsStoreTests, AFailedWriteIsLoggedOnceWithItsReasonOnlyWhenTheLogIsOn) {
+    QStringList caught;
+    caughtMessages = &caught;
+    const QtMessageHandler previous = qInstallMessageHandler(catchMessage);
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("brindle"));
+    const QString path = folder + QStringLiteral("/suite.json");
+    JsonFileSettingsStore store(path);
+    const auto block = [&folder] {
+        QFile blocker(folder);
+        return QDir(folder).removeRecursively() && blocker.open(QIODevice::WriteOnly);
+    };
+
+    ASSERT_TRUE(block());
+    store.setValue(QStringLiteral("key"), true);
+    EXPECT_TRUE(caught.isEmpty()) << "quiet by default: " << caught.join(u'\n').toStdString();
+
+    ASSERT_TRUE(QFile::remove(folder));
+    store.setValue(QStringLiteral("key"), false); // works, so the next failure is a new one
+    QLoggingCategory::setFilterRules(QStringLiteral("brindle.core.warning=true"));
+    ASSERT_TRUE(block());
+    store.setValue(QStringLiteral("key"), true);
+    store.setValue(QStringLiteral("other"), true);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    caughtMessages = nullptr;
+
+    ASSERT_EQ(caught.size(), 1) << caught.join(u'\n').toStdString();
+    EXPECT_TRUE(caught[0].startsWith(QStringLiteral("brindle.core "))) << caught[0].toStdString();
+    EXPECT_TRUE(caught[0].contains(path)) << caught[0].toStdString();
+    const std::optional<SettingsWriteFailure> failure = store.takeWriteFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(caught[0].contains(failure->reason)) << caught[0].toStdString();
 }

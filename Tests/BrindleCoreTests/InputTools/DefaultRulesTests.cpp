@@ -2,6 +2,7 @@
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/KeyboardTapFilter.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 #include "BrindleCore/InputTools/MouseGestureFilter.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
@@ -16,13 +17,13 @@ using Direction = MouseGestureDirection;
 
 QString keyText(std::uint16_t keyCode) {
     switch (keyCode) {
-    case 59:
+    case MacKeyCode::control:
         return QStringLiteral("Ctrl");
-    case 58:
+    case MacKeyCode::option:
         return QStringLiteral("Alt");
-    case 56:
+    case MacKeyCode::shift:
         return QStringLiteral("Shift");
-    case 55:
+    case MacKeyCode::command:
         return QStringLiteral("Super");
     default:
         return KeyboardShortcut::keyName(keyCode);
@@ -120,27 +121,30 @@ TEST(DefaultRulesTests, TheDefaultKeyMappingTurnsADoubleCtrlTapIntoCtrlAltC) {
     filter.setRules(rules);
     using Type = TapKeyEvent::Type;
     const std::uint64_t ctrl = KeyboardShortcut::controlFlag;
-    for (const std::uint16_t key : {59, 62}) { // either Ctrl key, twice
+    for (const std::uint16_t key : {MacKeyCode::control, MacKeyCode::rightControl}) { // either Ctrl key, twice
         SCOPED_TRACE(key);
         const double start = key * 10.0;
         EXPECT_TRUE(filter.handle({Type::flagsChanged, key, ctrl}, start).injected.isEmpty());
         EXPECT_TRUE(filter.handle({Type::flagsChanged, key, 0}, start + 0.08).injected.isEmpty());
         const auto fired = filter.handle({Type::flagsChanged, key, ctrl}, start + 0.2);
         EXPECT_EQ(fired.passOn, (TapKeyEvent{Type::flagsChanged, key, ctrl})); // the Ctrl press itself passes
-        EXPECT_EQ(fired.injected, (QList<TapKeyEvent>{{Type::keyDown, 8, 0xC0000}, {Type::keyUp, 8, 0xC0000}}));
+        EXPECT_EQ(fired.injected,
+                  (QList<TapKeyEvent>{{Type::keyDown, MacKeyCode::c, 0xC0000}, {Type::keyUp, MacKeyCode::c, 0xC0000}}));
         filter.handle({Type::flagsChanged, key, 0}, start + 0.25);
     }
 
     // A tap of Super stays the desktop's: it fires nothing.
-    filter.handle({Type::flagsChanged, 55, KeyboardShortcut::commandFlag}, 100);
-    filter.handle({Type::flagsChanged, 55, 0}, 100.05);
-    EXPECT_TRUE(filter.handle({Type::flagsChanged, 55, KeyboardShortcut::commandFlag}, 100.2).injected.isEmpty());
+    filter.handle({Type::flagsChanged, MacKeyCode::command, KeyboardShortcut::commandFlag}, 100);
+    filter.handle({Type::flagsChanged, MacKeyCode::command, 0}, 100.05);
+    EXPECT_TRUE(filter.handle({Type::flagsChanged, MacKeyCode::command, KeyboardShortcut::commandFlag}, 100.2)
+                    .injected.isEmpty());
 }
 
 TEST(DefaultRulesTests, StoredRulesOfExistingUsersAreKeptAsTheyAre) {
     InMemorySettingsStore settings;
-    const QList<KeyMappingRule> superTap{{QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2),
-                                          KeyMappingShortcut{8, 0x140000}, QStringLiteral("Codex"), true}};
+    const QList<KeyMappingRule> superTap{
+        {QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+         KeyMappingShortcut{MacKeyCode::c, 0x140000}, QStringLiteral("Codex"), true}};
     KeyMappingRuleStore::save(superTap, settings);
     const QByteArray keyMapping = *settings.data(KeyMappingRuleStore::rulesKey);
     QList<MouseGestureRule> gestures = MouseGestureRuleDefaults::rules();

@@ -1,4 +1,5 @@
 #include "BrindleCore/InputTools/KeyMappingEngine.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ using Phase = KeyMappingEngine::Phase;
 constexpr std::uint64_t command = 0x100000;
 constexpr std::uint64_t option = 0x80000;
 constexpr std::uint64_t capsLock = 0x10000;
-const KeyMappingShortcut controlCommandC{8, 0x140000};
+const KeyMappingShortcut controlCommandC{MacKeyCode::c, 0x140000};
 
 KeyMappingRule rule(std::uint16_t key, std::uint64_t flags, KeyMappingShortcut target, bool enabled = true) {
     return KeyMappingRule{QUuid::createUuid(), KeyMappingTrigger::shortcut({key, flags}), target, "", enabled};
@@ -32,7 +33,7 @@ void play(KeyMappingEngine &engine, const QList<KeyMappingRule> &rules, const st
 } // namespace
 
 TEST(KeyMappingEngineTests, EventStreams) {
-    const QList<KeyMappingRule> commandA{rule(0, command, controlCommandC)};
+    const QList<KeyMappingRule> commandA{rule(MacKeyCode::a, command, controlCommandC)};
     struct Case {
         const char *name;
         std::vector<Step> steps;
@@ -68,27 +69,29 @@ TEST(KeyMappingEngineTests, EventStreams) {
 
 TEST(KeyMappingEngineTests, KeepsADownsFateWhenTheRulesChange) {
     KeyMappingEngine engine;
-    const QList<KeyMappingRule> before{rule(0, command, controlCommandC)};
-    const QList<KeyMappingRule> after{rule(0, command, KeyMappingShortcut{9, command})};
+    const QList<KeyMappingRule> before{rule(MacKeyCode::a, command, controlCommandC)};
+    const QList<KeyMappingRule> after{rule(MacKeyCode::a, command, KeyMappingShortcut{MacKeyCode::v, command})};
     EXPECT_EQ(engine.process(Phase::down, 0, command, false, false, before), controlCommandC);
     EXPECT_EQ(engine.process(Phase::down, 0, command, true, false, after), controlCommandC);
     EXPECT_EQ(engine.process(Phase::up, 0, command, false, false, {}), controlCommandC);
 
     // Unmapped at its down, a key is not mapped by a rule added before its up.
     EXPECT_EQ(engine.process(Phase::down, 1, command, false, false, {}), std::nullopt);
-    EXPECT_EQ(engine.process(Phase::down, 1, command, false, false, before + QList{rule(1, command, controlCommandC)}),
+    EXPECT_EQ(engine.process(Phase::down, 1, command, false, false,
+                             before + QList{rule(MacKeyCode::s, command, controlCommandC)}),
               std::nullopt);
 }
 
 TEST(KeyMappingEngineTests, TakesTheFirstUsableRuleAndIgnoresGeneratedEvents) {
     const KeyMappingShortcut missionControl{0xFFFF, 0};
     const QList<KeyMappingRule> rules{
-        rule(0, command, controlCommandC, false),     // disabled
-        rule(0, command, KeyMappingShortcut{54, 0}),  // invalid target
-        rule(0, command | capsLock, controlCommandC), // invalid trigger never matches
-        KeyMappingRule{QUuid::createUuid(), KeyMappingTrigger::modifierTap({55}, 2), controlCommandC, "", true},
-        rule(0, command, missionControl),
-        rule(0, command, controlCommandC),
+        rule(MacKeyCode::a, command, controlCommandC, false),                          // disabled
+        rule(MacKeyCode::a, command, KeyMappingShortcut{MacKeyCode::rightCommand, 0}), // invalid target
+        rule(MacKeyCode::a, command | capsLock, controlCommandC),                      // invalid trigger never matches
+        KeyMappingRule{QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2), controlCommandC,
+                       "", true},
+        rule(MacKeyCode::a, command, missionControl),
+        rule(MacKeyCode::a, command, controlCommandC),
     };
     KeyMappingEngine engine;
     EXPECT_EQ(engine.process(Phase::down, 0, command, false, true, rules), std::nullopt);
@@ -99,17 +102,19 @@ TEST(KeyMappingEngineTests, TakesTheFirstUsableRuleAndIgnoresGeneratedEvents) {
 }
 
 TEST(KeyMappingEngineTests, ReleaseAllGivesEveryHeldTargetAndForgetsPresses) {
-    const QList<KeyMappingRule> rules{rule(0, command, controlCommandC), rule(1, command, KeyMappingShortcut{63, 0})};
+    const QList<KeyMappingRule> rules{rule(MacKeyCode::a, command, controlCommandC),
+                                      rule(MacKeyCode::s, command, KeyMappingShortcut{MacKeyCode::function, 0})};
     KeyMappingEngine engine;
     engine.process(Phase::down, 0, command, false, false, rules);
     engine.process(Phase::down, 1, command, false, false, rules);
     engine.process(Phase::down, 2, command, false, false, rules); // unmapped
     auto released = engine.releaseAll();
     std::ranges::sort(released, {}, &KeyMappingShortcut::keyCode);
-    EXPECT_EQ(released, (QList<KeyMappingShortcut>{controlCommandC, KeyMappingShortcut{63, 0}}));
+    EXPECT_EQ(released, (QList<KeyMappingShortcut>{controlCommandC, KeyMappingShortcut{MacKeyCode::function, 0}}));
     EXPECT_TRUE(engine.pressed().isEmpty());
     EXPECT_EQ(engine.process(Phase::up, 0, command, false, false, rules), std::nullopt);
     // Key 2 is no longer held unmapped, so its next down can be mapped.
-    EXPECT_EQ(engine.process(Phase::down, 2, command, false, false, rules + QList{rule(2, command, controlCommandC)}),
+    EXPECT_EQ(engine.process(Phase::down, 2, command, false, false,
+                             rules + QList{rule(MacKeyCode::d, command, controlCommandC)}),
               controlCommandC);
 }

@@ -2,6 +2,7 @@
 #include "BrindleCore/InputTools/KeyMappingRule.h"
 #include "BrindleCore/InputTools/KeyMappingRuleCoding.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
 
 #include <QJsonArray>
@@ -15,12 +16,13 @@ const QUuid firstId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-
 const QUuid secondId = QUuid::fromString(QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"));
 
 KeyMappingRule chordRule(QUuid id, std::uint16_t key, std::uint64_t flags, bool enabled = true) {
-    return KeyMappingRule{id, KeyMappingTrigger::shortcut({key, flags}), KeyMappingShortcut{8, 0x140000}, "", enabled};
+    return KeyMappingRule{id, KeyMappingTrigger::shortcut({key, flags}), KeyMappingShortcut{MacKeyCode::c, 0x140000},
+                          "", enabled};
 }
 
 KeyMappingRule tapRule(QUuid id, std::set<std::uint16_t> keys, int count, bool enabled = true) {
-    return KeyMappingRule{id, KeyMappingTrigger::modifierTap(std::move(keys), count), KeyMappingShortcut{8, 0x140000},
-                          "", enabled};
+    return KeyMappingRule{id, KeyMappingTrigger::modifierTap(std::move(keys), count),
+                          KeyMappingShortcut{MacKeyCode::c, 0x140000}, "", enabled};
 }
 } // namespace
 
@@ -32,16 +34,16 @@ TEST(KeyMappingRuleTests, ShortcutTriggerAndTargetValidity) {
         bool validTarget;
     };
     const Case cases[] = {
-        {"plain A", {0, 0}, true, true},
-        {"Command-A", {0, 0x100000}, true, true},
-        {"A with Caps Lock bit", {0, 0x10000}, false, false},
-        {"fn alone", {63, 0}, false, true},
-        {"fn with Command", {63, 0x100000}, false, false},
+        {"plain A", {MacKeyCode::a, 0}, true, true},
+        {"Command-A", {MacKeyCode::a, 0x100000}, true, true},
+        {"A with Caps Lock bit", {MacKeyCode::a, 0x10000}, false, false},
+        {"fn alone", {MacKeyCode::function, 0}, false, true},
+        {"fn with Command", {MacKeyCode::function, 0x100000}, false, false},
         {"key 126", {126, 0}, true, true},
         {"key 127", {127, 0}, false, false},
-        {"right Command", {54, 0}, false, false},
-        {"Control key with Shift", {59, 0x20000}, false, false},
-        {"Caps Lock", {57, 0}, false, false},
+        {"right Command", {MacKeyCode::rightCommand, 0}, false, false},
+        {"Control key with Shift", {MacKeyCode::control, 0x20000}, false, false},
+        {"Caps Lock", {MacKeyCode::capsLock, 0}, false, false},
         {"overview action", {0xFFFF, 0}, false, true},
         {"action with Command", {0xFFFF, 0x100000}, false, false},
         {"minimise action", {0xFFF9, 0}, false, true},
@@ -52,8 +54,9 @@ TEST(KeyMappingRuleTests, ShortcutTriggerAndTargetValidity) {
         EXPECT_EQ(KeyMappingTrigger::shortcut(c.shortcut).isValid(), c.validTrigger);
         EXPECT_EQ(c.shortcut.isValidTarget(), c.validTarget);
     }
-    EXPECT_EQ(KeyMappingShortcut::make(8, 0x1F0000 | 0x800000), (KeyMappingShortcut{8, 0x1E0000}));
-    EXPECT_EQ((KeyMappingShortcut{8, 0x140000}).displayString(), "Ctrl+Super+C");
+    EXPECT_EQ(KeyMappingShortcut::make(MacKeyCode::c, 0x1F0000 | 0x800000),
+              (KeyMappingShortcut{MacKeyCode::c, 0x1E0000}));
+    EXPECT_EQ((KeyMappingShortcut{MacKeyCode::c, 0x140000}).displayString(), "Ctrl+Super+C");
 }
 
 TEST(KeyMappingRuleTests, ModifierTapTriggerValidity) {
@@ -64,35 +67,40 @@ TEST(KeyMappingRuleTests, ModifierTapTriggerValidity) {
         bool valid;
     };
     const Case cases[] = {
-        {"both Command keys twice", {54, 55}, 2, true},
-        {"fn once", {63}, 1, true},
-        {"tap count 0", {55}, 0, false},
-        {"tap count 3", {55}, 3, false},
+        {"both Command keys twice", {MacKeyCode::rightCommand, MacKeyCode::command}, 2, true},
+        {"fn once", {MacKeyCode::function}, 1, true},
+        {"tap count 0", {MacKeyCode::command}, 0, false},
+        {"tap count 3", {MacKeyCode::command}, 3, false},
         {"no keys", {}, 2, false},
-        {"with Caps Lock", {55, 57}, 2, false},
-        {"a letter", {0}, 1, false},
+        {"with Caps Lock", {MacKeyCode::command, MacKeyCode::capsLock}, 2, false},
+        {"a letter", {MacKeyCode::a}, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyMappingTrigger::modifierTap(c.keys, c.count).isValid(), c.valid);
     }
-    KeyMappingRule incomplete{firstId, std::nullopt, KeyMappingShortcut{8, 0x140000}, "", true};
+    KeyMappingRule incomplete{firstId, std::nullopt, KeyMappingShortcut{MacKeyCode::c, 0x140000}, "", true};
     EXPECT_FALSE(incomplete.isComplete());
-    EXPECT_TRUE(tapRule(firstId, {55}, 2, false).isComplete()); // enabled or not
+    EXPECT_TRUE(tapRule(firstId, {MacKeyCode::command}, 2, false).isComplete()); // enabled or not
 }
 
 TEST(KeyMappingRuleTests, ConflictsFollowTriggerKindsAndSkipDisabledRules) {
     const QUuid third = QUuid::createUuid();
     // Taps on shared keys conflict whatever their counts.
-    EXPECT_TRUE(KeyMappingTrigger::modifierTap({54, 55}, 1).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
-    EXPECT_FALSE(KeyMappingTrigger::modifierTap({54}, 2).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
-    EXPECT_FALSE(KeyMappingTrigger::shortcut({55, 0}).conflicts(KeyMappingTrigger::modifierTap({55}, 2)));
-    EXPECT_FALSE(KeyMappingTrigger::shortcut({0, 0x100000}).conflicts(KeyMappingTrigger::shortcut({0, 0x140000})));
+    EXPECT_TRUE(KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 1)
+                    .conflicts(KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2)
+                     .conflicts(KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::shortcut({MacKeyCode::command, 0})
+                     .conflicts(KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2)));
+    EXPECT_FALSE(KeyMappingTrigger::shortcut({MacKeyCode::a, 0x100000})
+                     .conflicts(KeyMappingTrigger::shortcut({MacKeyCode::a, 0x140000})));
 
-    const KeyMappingRule rule = chordRule(firstId, 0, 0x100000);
-    const QList<KeyMappingRule> list{rule, chordRule(secondId, 0, 0x100000, false), chordRule(third, 0, 0x100000)};
+    const KeyMappingRule rule = chordRule(firstId, MacKeyCode::a, 0x100000);
+    const QList<KeyMappingRule> list{rule, chordRule(secondId, MacKeyCode::a, 0x100000, false),
+                                     chordRule(third, MacKeyCode::a, 0x100000)};
     EXPECT_EQ(KeyMappingRule::conflictingRule(rule, list)->id, third); // itself and the disabled one skipped
-    EXPECT_FALSE(KeyMappingRule::conflictingRule(chordRule(firstId, 0, 0x100000, false), list));
+    EXPECT_FALSE(KeyMappingRule::conflictingRule(chordRule(firstId, MacKeyCode::a, 0x100000, false), list));
     KeyMappingRule untriggered = rule;
     untriggered.trigger.reset();
     EXPECT_FALSE(KeyMappingRule::conflictingRule(untriggered, list));
@@ -102,9 +110,10 @@ TEST(KeyMappingRuleTests, ConflictsFollowTriggerKindsAndSkipDisabledRules) {
 
 TEST(KeyMappingRuleTests, EncodesTheStoredShapeAndDecodesItBack) {
     const QList<KeyMappingRule> rules{
-        KeyMappingRule{firstId, KeyMappingTrigger::modifierTap({54, 55}, 2), KeyMappingShortcut{8, 0x140000}, "Codex",
-                       true},
-        KeyMappingRule{secondId, KeyMappingTrigger::shortcut({0, 0x100000}), KeyMappingShortcut{0xFFFF, 0}, "", false},
+        KeyMappingRule{firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+                       KeyMappingShortcut{MacKeyCode::c, 0x140000}, "Codex", true},
+        KeyMappingRule{secondId, KeyMappingTrigger::shortcut({MacKeyCode::a, 0x100000}), KeyMappingShortcut{0xFFFF, 0},
+                       "", false},
         KeyMappingRule{QUuid::createUuid(), std::nullopt, std::nullopt, "空", true},
     };
     const QByteArray data = KeyMappingRuleCoding::encode(rules);
@@ -166,16 +175,18 @@ TEST(KeyMappingRuleTests, ReadsNullsAsAbsentAndKeepsStoredBitsOutsideTheMask) {
     const auto &rules = decoded.value();
     EXPECT_EQ(rules[0].id, secondId);
     EXPECT_FALSE(rules[0].trigger);
-    EXPECT_EQ(rules[0].target, (KeyMappingShortcut{8, 0x150000})); // Caps Lock bit kept, so invalid
+    EXPECT_EQ(rules[0].target, (KeyMappingShortcut{MacKeyCode::c, 0x150000})); // Caps Lock bit kept, so invalid
     EXPECT_FALSE(rules[0].target->isValidTarget());
     EXPECT_FALSE(rules[1].target);
-    EXPECT_EQ(rules[1].trigger, KeyMappingTrigger::modifierTap({54, 55}, 1));
+    EXPECT_EQ(rules[1].trigger, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 1));
 }
 
 TEST(KeyMappingRuleTests, ARepeatedIdIsReplacedTheSameWayAtEveryReading) {
     // A merged settings file: the same rule id twice, both double taps of Command.
-    const QList<KeyMappingRule> stored{tapRule(firstId, {55}, 2), tapRule(firstId, {54, 55}, 1),
-                                       chordRule(secondId, 0, 0x100000), tapRule(firstId, {58}, 2)};
+    const QList<KeyMappingRule> stored{tapRule(firstId, {MacKeyCode::command}, 2),
+                                       tapRule(firstId, {MacKeyCode::rightCommand, MacKeyCode::command}, 1),
+                                       chordRule(secondId, MacKeyCode::a, 0x100000),
+                                       tapRule(firstId, {MacKeyCode::option}, 2)};
     const QByteArray data = KeyMappingRuleCoding::encode(stored);
     qsizetype reidentified = -1;
     const auto decoded = KeyMappingRuleCoding::decode(data, &reidentified);
@@ -221,39 +232,51 @@ TEST(KeyMappingRuleStoreTests, MigratesTheOlderSettingsOnceIntoOneSavedRule) {
         KeyMappingShortcut target;
     };
     const Case cases[] = {
-        {"nothing stored: both Ctrl keys twice send Ctrl+Alt+C", {}, {59, 62}, 2, {8, 0xC0000}},
+        {"nothing stored: both Ctrl keys twice send Ctrl+Alt+C",
+         {},
+         {MacKeyCode::control, MacKeyCode::rightControl},
+         2,
+         {MacKeyCode::c, 0xC0000}},
         {"left Command once",
          {{"modifierTapGestureKeyCodes", QStringList{"55"}}, {"modifierTapGestureTapCount", qint64(1)}},
-         {55},
+         {MacKeyCode::command},
          1,
-         {8, 0xC0000}},
+         {MacKeyCode::c, 0xC0000}},
         {"duplicate key",
          {{"modifierTapGestureKeyCodes", QStringList{"55", "55"}}, {"modifierTapGestureTapCount", qint64(1)}},
-         {59, 62},
+         {MacKeyCode::control, MacKeyCode::rightControl},
          2,
-         {8, 0xC0000}},
+         {MacKeyCode::c, 0xC0000}},
         {"Caps Lock",
          {{"modifierTapGestureKeyCodes", QStringList{"57"}}, {"modifierTapGestureTapCount", qint64(1)}},
-         {59, 62},
+         {MacKeyCode::control, MacKeyCode::rightControl},
          2,
-         {8, 0xC0000}},
-        {"no tap count", {{"modifierTapGestureKeyCodes", QStringList{"54", "55"}}}, {59, 62}, 2, {8, 0xC0000}},
+         {MacKeyCode::c, 0xC0000}},
+        {"no tap count",
+         {{"modifierTapGestureKeyCodes", QStringList{"54", "55"}}},
+         {MacKeyCode::control, MacKeyCode::rightControl},
+         2,
+         {MacKeyCode::c, 0xC0000}},
         {"non-integers skipped",
          {{"modifierTapGestureKeyCodes", QStringList{"x", "58"}}, {"modifierTapGestureTapCount", qint64(2)}},
-         {58},
+         {MacKeyCode::option},
          2,
-         {8, 0xC0000}},
+         {MacKeyCode::c, 0xC0000}},
         {"chord without modifier falls back as a pair",
          {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0)}},
-         {59, 62},
+         {MacKeyCode::control, MacKeyCode::rightControl},
          2,
-         {8, 0xC0000}},
-        {"only flags stored", {{"doubleCommandTapTargetFlags", qint64(0x100000)}}, {59, 62}, 2, {8, 0x100000}},
+         {MacKeyCode::c, 0xC0000}},
+        {"only flags stored",
+         {{"doubleCommandTapTargetFlags", qint64(0x100000)}},
+         {MacKeyCode::control, MacKeyCode::rightControl},
+         2,
+         {MacKeyCode::c, 0x100000}},
         {"extra bits masked in the rule",
          {{"doubleCommandTapTargetKeyCode", qint64(9)}, {"doubleCommandTapTargetFlags", qint64(0x910000)}},
-         {59, 62},
+         {MacKeyCode::control, MacKeyCode::rightControl},
          2,
-         {9, 0x100000}},
+         {MacKeyCode::v, 0x100000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +301,7 @@ TEST(KeyMappingRuleStoreTests, SetsAnUnreadableListAsideBeforeSavingOverIt) {
     EXPECT_EQ(settings.data(KeyMappingRuleStore::rulesKey), unreadable); // reading changes nothing
     EXPECT_FALSE(settings.contains("globalKeyMappingRules.unreadable"));
 
-    const QList<KeyMappingRule> edited{chordRule(firstId, 0, 0x100000)};
+    const QList<KeyMappingRule> edited{chordRule(firstId, MacKeyCode::a, 0x100000)};
     KeyMappingRuleStore::save(edited, settings);
     EXPECT_EQ(settings.data("globalKeyMappingRules.unreadable"), unreadable);
     EXPECT_EQ(KeyMappingRuleStore::load(settings), edited);

@@ -1,4 +1,5 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,24 @@ TEST(KeyboardShortcutTests, DisplayStringNamesModifiersAsLinuxDesktopsDo) {
         const char *text;
     };
     const Case cases[] = {
-        {8, 0x140000, "Ctrl+Super+C"},
-        {0, 0x1E0000, "Ctrl+Alt+Shift+Super+A"},
-        {17, 0x60000, "Ctrl+Shift+T"},
-        {63, 0, "Fn"},
-        {63, 0x800000, "Fn"},    // the fn bit has no name
-        {0xFFFF, 0, "Overview"}, // a system action by its English name
+        {MacKeyCode::c, 0x140000, "Ctrl+Super+C"},
+        {MacKeyCode::a, 0x1E0000, "Ctrl+Alt+Shift+Super+A"},
+        {MacKeyCode::t, 0x60000, "Ctrl+Shift+T"},
+        {MacKeyCode::function, 0, "Fn"},
+        {MacKeyCode::function, 0x800000, "Fn"}, // the fn bit has no name
+        {0xFFFF, 0, "Overview"},                // a system action by its English name
         {0xFFFD, 0, "Sleep Display"},
         {0xFFFF, 0x100000, "Super+Key 65535"}, // with a modifier it is no system action
         {0xFFF9, 0, "Minimize Window"},
-        {57, 0, "Key 57"},            // Caps Lock has no name
-        {0, 0x10000 | 0x800000, "A"}, // Caps Lock and fn add nothing
-        {126, 0x20000, "Shift+↑"},
-        {42, 0x80000, "Alt+\\"},
-        {22, 0, "6"},
-        {23, 0, "5"},
-        {111, 0x40000, "Ctrl+F12"},
-        {51, 0x100000, "Super+Backspace"}, // the key PC keyboards label Backspace
-        {117, 0, "Delete"},
+        {MacKeyCode::capsLock, 0, "Key 57"},      // Caps Lock has no name
+        {MacKeyCode::a, 0x10000 | 0x800000, "A"}, // Caps Lock and fn add nothing
+        {MacKeyCode::upArrow, 0x20000, "Shift+↑"},
+        {MacKeyCode::backslash, 0x80000, "Alt+\\"},
+        {MacKeyCode::digit6, 0, "6"},
+        {MacKeyCode::digit5, 0, "5"},
+        {MacKeyCode::f12, 0x40000, "Ctrl+F12"},
+        {MacKeyCode::backspace, 0x100000, "Super+Backspace"}, // the key PC keyboards label Backspace
+        {MacKeyCode::forwardDelete, 0, "Delete"},
         {10, 0, "Key 10"},
         {127, 0, "Key 127"},
     };
@@ -42,9 +43,12 @@ TEST(KeyboardShortcutTests, SeventySixKeysBelow127HaveNamesAndOnlySpecialOnesAct
     for (std::uint16_t key = 0; key <= 126; ++key)
         if (!KeyboardShortcut::keyName(key).startsWith(QStringLiteral("Key "))) ++named;
     EXPECT_EQ(named, 76); // with Insert, Delete, Home, End, Page Up and Page Down
-    for (std::uint16_t key : {117, 51, 53, 36, 122, 126, 115})
+    for (std::uint16_t key : {MacKeyCode::forwardDelete, MacKeyCode::backspace, MacKeyCode::escape,
+                              MacKeyCode::returnKey, MacKeyCode::f1, MacKeyCode::upArrow, MacKeyCode::home})
         EXPECT_TRUE(KeyboardShortcut::actsAlone(key)) << key;
-    for (std::uint16_t key : {0, 17, 29, 42, 63, 55, 59, 10, 0xFFF9})
+    for (std::uint16_t key :
+         {MacKeyCode::a, MacKeyCode::t, MacKeyCode::digit0, MacKeyCode::backslash, MacKeyCode::function,
+          MacKeyCode::command, MacKeyCode::control, std::uint16_t(10), std::uint16_t(0xFFF9)})
         EXPECT_FALSE(KeyboardShortcut::actsAlone(key)) << key;
     EXPECT_EQ(KeyboardShortcut::modifierName(KeyboardShortcut::optionFlag), "Alt");
     EXPECT_EQ(KeyboardShortcut::modifierName(0x10000), ""); // Caps Lock is no chord modifier

@@ -1,4 +1,5 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@ TEST(ManualTriggerChoiceTests, TheKeyListRunsFromAToUpArrowWithFnAndNoOtherModif
     EXPECT_EQ(codes.first(), 0);
     EXPECT_EQ(KeyboardShortcut::displayString(codes.last(), 0), QStringLiteral("↑"));
     EXPECT_EQ(codes.last(), 126);
-    EXPECT_TRUE(codes.contains(63));
-    for (std::uint16_t modifier : {54, 55, 56, 57, 58, 59, 60, 61, 62})
+    EXPECT_TRUE(codes.contains(MacKeyCode::function));
+    for (std::uint16_t modifier :
+         {MacKeyCode::rightCommand, MacKeyCode::command, MacKeyCode::shift, MacKeyCode::capsLock, MacKeyCode::option,
+          MacKeyCode::control, MacKeyCode::rightShift, MacKeyCode::rightOption, MacKeyCode::rightControl})
         EXPECT_FALSE(codes.contains(modifier));
     EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
 }
@@ -19,8 +22,8 @@ TEST(ManualTriggerChoiceTests, TheKeyListRunsFromAToUpArrowWithFnAndNoOtherModif
 TEST(ManualTriggerChoiceTests, OpensOnTheRuleAndSavesWhatIsChosen) {
     constexpr auto cmd = KeyboardShortcut::commandFlag;
     constexpr auto shift = KeyboardShortcut::shiftFlag;
-    const int indexOfK = int(ManualTriggerChoice::keyboardCodes().indexOf(40));
-    const int indexOfFn = int(ManualTriggerChoice::keyboardCodes().indexOf(63));
+    const int indexOfK = int(ManualTriggerChoice::keyboardCodes().indexOf(MacKeyCode::k));
+    const int indexOfFn = int(ManualTriggerChoice::keyboardCodes().indexOf(MacKeyCode::function));
     struct Case {
         const char *name;
         std::optional<KeyMappingTrigger> trigger;
@@ -29,14 +32,20 @@ TEST(ManualTriggerChoiceTests, OpensOnTheRuleAndSavesWhatIsChosen) {
     };
     const Case cases[] = {
         {"no trigger", std::nullopt, {0, 0, 0, {}}, true},
-        {"a chord", KeyMappingTrigger::shortcut({40, cmd | shift}), {0, indexOfK, 0, {false, false, true, true}}, true},
+        {"a chord",
+         KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}),
+         {0, indexOfK, 0, {false, false, true, true}},
+         true},
         {"an unlisted chord key stays on the first key",
          KeyMappingTrigger::shortcut({127, cmd}),
          {0, 0, 0, {false, false, false, true}},
          true},
-        {"a double tap of right Command", KeyMappingTrigger::modifierTap({54}, 2), {2, 0, 1, {}}, false},
+        {"a double tap of right Command",
+         KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2),
+         {2, 0, 1, {}},
+         false},
         {"a single tap of both Options picks the first listed",
-         KeyMappingTrigger::modifierTap({58, 61}, 1),
+         KeyMappingTrigger::modifierTap({MacKeyCode::option, MacKeyCode::rightOption}, 1),
          {1, 0, 2, {}},
          false},
     };
@@ -57,11 +66,11 @@ TEST(ManualTriggerChoiceTests, OpensOnTheRuleAndSavesWhatIsChosen) {
     // Fn as the key of a chord hides the modifiers and saves a single Fn tap, whatever is ticked.
     ManualTriggerChoice fn{0, indexOfFn, 0, {true, true, true, true}};
     EXPECT_FALSE(fn.showsModifiers());
-    EXPECT_EQ(fn.trigger(), KeyMappingTrigger::modifierTap({63}, 1));
+    EXPECT_EQ(fn.trigger(), KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1));
 
     // Switching a double tap back to a chord offers the key and the boxes again.
-    ManualTriggerChoice tap = ManualTriggerChoice::from(KeyMappingTrigger::modifierTap({54}, 2));
+    ManualTriggerChoice tap = ManualTriggerChoice::from(KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2));
     tap.type = 0;
     EXPECT_TRUE(tap.showsModifiers());
-    EXPECT_EQ(tap.trigger(), KeyMappingTrigger::shortcut({0, 0}));
+    EXPECT_EQ(tap.trigger(), KeyMappingTrigger::shortcut({}));
 }

@@ -1,3 +1,4 @@
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 #include "BrindleCore/InputTools/ModifierTapSequence.h"
 
@@ -19,8 +20,8 @@ void play(ModifierTapSequence &sequence, const std::vector<Step> &steps) {
     }
 }
 
-const Event down55 = Event::modifierDown(55);
-const Event up55 = Event::modifierUp(55);
+const Event down55 = Event::modifierDown(MacKeyCode::command);
+const Event up55 = Event::modifierUp(MacKeyCode::command);
 } // namespace
 
 TEST(ModifierTapSequenceTests, TimingsAtTheirBounds) {
@@ -67,23 +68,28 @@ TEST(ModifierTapSequenceTests, TimingsAtTheirBounds) {
         {"both Command keys down cancels",
          1,
          {{down55, 0.0, false},
-          {Event::modifierDown(54), 0.05, false},
+          {Event::modifierDown(MacKeyCode::rightCommand), 0.05, false},
           {up55, 0.1, false},
-          {Event::modifierUp(54), 0.12, false}}},
+          {Event::modifierUp(MacKeyCode::rightCommand), 0.12, false}}},
         {"a key outside the set cancels",
          2,
-         {{down55, 0.0, false}, {up55, 0.05, false}, {Event::modifierDown(56), 0.1, false}, {down55, 0.15, false}}},
+         {{down55, 0.0, false},
+          {up55, 0.05, false},
+          {Event::modifierDown(MacKeyCode::shift), 0.1, false},
+          {down55, 0.15, false}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ModifierTapSequence sequence(ModifierTapSequence::configuration({54, 55}, c.tapCount));
+        ModifierTapSequence sequence(
+            ModifierTapSequence::configuration({MacKeyCode::rightCommand, MacKeyCode::command}, c.tapCount));
         play(sequence, c.steps);
     }
 }
 
 TEST(ModifierTapSequenceTests, ReleaseOfAnUnseenPressChangesNothingWhenIdle) {
     ModifierTapSequence sequence(ModifierTapSequence::defaultConfiguration());
-    EXPECT_EQ(sequence.configuration(), ModifierTapSequence::configuration({54, 55}, 2));
+    EXPECT_EQ(sequence.configuration(),
+              ModifierTapSequence::configuration({MacKeyCode::rightCommand, MacKeyCode::command}, 2));
     EXPECT_FALSE(sequence.registerEvent(up55, 0.0));
     EXPECT_FALSE(sequence.isTracking());
 
@@ -91,7 +97,7 @@ TEST(ModifierTapSequenceTests, ReleaseOfAnUnseenPressChangesNothingWhenIdle) {
     EXPECT_FALSE(sequence.registerEvent(up55, 1.05));
     EXPECT_EQ(sequence.firstTapAt(), 1.0);
     // A stray release while waiting for the second press cancels.
-    EXPECT_FALSE(sequence.registerEvent(Event::modifierUp(54), 1.1));
+    EXPECT_FALSE(sequence.registerEvent(Event::modifierUp(MacKeyCode::rightCommand), 1.1));
     EXPECT_FALSE(sequence.isTracking());
 
     // cancel() keeps a cooldown.
@@ -103,13 +109,13 @@ TEST(ModifierTapSequenceTests, ReleaseOfAnUnseenPressChangesNothingWhenIdle) {
 }
 
 TEST(ModifierTapGestureTests, ModifierFlagsAndSupportedKeys) {
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(54), 0x100000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(60), 0x20000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(57), 0x10000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(61), 0x80000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(62), 0x40000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(63), 0x800000u);
-    EXPECT_EQ(ModifierTapGesture::modifierFlag(53), std::nullopt);
-    EXPECT_TRUE(ModifierTapGesture::isSupported(63));
-    EXPECT_FALSE(ModifierTapGesture::isSupported(57));
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::rightCommand), 0x100000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::rightShift), 0x20000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::capsLock), 0x10000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::rightOption), 0x80000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::rightControl), 0x40000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::function), 0x800000u);
+    EXPECT_EQ(ModifierTapGesture::modifierFlag(MacKeyCode::escape), std::nullopt);
+    EXPECT_TRUE(ModifierTapGesture::isSupported(MacKeyCode::function));
+    EXPECT_FALSE(ModifierTapGesture::isSupported(MacKeyCode::capsLock));
 }

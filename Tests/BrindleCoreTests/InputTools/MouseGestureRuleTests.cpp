@@ -1,4 +1,5 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/InputTools/MouseGestureRuleMatcher.h"
 
@@ -81,8 +82,8 @@ TEST(MouseGestureRuleTests, DefaultsRoundTripWithEveryKey) {
 TEST(MouseGestureRuleTests, ValidShortcuts) {
     EXPECT_TRUE(rule({Direction::up}, "*", false, 0xFFFF, 0).hasValidShortcut());
     EXPECT_FALSE(rule({Direction::up}, "*", false, 0xFFFF, 0x100000).hasValidShortcut());
-    EXPECT_FALSE(rule({Direction::up}, "*", false, 17, 0x10000).hasValidShortcut()); // Caps Lock only
-    EXPECT_TRUE(rule({Direction::up}, "*", false, 17, 0x20000).hasValidShortcut());
+    EXPECT_FALSE(rule({Direction::up}, "*", false, MacKeyCode::t, 0x10000).hasValidShortcut()); // Caps Lock only
+    EXPECT_TRUE(rule({Direction::up}, "*", false, MacKeyCode::t, 0x20000).hasValidShortcut());
     EXPECT_FALSE(rule({}, "*", false).isUsable());
     EXPECT_FALSE(rule({Direction::up, Direction::down, Direction::left}, "*", false).hasValidGesture());
 }
@@ -90,21 +91,23 @@ TEST(MouseGestureRuleTests, ValidShortcuts) {
 // The editor records the chord of a key press; the press's own device state must not be kept.
 TEST(MouseGestureRuleTests, RecordedShortcutKeepsOnlyTheChordModifiers) {
     const std::uint64_t capsLockFnKeypad = 0x10000 | 0x800000 | 0x200000;
-    EXPECT_EQ(MouseGestureRule::recordedShortcut(17, 0x100000 | capsLockFnKeypad), (KeyMappingShortcut{17, 0x100000}));
-    EXPECT_EQ(MouseGestureRule::recordedShortcut(17, capsLockFnKeypad), std::nullopt);
-    EXPECT_EQ(MouseGestureRule::recordedShortcut(0, 0x1E0000 | 0x100), (KeyMappingShortcut{0, 0x1E0000}));
+    EXPECT_EQ(MouseGestureRule::recordedShortcut(MacKeyCode::t, 0x100000 | capsLockFnKeypad),
+              (KeyMappingShortcut{MacKeyCode::t, 0x100000}));
+    EXPECT_EQ(MouseGestureRule::recordedShortcut(MacKeyCode::t, capsLockFnKeypad), std::nullopt);
+    EXPECT_EQ(MouseGestureRule::recordedShortcut(MacKeyCode::a, 0x1E0000 | 0x100),
+              (KeyMappingShortcut{MacKeyCode::a, 0x1E0000}));
 }
 
 TEST(MouseGestureRuleMatcherTests, DefaultRulesAndImmediateMatches) {
     const auto &defaults = MouseGestureRuleDefaults::rules();
     const auto down = MouseGestureRuleMatcher::firstMatch({Direction::down}, QString("firefox"), defaults);
     ASSERT_TRUE(down);
-    EXPECT_EQ(down->keyCode, 17);
+    EXPECT_EQ(down->keyCode, MacKeyCode::t);
     EXPECT_FALSE(MouseGestureRuleMatcher::firstImmediateMatch({Direction::down}, QString("firefox"), defaults));
     const auto close =
         MouseGestureRuleMatcher::firstImmediateMatch({Direction::down, Direction::right}, std::nullopt, defaults);
     ASSERT_TRUE(close);
-    EXPECT_EQ(close->keyCode, 13);
+    EXPECT_EQ(close->keyCode, MacKeyCode::w);
     EXPECT_FALSE(MouseGestureRuleMatcher::firstMatch({Direction::right, Direction::down}, std::nullopt, defaults));
 
     // An earlier rule that waits for the release hides a later immediate one.
@@ -112,7 +115,8 @@ TEST(MouseGestureRuleMatcherTests, DefaultRulesAndImmediateMatches) {
     EXPECT_FALSE(MouseGestureRuleMatcher::firstImmediateMatch({Direction::up}, std::nullopt, shadowed));
 
     // Disabled and invalid rules are passed over.
-    QList<MouseGestureRule> skipping{rule({Direction::up}, "*", true, 17, 0), rule({Direction::up}, "*", true)};
+    QList<MouseGestureRule> skipping{rule({Direction::up}, "*", true, MacKeyCode::t, 0),
+                                     rule({Direction::up}, "*", true)};
     skipping.prepend(rule({Direction::up}, "*", true));
     skipping[0].isEnabled = false;
     EXPECT_EQ(MouseGestureRuleMatcher::firstMatch({Direction::up}, std::nullopt, skipping)->id, skipping[2].id);

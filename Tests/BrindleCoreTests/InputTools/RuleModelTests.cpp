@@ -4,6 +4,7 @@
 #include "BrindleCore/InputTools/KeyMappingRuleModel.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 
 #include <QSignalSpy>
@@ -16,8 +17,8 @@ constexpr auto cmd = KeyboardShortcut::commandFlag;
 constexpr auto shift = KeyboardShortcut::shiftFlag;
 
 KeyMappingRule mapping(std::optional<KeyMappingTrigger> trigger, bool enabled, QString note = {}) {
-    return KeyMappingRule{QUuid::createUuid(), std::move(trigger), KeyMappingShortcut{8, cmd}, std::move(note),
-                          enabled};
+    return KeyMappingRule{QUuid::createUuid(), std::move(trigger), KeyMappingShortcut{MacKeyCode::c, cmd},
+                          std::move(note), enabled};
 }
 
 } // namespace
@@ -38,11 +39,11 @@ TEST(KeyMappingRuleModelTests, AddEditAndRemoveAreStoredAtOnceAndShown) {
     EXPECT_EQ(model.data(model.index(0, KeyMappingRuleModel::source)).toString(), "未设置");
     EXPECT_EQ(model.data(model.index(0, KeyMappingRuleModel::enabled), Qt::CheckStateRole), Qt::Checked);
 
-    EXPECT_TRUE(model.setTrigger(0, KeyMappingTrigger::shortcut({40, cmd | shift})));
+    EXPECT_TRUE(model.setTrigger(0, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift})));
     EXPECT_TRUE(model.setTarget(0, KeyMappingShortcut{0xFFFC, 0}));
     EXPECT_TRUE(model.setData(model.index(0, KeyMappingRuleModel::note), QStringLiteral("  终端 | 新窗口 ")));
     EXPECT_EQ(model.data(model.index(0, KeyMappingRuleModel::source)).toString(),
-              KeyboardShortcut::displayString(40, cmd | shift));
+              KeyboardShortcut::displayString(MacKeyCode::k, cmd | shift));
     EXPECT_EQ(model.data(model.index(0, KeyMappingRuleModel::target)).toString(), "选区截图并复制");
     EXPECT_EQ(KeyMappingRuleStore::load(store).first().note, "  终端 | 新窗口 ") << "kept exactly as typed";
     EXPECT_EQ(stored.size(), 4);
@@ -55,9 +56,11 @@ TEST(KeyMappingRuleModelTests, AddEditAndRemoveAreStoredAtOnceAndShown) {
 
 TEST(KeyMappingRuleModelTests, AConflictingTriggerIsRefusedAndNothingIsStored) {
     InMemorySettingsStore store;
-    const KeyMappingRule singleTap = mapping(KeyMappingTrigger::modifierTap({55}, 1), true, QStringLiteral("Codex"));
-    const KeyMappingRule doubleTap = mapping(KeyMappingTrigger::modifierTap({55, 54}, 2), false);
-    const KeyMappingRule chord = mapping(KeyMappingTrigger::shortcut({40, cmd}), true);
+    const KeyMappingRule singleTap =
+        mapping(KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1), true, QStringLiteral("Codex"));
+    const KeyMappingRule doubleTap =
+        mapping(KeyMappingTrigger::modifierTap({MacKeyCode::command, MacKeyCode::rightCommand}, 2), false);
+    const KeyMappingRule chord = mapping(KeyMappingTrigger::shortcut({MacKeyCode::k, cmd}), true);
     KeyMappingRuleStore::save({singleTap, doubleTap, chord}, store);
     KeyMappingRuleModel model(store, AppText{AppLanguage::english});
     model.reload();
@@ -70,10 +73,10 @@ TEST(KeyMappingRuleModelTests, AConflictingTriggerIsRefusedAndNothingIsStored) {
     EXPECT_EQ(refused.first().first().value<KeyMappingRule>().id, singleTap.id);
     EXPECT_EQ(model.data(model.index(1, KeyMappingRuleModel::enabled), Qt::CheckStateRole), Qt::Unchecked);
     // A disabled rule never conflicts; enabled with the chord of another enabled rule, it does.
-    EXPECT_TRUE(model.setTrigger(1, KeyMappingTrigger::shortcut({40, cmd})));
+    EXPECT_TRUE(model.setTrigger(1, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd})));
     KeyMappingRule enabledCopy = model.rules()[1];
     enabledCopy.isEnabled = true;
-    enabledCopy.trigger = KeyMappingTrigger::shortcut({40, cmd});
+    enabledCopy.trigger = KeyMappingTrigger::shortcut({MacKeyCode::k, cmd});
     EXPECT_FALSE(model.replaceRule(1, enabledCopy));
     EXPECT_EQ(stored.size(), 1) << "only the disabled rule's new trigger was stored";
     EXPECT_EQ(KeyMappingRuleStore::load(store), model.rules());
@@ -114,7 +117,7 @@ TEST(GestureRuleModelTests, DefaultsRepairsEditsAndRemovalAreStoredAsShown) {
     MouseGestureRule bare;
     bare.id = QUuid::createUuid();
     bare.appFilter = QStringLiteral("*");
-    bare.keyCode = 8;
+    bare.keyCode = MacKeyCode::c;
     bare.modifierFlags = cmd;
     bare.isEnabled = true;
     MouseGestureRuleDefaults::save({bare}, store);
@@ -125,7 +128,8 @@ TEST(GestureRuleModelTests, DefaultsRepairsEditsAndRemovalAreStoredAsShown) {
 
     EXPECT_TRUE(model.setData(model.index(0, GestureRuleModel::filter), QStringLiteral("firefox | code")));
     EXPECT_TRUE(model.setData(model.index(0, GestureRuleModel::immediate), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_EQ(model.data(model.index(0, GestureRuleModel::action)).toString(), KeyboardShortcut::displayString(8, cmd));
+    EXPECT_EQ(model.data(model.index(0, GestureRuleModel::action)).toString(),
+              KeyboardShortcut::displayString(MacKeyCode::c, cmd));
     EXPECT_EQ(model.addRule(), 1);
     EXPECT_EQ(model.data(model.index(1, GestureRuleModel::action)).toString(), "录制快捷键");
     EXPECT_TRUE(model.removeRule(0));
@@ -147,7 +151,7 @@ TEST(RuleModelTests, RulesWrittenToTheSettingsFileReadBackIdentically) {
         KeyMappingRuleStore::save({}, file);
         keys.reload();
         keys.addRule();
-        keys.setTrigger(0, KeyMappingTrigger::modifierTap({55}, 2));
+        keys.setTrigger(0, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2));
         keys.setTarget(0, KeyMappingShortcut{0xFFFF, 0});
         GestureRuleModel moves(file, AppText{});
         moves.reload();

@@ -1,4 +1,5 @@
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ShortcutRecorder.h"
 #include "ManualScheduler.h"
 
@@ -17,8 +18,8 @@ constexpr std::uint64_t opt = KeyboardShortcut::optionFlag;
 constexpr std::uint64_t ctrl = KeyboardShortcut::controlFlag;
 constexpr std::uint64_t fn = TapKeyEvent::functionFlag;
 constexpr std::uint64_t caps = TapKeyEvent::capsLockFlag;
-constexpr std::uint16_t keyK = 40;
-constexpr std::uint16_t keyA = 0;
+constexpr std::uint16_t keyK = MacKeyCode::k;
+constexpr std::uint16_t keyA = MacKeyCode::a;
 
 // One event with whether the recorder must swallow it, time passing, or a check of how many
 // recordings have ended by then.
@@ -63,8 +64,9 @@ TEST(ShortcutRecorderTests, RecordsWhatTheKeysMean) {
     const Case cases[] = {
         {"a chord is taken on its key's up, repeats change nothing",
          Side::trigger,
-         {mod(55, cmd), mod(56, cmd | shift), down(keyK, cmd | shift | caps), down(keyK, cmd | shift, true),
-          down(keyK, cmd | shift, true), EndedSoFar{0}, mod(56, cmd), EndedSoFar{0}, up(keyK, cmd)},
+         {mod(MacKeyCode::command, cmd), mod(MacKeyCode::shift, cmd | shift), down(keyK, cmd | shift | caps),
+          down(keyK, cmd | shift, true), down(keyK, cmd | shift, true), EndedSoFar{0}, mod(MacKeyCode::shift, cmd),
+          EndedSoFar{0}, up(keyK, cmd)},
          {trigger(KeyMappingTrigger::shortcut({keyK, cmd | shift}))}},
         {"a plain key without modifiers",
          Side::trigger,
@@ -76,47 +78,63 @@ TEST(ShortcutRecorderTests, RecordsWhatTheKeysMean) {
          {trigger(KeyMappingTrigger::shortcut({keyK, ctrl}))}},
         {"a single tap is confirmed 0.3 s after its release",
          Side::trigger,
-         {mod(61, opt), mod(61, 0), Wait{0.29}, EndedSoFar{0}, Wait{0.01}},
-         {trigger(KeyMappingTrigger::modifierTap({61}, 1))}},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), Wait{0.29}, EndedSoFar{0}, Wait{0.01}},
+         {trigger(KeyMappingTrigger::modifierTap({MacKeyCode::rightOption}, 1))}},
         {"a second release within the pause is a double tap at once, however long it was held",
          Side::trigger,
-         {mod(61, opt), mod(61, 0), Wait{0.2}, mod(61, opt), Wait{1.0}, EndedSoFar{0}, mod(61, 0)},
-         {trigger(KeyMappingTrigger::modifierTap({61}, 2))}},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), Wait{0.2},
+          mod(MacKeyCode::rightOption, opt), Wait{1.0}, EndedSoFar{0}, mod(MacKeyCode::rightOption, 0)},
+         {trigger(KeyMappingTrigger::modifierTap({MacKeyCode::rightOption}, 2))}},
         {"a tap with another modifier held is not counted; releasing that one is its own tap",
          Side::trigger,
-         {mod(56, shift), mod(55, shift | cmd), mod(55, shift), Wait{1.0}, EndedSoFar{0}, mod(56, 0), Wait{0.3}},
-         {trigger(KeyMappingTrigger::modifierTap({56}, 1))}},
+         {mod(MacKeyCode::shift, shift), mod(MacKeyCode::command, shift | cmd), mod(MacKeyCode::command, shift),
+          Wait{1.0}, EndedSoFar{0}, mod(MacKeyCode::shift, 0), Wait{0.3}},
+         {trigger(KeyMappingTrigger::modifierTap({MacKeyCode::shift}, 1))}},
         {"a foreign flag (a modifier held since before the recording) cancels the tap",
          Side::trigger,
-         {mod(55, cmd | ctrl), mod(55, ctrl), Wait{1.0}},
+         {mod(MacKeyCode::command, cmd | ctrl), mod(MacKeyCode::command, ctrl), Wait{1.0}},
          {}},
-        {"Caps Lock counts nothing", Side::trigger, {mod(57, caps), mod(57, 0), Wait{1.0}}, {}},
+        {"Caps Lock counts nothing",
+         Side::trigger,
+         {mod(MacKeyCode::capsLock, caps), mod(MacKeyCode::capsLock, 0), Wait{1.0}},
+         {}},
         {"a key pressed during the pause cancels the tap and becomes the chord",
          Side::trigger,
-         {mod(61, opt), mod(61, 0), down(keyA), Wait{1.0}, EndedSoFar{0}, up(keyA)},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), down(keyA), Wait{1.0}, EndedSoFar{0},
+          up(keyA)},
          {trigger(KeyMappingTrigger::shortcut({keyA, 0}))}},
         {"a tap of another key restarts the count",
          Side::trigger,
-         {mod(61, opt), mod(61, 0), mod(58, opt), mod(58, 0), EndedSoFar{0}, Wait{0.3}},
-         {trigger(KeyMappingTrigger::modifierTap({58}, 1))}},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), mod(MacKeyCode::option, opt),
+          mod(MacKeyCode::option, 0), EndedSoFar{0}, Wait{0.3}},
+         {trigger(KeyMappingTrigger::modifierTap({MacKeyCode::option}, 1))}},
         {"Escape cancels and stores nothing",
          Side::trigger,
-         {mod(61, opt), mod(61, 0), down(53), Wait{1.0}, after(Type::keyDown, keyK), after(Type::keyUp, keyK)},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), down(MacKeyCode::escape), Wait{1.0},
+          after(Type::keyDown, keyK), after(Type::keyUp, keyK)},
          {std::nullopt}},
-        {"Fn alone is a target", Side::target, {mod(63, fn, true), EndedSoFar{0}, mod(63, 0, true)}, {target({63, 0})}},
+        {"Fn alone is a target",
+         Side::target,
+         {mod(MacKeyCode::function, fn, true), EndedSoFar{0}, mod(MacKeyCode::function, 0, true)},
+         {target({MacKeyCode::function, 0})}},
         {"Fn released before the other key of Fn-plus-a-key is Fn alone",
          Side::target,
-         {mod(63, fn, true), down(keyK, fn), mod(63, 0, true), after(Type::keyUp, keyK)},
-         {target({63, 0})}},
-        {"a chord target", Side::target, {mod(55, cmd), down(8, cmd), up(8, cmd), mod(55, 0)}, {target({8, cmd})}},
+         {mod(MacKeyCode::function, fn, true), down(keyK, fn), mod(MacKeyCode::function, 0, true),
+          after(Type::keyUp, keyK)},
+         {target({MacKeyCode::function, 0})}},
+        {"a chord target",
+         Side::target,
+         {mod(MacKeyCode::command, cmd), down(MacKeyCode::c, cmd), up(MacKeyCode::c, cmd), mod(MacKeyCode::command, 0)},
+         {target({MacKeyCode::c, cmd})}},
         {"a modifier tap cannot become a target",
          Side::target,
-         {mod(61, opt), mod(61, 0), mod(61, opt), mod(61, 0), Wait{1.0}},
+         {mod(MacKeyCode::rightOption, opt), mod(MacKeyCode::rightOption, 0), mod(MacKeyCode::rightOption, opt),
+          mod(MacKeyCode::rightOption, 0), Wait{1.0}},
          {}},
         {"Fn tapped alone as a trigger is a single Fn tap",
          Side::trigger,
-         {mod(63, fn), mod(63, 0), Wait{0.3}},
-         {trigger(KeyMappingTrigger::modifierTap({63}, 1))}},
+         {mod(MacKeyCode::function, fn), mod(MacKeyCode::function, 0), Wait{0.3}},
+         {trigger(KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +166,8 @@ TEST(ShortcutRecorderTests, IdleOrStoppedItLetsEverythingThroughAndForgetsThePen
     EXPECT_FALSE(recorder.handle({Type::keyDown, ShortcutRecorder::escapeKeyCode, 0, false}));
 
     recorder.start(Side::trigger);
-    recorder.handle({Type::flagsChanged, 61, opt, false});
-    recorder.handle({Type::flagsChanged, 61, 0, false});
+    recorder.handle({Type::flagsChanged, MacKeyCode::rightOption, opt, false});
+    recorder.handle({Type::flagsChanged, MacKeyCode::rightOption, 0, false});
     EXPECT_TRUE(recorder.isTapPending());
     recorder.stop();
     EXPECT_FALSE(recorder.isTapPending());

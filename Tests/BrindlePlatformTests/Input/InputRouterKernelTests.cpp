@@ -1,3 +1,4 @@
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "InputTestSupport.h"
 #include "Platform/Fakes/FakeInputKernel.h"
 #include "Platform/Input/InputRouter.h"
@@ -34,8 +35,8 @@ struct KernelFixture : ::testing::Test {
     int keyboard = 0;
 
     void SetUp() override {
-        pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::shortcut({38, command}),
-                            KeyMappingShortcut{48, control}, QString(), true}}); // Super-J → Control-Tab
+        pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::shortcut({MacKeyCode::j, command}),
+                            KeyMappingShortcut{MacKeyCode::tab, control}, QString(), true}}); // Super-J → Control-Tab
         router = std::make_unique<InputRouter>(kernel.makeEmitter(), std::vector<InputPipeline *>{&pipeline},
                                                monotonicSeconds);
         InputRouter *r = router.get();

@@ -1,3 +1,4 @@
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "InputTestSupport.h"
 #include "Platform/Input/DescriptorInputDevice.h"
 #include "Platform/Input/InputRouter.h"
@@ -79,8 +80,9 @@ struct RouterFixture : ::testing::Test {
 
 TEST_F(RouterFixture, DoubleSuperThroughTheDevicesSendsTheChord) {
     KeyboardPipeline pipeline{{}};
-    pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2),
-                        KeyMappingShortcut{8, 0x140000}, QString(), true}});
+    pipeline.setRules(
+        {{QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+          KeyMappingShortcut{MacKeyCode::c, 0x140000}, QString(), true}});
     InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
     addKeyboard(router);
     router.start();

@@ -1,3 +1,4 @@
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "InputTestSupport.h"
 #include "Platform/Input/KeyboardPipeline.h"
 
@@ -9,7 +10,8 @@ constexpr std::uint64_t control = 0x40000;
 constexpr std::uint64_t command = 0x100000;
 
 KeyMappingRule doubleCommandTap(KeyMappingShortcut target) {
-    return {QUuid::createUuid(), KeyMappingTrigger::modifierTap({54, 55}, 2), target, QStringLiteral("Codex"), true};
+    return {QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+            target, QStringLiteral("Codex"), true};
 }
 KeyMappingRule chordRule(KeyMappingShortcut trigger, KeyMappingShortcut target) {
     return {QUuid::createUuid(), KeyMappingTrigger::shortcut(trigger), target, QString(), true};
@@ -30,7 +32,7 @@ struct KeyboardFixture : ::testing::Test {
 };
 
 TEST_F(KeyboardFixture, DoubleTapOfSuperSendsTheChordRightAfterTheSecondPress) {
-    pipeline.setRules({doubleCommandTap({8, control | command})});
+    pipeline.setRules({doubleCommandTap({MacKeyCode::c, control | command})});
     EXPECT_EQ(press(KEY_LEFTMETA, 1, 10.00), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}}));
     EXPECT_EQ(press(KEY_LEFTMETA, 0, 10.05), (std::vector<KeyChange>{{KEY_LEFTMETA, 0}}));
     // Super itself passes; Control is held for C's down and up because only Super is held.
@@ -41,7 +43,7 @@ TEST_F(KeyboardFixture, DoubleTapOfSuperSendsTheChordRightAfterTheSecondPress) {
 }
 
 TEST_F(KeyboardFixture, AnotherModifierOrCapsLockBlocksATap) {
-    pipeline.setRules({doubleCommandTap({8, control | command})});
+    pipeline.setRules({doubleCommandTap({MacKeyCode::c, control | command})});
     press(KEY_LEFTSHIFT, 1, 1.0);
     press(KEY_LEFTMETA, 1, 1.05);
     press(KEY_LEFTMETA, 0, 1.1);
@@ -57,7 +59,7 @@ TEST_F(KeyboardFixture, AnotherModifierOrCapsLockBlocksATap) {
 }
 
 TEST_F(KeyboardFixture, UnmappedKeysPassUntouchedWithTheirScanCodes) {
-    pipeline.setRules({chordRule({38, command}, {48, control})});
+    pipeline.setRules({chordRule({MacKeyCode::j, command}, {MacKeyCode::tab, control})});
     std::vector<InputEmission> out;
     const std::vector<input_event> frame{InputEvents::make(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)};
     pipeline.handleFrame(frame, 1, out);
@@ -70,7 +72,7 @@ TEST_F(KeyboardFixture, UnmappedKeysPassUntouchedWithTheirScanCodes) {
 }
 
 TEST_F(KeyboardFixture, HeldMappedChordHoldsItsTargetsModifiersUntilTheKeyIsUp) {
-    pipeline.setRules({chordRule({38, command}, {48, control})}); // Super-J → Control-Tab
+    pipeline.setRules({chordRule({MacKeyCode::j, command}, {MacKeyCode::tab, control})}); // Super-J → Control-Tab
     press(KEY_LEFTMETA, 1, 1);
     // From the down to the up the device shows Control-Tab, so the desktop repeats Control-Tab.
     EXPECT_EQ(press(KEY_J, 1, 1.1), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}}));
@@ -91,7 +93,7 @@ TEST_F(KeyboardFixture, HeldMappedChordHoldsItsTargetsModifiersUntilTheKeyIsUp) 
 }
 
 TEST_F(KeyboardFixture, SystemActionIsSwallowedAndRunsOncePerPress) {
-    pipeline.setRules({chordRule({96, 0}, {0xFFFF, 0})}); // F5 → Mission Control
+    pipeline.setRules({chordRule({MacKeyCode::f5, 0}, {0xFFFF, 0})}); // F5 → Mission Control
     EXPECT_TRUE(press(KEY_F5, 1, 1).empty());
     EXPECT_TRUE(press(KEY_F5, 2, 1.5).empty());
     EXPECT_TRUE(press(KEY_F5, 2, 1.6).empty());
@@ -102,7 +104,7 @@ TEST_F(KeyboardFixture, SystemActionIsSwallowedAndRunsOncePerPress) {
 }
 
 TEST_F(KeyboardFixture, StoppingOrRecordingReleasesHeldTargetsAndPassesEverything) {
-    pipeline.setRules({chordRule({38, command}, {48, control})});
+    pipeline.setRules({chordRule({MacKeyCode::j, command}, {MacKeyCode::tab, control})});
     press(KEY_LEFTMETA, 1, 1);
     press(KEY_J, 1, 1.1);
     pipeline.setRecording(true);

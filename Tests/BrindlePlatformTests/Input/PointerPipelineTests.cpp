@@ -1,3 +1,4 @@
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "InputTestSupport.h"
 #include "Platform/Input/PointerPipeline.h"
@@ -52,11 +53,12 @@ TEST_F(PointerFixture, GestureSendsItsChordInOrderTenMillisecondsApart) {
 }
 
 TEST_F(PointerFixture, ChordOfSeveralModifiersPressesThemInTheFixedOrder) {
-    const auto events = MouseGestureFilter::chordEvents(48, 0x40000 | 0x20000, 0); // Control-Shift-Tab
+    const auto events = MouseGestureFilter::chordEvents(MacKeyCode::tab, 0x40000 | 0x20000, 0); // Control-Shift-Tab
     using T = TapKeyEvent::Type;
-    const QList<TapKeyEvent> expected{{T::flagsChanged, 59, 0x40000}, {T::flagsChanged, 56, 0x60000},
-                                      {T::keyDown, 48, 0x60000},      {T::keyUp, 48, 0x60000},
-                                      {T::flagsChanged, 56, 0x40000}, {T::flagsChanged, 59, 0}};
+    const QList<TapKeyEvent> expected{
+        {T::flagsChanged, MacKeyCode::control, 0x40000}, {T::flagsChanged, MacKeyCode::shift, 0x60000},
+        {T::keyDown, MacKeyCode::tab, 0x60000},          {T::keyUp, MacKeyCode::tab, 0x60000},
+        {T::flagsChanged, MacKeyCode::shift, 0x40000},   {T::flagsChanged, MacKeyCode::control, 0}};
     ASSERT_EQ(events.size(), expected.size());
     for (qsizetype i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].event, expected[i]);

@@ -6,9 +6,9 @@
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 #include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
-#include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/NodeScore/NodeScoreView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include "NodeScoreFixture.h"
 #include "ReferenceImage.h"
@@ -152,7 +152,7 @@ TEST_F(NodeScoreViewTests, PicturesOfTheWindow) {
 TEST_F(NodeScoreViewTests, ShownRunEmptyWindowAndClampedOverall) {
     make({});
     EXPECT_EQ(view->shownName(), u"尚未测试"_s);
-    EXPECT_EQ(view->dotColor(), NodeScoreStyle::green());
+    EXPECT_EQ(view->dotColor(), Theme::NodeScore::green());
     EXPECT_EQ(view->statusLine(), QString::fromUtf8(NodeScoreModel::idleStatus));
     EXPECT_EQ(view->footerStatus(), QString::fromUtf8(NodeScoreModel::idleStatus));
     for (const NodeScoreRow *row : view->scoreRows()) {
@@ -199,7 +199,7 @@ TEST_F(NodeScoreViewTests, StartNeedsANameAndReturnStartsNothing) {
     EXPECT_FALSE(view->nameField()->isEnabled());
     EXPECT_TRUE(view->stopButton()->isEnabled());
     EXPECT_FALSE(view->progressBar()->isHidden());
-    EXPECT_EQ(view->dotColor(), NodeScoreStyle::orange());
+    EXPECT_EQ(view->dotColor(), Theme::NodeScore::orange());
     EXPECT_EQ(view->shownName(), u"HK"_s) << "the trimmed name";
 }
 
@@ -226,7 +226,7 @@ TEST_F(NodeScoreViewTests, StopSaysStoppingUntilTheRunNoticesIt) {
         EXPECT_FALSE(model->running());
         EXPECT_EQ(view->footerStatus(), u"已停止 · 部分结果已保存"_s);
         EXPECT_EQ(view->statusLine(), u"已停止 / 结果不完整"_s);
-        EXPECT_EQ(view->dotColor(), NodeScoreStyle::orange());
+        EXPECT_EQ(view->dotColor(), Theme::NodeScore::orange());
         EXPECT_EQ(view->overallRow()->scoreText(), u"—"_s);
         EXPECT_TRUE(view->progressBar()->isHidden());
         EXPECT_FALSE(view->stopButton()->isEnabled());

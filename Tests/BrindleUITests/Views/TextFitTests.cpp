@@ -1,11 +1,11 @@
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/TextFit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QFontMetricsF metrics(PanelTheme::font(11));
+const QFontMetricsF metrics(Theme::font(11));
 
 qreal widthOf(const QString &text) { return metrics.horizontalAdvance(text); }
 

@@ -16,6 +16,8 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
+#include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Theme/Symbols.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -68,7 +70,7 @@ QWidget *KeyMappingEditor::embeddedContentView() {
 void KeyMappingEditor::makeContentView() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("keyMappingPage"));
-    page->setPalette(SettingsLook::palette());
+    page->setPalette(Theme::Settings::palette());
     page->resize(800, 480);
     view_ = page;
 
@@ -78,13 +80,13 @@ void KeyMappingEditor::makeContentView() {
 
     enabledButton_ = new QCheckBox(texts_.enableKeyMappings());
     enabledButton_->setObjectName(QStringLiteral("keyMappingEnabledButton"));
-    enabledButton_->setFont(SettingsLook::font(14, QFont::Medium));
+    enabledButton_->setFont(Theme::font(14, QFont::Medium));
     connect(enabledButton_, &QCheckBox::clicked, this, &KeyMappingEditor::toggleEnabled);
     column->addWidget(enabledButton_, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
     QLabel *intro =
-        SettingsLook::makeLabel(texts_.keyMappingIntro(), 13, QFont::Normal, SettingsLook::secondaryLabel());
+        SettingsLook::makeLabel(texts_.keyMappingIntro(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
     intro->setWordWrap(true);
     column->addWidget(intro);
     duplicateNotice_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, orange);
@@ -102,13 +104,13 @@ void KeyMappingEditor::makeContentView() {
     buttons->setSpacing(6);
     auto *add = new HelpButton;
     add->setObjectName(QStringLiteral("addRuleButton"));
-    add->setIcon(symbolIcon(Symbol::plus, SettingsLook::label(), 16));
+    add->setIcon(symbolIcon(Symbol::plus, Theme::Settings::label(), 16));
     add->setToolTip(texts_.addMapping());
     add->setAccessibleName(add->toolTip());
     connect(add, &QPushButton::clicked, this, &KeyMappingEditor::addRule);
     auto *remove = new HelpButton;
     remove->setObjectName(QStringLiteral("removeRuleButton"));
-    remove->setIcon(symbolIcon(Symbol::minus, SettingsLook::label(), 16));
+    remove->setIcon(symbolIcon(Symbol::minus, Theme::Settings::label(), 16));
     remove->setToolTip(texts_.removeSelectedMapping());
     remove->setAccessibleName(remove->toolTip());
     connect(remove, &QPushButton::clicked, this, &KeyMappingEditor::removeRule);
@@ -122,13 +124,13 @@ void KeyMappingEditor::makeContentView() {
 
     auto *permissions = new QHBoxLayout;
     permissions->setSpacing(12);
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, SettingsLook::secondaryLabel());
+    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("keyMappingPermissionLabel"));
     permissions->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     auto *open = new HelpButton;
     open->setObjectName(QStringLiteral("openPermissionsButton"));
     open->setText(texts_.howToAllow());
-    open->setFont(SettingsLook::font(13));
+    open->setFont(Theme::font(13));
     connect(open, &QPushButton::clicked, this, [this] {
         if (tool_.showPermissionHelp) tool_.showPermissionHelp();
     });
@@ -257,7 +259,7 @@ void KeyMappingEditor::refreshPermissionStatus() {
     permissionLabel_->setText(text_.readInputStatus(state.canReadDevices) + QStringLiteral("   ·   ") +
                               text_.emitInputStatus(state.canCreateDevice));
     QPalette palette = permissionLabel_->palette();
-    palette.setColor(QPalette::WindowText, state.granted() ? SettingsLook::secondaryLabel() : orange);
+    palette.setColor(QPalette::WindowText, state.granted() ? Theme::Settings::secondaryLabel() : orange);
     permissionLabel_->setPalette(palette);
 }
 
@@ -369,7 +371,7 @@ void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
     place(saveButton, 388, 16, 88, 28);
     connect(saveButton, &QPushButton::clicked, this, &KeyMappingEditor::saveManual);
     for (QWidget *control : content->findChildren<QWidget *>())
-        control->setFont(SettingsLook::font(13));
+        control->setFont(Theme::font(13));
 
     const ManualTriggerChoice choice = ManualTriggerChoice::from(rule.trigger);
     manualType_->setCurrentIndex(choice.type);

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/RuleEditors/QtKeyCodes.h"
 #include "BrindleCore/InputTools/KeyMappingShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 
 #include <QApplication>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr std::uint16_t escapeKeyCode = 53;
-constexpr std::uint16_t capsLockKeyCode = 57;
+constexpr std::uint16_t escapeKeyCode = MacKeyCode::escape;
+constexpr std::uint16_t capsLockKeyCode = MacKeyCode::capsLock;
 
 } // namespace
 

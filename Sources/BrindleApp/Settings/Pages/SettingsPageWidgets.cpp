@@ -4,6 +4,8 @@
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SegmentedControl.h"
 
@@ -56,8 +58,8 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(SettingsLook::separator(), 1));
-        painter.setBrush(SettingsLook::controlBackground());
+        painter.setPen(QPen(Theme::Settings::separator(), 1));
+        painter.setBrush(Theme::Settings::controlBackground());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
@@ -77,7 +79,7 @@ QWidget *makePage() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("settingsPage"));
     page->setAutoFillBackground(true);
-    page->setPalette(SettingsLook::palette());
+    page->setPalette(Theme::Settings::palette());
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(28, 2, 28, 24);
     column->setSpacing(12);
@@ -87,7 +89,7 @@ QWidget *makePage() {
 QVBoxLayout *column(QWidget *page) { return static_cast<QVBoxLayout *>(page->layout()); }
 
 void addGroupHeading(QVBoxLayout *column, const QString &heading) {
-    QLabel *title = SettingsLook::makeLabel(heading, 11, QFont::Medium, SettingsLook::secondaryLabel());
+    QLabel *title = SettingsLook::makeLabel(heading, 11, QFont::Medium, Theme::Settings::secondaryLabel());
     title->setObjectName(QStringLiteral("groupHeading"));
     title->setFixedHeight(22);
     title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -108,7 +110,7 @@ QWidget *makeCard(const QList<QWidget *> &rows) {
             line->setFixedHeight(1);
             line->setAutoFillBackground(true);
             QPalette palette;
-            palette.setColor(QPalette::Window, SettingsLook::separator());
+            palette.setColor(QPalette::Window, Theme::Settings::separator());
             line->setPalette(palette);
             layout->addWidget(line);
         }
@@ -129,7 +131,7 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
 
     auto *image = new QLabel;
     image->setFixedSize(18, 18);
-    const QIcon icon = SettingsLook::symbol(symbol, SettingsLook::secondaryLabel());
+    const QIcon icon(Symbols::pixmap(symbol, Theme::Settings::secondaryLabel(), 18));
     if (!icon.isNull()) image->setPixmap(icon.pixmap(18, 18));
     layout->addWidget(image, 0, Qt::AlignVCenter);
     layout->addSpacing(14);
@@ -137,9 +139,9 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->setContentsMargins(0, 0, 0, 0);
-    QLabel *titleLabel = SettingsLook::makeLabel(title, 13, QFont::Medium, SettingsLook::label());
+    QLabel *titleLabel = SettingsLook::makeLabel(title, 13, QFont::Medium, Theme::Settings::label());
     titleLabel->setObjectName(QStringLiteral("rowTitle"));
-    QLabel *detailLabel = SettingsLook::makeLabel(detail, 11, QFont::Normal, SettingsLook::secondaryLabel());
+    QLabel *detailLabel = SettingsLook::makeLabel(detail, 11, QFont::Normal, Theme::Settings::secondaryLabel());
     detailLabel->setObjectName(QStringLiteral("rowDetail"));
     detailLabel->setWordWrap(true);
     detailLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
@@ -161,8 +163,8 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
 QWidget *makeActionButton(const QString &title) {
     auto *button = new HelpButton;
     button->setText(title);
-    button->setFont(SettingsLook::font(11));
-    button->setPalette(SettingsLook::palette());
+    button->setFont(Theme::font(11));
+    button->setPalette(Theme::Settings::palette());
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -171,8 +173,8 @@ QComboBox *makeDisplayPicker(const SettingsState &state) {
     auto *picker = new HelpPopUpButton;
     picker->setObjectName(QStringLiteral("islandDisplayPicker"));
     picker->setAccessibleName(SettingsTexts::islandDisplay());
-    picker->setFont(SettingsLook::font(11));
-    picker->setPalette(SettingsLook::palette());
+    picker->setFont(Theme::font(11));
+    picker->setPalette(Theme::Settings::palette());
     picker->setFixedWidth(210);
     auto *model = new QStandardItemModel(picker);
     int selected = 0;

@@ -5,6 +5,7 @@
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionDivider.h"
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         const int left = disclosureInset + (hasDisclosure_ ? disclosureFrame.width() + 8 : 0);
-        painter.setFont(PanelTheme::font(13, QFont::DemiBold));
+        painter.setFont(Theme::font(13, QFont::DemiBold));
         painter.setPen(theme_.secondaryText());
         const QRect box(left, 0, std::max(0, width() - left - disclosureInset), height());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,

@@ -5,6 +5,7 @@
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionTimeText.h"
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/TextFit.h"
 
 #include <QPainter>
@@ -28,9 +29,7 @@ void collectStatuses(const CodexDesktopThreadNode &node, QList<CodexDesktopThrea
         collectStatuses(child, statuses);
 }
 
-int summaryHeight() {
-    return QFontMetrics(PanelTheme::font(13)).height() + 2 + QFontMetrics(PanelTheme::font(12)).height();
-}
+int summaryHeight() { return QFontMetrics(Theme::font(13)).height() + 2 + QFontMetrics(Theme::font(12)).height(); }
 
 } // namespace
 
@@ -158,7 +157,7 @@ QString DesktopThreadRow::subtitle() const {
 QString DesktopThreadRow::shownSubtitle() const {
     return DesktopThreadRows::fittedSubtitle(
         DesktopThreadRows::subtitleParts(content_.thread, now_, text_, content_.childCount, timeZone_),
-        QFontMetricsF(PanelTheme::font(12)), std::max(0, textRight() - textLeft()));
+        QFontMetricsF(Theme::font(12)), std::max(0, textRight() - textLeft()));
 }
 
 QString DesktopThreadRow::mainTaskLabel() const {
@@ -188,8 +187,8 @@ void DesktopThreadRow::placeStatusIcon() {
         return;
     }
     // After the title and the badge, on the title line.
-    const QFontMetrics titleMetrics(PanelTheme::font(13, content_.childCount >= 1 ? QFont::DemiBold : QFont::Normal));
-    const QFontMetrics badgeMetrics(PanelTheme::font(11));
+    const QFontMetrics titleMetrics(Theme::font(13, content_.childCount >= 1 ? QFont::DemiBold : QFont::Normal));
+    const QFontMetrics badgeMetrics(Theme::font(11));
     const int top = (height() - summaryHeight()) / 2;
     const int badge = mainTaskLabel().isEmpty() ? 0 : badgeMetrics.horizontalAdvance(mainTaskLabel()) + titleSpacing;
     const int titleRoom = std::max(0, textRight() - textLeft() - badge - statusIcon_->width() - titleSpacing);
@@ -203,9 +202,9 @@ void DesktopThreadRow::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     // A row with nothing to open reads as dimmed, as a disabled button does.
     if (!isEnabled()) painter.setOpacity(0.5);
-    const QFont titleFont = PanelTheme::font(13, content_.childCount >= 1 ? QFont::DemiBold : QFont::Normal);
-    const QFont badgeFont = PanelTheme::font(11);
-    const QFont subtitleFont = PanelTheme::font(12);
+    const QFont titleFont = Theme::font(13, content_.childCount >= 1 ? QFont::DemiBold : QFont::Normal);
+    const QFont badgeFont = Theme::font(11);
+    const QFont subtitleFont = Theme::font(12);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics badgeMetrics(badgeFont);
     const QFontMetrics subtitleMetrics(subtitleFont);

@@ -4,6 +4,7 @@
 #include "BrindleUI/Panel/Sections/SectionTextButton.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -113,14 +114,14 @@ QString ResetCalendarCard::postText() const {
 QSize ResetCalendarCard::sizeHint() const { return {defaultCardWidth, heightForWidth(defaultCardWidth)}; }
 
 int ResetCalendarCard::heightForWidth(int width) const {
-    const QFontMetrics small(PanelTheme::font(12));
+    const QFontMetrics small(Theme::font(12));
     if (!event_) return std::max(small.height(), 14);
     const int inner = width - 2 * cardHorizontalPadding;
-    const int title = std::max(QFontMetrics(PanelTheme::font(13, QFont::Medium)).height(), small.height());
+    const int title = std::max(QFontMetrics(Theme::font(13, QFont::Medium)).height(), small.height());
     int height =
         2 * cardVerticalPadding + title + cardSpacing +
-        int(wrappedLines(event_->timeText(now_, text_.language), PanelTheme::font(12), inner).size()) * small.height();
-    const QStringList post = wrappedLines(postText(), PanelTheme::font(12), inner, 2);
+        int(wrappedLines(event_->timeText(now_, text_.language), Theme::font(12), inner).size()) * small.height();
+    const QStringList post = wrappedLines(postText(), Theme::font(12), inner, 2);
     if (!post.isEmpty()) height += cardSpacing + int(post.size()) * small.height();
     return height;
 }
@@ -136,7 +137,7 @@ bool ResetCalendarCard::event(QEvent *event) {
 void ResetCalendarCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont small = PanelTheme::font(12);
+    const QFont small = Theme::font(12);
     const QFontMetrics smallMetrics(small);
     if (!event_) {
         const QRectF symbol(0, (height() - 14) / 2.0, 14, 14);
@@ -157,8 +158,8 @@ void ResetCalendarCard::paintEvent(QPaintEvent *) {
     const int left = cardHorizontalPadding;
     const int inner = width() - 2 * cardHorizontalPadding;
     int top = cardVerticalPadding;
-    const QFont kindFont = PanelTheme::font(13, QFont::Medium);
-    const QFont statusFont = PanelTheme::font(12, QFont::Medium);
+    const QFont kindFont = Theme::font(13, QFont::Medium);
+    const QFont statusFont = Theme::font(12, QFont::Medium);
     const int titleHeight = std::max(QFontMetrics(kindFont).height(), smallMetrics.height());
     Symbols::draw(painter, event_->type == CodexResetEventKind::resetCredit ? Symbol::ticket : Symbol::arrowClockwise,
                   QRectF(left, top + (titleHeight - 14) / 2.0, 14, 14), 12, color);

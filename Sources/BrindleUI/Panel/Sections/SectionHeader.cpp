@@ -1,4 +1,5 @@
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,11 +39,11 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
 
 SectionHeader::SectionHeader(const QString &title, PanelTheme theme, QWidget *parent)
     : QWidget(parent), layout_(new QHBoxLayout(this)), dot_(new AccentDot(theme.accent(), this)),
-      count_(plainLabel(QString(), PanelTheme::font(11), theme.accent(), this)) {
+      count_(plainLabel(QString(), Theme::font(11), theme.accent(), this)) {
     setObjectName(QStringLiteral("sectionHeader"));
     layout_->setContentsMargins(PanelTheme::sectionHorizontalPadding, 12, PanelTheme::sectionHorizontalPadding, 5);
     layout_->setSpacing(PanelTheme::sectionHeaderSpacing);
-    QLabel *titleLabel = plainLabel(title, PanelTheme::font(13, QFont::DemiBold), theme.primaryText(), this);
+    QLabel *titleLabel = plainLabel(title, Theme::font(13, QFont::DemiBold), theme.primaryText(), this);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     layout_->addWidget(titleLabel);
     layout_->addSpacing(8 - PanelTheme::sectionHeaderSpacing);
@@ -58,7 +59,7 @@ void SectionHeader::addButton(QWidget *button) { layout_->insertWidget(layout_->
 
 void SectionHeader::setBadge(const QString &text, qreal pointSize) {
     count_->setText(text);
-    count_->setFont(PanelTheme::font(pointSize));
+    count_->setFont(Theme::font(pointSize));
     dot_->setVisible(!text.isEmpty());
     count_->setVisible(!text.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "BrindleUI/Panel/Sections/SectionTextButton.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>
 
@@ -6,7 +7,7 @@ SectionTextButton::SectionTextButton(const QString &text, qreal pointSize, QColo
     : HelpButton(parent), pointSize_(pointSize), color_(std::move(color)) {
     setFlat(true);
     setFocusPolicy(Qt::TabFocus);
-    setFont(PanelTheme::font(pointSize_));
+    setFont(Theme::font(pointSize_));
     setText(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

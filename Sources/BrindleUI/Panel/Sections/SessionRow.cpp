@@ -2,6 +2,7 @@
 
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QPainter>
 
@@ -27,7 +28,7 @@ void SessionRow::setLines(const QString &title, const QString &subtitle) {
 }
 
 QSize SessionRow::sizeHint() const {
-    const int lines = QFontMetrics(PanelTheme::font(13)).height() + 2 + QFontMetrics(PanelTheme::font(12)).height();
+    const int lines = QFontMetrics(Theme::font(13)).height() + 2 + QFontMetrics(Theme::font(12)).height();
     const QMargins ground = look_.groundInset;
     return {PanelTheme::panelWidth,
             std::max(lines, look_.iconFrame.height()) + 2 * look_.verticalPadding + ground.top() + ground.bottom()};
@@ -48,8 +49,8 @@ void SessionRow::paintEvent(QPaintEvent *) {
         look_.drawIcon(painter, QRectF(content.left(), content.center().y() + 1 - look_.iconFrame.height() / 2.0,
                                        look_.iconFrame.width(), look_.iconFrame.height()));
 
-    const QFont titleFont = PanelTheme::font(13);
-    const QFont subtitleFont = PanelTheme::font(12);
+    const QFont titleFont = Theme::font(13);
+    const QFont subtitleFont = Theme::font(12);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const int left = content.left() + look_.iconFrame.width() + spacing;

@@ -7,6 +7,7 @@
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Panel/Sections/TaskStatusRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPane
     clearButton_->setObjectName(QStringLiteral("clearCompletedButton"));
     clearButton_->setText(clearTitle);
     clearButton_->setToolTip(clearTitle);
-    clearButton_->setFont(PanelTheme::font(11));
+    clearButton_->setFont(Theme::font(11));
     clearButton_->setFocusPolicy(Qt::TabFocus);
     // A small bordered button in the panel's own colours rather than the desktop style's.
     const auto rgba = [](const QColor &c) { return c.name(QColor::HexArgb); };

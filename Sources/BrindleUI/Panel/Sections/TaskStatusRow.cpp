@@ -5,6 +5,7 @@
 #include "BrindleUI/Panel/Sections/PulseClock.h"
 #include "BrindleUI/Panel/Sections/SectionColors.h"
 #include "BrindleUI/Panel/Sections/SectionIconButton.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -128,7 +129,7 @@ void TaskStatusRow::refresh() {
 }
 
 QSize TaskStatusRow::sizeHint() const {
-    const int lines = QFontMetrics(PanelTheme::font(13)).height() + 2 + QFontMetrics(PanelTheme::font(11)).height();
+    const int lines = QFontMetrics(Theme::font(13)).height() + 2 + QFontMetrics(Theme::font(11)).height();
     return {PanelTheme::panelWidth, 2 * verticalPadding + std::max(lines, iconFrame.height())};
 }
 
@@ -209,8 +210,8 @@ void TaskStatusRow::paintEvent(QPaintEvent *) {
     const int textLeft = horizontalPadding + iconFrame.width() + spacing;
     const int textRight = continueButton_->x() - spacing;
     const int textWidth = std::max(0, textRight - textLeft);
-    const QFont titleFont = PanelTheme::font(13);
-    const QFont subtitleFont = PanelTheme::font(11);
+    const QFont titleFont = Theme::font(13);
+    const QFont subtitleFont = Theme::font(11);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const int block = titleMetrics.height() + 2 + subtitleMetrics.height();

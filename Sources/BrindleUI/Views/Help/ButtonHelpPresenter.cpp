@@ -1,6 +1,7 @@
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
 #include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpPlacement.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ public:
         if (resetTime_) {
             resize(resetTime_->cardSize());
         } else {
-            const QSizeF measured = QFontMetricsF(PanelTheme::font(helpFontSize))
+            const QSizeF measured = QFontMetricsF(Theme::font(helpFontSize))
                                         .boundingRect(QRectF(0, 0, HelpPlacement::wrapWidth, 10000),
                                                       Qt::TextWordWrap | Qt::AlignLeft, text_)
                                         .size();
@@ -57,7 +58,7 @@ protected:
         painter.setPen(QPen(theme.divider(), 1));
         painter.drawPath(outline);
         painter.setPen(theme.helpText());
-        painter.setFont(PanelTheme::font(helpFontSize));
+        painter.setFont(Theme::font(helpFontSize));
         painter.drawText(QRectF(QPointF(8, 5), textSize_), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
     }
 

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/Panel/StatusPanelTexts.h"
 #include "BrindleUI/Formatters/ZonedDateText.h"
-#include "BrindleUI/Theme/PanelTheme.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -57,8 +57,7 @@ QString ResetTimeHelp::accessibleText() const { return title + u'：' + date + u
 QSize ResetTimeHelp::cardSize() const {
     int width = minimumCardWidth;
     for (const Row &row : rows) {
-        const qreal textWidth =
-            QFontMetricsF(PanelTheme::font(row.size, row.weight)).horizontalAdvance(this->*row.text);
+        const qreal textWidth = QFontMetricsF(Theme::font(row.size, row.weight)).horizontalAdvance(this->*row.text);
         width = std::max(width, int(std::ceil(textWidth)) + 2 * sidePadding + 4);
     }
     return {width, cardHeight};
@@ -74,7 +73,7 @@ void ResetTimeHelp::paintCard(QPainter &painter) const {
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
     painter.drawPath(outline);
     for (const Row &row : rows) {
-        painter.setFont(PanelTheme::font(row.size, row.weight));
+        painter.setFont(Theme::font(row.size, row.weight));
         painter.setPen(QColor::fromRgbF(1, 1, 1, float(row.alpha)));
         const QRectF line(sidePadding, row.top, size.width() - 2 * sidePadding, 20);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, this->*row.text);

@@ -2,13 +2,14 @@
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
@@ -48,7 +49,7 @@ protected:
         tool.reloadRules = [this] { calls << "reloadRules"; };
         tool.permissions = [this] { return permissions; };
         tool.showPermissionHelp = [this] { calls << "showPermissionHelp"; };
-        host.setPalette(SettingsLook::palette());
+        host.setPalette(Theme::Settings::palette());
         host.setAutoFillBackground(true);
         new QVBoxLayout(&host);
         host.layout()->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +168,7 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     key(QEvent::KeyPress, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier, true);
     EXPECT_FALSE(stored().first().trigger);
     key(QEvent::KeyRelease, Qt::Key_K, evdevK, Qt::MetaModifier | Qt::ShiftModifier);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}));
     EXPECT_FALSE(engineRecording);
     EXPECT_FALSE(editor->recording());
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("Shift+Super+K"));
@@ -188,10 +189,10 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
 }
 
 TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothingStored) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({55}, 1), KeyMappingShortcut{8, cmd}, QString(), true),
-        rule(secondId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{9, cmd}, QStringLiteral("粘贴"),
-             false)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true),
+                                      rule(secondId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2),
+                                           KeyMappingShortcut{MacKeyCode::v, cmd}, QStringLiteral("粘贴"), false)};
     make(rules);
     ASSERT_FALSE(enabledBox(1)->isChecked());
 
@@ -225,11 +226,12 @@ TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothing
 
 TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
     // The longest texts a shortcut cell shows: a double tap of two keys and a system action.
-    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({54, 55}, 2),
-                                           KeyMappingShortcut{SystemGestureAction::all().first().keyCode, 0},
-                                           QStringLiteral("浏览器：新建tab"), true),
-                                      rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift | 0x40000 | 0x80000}),
-                                           KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{
+        rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
+             KeyMappingShortcut{SystemGestureAction::all().first().keyCode, 0}, QStringLiteral("浏览器：新建tab"),
+             true),
+        rule(secondId, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift | 0x40000 | 0x80000}),
+             KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
         SCOPED_TRACE(int(language));
         make(rules, language);
@@ -258,7 +260,7 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     permissions = {true, true};
     scheduler.advance(2.0);
     EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：已授权"));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), SettingsLook::secondaryLabel());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::Settings::secondaryLabel());
     EXPECT_EQ(calls, QStringList{"onPermissionRefresh"});
     editor->stopPermissionPoll();
     EXPECT_FALSE(editor->isPermissionPolling());
@@ -279,8 +281,8 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
 }
 
 TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     make(rules);
 
     // Escape: nothing stored, the old text comes back.
@@ -306,11 +308,11 @@ TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
     key(QEvent::KeyRelease, Qt::Key_Alt, evdevRightAlt, Qt::NoModifier);
     EXPECT_EQ(stored(), rules);
     scheduler.advance(0.3);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({61}, 1));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({MacKeyCode::rightOption}, 1));
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("右 Alt 单击"));
 
     // Keys typed while nothing records reach the page as usual.
-    EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, 53, 0, false}));
+    EXPECT_FALSE(editor->record({TapKeyEvent::Type::keyDown, MacKeyCode::escape, 0, false}));
 }
 
 TEST_F(KeyMappingEditorTests, AWindowShortcutIsRecordedInsteadOfFiredWhileRecording) {
@@ -333,8 +335,8 @@ TEST_F(KeyMappingEditorTests, AWindowShortcutIsRecordedInsteadOfFiredWhileRecord
 }
 
 TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{8, cmd}, QString(), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true)};
     make(rules);
 
     click(manualButton(0, true));
@@ -375,7 +377,7 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
     EXPECT_EQ(editor->manualPanel(), nullptr);
     EXPECT_FALSE(engineRecording);
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({63}, 1));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1));
 
     // A chord with modifiers; Cancel (or Escape) changes nothing.
     click(manualButton(0, true));
@@ -383,11 +385,11 @@ TEST_F(KeyMappingEditorTests, TheManualSheetOffersTheKeysAndSavesWhatIsChosen) {
     EXPECT_EQ(sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->currentIndex(), 1); // Fn is a tap
     sheet->findChild<QComboBox *>(QStringLiteral("manualType"))->setCurrentIndex(0);
     sheet->findChild<QComboBox *>(QStringLiteral("manualKey"))
-        ->setCurrentIndex(int(ManualTriggerChoice::keyboardCodes().indexOf(40)));
+        ->setCurrentIndex(int(ManualTriggerChoice::keyboardCodes().indexOf(MacKeyCode::k)));
     sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier3"))->setChecked(true);
     sheet->findChild<QCheckBox *>(QStringLiteral("manualModifier2"))->setChecked(true);
     click(sheet->findChild<QPushButton *>(QStringLiteral("manualSave")));
-    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({40, cmd | shift}));
+    EXPECT_EQ(stored().first().trigger, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}));
     const QList<KeyMappingRule> before = stored();
     click(manualButton(0, true));
     editor->manualPanel()->reject();
@@ -401,9 +403,10 @@ TEST_F(KeyMappingEditorTests, ThePageAndTheManualSheetLookAsTheirReferencePictur
     permissions = {true, false};
     defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
     const std::uint16_t firstAction = SystemGestureAction::all().first().keyCode;
-    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), KeyMappingShortcut{firstAction, 0},
-               QStringLiteral("Codex 快捷调用"), true),
-          rule(secondId, KeyMappingTrigger::shortcut({40, cmd | shift}), KeyMappingShortcut{8, cmd}, QString(), true),
+    make({rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2),
+               KeyMappingShortcut{firstAction, 0}, QStringLiteral("Codex 快捷调用"), true),
+          rule(secondId, KeyMappingTrigger::shortcut({MacKeyCode::k, cmd | shift}),
+               KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true),
           rule(QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000003}")), std::nullopt, std::nullopt,
                QString(), false)});
     click(recordButton(1, false));
@@ -433,7 +436,7 @@ TEST_F(KeyMappingEditorTests, ThePageAndTheManualSheetLookAsTheirReferencePictur
 
 TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::modifierTap({54}, 2), std::nullopt, QString(), true)};
+        rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2), std::nullopt, QString(), true)};
     make(rules);
 
     click(manualButton(0, false));
@@ -444,7 +447,7 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     EXPECT_TRUE(engineRecording);
     auto *picker = sheet->findChild<SystemActionPicker *>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->selection(), (KeyMappingShortcut{0, 0}));
+    EXPECT_EQ(picker->selection(), (KeyMappingShortcut{}));
 
     // Cancel leaves the rule as it was and mapping resumes.
     click(picker->findChild<QPushButton *>(QStringLiteral("pickerCancel")));
@@ -463,8 +466,8 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
 }
 
 TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
-    const QList<KeyMappingRule> rules{
-        rule(firstId, KeyMappingTrigger::shortcut({0, cmd}), KeyMappingShortcut{8, cmd}, QStringLiteral("复制"), true)};
+    const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
+                                           KeyMappingShortcut{MacKeyCode::c, cmd}, QStringLiteral("复制"), true)};
     make(rules, AppLanguage::simplifiedChinese, false);
     SettingsWindowController window(defaults, AppText{}, ScrollReversalTool{}, {}, nullptr, editor.get());
     window.show(SettingsPage::globalShortcut);
@@ -507,7 +510,8 @@ TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
 
 TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     permissions = {false, true};
-    make({rule(firstId, KeyMappingTrigger::modifierTap({54}, 1), KeyMappingShortcut{0xFFFF, 0}, QString(), true),
+    make({rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 1), KeyMappingShortcut{0xFFFF, 0},
+               QString(), true),
           rule(secondId, std::nullopt, std::nullopt, QString(), false)},
          AppLanguage::english);
     QStringList headers;
@@ -535,7 +539,7 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     // The conflict alert too: the second rule gets the first's trigger.
     editor->closeManual();
     KeyMappingRule clash = editor->rules().at(1);
-    clash.trigger = KeyMappingTrigger::modifierTap({54}, 2);
+    clash.trigger = KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand}, 2);
     clash.isEnabled = true;
     EXPECT_FALSE(editor->commit(clash, 1));
     auto *alert = host.findChild<QMessageBox *>(QStringLiteral("conflictAlert"));
@@ -547,10 +551,10 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
 }
 
 TEST_F(KeyMappingEditorTests, SaysWhenStoredRulesRepeatedAnIdAndKeepsTheNewIdsOnSave) {
-    const KeyMappingRule tap = rule(firstId, KeyMappingTrigger::modifierTap({55}, 2), KeyMappingShortcut{8, 0x140000},
-                                    QStringLiteral("a"), true);
+    const KeyMappingRule tap = rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 2),
+                                    KeyMappingShortcut{MacKeyCode::c, 0x140000}, QStringLiteral("a"), true);
     KeyMappingRule again = tap;
-    again.trigger = KeyMappingTrigger::modifierTap({54, 55}, 1);
+    again.trigger = KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 1);
     again.note = QStringLiteral("b");
     make({tap, again});
     auto *notice = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingDuplicateNotice"));

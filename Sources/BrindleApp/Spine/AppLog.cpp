@@ -1,0 +1,3 @@
+#include "BrindleApp/Spine/AppLog.h"
+
+Q_LOGGING_CATEGORY(appLog, "brindle.app", QtCriticalMsg)

@@ -1,0 +1,3 @@
+#include "BrindleCore/Foundation/CoreLog.h"
+
+Q_LOGGING_CATEGORY(coreLog, "brindle.core", QtCriticalMsg)
