@@ -154,7 +154,7 @@ def main():
         notify = Inotify()
         runs = []
         for label, binary in apps:
-            for scenario in ("fallback", "answering", "guide"):
+            for scenario in os.environ.get("SCENARIOS", "fallback answering guide").split():
                 name = "%s-%s" % (label, scenario)
                 home = os.path.join(work, name)
                 shutil.rmtree(home, ignore_errors=True)
@@ -164,7 +164,7 @@ def main():
                 env = dict(base, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"))
                 if scenario != "guide":
                     with open(os.path.join(settings, "local.tessmark.brindle.json"), "w") as f:
-                        json.dump({"varnelOnboardingCompleted": True}, f)
+                        json.dump({"varnelOnboardingCompleted": {"bool": True}}, f)
                 if scenario == "fallback":
                     os.makedirs(os.path.join(home, ".codex"))
                     # Hard links: every app has its own tree of the same files, read from one page cache.
