@@ -262,8 +262,17 @@ void BM_WarmFullScanAfterAppendingTo5Files(benchmark::State &state) {
     report(state, bytesRead);
 }
 
-// The floor of a warm full scan: the listing with its stat calls, then an open, a status call and
-// a close per file.
+// The floor of a warm full scan over an unchanged tree: the listing with its stat calls, and
+// nothing else, as an unchanged file is known by its stat alone.
+void BM_ListingAndStatOnly(benchmark::State &state) {
+    const Tree &files = tree();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CodexSessionFiles::sessionFiles(files.sessions, CodexDesktopSessionScanner::distantPast));
+}
+
+// What a warm scan cost when it opened every file: the listing, then an open, a status call and a
+// close per file.
 void BM_ListingAndOpenStatCloseOnly(benchmark::State &state) {
     const Tree &files = tree();
     const auto reader = DesktopSessionFileReader::system();
@@ -280,6 +289,7 @@ BENCHMARK(BM_ColdFullScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WarmFullScanUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmQuickScanUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmFullScanAfterAppendingTo5Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingAndStatOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingAndOpenStatCloseOnly)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
