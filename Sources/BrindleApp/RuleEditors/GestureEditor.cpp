@@ -4,6 +4,7 @@
 #include "BrindleApp/RuleEditors/DirectionCellDelegate.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
+#include "BrindleApp/RuleEditors/StoredRuleChange.h"
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
@@ -11,9 +12,9 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
-#include "BrindleUI/Views/Help/HelpButton.h"
-#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/Help/HelpButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -216,15 +217,10 @@ void GestureEditor::updateUnreadableNotice() {
 
 void GestureEditor::rulesStored() {
     if (reloadingStoredRules_) return;
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, embeddedContentView_)) {
-        // Not stored: the table shows what is.
-        reloadingStoredRules_ = true;
-        model_.reload();
-        reloadingStoredRules_ = false;
-        updateUnreadableNotice();
-        return;
-    }
+    const bool stored =
+        storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, embeddedContentView_);
     updateUnreadableNotice();
+    if (!stored) return;
     takeUp();
     if (onRulesChanged_) onRulesChanged_();
     refreshPermissionStatus();

@@ -3,6 +3,7 @@
 #include "BrindleApp/RuleEditors/CheckCellDelegate.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
+#include "BrindleApp/RuleEditors/StoredRuleChange.h"
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
@@ -14,10 +15,10 @@
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
+#include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
-#include "BrindleUI/Theme/Theme.h"
-#include "BrindleUI/Theme/Symbols.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -184,15 +185,9 @@ bool KeyMappingEditor::isPermissionPolling() const { return permissionTimer_ && 
 
 void KeyMappingEditor::rulesStored() {
     if (reloadingStoredRules_) return;
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_)) {
-        // Not stored: the table shows what is.
-        reloadingStoredRules_ = true;
-        model_.reload();
-        reloadingStoredRules_ = false;
-        updateUnreadableNotice();
-        return;
-    }
+    const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, view_);
     updateUnreadableNotice();
+    if (!stored) return;
     if (tool_.reloadRules) tool_.reloadRules();
     if (onGestureSaved_) onGestureSaved_();
     if (onPermissionRefresh_) onPermissionRefresh_();
