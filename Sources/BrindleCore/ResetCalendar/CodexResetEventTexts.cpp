@@ -1,6 +1,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetEvent.h"
 
 #include "BrindleCore/Foundation/CheckedConversion.h"
+#include "BrindleCore/Text/LanguagePick.h"
 
 #include <QTimeZone>
 #include <cmath>
@@ -8,9 +9,7 @@
 namespace {
 bool isEnglish(AppLanguage language) { return language == AppLanguage::english; }
 
-QString pick(AppLanguage language, const QString &chinese, const QString &english) {
-    return isEnglish(language) ? english : chinese;
-}
+using AppLanguages::pick;
 
 bool schedulePassed(const CodexResetEvent &event, Date now) { return event.schedule && now > event.schedule->through; }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Text/AppLanguage.h"
+#include "BrindleCore/Text/LanguagePick.h"
 #include "BrindleCore/Text/TaskStatusPresentationText.h"
 
 #include <QSet>
@@ -20,7 +21,7 @@ struct AppText {
     bool isEnglish() const { return language == AppLanguage::english; }
     // A fixed pair of texts: the English one in English, the Chinese one otherwise.
     QString pick(QStringView chinese, QStringView english) const {
-        return (isEnglish() ? english : chinese).toString();
+        return AppLanguages::pick(language, chinese, english);
     }
 
     // Texts built from an argument.
