@@ -125,7 +125,7 @@ constexpr int dotSize = 5;
 constexpr int dotGap = 5;
 } // namespace
 
-GuideStatusLabel::GuideStatusLabel(QWidget *parent) : QWidget(parent), label_(GuideStyle::makeLabel({}, 10, {})) {
+GuideStatusLabel::GuideStatusLabel(QWidget *parent) : QWidget(parent), label_(Theme::makeLabel({}, 10, {})) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(dotSize + dotGap, 0, 0, 0);
     row->setSpacing(0);

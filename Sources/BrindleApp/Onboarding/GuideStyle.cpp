@@ -19,16 +19,6 @@ QColor color(OnboardingTexts::Tone tone) {
     return Theme::Guide::quiet();
 }
 
-QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight) {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width) {
     auto *label = new QLabel;
     label->setPixmap(Symbols::pixmap(name, color, size));

@@ -15,8 +15,6 @@ namespace GuideStyle {
 // A status's colour.
 QColor color(OnboardingTexts::Tone tone);
 
-QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight = QFont::Normal);
-
 // A label holding the symbol `name` in `color` in a `size`-point square, `width` wide.
 QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width = 0);
 

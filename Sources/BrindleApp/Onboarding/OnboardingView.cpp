@@ -2,7 +2,6 @@
 
 #include "BrindleApp/Onboarding/GuideControls.h"
 #include "BrindleApp/Onboarding/GuideStyle.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
@@ -45,7 +44,7 @@ QHBoxLayout *row(int spacing) {
 
 // The application's icon on a rounded square, or a null pixmap when it cannot load.
 QPixmap roundedIcon(int size) {
-    const QPixmap icon = SettingsLook::applicationIcon(size);
+    const QPixmap icon = Theme::applicationIcon(size);
     if (icon.isNull()) return {};
     QPixmap rounded(size * 2, size * 2);
     rounded.setDevicePixelRatio(2);
@@ -133,7 +132,7 @@ QWidget *OnboardingView::makeFooter() {
     openSettings_->setObjectName(QStringLiteral("onboarding.openSettings"));
     openSettings_->setPlainLook(Theme::Guide::muted(), 11);
     connect(openSettings_, &QAbstractButton::clicked, this, [this] { controller_.openSettings(std::nullopt); });
-    blank_ = GuideStyle::makeLabel(QStringLiteral(" "), 11, Theme::Guide::muted());
+    blank_ = Theme::makeLabel(QStringLiteral(" "), 11, Theme::Guide::muted());
     for (QWidget *widget :
          {static_cast<QWidget *>(skip_), static_cast<QWidget *>(openSettings_), static_cast<QWidget *>(blank_)})
         line->addWidget(widget, 0, Qt::AlignCenter);
@@ -149,8 +148,8 @@ QWidget *OnboardingView::makeHeading(QLabel **title, QLabel **subtitle, const QS
                                      const QString &subtitleText) {
     auto *heading = new QWidget;
     QVBoxLayout *layout = column(heading, 12);
-    *title = GuideStyle::makeLabel(titleText, 24, Theme::Guide::text(), QFont::Medium);
-    *subtitle = GuideStyle::makeLabel(subtitleText, 12, Theme::Guide::muted());
+    *title = Theme::makeLabel(titleText, 24, Theme::Guide::text(), QFont::Medium);
+    *subtitle = Theme::makeLabel(subtitleText, 12, Theme::Guide::muted());
     for (QLabel *label : {*title, *subtitle}) {
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
@@ -183,14 +182,12 @@ QWidget *OnboardingView::makeWelcome() {
     hello->setPalette(palette);
     centre(layout, hello);
     layout->addSpacing(10);
-    centre(layout, GuideStyle::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, Theme::Guide::text(),
-                                         QFont::Medium));
+    centre(layout, Theme::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, Theme::Guide::text(),
+                                    QFont::Medium));
     layout->addSpacing(15);
-    centre(layout,
-           GuideStyle::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, Theme::Guide::muted()));
+    centre(layout, Theme::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, Theme::Guide::muted()));
     layout->addSpacing(11);
-    centre(layout,
-           GuideStyle::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, Theme::Guide::quiet()));
+    centre(layout, Theme::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, Theme::Guide::quiet()));
     layout->addStretch(1);
     return page;
 }
@@ -217,7 +214,7 @@ QWidget *OnboardingView::makePreferences() {
 
     QHBoxLayout *permission = row(9);
     permission->addWidget(GuideStyle::makeSymbol(QStringLiteral("lock.shield"), Theme::Guide::muted(), 15));
-    permissionSummary_ = GuideStyle::makeLabel({}, 11, Theme::Guide::muted());
+    permissionSummary_ = Theme::makeLabel({}, 11, Theme::Guide::muted());
     permissionSummary_->setObjectName(QStringLiteral("onboarding.permissionSummary"));
     permission->addWidget(permissionSummary_, 1);
     permissionButton_ = new GuideButton(GuideButton::Kind::small, QStringLiteral("权限设置"));
@@ -230,7 +227,7 @@ QWidget *OnboardingView::makePreferences() {
     permissionLine->setLayout(permission);
     layout->addWidget(permissionLine);
     layout->addSpacing(9);
-    QLabel *note = GuideStyle::makeLabel(
+    QLabel *note = Theme::makeLabel(
         QStringLiteral("鼠标与手势需要写入 /dev/uinput；按键映射还需要读取 /dev/input。可以稍后再设。"), 10,
         Theme::Guide::quiet());
     note->setWordWrap(true);
@@ -249,8 +246,8 @@ QWidget *OnboardingView::makePreferenceRow(OnboardingTool feature) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->addStretch(1);
-    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
-    texts->addWidget(GuideStyle::makeLabel(OnboardingTexts::detail(feature), 10, Theme::Guide::quiet()));
+    texts->addWidget(Theme::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
+    texts->addWidget(Theme::makeLabel(OnboardingTexts::detail(feature), 10, Theme::Guide::quiet()));
     texts->addStretch(1);
     layout->addLayout(texts);
     layout->addStretch(1);
@@ -290,9 +287,8 @@ QWidget *OnboardingView::makeTrial() {
     QVBoxLayout *empty = column(trialEmpty_, 8);
     empty->setContentsMargins(0, 24, 0, 0);
     centre(empty, GuideStyle::makeSymbol(QStringLiteral("hand.raised"), Theme::Guide::quiet(), 30));
-    centre(empty,
-           GuideStyle::makeLabel(QStringLiteral("当前没有启用便捷操作"), 13, Theme::Guide::text(), QFont::Medium));
-    centre(empty, GuideStyle::makeLabel(QStringLiteral("以后可随时在“设置”中开启。"), 11, Theme::Guide::muted()));
+    centre(empty, Theme::makeLabel(QStringLiteral("当前没有启用便捷操作"), 13, Theme::Guide::text(), QFont::Medium));
+    centre(empty, Theme::makeLabel(QStringLiteral("以后可随时在“设置”中开启。"), 11, Theme::Guide::muted()));
     layout->addWidget(trialEmpty_);
     layout->addStretch(1);
     return page;
@@ -307,7 +303,7 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
 
     QHBoxLayout *header = row(8);
     header->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), Theme::Guide::muted(), 14));
-    header->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
+    header->addWidget(Theme::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text(), QFont::Medium));
     header->addStretch(1);
     auto *status = new GuideStatusLabel;
     status->setObjectName(featureName(QStringLiteral("onboarding.status.trial."), feature));
@@ -323,7 +319,7 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
         const QString instruction = feature == OnboardingTool::rightClickGesture
                                         ? QStringLiteral("在熟悉的应用中按住右键，按设置的方向拖动后松开。")
                                         : QStringLiteral("在熟悉的应用中按下刚设置的触发键，确认目标动作。");
-        layout->addWidget(GuideStyle::makeLabel(instruction, 10, Theme::Guide::muted()));
+        layout->addWidget(Theme::makeLabel(instruction, 10, Theme::Guide::muted()));
     }
 
     auto *tried = new QCheckBox(QStringLiteral("我已亲自试用，操作符合预期"));
@@ -341,7 +337,7 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
     // The hint says why the box cannot be ticked, so it stands beside it.
     QHBoxLayout *confirmation = row(12);
     confirmation->addWidget(tried);
-    QLabel *hint = GuideStyle::makeLabel({}, 10, Theme::Guide::amber());
+    QLabel *hint = Theme::makeLabel({}, 10, Theme::Guide::amber());
     hint->setObjectName(featureName(QStringLiteral("onboarding.hint."), feature));
     confirmation->addWidget(hint);
     confirmation->addStretch(1);
@@ -353,7 +349,7 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
 QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &subtitle) {
     auto *area = new QWidget;
     QVBoxLayout *layout = column(area, 4);
-    layout->addWidget(GuideStyle::makeLabel(title, 10, Theme::Guide::text(), QFont::Medium));
+    layout->addWidget(Theme::makeLabel(title, 10, Theme::Guide::text(), QFont::Medium));
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("onboarding.practice"));
@@ -381,7 +377,7 @@ QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &sub
                              QStringLiteral("第四项 · 笔记"),
                              QStringLiteral("第五项 · 灵感")};
     for (const QString &text : texts) {
-        QLabel *entry = GuideStyle::makeLabel(text, 10, Theme::Guide::muted());
+        QLabel *entry = Theme::makeLabel(text, 10, Theme::Guide::muted());
         entry->setFixedHeight(26);
         list->addWidget(entry);
     }
@@ -401,12 +397,12 @@ QWidget *OnboardingView::makeFinish() {
     finishSymbol_->setFixedSize(42, 42);
     centre(layout, finishSymbol_);
     layout->addSpacing(14);
-    finishTitle_ = GuideStyle::makeLabel({}, 23, Theme::Guide::text(), QFont::Medium);
+    finishTitle_ = Theme::makeLabel({}, 23, Theme::Guide::text(), QFont::Medium);
     finishTitle_->setObjectName(QStringLiteral("onboarding.finish.title"));
     centre(layout, finishTitle_);
     layout->addSpacing(10);
-    centre(layout, GuideStyle::makeLabel(QStringLiteral("已选偏好会被记住，功能是否生效见下方状态。"), 12,
-                                         Theme::Guide::muted()));
+    centre(layout,
+           Theme::makeLabel(QStringLiteral("已选偏好会被记住，功能是否生效见下方状态。"), 12, Theme::Guide::muted()));
     layout->addSpacing(22);
 
     auto *card = new GuideCard(10);
@@ -424,9 +420,9 @@ QWidget *OnboardingView::makeFinish() {
     laterRow->addWidget(GuideStyle::makeSymbol(QStringLiteral("gearshape"), Theme::Guide::muted(), 20));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(3);
-    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("以后修改：点面板里的齿轮进入设置"), 12,
-                                           Theme::Guide::muted(), QFont::Medium));
-    lines->addWidget(GuideStyle::makeLabel(QStringLiteral("应用内也可按 Ctrl+, 打开"), 10, Theme::Guide::quiet()));
+    lines->addWidget(
+        Theme::makeLabel(QStringLiteral("以后修改：点面板里的齿轮进入设置"), 12, Theme::Guide::muted(), QFont::Medium));
+    lines->addWidget(Theme::makeLabel(QStringLiteral("应用内也可按 Ctrl+, 打开"), 10, Theme::Guide::quiet()));
     laterRow->addLayout(lines);
     centre(layout, later);
     layout->addStretch(1);
@@ -440,7 +436,7 @@ QWidget *OnboardingView::makeFinishRow(OnboardingTool feature) {
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(10);
     layout->addWidget(GuideStyle::makeSymbol(OnboardingTexts::symbol(feature), Theme::Guide::muted(), 14));
-    layout->addWidget(GuideStyle::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text()));
+    layout->addWidget(Theme::makeLabel(OnboardingTexts::title(feature), 12, Theme::Guide::text()));
     layout->addStretch(1);
     auto *status = new GuideStatusLabel;
     status->setObjectName(featureName(QStringLiteral("onboarding.status.finish."), feature));

@@ -1,6 +1,5 @@
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
@@ -11,11 +10,11 @@ QWidget *makeApplicationListRow(const QString &name, const QString &id, int idSi
     auto *stack = new QVBoxLayout(view);
     stack->setContentsMargins(margins);
     stack->setSpacing(spacing);
-    QLabel *title = SettingsLook::makeLabel(QString(), 13, QFont::Medium, Theme::Settings::label());
+    QLabel *title = Theme::makeLabel(QString(), 13, Theme::Settings::label(), QFont::Medium);
     title->setTextFormat(Qt::PlainText);
     title->setText(QFontMetrics(title->font()).elidedText(name, Qt::ElideRight, 400));
     title->setToolTip(name);
-    QLabel *detail = SettingsLook::makeLabel(QString(), idSize, QFont::Normal, Theme::Settings::secondaryLabel());
+    QLabel *detail = Theme::makeLabel(QString(), idSize, Theme::Settings::secondaryLabel());
     detail->setTextFormat(Qt::PlainText);
     detail->setText(QFontMetrics(detail->font()).elidedText(id, Qt::ElideMiddle, 400));
     detail->setToolTip(id);

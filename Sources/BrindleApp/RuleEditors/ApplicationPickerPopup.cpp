@@ -1,7 +1,6 @@
 #include "BrindleApp/RuleEditors/ApplicationPickerPopup.h"
 
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleUI/Theme/Theme.h"
 
@@ -36,7 +35,7 @@ ApplicationPickerPopup::ApplicationPickerPopup(AppText text, const RunningApplic
     list_->setPalette(Theme::Settings::palette());
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(list_->row(item)); });
-    emptyLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
+    emptyLabel_ = Theme::makeLabel(QString(), 12, Theme::Settings::secondaryLabel());
     emptyLabel_->setObjectName(QStringLiteral("appPickerEmptyLabel"));
     emptyLabel_->setParent(this);
     emptyLabel_->setAlignment(Qt::AlignCenter);

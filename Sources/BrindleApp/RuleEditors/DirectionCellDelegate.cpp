@@ -1,6 +1,5 @@
 #include "BrindleApp/RuleEditors/DirectionCellDelegate.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/MouseGestureDirection.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"

@@ -1,7 +1,6 @@
 #include "BrindleApp/RuleEditors/ExcludedApplicationsSheet.h"
 
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -47,11 +46,10 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     const auto place = [](QWidget *widget, int x, int y, int width, int height) {
         widget->setGeometry(x, sheetHeight - y - height, width, height);
     };
-    QLabel *heading = SettingsLook::makeLabel(title(), 15, QFont::DemiBold, Theme::Settings::label());
+    QLabel *heading = Theme::makeLabel(title(), 15, Theme::Settings::label(), QFont::DemiBold);
     heading->setParent(this);
     place(heading, 20, 318, 440, 22);
-    QLabel *description =
-        SettingsLook::makeLabel(texts_.excludedAppsDescription(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
+    QLabel *description = Theme::makeLabel(texts_.excludedAppsDescription(), 13, Theme::Settings::secondaryLabel());
     description->setParent(this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -71,8 +69,7 @@ ExcludedApplicationsSheet::ExcludedApplicationsSheet(AppText text, QStringList d
     place(list_, 20, 62, 440, 196);
     // The selection, not the current row: a click makes the row current before it selects it.
     connect(list_, &QListWidget::itemSelectionChanged, this, &ExcludedApplicationsSheet::selectionChanged);
-    emptyLabel_ =
-        SettingsLook::makeLabel(texts_.noExcludedApps(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
+    emptyLabel_ = Theme::makeLabel(texts_.noExcludedApps(), 13, Theme::Settings::secondaryLabel());
     emptyLabel_->setObjectName(QStringLiteral("exclusionsEmptyLabel"));
     emptyLabel_->setParent(this);
     emptyLabel_->setAlignment(Qt::AlignCenter);

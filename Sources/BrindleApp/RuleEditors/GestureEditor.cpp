@@ -10,7 +10,6 @@
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -126,7 +125,7 @@ QWidget *GestureEditor::makeContentView() {
     column->addLayout(top);
 
     column->addSpacing(10);
-    hint_ = SettingsLook::makeLabel(QString(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
+    hint_ = Theme::makeLabel(QString(), 13, Theme::Settings::secondaryLabel());
     hint_->setObjectName(QStringLiteral("gestureHint"));
     hint_->setWordWrap(true);
     column->addWidget(hint_);
@@ -153,7 +152,7 @@ QWidget *GestureEditor::makeContentView() {
 
     column->addSpacing(14);
     auto *bottom = new QHBoxLayout;
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
+    permissionLabel_ = Theme::makeLabel(QString(), 12, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("gesturePermissionLabel"));
     inputRightsButton_ = new HelpButton;
     inputRightsButton_->setObjectName(QStringLiteral("openInputRightsButton"));

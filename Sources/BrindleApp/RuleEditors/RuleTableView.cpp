@@ -2,7 +2,6 @@
 
 #include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/RuleTableModel.h"
 #include "BrindleUI/Theme/Theme.h"
 

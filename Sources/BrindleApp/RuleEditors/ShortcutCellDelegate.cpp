@@ -2,7 +2,6 @@
 
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"

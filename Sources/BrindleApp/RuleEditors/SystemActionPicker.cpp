@@ -1,10 +1,9 @@
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
-#include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Theme/Symbols.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -137,7 +136,7 @@ QFrame *separatorLine(QWidget *parent, int y) {
 // A label placed as the layout table gives it, converted from a bottom-left origin.
 QLabel *placedLabel(QWidget *parent, const QString &text, QRect frame, qreal size, QFont::Weight weight,
                     const QColor &color, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    QLabel *label = SettingsLook::makeLabel(text, size, weight, color);
+    QLabel *label = Theme::makeLabel(text, size, color, weight);
     label->setParent(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);

@@ -1,7 +1,6 @@
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"

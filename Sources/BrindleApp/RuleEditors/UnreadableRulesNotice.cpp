@@ -1,8 +1,8 @@
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+#include "BrindleUI/Theme/Theme.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -11,7 +11,7 @@
 namespace UnreadableRulesNotice {
 
 QLabel *install(QTableView &table) {
-    auto *notice = SettingsLook::makeLabel(QString(), 12, QFont::Normal, QColor(0xE6, 0x7E, 0x00));
+    auto *notice = Theme::makeLabel(QString(), 12, QColor(0xE6, 0x7E, 0x00));
     notice->setObjectName(QStringLiteral("unreadableRulesNotice"));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignCenter);

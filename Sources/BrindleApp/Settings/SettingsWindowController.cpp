@@ -2,7 +2,6 @@
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -32,8 +31,8 @@ QWidget *makeScrollTrialColumn(bool mouse) {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    layout->addWidget(SettingsLook::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
-                                              QFont::Medium, Theme::Settings::secondaryLabel()));
+    layout->addWidget(Theme::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
+                                       Theme::Settings::secondaryLabel(), QFont::Medium));
     auto *area = new QPlainTextEdit(SettingsTexts::trialText(mouse));
     area->setObjectName(QStringLiteral("scrollTrialArea"));
     area->setReadOnly(true);
@@ -169,7 +168,7 @@ void SettingsWindowController::makePanel() {
     reveal->hide();
     connect(reveal, &QPushButton::clicked, this, &SettingsWindowController::toggleSidebar);
     revealSidebarButton_ = reveal;
-    titleLabel_ = SettingsLook::makeLabel(QString(), 22, QFont::Bold, Theme::Settings::label());
+    titleLabel_ = Theme::makeLabel(QString(), 22, Theme::Settings::label(), QFont::Bold);
     titleLabel_->setObjectName(QStringLiteral("settingsTitle"));
     titleRow->addWidget(reveal, 0, Qt::AlignVCenter);
     titleRow->addWidget(titleLabel_, 1);
@@ -210,11 +209,11 @@ QWidget *SettingsWindowController::makeSidebar() {
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setFixedSize(32, 32);
-    QPixmap image = SettingsLook::applicationIcon(32);
+    QPixmap image = Theme::applicationIcon(32);
     image.setDevicePixelRatio(2);
     icon->setPixmap(image);
     header->addWidget(icon);
-    header->addWidget(SettingsLook::makeLabel(SettingsTexts::appName(), 16, QFont::DemiBold, Theme::Settings::label()));
+    header->addWidget(Theme::makeLabel(SettingsTexts::appName(), 16, Theme::Settings::label(), QFont::DemiBold));
     header->addStretch(1);
     header->addSpacing(8);
     auto *hide = new HelpButton;

@@ -3,7 +3,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsSwitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsFileAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsWindowController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsLook.cpp
 )
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SettingsFeature.cpp

@@ -1,6 +1,7 @@
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace Theme {
 
@@ -29,6 +30,21 @@ QFont scriptFont(qreal size) {
     font.setPixelSize(qRound(size));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight) {
+    auto *label = new QLabel(text);
+    label->setFont(font(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QPixmap applicationIcon(int size) {
+    QPixmap icon(QStringLiteral(":/brindle/varnel-icon.png"));
+    if (icon.isNull()) return QPixmap();
+    return icon.scaled(size * 2, size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 namespace Settings {

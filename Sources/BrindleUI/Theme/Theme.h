@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
 
 // Brindle's colours and type in one place. The panels and the island follow the desktop's light or
 // dark form (`PanelTheme`); the settings window with its rule editors, the first-run guide and the
@@ -18,6 +22,12 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal);
 // The guide's greeting: a script face where one is installed, else an italic serif.
 QFont scriptFont(qreal size);
+
+// A label in the interface font at `size`, drawn in `color` whether or not it is enabled.
+QLabel *makeLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight = QFont::Normal);
+// The application's icon from the resources at twice `size` for sharp high-density screens; an
+// empty pixmap when it cannot be read.
+QPixmap applicationIcon(int size);
 
 // The settings window and its rule editors: light.
 namespace Settings {

@@ -9,7 +9,6 @@
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/ManualTriggerChoice.h"
@@ -86,11 +85,10 @@ void KeyMappingEditor::makeContentView() {
     column->addWidget(enabledButton_, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
-    QLabel *intro =
-        SettingsLook::makeLabel(texts_.keyMappingIntro(), 13, QFont::Normal, Theme::Settings::secondaryLabel());
+    QLabel *intro = Theme::makeLabel(texts_.keyMappingIntro(), 13, Theme::Settings::secondaryLabel());
     intro->setWordWrap(true);
     column->addWidget(intro);
-    duplicateNotice_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, orange);
+    duplicateNotice_ = Theme::makeLabel(QString(), 12, orange);
     duplicateNotice_->setObjectName(QStringLiteral("keyMappingDuplicateNotice"));
     duplicateNotice_->setWordWrap(true);
     duplicateNotice_->hide();
@@ -125,7 +123,7 @@ void KeyMappingEditor::makeContentView() {
 
     auto *permissions = new QHBoxLayout;
     permissions->setSpacing(12);
-    permissionLabel_ = SettingsLook::makeLabel(QString(), 12, QFont::Normal, Theme::Settings::secondaryLabel());
+    permissionLabel_ = Theme::makeLabel(QString(), 12, Theme::Settings::secondaryLabel());
     permissionLabel_->setObjectName(QStringLiteral("keyMappingPermissionLabel"));
     permissions->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     auto *open = new HelpButton;

@@ -1,7 +1,6 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 
 #include "BrindleApp/Settings/Pages/SettingsSwitch.h"
-#include "BrindleApp/Settings/SettingsLook.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Theme/Symbols.h"
@@ -89,7 +88,7 @@ QWidget *makePage() {
 QVBoxLayout *column(QWidget *page) { return static_cast<QVBoxLayout *>(page->layout()); }
 
 void addGroupHeading(QVBoxLayout *column, const QString &heading) {
-    QLabel *title = SettingsLook::makeLabel(heading, 11, QFont::Medium, Theme::Settings::secondaryLabel());
+    QLabel *title = Theme::makeLabel(heading, 11, Theme::Settings::secondaryLabel(), QFont::Medium);
     title->setObjectName(QStringLiteral("groupHeading"));
     title->setFixedHeight(22);
     title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -139,9 +138,9 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->setContentsMargins(0, 0, 0, 0);
-    QLabel *titleLabel = SettingsLook::makeLabel(title, 13, QFont::Medium, Theme::Settings::label());
+    QLabel *titleLabel = Theme::makeLabel(title, 13, Theme::Settings::label(), QFont::Medium);
     titleLabel->setObjectName(QStringLiteral("rowTitle"));
-    QLabel *detailLabel = SettingsLook::makeLabel(detail, 11, QFont::Normal, Theme::Settings::secondaryLabel());
+    QLabel *detailLabel = Theme::makeLabel(detail, 11, Theme::Settings::secondaryLabel());
     detailLabel->setObjectName(QStringLiteral("rowDetail"));
     detailLabel->setWordWrap(true);
     detailLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
