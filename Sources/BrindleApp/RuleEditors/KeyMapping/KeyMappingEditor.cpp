@@ -1,6 +1,7 @@
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 
 #include "BrindleApp/RuleEditors/CheckCellDelegate.h"
+#include "BrindleApp/RuleEditors/KeyMapping/ManualTriggerSheet.h"
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
 #include "BrindleApp/RuleEditors/StoredRuleChange.h"
@@ -10,8 +11,6 @@
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
-#include "BrindleCore/InputTools/KeyboardShortcut.h"
-#include "BrindleCore/InputTools/ManualTriggerChoice.h"
 #include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Theme/Symbols.h"
@@ -316,72 +315,14 @@ void KeyMappingEditor::showManual(int row, bool source) {
 }
 
 void KeyMappingEditor::openManualTriggerSheet(const KeyMappingRule &rule) {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("manualTriggerContent"));
-    content->resize(500, 280);
-    // The frames are given from the sheet's bottom edge.
-    const auto place = [](QWidget *control, int x, int y, int w, int h) { control->setGeometry(x, 280 - y - h, w, h); };
-
-    manualType_ = new HelpPopUpButton(content);
-    manualType_->setObjectName(QStringLiteral("manualType"));
-    manualType_->addItems({texts_.keyCombination(), texts_.singleModifierTap(), texts_.doubleModifierTap()});
-    manualType_->setToolTip(texts_.chooseShortcutType());
-    place(manualType_, 20, 222, 220, 28);
-
-    manualKey_ = new HelpPopUpButton(content);
-    manualKey_->setObjectName(QStringLiteral("manualKey"));
-    for (const std::uint16_t code : ManualTriggerChoice::keyboardCodes())
-        manualKey_->addItem(KeyboardShortcut::displayString(code, 0), int(code));
-    manualKey_->setToolTip(texts_.chooseShortcutKey());
-    place(manualKey_, 20, 178, 220, 28);
-
-    manualModifierKey_ = new HelpPopUpButton(content);
-    manualModifierKey_->setObjectName(QStringLiteral("manualModifierKey"));
-    for (const std::uint16_t key : ManualTriggerChoice::gestureKeys())
-        manualModifierKey_->addItem(text_.modifierTapGestureDisplay({key}, 1), int(key));
-    manualModifierKey_->setToolTip(texts_.chooseTapModifier());
-    place(manualModifierKey_, 20, 178, 220, 28);
-
-    static constexpr std::uint64_t flags[] = {KeyboardShortcut::controlFlag, KeyboardShortcut::optionFlag,
-                                              KeyboardShortcut::shiftFlag, KeyboardShortcut::commandFlag};
-    modifierButtons_.clear();
-    for (int i = 0; i < 4; ++i) {
-        auto *box = new QCheckBox(KeyboardShortcut::modifierName(flags[i]), content);
-        box->setObjectName(QStringLiteral("manualModifier%1").arg(i));
-        place(box, (i % 2) * 240 + 20, 128 - (i / 2) * 34, 220, 24);
-        modifierButtons_ << box;
-    }
-
-    auto *cancel = new HelpButton(content);
-    cancel->setObjectName(QStringLiteral("manualCancel"));
-    cancel->setText(texts_.cancel());
-    place(cancel, 290, 16, 88, 28);
-    connect(cancel, &QPushButton::clicked, this, &KeyMappingEditor::closeManual);
-    auto *saveButton = new HelpButton(content);
-    saveButton->setObjectName(QStringLiteral("manualSave"));
-    saveButton->setText(texts_.save());
-    saveButton->setDefault(true);
-    place(saveButton, 388, 16, 88, 28);
-    connect(saveButton, &QPushButton::clicked, this, &KeyMappingEditor::saveManual);
-    for (QWidget *control : content->findChildren<QWidget *>())
-        control->setFont(Theme::font(13));
-
-    const ManualTriggerChoice choice = ManualTriggerChoice::from(rule.trigger);
-    manualType_->setCurrentIndex(choice.type);
-    manualKey_->setCurrentIndex(choice.keyIndex);
-    manualModifierKey_->setCurrentIndex(choice.gestureKeyIndex);
-    for (int i = 0; i < 4; ++i)
-        modifierButtons_[i]->setChecked(choice.modifiers[size_t(i)]);
-    connect(manualType_, &QComboBox::currentIndexChanged, this, &KeyMappingEditor::changeManualType);
-    connect(manualKey_, &QComboBox::currentIndexChanged, this, &KeyMappingEditor::changeManualType);
-
-    const QPointer<KeyMappingEditor> self(this);
-    // Escape and the window manager's close are Cancel.
-    manualPanel_ = RuleEditorSheet::open(view_, content, texts_.originalShortcut(), [self] {
-        if (self) self->closeManual();
+    ManualTriggerSheet *sheet = ManualTriggerSheet::open(view_, rule.trigger, text_);
+    connect(sheet, &ManualTriggerSheet::saved, this, [this](const KeyMappingTrigger &trigger) {
+        const int row = manualRow_;
+        closeManual();
+        model_.setTrigger(row, trigger);
     });
-    manualPanel_->setObjectName(QStringLiteral("manualTriggerSheet"));
-    changeManualType();
+    connect(sheet, &ManualTriggerSheet::cancelled, this, &KeyMappingEditor::closeManual);
+    manualPanel_ = sheet->dialog();
 }
 
 void KeyMappingEditor::openTargetSheet(const KeyMappingRule &rule) {
@@ -404,36 +345,10 @@ void KeyMappingEditor::openTargetSheet(const KeyMappingRule &rule) {
     manualPanel_->setObjectName(QStringLiteral("targetSheet"));
 }
 
-void KeyMappingEditor::changeManualType() {
-    if (!manualPanel_ || !manualType_) return;
-    ManualTriggerChoice choice;
-    choice.type = manualType_->currentIndex();
-    choice.keyIndex = manualKey_->currentIndex();
-    manualKey_->setVisible(choice.type == 0);
-    manualModifierKey_->setVisible(choice.type >= 1);
-    for (QCheckBox *box : std::as_const(modifierButtons_))
-        box->setVisible(choice.showsModifiers());
-}
-
-void KeyMappingEditor::saveManual() {
-    if (!manualPanel_) return;
-    ManualTriggerChoice choice;
-    choice.type = manualType_->currentIndex();
-    choice.keyIndex = manualKey_->currentIndex();
-    choice.gestureKeyIndex = manualModifierKey_->currentIndex();
-    for (int i = 0; i < 4; ++i)
-        choice.modifiers[size_t(i)] = modifierButtons_[i]->isChecked();
-    const int row = manualRow_;
-    closeManual();
-    model_.setTrigger(row, choice.trigger());
-}
-
 void KeyMappingEditor::closeManual() {
     if (!manualPanel_) return;
     RuleEditorSheet *sheet = manualPanel_;
     manualPanel_ = nullptr;
-    manualType_ = manualKey_ = manualModifierKey_ = nullptr;
-    modifierButtons_.clear();
     sheet->finish();
     if (tool_.setRecording) tool_.setRecording(false);
 }

@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class HelpPopUpButton;
 class QCheckBox;
 
 class QLabel;
@@ -86,8 +85,6 @@ public:
     // Starts recording the trigger (`source`) or the target of `row`; the same cell again stops.
     void startRecording(int row, bool source);
     void showManual(int row, bool source);
-    void changeManualType();
-    void saveManual();
 
     // A key of the window while recording; true swallows it.
     bool record(const TapKeyEvent &event);
@@ -135,8 +132,4 @@ private:
     QPointer<RuleEditorSheet> manualPanel_;
     int manualRow_ = 0;
     bool manualSource_ = true;
-    HelpPopUpButton *manualType_ = nullptr;
-    HelpPopUpButton *manualKey_ = nullptr;
-    HelpPopUpButton *manualModifierKey_ = nullptr;
-    QList<QCheckBox *> modifierButtons_;
 };
