@@ -2,7 +2,7 @@
 
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
-#include "BrindleCore/InputTools/ManualTriggerChoice.h"
+#include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -11,97 +11,93 @@
 
 ManualTriggerSheet *ManualTriggerSheet::open(QWidget *owner, const std::optional<KeyMappingTrigger> &trigger,
                                              AppText text) {
-    auto *content = new ManualTriggerSheet(trigger, text);
+    auto *content = new ManualTriggerSheet(ManualTriggerChoice::from(trigger), text);
     const QPointer<ManualTriggerSheet> self(content);
-    // Escape and the window manager's close are Cancel.
-    RuleEditorSheet *sheet = RuleEditorSheet::open(owner, content, content->texts_.originalShortcut(), [self] {
+    RuleEditorSheet *sheet = RuleEditorSheet::open(owner, content, RuleEditorTexts(text).originalShortcut(), [self] {
         if (self) Q_EMIT self->cancelled();
     });
     sheet->setObjectName(QStringLiteral("manualTriggerSheet"));
-    content->changeType();
     return content;
 }
 
 RuleEditorSheet *ManualTriggerSheet::dialog() const { return qobject_cast<RuleEditorSheet *>(window()); }
 
-ManualTriggerSheet::ManualTriggerSheet(const std::optional<KeyMappingTrigger> &trigger, AppText text)
-    : text_(text), texts_(text) {
-    QWidget *content = this;
-    content->setObjectName(QStringLiteral("manualTriggerContent"));
-    content->resize(500, 280);
-    // The frames are given from the sheet's bottom edge.
-    const auto place = [](QWidget *control, int x, int y, int w, int h) { control->setGeometry(x, 280 - y - h, w, h); };
+ManualTriggerSheet::ManualTriggerSheet(const ManualTriggerChoice &shown, AppText text) {
+    const RuleEditorTexts texts(text);
+    setObjectName(QStringLiteral("manualTriggerContent"));
+    resize(sheetWidth, sheetHeight);
+    // The frames are given from the sheet's bottom edge; the tab order is the order made, top to bottom.
+    const auto place = [](QWidget *control, int x, int y, int w, int h) {
+        control->setGeometry(x, sheetHeight - y - h, w, h);
+    };
 
-    manualType_ = new HelpPopUpButton(content);
-    manualType_->setObjectName(QStringLiteral("manualType"));
-    manualType_->addItems({texts_.keyCombination(), texts_.singleModifierTap(), texts_.doubleModifierTap()});
-    manualType_->setToolTip(texts_.chooseShortcutType());
-    place(manualType_, 20, 222, 220, 28);
+    type_ = new HelpPopUpButton(this);
+    type_->setObjectName(QStringLiteral("manualType"));
+    type_->addItems({texts.keyCombination(), texts.singleModifierTap(), texts.doubleModifierTap()});
+    type_->setToolTip(texts.chooseShortcutType());
+    place(type_, 20, 222, 220, 28);
 
-    manualKey_ = new HelpPopUpButton(content);
-    manualKey_->setObjectName(QStringLiteral("manualKey"));
+    // The chord's key and the tap's key share a place: one of them is shown.
+    key_ = new HelpPopUpButton(this);
+    key_->setObjectName(QStringLiteral("manualKey"));
     for (const std::uint16_t code : ManualTriggerChoice::keyboardCodes())
-        manualKey_->addItem(KeyboardShortcut::displayString(code, 0), int(code));
-    manualKey_->setToolTip(texts_.chooseShortcutKey());
-    place(manualKey_, 20, 178, 220, 28);
+        key_->addItem(KeyboardShortcut::displayString(code, 0), int(code));
+    key_->setToolTip(texts.chooseShortcutKey());
+    place(key_, 20, 178, 220, 28);
 
-    manualModifierKey_ = new HelpPopUpButton(content);
-    manualModifierKey_->setObjectName(QStringLiteral("manualModifierKey"));
-    for (const std::uint16_t key : ManualTriggerChoice::gestureKeys())
-        manualModifierKey_->addItem(text_.modifierTapGestureDisplay({key}, 1), int(key));
-    manualModifierKey_->setToolTip(texts_.chooseTapModifier());
-    place(manualModifierKey_, 20, 178, 220, 28);
+    tapKey_ = new HelpPopUpButton(this);
+    tapKey_->setObjectName(QStringLiteral("manualModifierKey"));
+    for (const std::uint16_t code : ManualTriggerChoice::gestureKeys())
+        tapKey_->addItem(text.modifierTapGestureDisplay({code}, 1), int(code));
+    tapKey_->setToolTip(texts.chooseTapModifier());
+    place(tapKey_, 20, 178, 220, 28);
 
-    static constexpr std::uint64_t flags[] = {KeyboardShortcut::controlFlag, KeyboardShortcut::optionFlag,
-                                              KeyboardShortcut::shiftFlag, KeyboardShortcut::commandFlag};
-    modifierButtons_.clear();
-    for (int i = 0; i < 4; ++i) {
-        auto *box = new QCheckBox(KeyboardShortcut::modifierName(flags[i]), content);
+    for (int i = 0; i < int(modifiers_.size()); ++i) {
+        auto *box =
+            new QCheckBox(KeyboardShortcut::modifierName(ManualTriggerChoice::modifierFlags()[size_t(i)]), this);
         box->setObjectName(QStringLiteral("manualModifier%1").arg(i));
         place(box, (i % 2) * 240 + 20, 128 - (i / 2) * 34, 220, 24);
-        modifierButtons_ << box;
+        modifiers_[size_t(i)] = box;
     }
 
-    auto *cancel = new HelpButton(content);
+    auto *cancel = new HelpButton(this);
     cancel->setObjectName(QStringLiteral("manualCancel"));
-    cancel->setText(texts_.cancel());
+    cancel->setText(texts.cancel());
     place(cancel, 290, 16, 88, 28);
     connect(cancel, &QPushButton::clicked, this, &ManualTriggerSheet::cancelled);
-    auto *saveButton = new HelpButton(content);
-    saveButton->setObjectName(QStringLiteral("manualSave"));
-    saveButton->setText(texts_.save());
-    saveButton->setDefault(true);
-    place(saveButton, 388, 16, 88, 28);
-    connect(saveButton, &QPushButton::clicked, this, &ManualTriggerSheet::save);
-    for (QWidget *control : content->findChildren<QWidget *>())
+    auto *save = new HelpButton(this);
+    save->setObjectName(QStringLiteral("manualSave"));
+    save->setText(texts.save());
+    save->setDefault(true);
+    place(save, 388, 16, 88, 28);
+    connect(save, &QPushButton::clicked, this, [this] { Q_EMIT saved(choice().trigger()); });
+    for (QWidget *control : findChildren<QWidget *>())
         control->setFont(Theme::font(13));
 
-    const ManualTriggerChoice choice = ManualTriggerChoice::from(trigger);
-    manualType_->setCurrentIndex(choice.type);
-    manualKey_->setCurrentIndex(choice.keyIndex);
-    manualModifierKey_->setCurrentIndex(choice.gestureKeyIndex);
-    for (int i = 0; i < 4; ++i)
-        modifierButtons_[i]->setChecked(choice.modifiers[size_t(i)]);
-    connect(manualType_, &QComboBox::currentIndexChanged, this, &ManualTriggerSheet::changeType);
-    connect(manualKey_, &QComboBox::currentIndexChanged, this, &ManualTriggerSheet::changeType);
+    type_->setCurrentIndex(shown.type);
+    key_->setCurrentIndex(shown.keyIndex);
+    tapKey_->setCurrentIndex(shown.gestureKeyIndex);
+    for (size_t i = 0; i < modifiers_.size(); ++i)
+        modifiers_[i]->setChecked(shown.modifiers[i]);
+    connect(type_, &QComboBox::currentIndexChanged, this, &ManualTriggerSheet::showControlsOfChoice);
+    connect(key_, &QComboBox::currentIndexChanged, this, &ManualTriggerSheet::showControlsOfChoice);
+    showControlsOfChoice();
 }
 
-void ManualTriggerSheet::changeType() {
+ManualTriggerChoice ManualTriggerSheet::choice() const {
     ManualTriggerChoice choice;
-    choice.type = manualType_->currentIndex();
-    choice.keyIndex = manualKey_->currentIndex();
-    manualKey_->setVisible(choice.type == 0);
-    manualModifierKey_->setVisible(choice.type >= 1);
-    for (QCheckBox *box : std::as_const(modifierButtons_))
-        box->setVisible(choice.showsModifiers());
+    choice.type = type_->currentIndex();
+    choice.keyIndex = key_->currentIndex();
+    choice.gestureKeyIndex = tapKey_->currentIndex();
+    for (size_t i = 0; i < modifiers_.size(); ++i)
+        choice.modifiers[i] = modifiers_[i]->isChecked();
+    return choice;
 }
 
-void ManualTriggerSheet::save() {
-    ManualTriggerChoice choice;
-    choice.type = manualType_->currentIndex();
-    choice.keyIndex = manualKey_->currentIndex();
-    choice.gestureKeyIndex = manualModifierKey_->currentIndex();
-    for (int i = 0; i < 4; ++i)
-        choice.modifiers[size_t(i)] = modifierButtons_[i]->isChecked();
-    Q_EMIT saved(choice.trigger());
+void ManualTriggerSheet::showControlsOfChoice() {
+    const ManualTriggerChoice now = choice();
+    key_->setVisible(now.type == 0);
+    tapKey_->setVisible(now.type >= 1);
+    for (QCheckBox *box : modifiers_)
+        box->setVisible(now.showsModifiers());
 }
