@@ -2,6 +2,7 @@
 
 #include "BrindleUI/Theme/Theme.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 RuleEditorSheet::RuleEditorSheet(QWidget *owner, std::function<void()> onDismiss)
@@ -22,6 +23,13 @@ RuleEditorSheet *RuleEditorSheet::open(QWidget *owner, QWidget *content, const Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     sheet->setFixedSize(content->size());
+    // A button made the default before its content had a dialog is unknown to the dialog, which on
+    // show would make the first button of the tab order the default too, and Return would press that.
+    for (QPushButton *button : content->findChildren<QPushButton *>()) {
+        if (!button->isDefault()) continue;
+        button->setDefault(false);
+        button->setDefault(true);
+    }
     if (QWidget *parent = sheet->parentWidget()) {
         QRect frame(QPoint(), content->size());
         frame.moveCenter(parent->geometry().center());

@@ -1,3 +1,4 @@
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KeyMappingEditorTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ManualTriggerSheetTests.cpp
 )
