@@ -3,6 +3,7 @@
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleUI/NodeScore/NodeScoreListRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -37,11 +38,12 @@ QLabel *cell(const QString &text, const Column &column) {
     return label;
 }
 
-HelpButton *iconButton(NodeScoreStyle::Symbol symbol, const QString &help, const QString &accessibleName) {
+HelpButton *iconButton(Symbol symbol, const QString &help, const QString &accessibleName) {
     auto *button = new HelpButton;
     button->setFlat(true);
-    button->setIcon(NodeScoreStyle::icon(symbol, Theme::NodeScore::foreground()));
-    button->setIconSize(QSize(16, 16));
+    // At 18 points the shared symbols weigh what the row's text does.
+    button->setIcon(Symbols::icon(symbol, Theme::NodeScore::foreground(), 18));
+    button->setIconSize(QSize(18, 18));
     button->setFixedSize(24, 24);
     button->setToolTip(help);
     button->setAccessibleName(accessibleName);
@@ -121,11 +123,11 @@ void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(18);
         buttons->addStretch(1);
-        HelpButton *again = iconButton(NodeScoreStyle::Symbol::arrowClockwise, NodeScoreTexts::testAgainHelp(),
-                                       NodeScoreTexts::testAgain(record.name));
+        HelpButton *again =
+            iconButton(Symbol::arrowClockwise, NodeScoreTexts::testAgainHelp(), NodeScoreTexts::testAgain(record.name));
         again->setObjectName(u"testAgain"_s);
-        HelpButton *remove = iconButton(NodeScoreStyle::Symbol::trash, NodeScoreTexts::deleteNodeHelp(),
-                                        NodeScoreTexts::deleteNode(record.name));
+        HelpButton *remove =
+            iconButton(Symbol::trash, NodeScoreTexts::deleteNodeHelp(), NodeScoreTexts::deleteNode(record.name));
         remove->setObjectName(u"deleteNode"_s);
         buttons->addWidget(again);
         buttons->addWidget(remove);

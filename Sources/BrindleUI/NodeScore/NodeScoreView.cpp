@@ -6,6 +6,7 @@
 #include "BrindleUI/NodeScore/NodeScoreRankingTable.h"
 #include "BrindleUI/NodeScore/NodeScoreRow.h"
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -141,7 +142,7 @@ QWidget *NodeScoreView::buildTopBar() {
     auto *start = new HelpButton;
     start->setObjectName(u"startTest"_s);
     start->setText(NodeScoreTexts::startTest());
-    start->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::play, Qt::white, 12));
+    start->setIcon(Symbols::icon(Symbol::playFill, Qt::white, 12));
     start->setToolTip(NodeScoreTexts::startTestHelp());
     start->setAutoDefault(false);
     // The prominent style: filled with the accent colour.
@@ -158,7 +159,7 @@ QWidget *NodeScoreView::buildTopBar() {
     auto *stop = new HelpButton;
     stop->setObjectName(u"stopTest"_s);
     stop->setText(NodeScoreTexts::stopTest());
-    stop->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::stop, Theme::NodeScore::foreground(), 12));
+    stop->setIcon(Symbols::icon(Symbol::stopFill, Theme::NodeScore::foreground(), 12));
     stop->setToolTip(NodeScoreTexts::stopTestHelp());
     stop->setAutoDefault(false);
     connect(stop, &QPushButton::clicked, this, &NodeScoreView::stopRun);
@@ -205,7 +206,7 @@ QWidget *NodeScoreView::buildMiddle() {
     details->setObjectName(u"showDetails"_s);
     details->setFlat(true);
     details->setText(NodeScoreTexts::showDetails());
-    details->setIcon(NodeScoreStyle::icon(NodeScoreStyle::Symbol::list, Theme::NodeScore::blue(), 14));
+    details->setIcon(Symbols::icon(Symbol::listBullet, Theme::NodeScore::blue(), 14));
     details->setToolTip(NodeScoreTexts::showDetailsHelp());
     details->setAutoDefault(false);
     QPalette link = details->palette();

@@ -187,6 +187,21 @@ bool drawListSymbol(QPainter &painter, Symbol symbol, QRectF box, qreal size, co
         painter.fillPath(path, color);
         return true;
     }
+    case Symbol::stopFill: {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(at(2.4, 2.4), at(9.6, 9.6)), u, u);
+        painter.fillPath(square, color);
+        return true;
+    }
+    case Symbol::listBullet:
+        for (const qreal y : {3.0, 6.0, 9.0}) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(at(1.8, y), 0.85 * u, 0.85 * u);
+            painter.setPen(roundPen(color, line));
+            painter.drawLine(at(4.2, y), at(10.8, y));
+        }
+        return true;
     case Symbol::trash: {
         painter.setPen(roundPen(color, line * 0.85));
         painter.drawLine(at(1.5, 3), at(10.5, 3));
@@ -558,6 +573,20 @@ QPixmap pixmap(Symbol symbol, const QColor &color, int size) {
     draw(painter, symbol, QRectF(0, 0, size, size), lineDrawing ? size : size * 0.85, color);
     painter.end();
     return pixmap;
+}
+
+QIcon icon(Symbol symbol, const QColor &color, int size) {
+    const QPixmap shown = pixmap(symbol, color, size);
+    QPixmap faded(shown.size());
+    faded.setDevicePixelRatio(shown.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, shown);
+    painter.end();
+    QIcon icon(shown);
+    icon.addPixmap(faded, QIcon::Disabled);
+    return icon;
 }
 
 std::optional<Symbol> named(QStringView name) {

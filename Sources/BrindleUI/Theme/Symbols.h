@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPen>
 #include <QPixmap>
 #include <QRectF>
@@ -24,6 +25,8 @@ enum class Symbol {
     // The lists of the panel and the island.
     checkmark,
     playFill,
+    stopFill,
+    listBullet,
     trash,
     checkmarkCircle,
     xmarkCircle,
@@ -84,6 +87,9 @@ QPixmap pixmap(Symbol symbol, const QColor &color, int size);
 // The symbol the settings pages, the guide's texts and the action picker name ("gearshape",
 // "hand.draw"...); nothing for a name not drawn.
 std::optional<Symbol> named(QStringView name);
+// The symbol as a button's icon at `size` points, as `pixmap` draws it; a disabled button shows it
+// faded, as it shows its title.
+QIcon icon(Symbol symbol, const QColor &color, int size);
 // `pixmap` of the symbol `name` names; a null pixmap for a name not drawn.
 QPixmap pixmap(QStringView name, const QColor &color, int size);
 // A small indeterminate progress indicator, its spokes turned by `phase` (0...11).

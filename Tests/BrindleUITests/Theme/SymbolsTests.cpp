@@ -3,6 +3,7 @@
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 #include "BrindleCore/Settings/SettingsPageLayout.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -55,4 +56,18 @@ TEST(SymbolsTests, EveryNameTheSettingsAndTheGuideHandOutIsDrawn) {
         EXPECT_EQ(pixmap.size(), QSize(36, 36));
     }
     EXPECT_TRUE(Symbols::pixmap(u"no.such.symbol", Qt::black, 18).isNull());
+}
+
+TEST(SymbolsTests, AButtonIconShowsItsSymbolFadedWhileDisabled) {
+    const QIcon icon = Symbols::icon(Symbol::stopFill, Qt::white, 12);
+    const auto strongestInk = [&](QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(12, 12), 2.0, mode).toImage();
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+        return strongest;
+    };
+    EXPECT_EQ(strongestInk(QIcon::Normal), 255);
+    EXPECT_NEAR(strongestInk(QIcon::Disabled), 0.35 * 255, 3);
 }
