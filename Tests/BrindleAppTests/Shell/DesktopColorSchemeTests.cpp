@@ -13,6 +13,14 @@
 
 namespace {
 
+// Opens `connection` to `bus` and answers there for `fake` under the name `service`, at `path`.
+bool serve(QObject &fake, QDBusConnection &connection, const PrivateSessionBus &bus, const QString &service,
+           const QString &path) {
+    connection = bus.connect(service);
+    return connection.registerService(service) &&
+           connection.registerObject(path, &fake, QDBusConnection::ExportAllSlots);
+}
+
 // xfconf's daemon as far as the panel's dark mode goes.
 class FakeXfconf final : public QObject {
     Q_OBJECT
@@ -20,6 +28,8 @@ class FakeXfconf final : public QObject {
 public:
     std::optional<bool> darkMode;
     QDBusConnection bus{QString()};
+
+    bool serveOn(const PrivateSessionBus &on) { return serve(*this, bus, on, "org.xfce.Xfconf", "/org/xfce/Xfconf"); }
 
     void change(bool dark) {
         darkMode = dark;
@@ -47,6 +57,10 @@ class FakePortal final : public QObject {
 public:
     uint scheme = 0;
     QDBusConnection bus{QString()};
+
+    bool serveOn(const PrivateSessionBus &on) {
+        return serve(*this, bus, on, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop");
+    }
 
     void change(uint value) {
         scheme = value;
@@ -111,13 +125,9 @@ TEST(DesktopColorSchemeTests, XfcesPanelModeWinsOverThePortalAndBothAreFollowed)
     PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
     FakeXfconf xfconf;
-    xfconf.bus = bus.connect("xfconf");
-    ASSERT_TRUE(xfconf.bus.registerService("org.xfce.Xfconf"));
-    ASSERT_TRUE(xfconf.bus.registerObject("/org/xfce/Xfconf", &xfconf, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(xfconf.serveOn(bus));
     FakePortal portal;
-    portal.bus = bus.connect("portal");
-    ASSERT_TRUE(portal.bus.registerService("org.freedesktop.portal.Desktop"));
-    ASSERT_TRUE(portal.bus.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portal.serveOn(bus));
     portal.scheme = 2;
 
     // Not an Xfce session: only the portal is asked; it says light.
@@ -157,9 +167,7 @@ TEST(DesktopColorSchemeTests, AFreshProcessHearsEveryPanelChange) {
     PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
     FakeXfconf xfconf;
-    xfconf.bus = bus.connect("xfconf");
-    ASSERT_TRUE(xfconf.bus.registerService("org.xfce.Xfconf"));
-    ASSERT_TRUE(xfconf.bus.registerObject("/org/xfce/Xfconf", &xfconf, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(xfconf.serveOn(bus));
     QProcess watcher;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
@@ -243,9 +251,7 @@ TEST(DesktopColorSchemeTests, TheTrayItemRecoloursWhenTheDesktopChangesItsScheme
     PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
     FakePortal portal;
-    portal.bus = bus.connect("portal");
-    ASSERT_TRUE(portal.bus.registerService("org.freedesktop.portal.Desktop"));
-    ASSERT_TRUE(portal.bus.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portal.serveOn(bus));
     portal.scheme = 1;
     auto scheme = std::make_shared<DesktopColorScheme>(bus.connect("app"), DesktopColorScheme::Desktop{});
     QTRY_COMPARE_WITH_TIMEOUT(scheme->prefersDark(), std::optional<bool>(true), 5000);
