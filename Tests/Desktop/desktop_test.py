@@ -53,6 +53,16 @@ def wait_for(condition, seconds, step=0.1):
         time.sleep(step)
 
 
+def finish(root):
+    """The exit status of a run whose files are under `root`: 0, the files removed, when every check
+    held; 1, the files kept, when one failed."""
+    if failures:
+        print("logs kept in " + root)
+        return 1
+    shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
 # ---------------------------------------------------------------- colour
 def luminance(rgb):
     def channel(c):
@@ -135,45 +145,57 @@ class Session:
         with open(path, "w", encoding="utf-8") as f:
             json.dump(settings, f)
 
-    def start(self, panel_colour, dark_mode):
+    def read_line(self, name, argv, **kw):
+        """Starts `argv(fd)`, a program that writes one line to the descriptor `fd` once it is ready,
+        and returns that line."""
         r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(w,), start_new_session=True,
-                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.logs, "xvfb.log"), "wb"))
-        self.groups.append(xvfb)
+        p = subprocess.Popen(argv(w), pass_fds=(w,), start_new_session=True, stdout=subprocess.DEVNULL,
+                             stderr=open(os.path.join(self.logs, name + ".log"), "wb"), **kw)
+        self.groups.append(p)
         os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
+        line = b""
+        while not line.endswith(b"\n"):
+            chunk = os.read(r, 256)
             if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
+                os.close(r)
+                raise RuntimeError(name + " did not start")
+            line += chunk
         os.close(r)
-        self.display = ":" + number.decode().strip()
-        self.write_panel_config(panel_colour, dark_mode)
+        return line.decode().strip()
 
+    def start_display_and_bus(self, desktop=None):
+        """Starts the session's own X display and session bus, and sets `env` to use them (with the
+        variables of `desktop` added)."""
+        self.display = ":" + self.read_line("xvfb", lambda fd: [
+            "Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"])
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": self.home, "USER": os.environ.get("USER", "tester"),
             "LOGNAME": os.environ.get("LOGNAME", "tester"), "SHELL": "/bin/bash",
             "XDG_CONFIG_HOME": self.home + "/.config", "XDG_DATA_HOME": self.home + "/.local/share",
             "XDG_CACHE_HOME": self.home + "/.cache", "XDG_RUNTIME_DIR": self.home + "/run",
-            "XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce", "DESKTOP_SESSION": "xfce",
             "XDG_SESSION_TYPE": "x11", "DISPLAY": self.display, "LANG": self.lang, "NO_AT_BRIDGE": "1",
         }
-        r, w = os.pipe()
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w], pass_fds=(w,),
-                               env=base, start_new_session=True, stdout=subprocess.DEVNULL,
-                               stderr=open(os.path.join(self.logs, "dbus.log"), "wb"))
-        self.groups.append(bus)
-        os.close(w)
-        address = b""
-        while not address.endswith(b"\n"):
-            chunk = os.read(r, 256)
-            if not chunk:
-                raise RuntimeError("dbus-daemon did not start")
-            address += chunk
-        os.close(r)
-        self.env = dict(base, DBUS_SESSION_BUS_ADDRESS=address.decode().strip())
+        base.update(desktop or {})
+        address = self.read_line("dbus", lambda fd: ["dbus-daemon", "--session", "--nofork",
+                                                     "--print-address=%d" % fd], env=base)
+        self.env = dict(base, DBUS_SESSION_BUS_ADDRESS=address)
+
+    def app_env(self, reset_in, **extra):
+        """The app's environment: the session's, X11, the stand-in Codex tool (its log in the
+        session's logs, its quota reset `reset_in` seconds from now), this run's sanitizer options,
+        and `extra`."""
+        env = dict(self.env, BRINDLE_CODEX_PATH=os.path.join(HERE, "stand-in-codex"),
+                   STAND_IN_LOG=os.path.join(self.logs, "stand-in.log"),
+                   STAND_IN_RESET_AT=str(int(time.time()) + reset_in), QT_QPA_PLATFORM="xcb", **extra)
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        return env
+
+    def start(self, panel_colour, dark_mode):
+        self.write_panel_config(panel_colour, dark_mode)
+        self.start_display_and_bus({"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
+                                    "DESKTOP_SESSION": "xfce"})
 
         from Xlib import display as xdisplay
         self.x = wait_for(lambda: self.try_open_display(xdisplay), 10)
@@ -607,12 +629,8 @@ def main():
     s = Session(app, lang, root)
     try:
         s.start(DARK, True)
-        log = os.path.join(root, "stand-in.log")
-        env = dict(s.env, BRINDLE_CODEX_PATH=os.path.join(HERE, "stand-in-codex"), STAND_IN_LOG=log,
-                   STAND_IN_RESET_AT=str(int(time.time()) + 20), QT_QPA_PLATFORM="xcb")
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = s.app_env(20)
+        log = env["STAND_IN_LOG"]
         brindle = s.spawn("brindle", [app], env=env)
         check(wait_for(s.tray_item, 30) is not None, "the app registers its tray item")
         wait_for(lambda: os.path.exists(log + ".count"), 20)
@@ -669,11 +687,7 @@ def main():
     finally:
         s.stop()
     print(f"desktop test: {time.monotonic() - started:.0f} s, {len(failures)} failed")
-    if failures:
-        print("logs kept in " + root)
-        return 1
-    shutil.rmtree(root, ignore_errors=True)
-    return 0
+    return finish(root)
 
 
 if __name__ == "__main__":

@@ -14,25 +14,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import desktop_test
-from desktop_test import wait_for
+from desktop_test import check, finish, wait_for
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop", "wmctrl"]
 MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
 }
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 class Session(desktop_test.Session):
@@ -42,35 +32,8 @@ class Session(desktop_test.Session):
         super().__init__(None, "zh_CN.UTF-8", os.path.join(root, manager))
         self.manager = manager
 
-    def read_line(self, argv, **kw):
-        """Starts `argv`, which writes one line to the descriptor it is given, and returns that line."""
-        r, w = os.pipe()
-        p = subprocess.Popen(argv(w), pass_fds=(w,), start_new_session=True, stdout=subprocess.DEVNULL,
-                             stderr=open(os.path.join(self.logs, os.path.basename(argv(0)[0]) + ".log"), "wb"), **kw)
-        self.groups.append(p)
-        os.close(w)
-        line = b""
-        while not line.endswith(b"\n"):
-            chunk = os.read(r, 256)
-            if not chunk:
-                raise RuntimeError(argv(0)[0] + " did not start")
-            line += chunk
-        os.close(r)
-        return line.decode().strip()
-
     def start(self):
-        number = self.read_line(lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1440x900x24",
-                                            "-nolisten", "tcp", "-noreset"])
-        base = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": self.home, "USER": os.environ.get("USER", "tester"),
-            "LOGNAME": os.environ.get("LOGNAME", "tester"), "SHELL": "/bin/bash",
-            "XDG_CONFIG_HOME": self.home + "/.config", "XDG_DATA_HOME": self.home + "/.local/share",
-            "XDG_CACHE_HOME": self.home + "/.cache", "XDG_RUNTIME_DIR": self.home + "/run",
-            "XDG_SESSION_TYPE": "x11", "DISPLAY": ":" + number, "LANG": "zh_CN.UTF-8", "NO_AT_BRIDGE": "1",
-        }
-        address = self.read_line(lambda fd: ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % fd],
-                                 env=base)
-        self.env = dict(base, DBUS_SESSION_BUS_ADDRESS=address)
+        self.start_display_and_bus()
         self.spawn(self.manager, MANAGERS[self.manager])
         if not wait_for(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 20):
             raise RuntimeError(self.manager + " did not start")
@@ -137,12 +100,7 @@ def run_manager(app, manager, root):
     s = Session(manager, root)
     try:
         s.start()
-        env = dict(s.env, BRINDLE_CODEX_PATH=os.path.join(HERE, "stand-in-codex"),
-                   STAND_IN_LOG=os.path.join(s.logs, "stand-in.log"), STAND_IN_RESET_AT=str(int(time.time()) + 3600),
-                   QT_QPA_PLATFORM="xcb")
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = s.app_env(3600)
         brindle = s.spawn("brindle", [app, "--show-onboarding"], env=env)
         guide = wait_for(lambda: s.window("欢迎使用"), 30)
         if check(bool(guide), f"{manager}: the guide opens"):
@@ -169,11 +127,7 @@ def main():
     root = tempfile.mkdtemp(prefix="brindle-window-managers-")
     for manager in managers:
         run_manager(app, manager, root)
-    if failures:
-        print("logs kept in " + root)
-        return 1
-    shutil.rmtree(root, ignore_errors=True)
-    return 0
+    return finish(root)
 
 
 if __name__ == "__main__":
