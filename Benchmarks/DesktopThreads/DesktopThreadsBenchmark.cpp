@@ -5,6 +5,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
 #include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
 #include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
+#include "Platform/Linux/InotifyFolderChangeSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,16 +215,24 @@ void BM_ColdFullScan(benchmark::State &state) {
     state.counters["threads"] = static_cast<double>(threads);
 }
 
-void BM_WarmFullScanUnchanged(benchmark::State &state) {
+std::shared_ptr<FolderTreeWatch> folderWatch() {
+    return std::make_shared<FolderTreeWatch>(std::make_unique<InotifyFolderChangeSource>());
+}
+
+void warmFullScanUnchanged(benchmark::State &state, std::shared_ptr<FolderTreeWatch> watch) {
     const Tree &files = tree();
     const auto reader = std::make_shared<CountingReader>();
-    CodexDesktopSessionScanner scanner(files.sessions, QTimeZone::utc(), reader);
+    CodexDesktopSessionScanner scanner(files.sessions, QTimeZone::utc(), reader, std::move(watch));
     scanner.candidateSnapshots(now, CodexDesktopSessionScanner::distantPast);
     bytesRead = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(scanner.candidateSnapshots(now, CodexDesktopSessionScanner::distantPast));
     report(state, bytesRead);
 }
+
+void BM_WarmFullScanUnchanged(benchmark::State &state) { warmFullScanUnchanged(state, nullptr); }
+// The same tick with the folders watched: no change reported, so nothing is listed or stat-ed.
+void BM_WatchedFullScanUnchanged(benchmark::State &state) { warmFullScanUnchanged(state, folderWatch()); }
 
 void BM_WarmQuickScanUnchanged(benchmark::State &state) {
     const Tree &files = tree();
@@ -236,10 +245,10 @@ void BM_WarmQuickScanUnchanged(benchmark::State &state) {
     report(state, bytesRead);
 }
 
-void BM_WarmFullScanAfterAppendingTo5Files(benchmark::State &state) {
+void warmFullScanAfterAppendingTo5Files(benchmark::State &state, std::shared_ptr<FolderTreeWatch> watch) {
     const Tree &files = tree();
     const auto reader = std::make_shared<CountingReader>();
-    CodexDesktopSessionScanner scanner(files.sessions, QTimeZone::utc(), reader);
+    CodexDesktopSessionScanner scanner(files.sessions, QTimeZone::utc(), reader, std::move(watch));
     scanner.candidateSnapshots(now, CodexDesktopSessionScanner::distantPast);
     const std::vector<QString> appended(files.recent.end() - 5, files.recent.end());
     const QByteArray line = "{\"timestamp\":\"2025-03-07T11:59:00.000Z\",\"type\":\"event_msg\",\"payload\":{\"type\":"
@@ -260,6 +269,14 @@ void BM_WarmFullScanAfterAppendingTo5Files(benchmark::State &state) {
         benchmark::DoNotOptimize(scanner.candidateSnapshots(now, CodexDesktopSessionScanner::distantPast));
     }
     report(state, bytesRead);
+}
+
+void BM_WarmFullScanAfterAppendingTo5Files(benchmark::State &state) {
+    warmFullScanAfterAppendingTo5Files(state, nullptr);
+}
+// Watched: only today's folder, where the five files are, is listed again.
+void BM_WatchedFullScanAfterAppendingTo5Files(benchmark::State &state) {
+    warmFullScanAfterAppendingTo5Files(state, folderWatch());
 }
 
 // The floor of a warm full scan over an unchanged tree: the listing with its stat calls, and
@@ -287,8 +304,10 @@ void BM_ListingAndOpenStatCloseOnly(benchmark::State &state) {
 
 BENCHMARK(BM_ColdFullScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WarmFullScanUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchedFullScanUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmQuickScanUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmFullScanAfterAppendingTo5Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchedFullScanAfterAppendingTo5Files)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingAndStatOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingAndOpenStatCloseOnly)->Unit(benchmark::kMillisecond);
 

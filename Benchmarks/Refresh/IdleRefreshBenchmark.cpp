@@ -11,6 +11,7 @@
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Linux/InotifyFolderChangeSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,12 +131,18 @@ const Home &home() {
     return made;
 }
 
-void BM_IdleRefresh(benchmark::State &state) {
+// With `watch`, the session folders are watched, as the application runs.
+void idleRefresh(benchmark::State &state, const std::shared_ptr<FolderTreeWatch> &watch) {
     const Home &files = home();
     FixedClock clock;
     JsonFileSettingsStore defaults(files.path() + QStringLiteral("/settings.json"));
-    TaskStatusController controller(
-        {files.environment(), &defaults, &clock, {}, [](const QString &) { return false; }});
+    TaskStatusController controller({files.environment(),
+                                     &defaults,
+                                     &clock,
+                                     {},
+                                     [](const QString &) { return false; },
+                                     QTimeZone::systemTimeZone(),
+                                     watch});
     StatusPanelModel model(defaults, clock);
     TaskRefresh refresh(
         {[&controller](TaskStatusController::Completion completion) { controller.check(std::move(completion)); },
@@ -144,7 +151,7 @@ void BM_IdleRefresh(benchmark::State &state) {
          [](bool) {},
          {},
          &clock});
-    SessionLogQuotaSource sessionLogs(files.environment());
+    SessionLogQuotaSource sessionLogs(files.environment(), watch);
 
     const auto pass = [&] {
         bool done = false;
@@ -165,9 +172,16 @@ void BM_IdleRefresh(benchmark::State &state) {
     state.counters["threads"] = static_cast<double>(model.desktopThreads().size());
 }
 
+void BM_IdleRefresh(benchmark::State &state) { idleRefresh(state, nullptr); }
+
+void BM_IdleRefreshWatched(benchmark::State &state) {
+    idleRefresh(state, std::make_shared<FolderTreeWatch>(std::make_unique<InotifyFolderChangeSource>()));
+}
+
 } // namespace
 
 BENCHMARK(BM_IdleRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleRefreshWatched)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);

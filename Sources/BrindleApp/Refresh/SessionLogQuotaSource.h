@@ -9,8 +9,8 @@
 // The Codex tool's own session logs under the user's home: ~/.codex/sessions.
 class SessionLogQuotaSource final : public CodexSessionLogSource {
 public:
-    explicit SessionLogQuotaSource(const Environment &environment)
-        : sessionsRoot_(QuotaStore::codexSessionsFolder(environment)) {}
+    explicit SessionLogQuotaSource(const Environment &environment, std::shared_ptr<FolderTreeWatch> watch = nullptr)
+        : sessionsRoot_(QuotaStore::codexSessionsFolder(environment)), store_(std::move(watch)) {}
 
     std::optional<QuotaSnapshot> latestSnapshot() const override { return store_.latestSnapshot(sessionsRoot_); }
     const QString &sessionsRoot() const { return sessionsRoot_; }

@@ -35,6 +35,7 @@
 #include "Platform/Linux/EvdevInputBackend.h"
 #include "Platform/Linux/ExecutableCheck.h"
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
+#include "Platform/Linux/InotifyFolderChangeSource.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "Platform/Linux/LogindIdleInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
@@ -158,7 +159,9 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
             return std::make_unique<WindowStatusItem>();
         });
     peers.codexRateLimits = std::make_unique<CodexRateLimitController>(environment, scheduler);
-    peers.codexSessionLogs = std::make_unique<SessionLogQuotaSource>(environment);
+    // One watch for every listing of the session folders: the tracker's and the quota fall-back's.
+    peers.sessionFolderWatch = std::make_shared<FolderTreeWatch>(std::make_unique<InotifyFolderChangeSource>());
+    peers.codexSessionLogs = std::make_unique<SessionLogQuotaSource>(environment, peers.sessionFolderWatch);
     peers.claudeUsage = std::make_unique<ClaudeUsageController>(
         ClaudeCLIUsageClient(std::make_shared<QProcessRunner>(), environment, clock),
         ClaudeDesktopUsageStore(ClaudeCLIUsageClient::homeFolder(environment)), clock);
@@ -264,7 +267,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
 
-    auto &tasks = add<TaskTrackingFeature>(environment, defaults, *model_, *peers_.notificationCenter, text, scheduler);
+    auto &tasks = add<TaskTrackingFeature>(environment, defaults, *model_, *peers_.notificationCenter, text, scheduler,
+                                           peers_.sessionFolderWatch);
     QObject::connect(&quota, &QuotaRefreshFeature::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
     QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
                      &KeepAwakeFeature::updateRunningTasks);

@@ -11,6 +11,7 @@
 #include "BrindleApp/Updates/UpdateFeature.h"
 #include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/FolderTreeWatch.h"
 #include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
@@ -41,6 +42,9 @@ struct Peers {
     std::unique_ptr<CodexRateLimitSource> codexRateLimits;
     // The Codex tool's session logs, read when the live source keeps failing.
     std::unique_ptr<CodexSessionLogSource> codexSessionLogs;
+    // The watches that spare the task tracker's listings of unchanged session folders; none: every
+    // listing walks its whole tree.
+    std::shared_ptr<FolderTreeWatch> sessionFolderWatch;
     std::unique_ptr<ClaudeUsageSource> claudeUsage;
     std::unique_ptr<CodexResetMonitorSource> resetMonitor;
     std::unique_ptr<NotificationCenter> notificationCenter;

@@ -35,8 +35,9 @@ TaskStatusController::TaskStatusController(Collaborators collaborators, QObject 
     const QString sessionsDirectory = CodexDesktopSessionScanner::defaultSessionsDirectory(environment);
     for (const QString &folder : taskFolders(environment))
         readers_.append(TaskFolderReader(folder, QFileInfo(folder).dir().path(), sessionsDirectory, timeZone_,
-                                         collaborators.tmuxStatusProvider));
-    desktopSessionScanner_ = std::make_shared<CodexDesktopSessionScanner>(sessionsDirectory, timeZone_);
+                                         collaborators.tmuxStatusProvider, collaborators.sessionFolderWatch));
+    desktopSessionScanner_ = std::make_shared<CodexDesktopSessionScanner>(
+        sessionsDirectory, timeZone_, DesktopSessionFileReader::system(), collaborators.sessionFolderWatch);
     if (!sessionOwnership_) {
         const auto reader =
             std::make_shared<const SessionOwnershipReader>(SessionOwnershipReader::defaultLockFolder(environment));

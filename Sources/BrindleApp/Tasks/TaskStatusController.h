@@ -58,6 +58,8 @@ public:
         // Whether tmux has a session of that name; by default the real tmux is asked.
         TmuxStatusProvider tmuxStatusProvider;
         QTimeZone timeZone = QTimeZone::systemTimeZone();
+        // Spares the listings of unchanged session folders; none: every check walks them all.
+        std::shared_ptr<FolderTreeWatch> sessionFolderWatch = nullptr;
     };
 
     static constexpr int taskLimit = 50;

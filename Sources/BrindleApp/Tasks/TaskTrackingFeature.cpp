@@ -4,8 +4,11 @@
 
 TaskTrackingFeature::TaskTrackingFeature(const Environment &environment, SettingsStore &defaults,
                                          StatusPanelModel &model, NotificationCenter &center, const AppText &text,
-                                         const Clock &clock, QObject *parent)
-    : QObject(parent), controller_(TaskStatusController::Collaborators{environment, &defaults, &clock, {}, {}}),
+                                         const Clock &clock, std::shared_ptr<FolderTreeWatch> sessionFolderWatch,
+                                         QObject *parent)
+    : QObject(parent),
+      controller_(TaskStatusController::Collaborators{
+          environment, &defaults, &clock, {}, {}, QTimeZone::systemTimeZone(), std::move(sessionFolderWatch)}),
       notifier_(center, text),
       refresh_(TaskRefresh::Collaborators{
           [this](TaskStatusController::Completion completion) { controller_.check(std::move(completion)); }, &model,

@@ -49,9 +49,10 @@ private:
 };
 
 CodexDesktopSessionScanner::CodexDesktopSessionScanner(QString sessionsDirectory, QTimeZone timeZone,
-                                                       std::shared_ptr<const DesktopSessionFileReader> reader)
+                                                       std::shared_ptr<const DesktopSessionFileReader> reader,
+                                                       std::shared_ptr<FolderTreeWatch> watch)
     : sessionsDirectory_(QDir::cleanPath(sessionsDirectory)), timeZone_(std::move(timeZone)),
-      reader_(std::move(reader)) {}
+      reader_(std::move(reader)), treeWalk_(treeWalk(watch)), dayWalk_(folderWalk(watch)) {}
 
 QString CodexDesktopSessionScanner::defaultSessionsDirectory(const Environment &environment) {
     return environment.home() + QStringLiteral("/.codex/sessions");
@@ -69,13 +70,13 @@ CodexDesktopSessionScanner::candidateSnapshotsLocked(Date now, std::optional<Dat
 
     std::vector<ListedFile> files;
     if (since) {
-        files = sessionFiles(sessionsDirectory_, since);
+        files = sessionFiles(sessionsDirectory_, since, *treeWalk_);
     } else {
         // Yesterday falls back to today where the calendar has no day before; list it once.
         QStringList folders = sessionDirectories(sessionsDirectory_, now, timeZone_);
         folders.removeDuplicates();
         for (const QString &folder : std::as_const(folders)) {
-            auto listed = folderSessionFiles(folder);
+            auto listed = folderSessionFiles(folder, *dayWalk_);
             files.insert(files.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
         }
     }
@@ -119,7 +120,7 @@ std::optional<CodexDesktopThreadSnapshot> CodexDesktopSessionScanner::snapshotFo
     // Outside the lock and without the cache: every file is read cold, so this is for the rare
     // parent that no scan produced. The id stands in the first line, so only the match's activity
     // is read.
-    for (const ListedFile &listed : sessionFiles(sessionsDirectory_, std::nullopt)) {
+    for (const ListedFile &listed : sessionFiles(sessionsDirectory_, std::nullopt, *treeWalk_)) {
         std::optional<QString> line;
         {
             const auto file = reader_->open(listed.path);

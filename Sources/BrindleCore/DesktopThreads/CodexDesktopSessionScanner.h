@@ -23,7 +23,8 @@ class Environment;
 // tracker and is shared between its queue and the main thread: a per-file cache, guarded by one
 // lock for the whole of each scan, lets a scan skip unchanged files and read only what grown
 // files appended. A file whose listed status (device, inode, size, modification time) is the one
-// of its last read is not even opened, so a scan of an unchanged tree costs its listing.
+// of its last read is not even opened, so a scan of an unchanged tree costs its listing, and with
+// a folder watch not even that.
 class CodexDesktopSessionScanner {
 public:
     // The length of the visible list.
@@ -36,9 +37,11 @@ public:
     static constexpr qsizetype cursorLimit = 64;
     static constexpr qint64 pendingByteLimit = 16777216;
 
+    // With `watch`, a scan lists again only the folders that changed since the last one.
     CodexDesktopSessionScanner(
         QString sessionsDirectory, QTimeZone timeZone,
-        std::shared_ptr<const DesktopSessionFileReader> reader = DesktopSessionFileReader::system());
+        std::shared_ptr<const DesktopSessionFileReader> reader = DesktopSessionFileReader::system(),
+        std::shared_ptr<FolderTreeWatch> watch = nullptr);
     CodexDesktopSessionScanner(const CodexDesktopSessionScanner &) = delete;
     CodexDesktopSessionScanner &operator=(const CodexDesktopSessionScanner &) = delete;
 
@@ -123,4 +126,6 @@ private:
     const QString sessionsDirectory_;
     const QTimeZone timeZone_;
     const std::shared_ptr<const DesktopSessionFileReader> reader_;
+    const std::unique_ptr<WatchedFolderWalk> treeWalk_;
+    const std::unique_ptr<WatchedFolderWalk> dayWalk_;
 };

@@ -106,20 +106,40 @@ bool hasPrefix(QByteArrayView text, const char *prefix) { return text.startsWith
 
 QByteArray nativeFolder(const QString &folder) { return QFile::encodeName(QDir::cleanPath(folder)); }
 
-// Session files under `folder`, `maximumDepth` levels down at most; hidden names are never a session's.
-std::vector<ListedFile> listedFiles(const QString &folder, std::optional<int> maximumDepth) {
+// Session file names only, `maximumDepth` levels down at most; hidden names are never a session's.
+FolderWalk::Options listingOptions(std::optional<int> maximumDepth) {
     FolderWalk::Options options;
     options.maximumDepth = maximumDepth;
     options.acceptsName = isSessionFileName;
+    return options;
+}
+
+std::vector<ListedFile> listedFiles(const QString &folder, WatchedFolderWalk &walk) {
     // The walk's own list is kept from call to call, as the same tree is listed on every refresh.
     thread_local std::vector<FolderWalk::File> walked;
-    FolderWalk::files(nativeFolder(folder), options, walked);
+    walk.files(nativeFolder(folder), walked);
     std::vector<ListedFile> files;
     files.reserve(walked.size());
     for (const FolderWalk::File &file : walked)
         files.push_back({QFile::decodeName(file.path), dateFromTimespec(file.modified),
                          DesktopSessionFile::FileStamp{{file.device, file.inode}, static_cast<quint64>(file.size)}});
     walked.clear();
+    return files;
+}
+
+std::vector<ListedFile> byName(std::vector<ListedFile> files) {
+    std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) { return a.path < b.path; });
+    return files;
+}
+
+// Oldest change first: the scan cache keeps read positions for the files it looked at last, and
+// those should be the ones still being written.
+std::vector<ListedFile> byChange(std::vector<ListedFile> files, std::optional<Date> since) {
+    if (since) std::erase_if(files, [&](const ListedFile &file) { return file.modified < *since; });
+    std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) {
+        if (a.modified != b.modified) return a.modified < b.modified;
+        return a.path < b.path;
+    });
     return files;
 }
 
@@ -385,21 +405,30 @@ bool isSessionFileName(QByteArrayView name) {
 }
 
 std::vector<ListedFile> folderSessionFiles(const QString &folder) {
-    std::vector<ListedFile> files = listedFiles(folder, 0);
-    std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) { return a.path < b.path; });
-    return files;
+    WatchedFolderWalk walk(listingOptions(0), nullptr);
+    return folderSessionFiles(folder, walk);
+}
+
+std::vector<ListedFile> folderSessionFiles(const QString &folder, WatchedFolderWalk &walk) {
+    return byName(listedFiles(folder, walk));
+}
+
+std::unique_ptr<WatchedFolderWalk> folderWalk(std::shared_ptr<FolderTreeWatch> watch) {
+    return std::make_unique<WatchedFolderWalk>(listingOptions(0), std::move(watch));
 }
 
 std::vector<ListedFile> sessionFiles(const QString &sessionsFolder, std::optional<Date> since) {
-    std::vector<ListedFile> files = listedFiles(sessionsFolder, std::nullopt);
-    if (since) std::erase_if(files, [&](const ListedFile &file) { return file.modified < *since; });
-    // Oldest change first: the scan cache keeps read positions for the files it looked at last,
-    // and those should be the ones still being written.
-    std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) {
-        if (a.modified != b.modified) return a.modified < b.modified;
-        return a.path < b.path;
-    });
-    return files;
+    WatchedFolderWalk walk(listingOptions(std::nullopt), nullptr);
+    return sessionFiles(sessionsFolder, since, walk);
+}
+
+std::vector<ListedFile> sessionFiles(const QString &sessionsFolder, std::optional<Date> since,
+                                     WatchedFolderWalk &walk) {
+    return byChange(listedFiles(sessionsFolder, walk), since);
+}
+
+std::unique_ptr<WatchedFolderWalk> treeWalk(std::shared_ptr<FolderTreeWatch> watch) {
+    return std::make_unique<WatchedFolderWalk>(listingOptions(std::nullopt), std::move(watch));
 }
 
 } // namespace CodexSessionFiles

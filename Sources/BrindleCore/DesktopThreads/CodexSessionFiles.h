@@ -3,12 +3,14 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 #include "BrindleCore/DesktopThreads/DesktopSessionFileReader.h"
 #include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Foundation/WatchedFolderWalk.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QTimeZone>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,9 +127,15 @@ bool isSessionFileName(QByteArrayView name);
 
 // The regular session files directly in `folder`, by name. A folder that cannot be listed gives none.
 std::vector<ListedFile> folderSessionFiles(const QString &folder);
+// The same through a walk made by `folderWalk`, which keeps what it listed.
+std::vector<ListedFile> folderSessionFiles(const QString &folder, WatchedFolderWalk &walk);
+std::unique_ptr<WatchedFolderWalk> folderWalk(std::shared_ptr<FolderTreeWatch> watch);
 
 // Every regular session file under `sessionsFolder` at any depth, hidden files and folders and
 // symbolic links left out, modified at or after `since` when given. The files come oldest change first.
 std::vector<ListedFile> sessionFiles(const QString &sessionsFolder, std::optional<Date> since);
+// The same through a walk made by `treeWalk`, which keeps what it listed.
+std::vector<ListedFile> sessionFiles(const QString &sessionsFolder, std::optional<Date> since, WatchedFolderWalk &walk);
+std::unique_ptr<WatchedFolderWalk> treeWalk(std::shared_ptr<FolderTreeWatch> watch);
 
 } // namespace CodexSessionFiles

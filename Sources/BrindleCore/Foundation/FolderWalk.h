@@ -33,6 +33,12 @@ struct File {
     qint64 size = 0;
 };
 
+// The entries of one folder at `depth` below a walk's root, as the walk reads them: its files are
+// appended to `files` and, when the options enter folders at that depth, the names of its
+// sub-folders to `folders`, both sorted when the options ask. False when the folder cannot be opened.
+bool listFolder(const QByteArray &folder, int depth, const Options &options, std::vector<File> &files,
+                std::vector<QByteArray> &folders);
+
 // `root` is a local (encoded) path.
 std::vector<File> files(const QByteArray &root, const Options &options);
 // The same into `found`, whose storage is reused: a caller that lists the same tree on every

@@ -2,7 +2,10 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoreLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderChangeSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/FolderTreeWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderWalk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WatchedFolderWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LooseJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Scheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp

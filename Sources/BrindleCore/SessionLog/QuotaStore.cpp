@@ -1,6 +1,5 @@
 #include "BrindleCore/SessionLog/QuotaStore.h"
 
-#include "BrindleCore/Foundation/FolderWalk.h"
 #include "BrindleCore/SessionLog/PlainLogFileReader.h"
 #include "BrindleCore/SessionLog/QuotaParser.h"
 
@@ -29,12 +28,12 @@ bool hasLogExtension(QByteArrayView view) {
     return dot > 0 && view.sliced(dot + 1) == "jsonl";
 }
 
-// Every regular "jsonl" file under `root`, hidden ones included, into `found`.
-void candidateFiles(const QString &root, std::vector<Candidate> &found) {
+// Every regular "jsonl" file, hidden ones included.
+FolderWalk::Options candidateFiles() {
     FolderWalk::Options options;
     options.includeHidden = true;
     options.acceptsName = [](QByteArrayView name) { return hasLogExtension(name); };
-    FolderWalk::files(QFile::encodeName(QDir::cleanPath(root)), options, found);
+    return options;
 }
 
 bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -222,9 +221,10 @@ std::optional<QuotaSnapshot> recordInFile(const LogFileReader &reader, const QBy
 
 } // namespace
 
-QuotaStore::QuotaStore() : reader_(&plainReader()) {}
+QuotaStore::QuotaStore(std::shared_ptr<FolderTreeWatch> watch) : QuotaStore(plainReader(), std::move(watch)) {}
 
-QuotaStore::QuotaStore(const LogFileReader &reader) : reader_(&reader) {}
+QuotaStore::QuotaStore(const LogFileReader &reader, std::shared_ptr<FolderTreeWatch> watch)
+    : reader_(&reader), walk_(std::make_unique<WatchedFolderWalk>(candidateFiles(), std::move(watch))) {}
 
 QString QuotaStore::codexSessionsFolder(const Environment &environment) {
     return environment.home() + QStringLiteral("/.codex/sessions");
@@ -234,7 +234,7 @@ std::optional<QuotaSnapshot> QuotaStore::latestSnapshot(const QString &folder) c
     std::lock_guard guard(lock_);
     // The listing's storage is kept from call to call: the same tree is listed on every refresh.
     thread_local std::vector<Candidate> candidates;
-    candidateFiles(folder, candidates);
+    walk_->files(QFile::encodeName(QDir::cleanPath(folder)), candidates);
     keepNewest(candidates, maximumFileCount);
 
     // Every kept log is looked at: the newest record may sit in a log that was modified earlier.

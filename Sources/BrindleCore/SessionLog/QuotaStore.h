@@ -1,12 +1,14 @@
 #pragma once
 
 #include "BrindleCore/Foundation/Environment.h"
+#include "BrindleCore/Foundation/WatchedFolderWalk.h"
 #include "BrindleCore/Quota/QuotaSnapshot.h"
 #include "BrindleCore/SessionLog/LogFileReader.h"
 
 #include <QHash>
 #include <QString>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,10 +24,10 @@ public:
     static constexpr qint64 firstTailLength = 64 * 1024;
     static constexpr qint64 maximumTailLength = 4 * 1024 * 1024;
 
-    // Plain file reads.
-    QuotaStore();
+    // Plain file reads. With `watch`, only the folders that changed since the last call are listed.
+    explicit QuotaStore(std::shared_ptr<FolderTreeWatch> watch = nullptr);
     // `reader` must outlive the store.
-    explicit QuotaStore(const LogFileReader &reader);
+    explicit QuotaStore(const LogFileReader &reader, std::shared_ptr<FolderTreeWatch> watch = nullptr);
     QuotaStore(const QuotaStore &) = delete;
     QuotaStore &operator=(const QuotaStore &) = delete;
 
@@ -45,6 +47,7 @@ private:
     };
 
     const LogFileReader *reader_;
+    const std::unique_ptr<WatchedFolderWalk> walk_;
     mutable std::mutex lock_;
     // By path, the logs kept by the last call only.
     mutable QHash<QByteArray, Remembered> remembered_;

@@ -1,6 +1,6 @@
 #include "BrindleCore/Tasks/TaskFolderReader.h"
 
-#include "BrindleCore/Foundation/FolderWalk.h"
+#include "BrindleCore/Foundation/WatchedFolderWalk.h"
 #include "BrindleCore/Tasks/StrictLocalDate.h"
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TmuxSessionProbe.h"
@@ -71,11 +71,28 @@ std::optional<Date> TaskFolderReader::ArchiveRecord::lastLogActivityAt() const {
     return eventsModificationDate ? eventsModificationDate : runLogModificationDate;
 }
 
+namespace {
+
+FolderWalk::Options rolloutFiles() {
+    FolderWalk::Options options;
+    options.maximumDepth = 64; // deeper than any real sessions tree; keeps a bind-mount loop finite
+    options.sorted = true;
+    options.acceptsName = [](QByteArrayView name) {
+        const qsizetype dot = name.lastIndexOf('.');
+        return name.startsWith("rollout-") && dot > 0 && name.sliced(dot + 1) == "jsonl";
+    };
+    return options;
+}
+
+} // namespace
+
 TaskFolderReader::TaskFolderReader(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
-                                   QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider)
+                                   QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider,
+                                   std::shared_ptr<FolderTreeWatch> watch)
     : tasksDirectory_(std::move(tasksDirectory)), workingDirectory_(std::move(workingDirectory)),
       codexSessionsDirectory_(std::move(codexSessionsDirectory)), timeZone_(std::move(timeZone)),
-      tmuxStatusProvider_(tmuxStatusProvider ? std::move(tmuxStatusProvider) : TmuxSessionProbe().provider()) {}
+      tmuxStatusProvider_(tmuxStatusProvider ? std::move(tmuxStatusProvider) : TmuxSessionProbe().provider()),
+      rolloutWalk_(std::make_shared<WatchedFolderWalk>(rolloutFiles(), std::move(watch))) {}
 
 QString TaskFolderReader::filePath(const QString &name) const { return tasksDirectory_ + u'/' + name; }
 
@@ -252,14 +269,9 @@ QList<TaskFolderReader::RolloutCandidate>
 TaskFolderReader::rolloutCandidates(const QList<Date> &eventsModificationDates) const {
     QList<RolloutCandidate> candidates;
     if (eventsModificationDates.isEmpty()) return candidates;
-    FolderWalk::Options options;
-    options.maximumDepth = 64; // deeper than any real sessions tree; keeps a bind-mount loop finite
-    options.sorted = true;
-    options.acceptsName = [](QByteArrayView name) {
-        const qsizetype dot = name.lastIndexOf('.');
-        return name.startsWith("rollout-") && dot > 0 && name.sliced(dot + 1) == "jsonl";
-    };
-    for (const FolderWalk::File &file : FolderWalk::files(QFile::encodeName(codexSessionsDirectory_), options)) {
+    thread_local std::vector<FolderWalk::File> files;
+    rolloutWalk_->files(QFile::encodeName(codexSessionsDirectory_), files);
+    for (const FolderWalk::File &file : files) {
         const QString path = QFile::decodeName(file.path);
         const QString name = lastPathComponent(path);
         const auto sessionUUID = sessionUUIDFromRolloutFilename(name);

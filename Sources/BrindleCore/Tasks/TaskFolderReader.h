@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Foundation/WatchedFolderWalk.h"
 #include "BrindleCore/Tasks/TaskSessionEntry.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Whether the tmux session of the given name exists.
@@ -51,9 +53,11 @@ public:
     // Record sets larger than this are cut to the newest ones.
     static constexpr int recordLimit = 50;
 
-    // Without a tmux provider, the real tmux is asked (TmuxSessionProbe's defaults).
+    // Without a tmux provider, the real tmux is asked (TmuxSessionProbe's defaults). With `watch`,
+    // only the session folders that changed since the last look are listed again.
     TaskFolderReader(QString tasksDirectory, QString workingDirectory, QString codexSessionsDirectory,
-                     QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider = {});
+                     QTimeZone timeZone, TmuxStatusProvider tmuxStatusProvider = {},
+                     std::shared_ptr<FolderTreeWatch> watch = nullptr);
 
     const QString &tasksDirectory() const { return tasksDirectory_; }
     const QString &workingDirectory() const { return workingDirectory_; }
@@ -91,4 +95,6 @@ private:
     QString codexSessionsDirectory_;
     QTimeZone timeZone_;
     TmuxStatusProvider tmuxStatusProvider_;
+    // Shared by the copies: they look at the same folders.
+    std::shared_ptr<WatchedFolderWalk> rolloutWalk_;
 };

@@ -6,6 +6,7 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EvdevInputBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InotifyFolderChangeSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxDisplayPower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogindIdleInhibitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp

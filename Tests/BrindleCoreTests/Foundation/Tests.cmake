@@ -2,6 +2,7 @@ target_sources(BrindleCoreTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppIdentityTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderWalkTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WatchedFolderWalkTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LooseJsonTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SchedulerTests.cpp

@@ -3,6 +3,7 @@ target_sources(BrindlePlatformTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EvdevInputBackendTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheckTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenterTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InotifyFolderChangeSourceTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxDisplayPowerTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusItemTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItemTests.cpp
