@@ -1,12 +1,8 @@
 #include "BrindleApp/Settings/SettingsFeature.h"
 
-#include "BrindleApp/InputTools/InputPermissionDialog.h"
-#include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
-#include "BrindleApp/RuleEditors/GestureEditor.h"
-#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Display/BatteryStyle.h"
@@ -31,12 +27,15 @@ template <typename Cases, typename Value> int positionIn(const Cases &cases, Val
 SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
       text_(collaborators.text), model_(collaborators.model), keepAwake_(collaborators.keepAwake),
-      inputTools_(collaborators.inputTools), quota_(collaborators.quota), links_(collaborators.links),
+      quota_(collaborators.quota), links_(collaborators.links),
       refreshClaudeSessions_(std::move(collaborators.refreshClaudeSessions)),
       version_(shownVersion(collaborators.version)), neighbours_(std::move(collaborators.neighbours)),
-      preferences_(collaborators.defaults), runningApplications_(collaborators.runningApplications),
-      applicationDataFolders_(std::move(collaborators.applicationDataFolders)) {
-    permissionPoll_ = collaborators.scheduler.makeTimer([this] { refreshVisiblePage(); });
+      preferences_(collaborators.defaults) {
+    actions_ = actions();
+    for (const SettingsPage page : {SettingsPage::general, SettingsPage::sleep, SettingsPage::quota,
+                                    SettingsPage::appearance, SettingsPage::about})
+        ownPages_.push_back(std::make_unique<StateSettingsPage>(
+            page, defaults_, text_, [this] { return state(); }, actions_));
 }
 
 SettingsFeature::~SettingsFeature() = default;
@@ -51,71 +50,31 @@ QString SettingsFeature::quotaStatus(const QString &detail, QuotaProvider provid
     return SettingsTexts::quotaInStep(provider == QuotaProvider::claude);
 }
 
-void SettingsFeature::start() { configureUnifiedSettings(); }
-
 void SettingsFeature::stop() {
     if (stopped_) return;
     stopped_ = true;
-    if (permissionPoll_->isActive()) permissionPoll_->stop();
     if (panelController_ && panelController_->isShown()) panelController_->window()->close();
 }
 
-SettingsWindowController &SettingsFeature::panelController() {
-    if (!panelController_) {
-        ScrollReversalTool scroll;
-        scroll.isEnabled = [this] {
-            return defaults_.boolValue(QString::fromLatin1(InputToolsFeature::scrollReversalKey));
-        };
-        scroll.isTrusted = [this] { return inputTools_.permissions().granted(); };
-        scroll.isRunning = [this] { return inputTools_.isScrollReversalRunning(); };
-        scroll.startIfPermitted = [this] { inputTools_.refreshControllers(); };
-        scroll.requestTrust = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), text_,
-                                        panelController_ ? panelController_->window() : nullptr);
-        };
-        static const NoRunningApplicationSource noApplications;
-        MouseGestureTool gestures;
-        gestures.reloadConfiguration = [this] { inputTools_.reloadGestureConfiguration(); };
-        gestures.isTrusted = [this] { return inputTools_.permissions().granted(); };
-        gestures.openInputRightsSettings = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), text_,
-                                        panelController_ ? panelController_->window() : nullptr);
-        };
-        mouseGestureEditor_ = std::make_unique<GestureEditor>(
-            defaults_, text_, std::move(gestures),
-            [this] {
-                // Rules that became usable may let a waiting tool start.
-                inputTools_.refreshControllers();
-                refreshVisiblePage();
-            },
-            runningApplications_ ? *runningApplications_ : noApplications, applicationDataFolders_);
-        panelController_ = std::make_unique<SettingsWindowController>(
-            defaults_, text_, std::move(scroll),
-            [this](bool enabled) { inputTools_.setScrollReversalEnabled(enabled); }, mouseGestureEditor_.get(),
-            &keyMappingEditor());
-        connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this,
-                &SettingsFeature::windowVisibilityChanged);
-    }
-    return *panelController_;
+QList<SettingsPageSource *> SettingsFeature::settingsPages() {
+    QList<SettingsPageSource *> pages;
+    for (const std::unique_ptr<StateSettingsPage> &page : ownPages_)
+        pages << page.get();
+    return pages;
 }
 
-KeyMappingEditor &SettingsFeature::keyMappingEditor() {
-    if (!keyMappingEditor_) {
-        KeyMappingTool tool;
-        tool.setRecording = [this](bool recording) { inputTools_.setKeyMappingRecording(recording); };
-        tool.reloadRules = [this] { inputTools_.reloadKeyMappingRules(); };
-        tool.permissions = [this] { return inputTools_.permissions(); };
-        tool.showPermissionHelp = [this] {
-            InputPermissionDialog::show(inputTools_.permissions(), text_,
-                                        panelController_ ? panelController_->window() : nullptr);
-        };
-        // The engine took the saved rules through the tool already, and no menu shows them.
-        keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
-            defaults_, text_, scheduler_, std::move(tool),
-            [this](bool enabled) { inputTools_.setKeyMappingEnabled(enabled); }, std::function<void()>(),
-            [this] { inputTools_.refreshControllers(); });
+void SettingsFeature::setWindowPages(QList<SettingsPageSource *> pages) { windowPages_ = std::move(pages); }
+
+SettingsWindowController &SettingsFeature::panelController() {
+    if (!panelController_) {
+        panelController_ = std::make_unique<SettingsWindowController>(defaults_, text_, windowPages_);
+        connect(panelController_.get(), &SettingsWindowController::quitRequested, this,
+                &SettingsFeature::quitRequested);
+        connect(panelController_.get(), &SettingsWindowController::visibilityChanged, this, [this](bool visible) {
+            if (!visible && neighbours_.settingsClosed) neighbours_.settingsClosed();
+        });
     }
-    return *keyMappingEditor_;
+    return *panelController_;
 }
 
 SettingsState SettingsFeature::state() const {
@@ -213,17 +172,10 @@ SettingsActions SettingsFeature::actions() {
     actions.refreshQuota = [self] {
         if (self) self->quota_.refreshQuotaManually();
     };
-    actions.quit = [self] {
-        if (self) Q_EMIT self->quitRequested();
-    };
-    actions.onClose = [self] {
-        if (self && self->neighbours_.settingsClosed) self->neighbours_.settingsClosed();
-    };
     return actions;
 }
 
-void SettingsFeature::configureUnifiedSettings() {
-    panelController().configureSettings([this] { return state(); }, actions());
+void SettingsFeature::start() {
     connect(&model_, &StatusPanelModel::islandLayoutChanged, this, [this] {
         refreshVisiblePage();
         // The second side of a dual island needs Claude's reading too.
@@ -234,9 +186,8 @@ void SettingsFeature::configureUnifiedSettings() {
         refreshVisiblePage();
         if (refreshClaudeSessions_) refreshClaudeSessions_();
     });
-    // A new reading, the keep-awake state or a tool starting shows on an open page.
+    // A new reading or the keep-awake state shows on an open page.
     connect(&model_, &StatusPanelModel::contentChanged, this, &SettingsFeature::refreshVisiblePage);
-    connect(&inputTools_, &InputToolsFeature::toolsChanged, this, &SettingsFeature::refreshVisiblePage);
 }
 
 void SettingsFeature::openUnifiedSettings() {
@@ -259,13 +210,6 @@ IslandDisplayChoice *SettingsFeature::islandDisplay() const {
 }
 
 void SettingsFeature::refreshVisiblePage() {
-    if (panelController_ && panelController_->isShown()) panelController_->refreshActivePage();
-}
-
-void SettingsFeature::windowVisibilityChanged(bool visible) {
-    // Rights granted outside the application show while the window is open; closed, nothing wakes.
-    if (visible && !stopped_)
-        permissionPoll_->start(permissionPollSeconds, true, 0.5);
-    else if (permissionPoll_->isActive())
-        permissionPoll_->stop();
+    for (const std::unique_ptr<StateSettingsPage> &page : ownPages_)
+        page->refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/Settings/Pages/StateSettingsPage.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
@@ -16,24 +17,17 @@
 #include <memory>
 
 class IslandDisplayChoice;
-class KeyMappingEditor;
-class GestureEditor;
-class RunningApplicationSource;
-class InputToolsFeature;
 class KeepAwakeFeature;
 class LinkOpener;
 class QuotaRefresher;
 class StatusPanelModel;
 
-// The settings window as part of the application: it makes the window's controller on first use,
-// gives it the state of the live settings and the actions that change them, and keeps an open
-// page current while the things it shows change. Main thread.
+// The settings window as part of the application: it makes the window on first use with the
+// pages the features offer, and keeps its own pages current while the things they show change.
+// Main thread.
 class SettingsFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // While the window is open, how often it looks again at the rights and tools it shows.
-    static constexpr double permissionPollSeconds = 2.0;
-
     // What other areas offer the settings when they exist; an empty one leaves its row at its
     // default and its action doing nothing.
     struct Neighbours {
@@ -56,36 +50,28 @@ public:
         AppText text;
         StatusPanelModel &model;
         KeepAwakeFeature &keepAwake;
-        InputToolsFeature &inputTools;
         QuotaRefresher &quota;
         LinkOpener &links;
         // One scan of the Claude Code sessions, after the selected provider changed.
         std::function<void()> refreshClaudeSessions;
         // The build's version; empty when it cannot be known.
         QString version;
-        // The gesture page's application picker lists these; none lists nothing.
-        const RunningApplicationSource *runningApplications = nullptr;
-        // The XDG data folders, in their order, where applications' desktop files are.
-        QStringList applicationDataFolders;
         Neighbours neighbours;
     };
 
     explicit SettingsFeature(Collaborators collaborators, QObject *parent = nullptr);
     ~SettingsFeature() override;
 
-    // Installs the state and the actions, once.
     void start() override;
-    // The window closes and its poll stops.
+    // The window closes.
     void stop() override;
+    QList<SettingsPageSource *> settingsPages() override;
+    // The pages the window lists, every feature's; given before the window is first used.
+    void setWindowPages(QList<SettingsPageSource *> pages);
 
     SettingsWindowController &panelController();
-    // The key-mapping rules' editor, page 3 of the window; made on first use.
-    KeyMappingEditor &keyMappingEditor();
-    // The gesture page, made with the window.
-    GestureEditor *mouseGestureEditor() const { return mouseGestureEditor_.get(); }
     SettingsState state() const;
     SettingsActions actions();
-    void configureUnifiedSettings();
     // The menu's "设置…": the panel and the island get out of the way, then the stored page opens.
     void openUnifiedSettings();
     // Opens the window at `page`, which is stored as the one last chosen.
@@ -107,7 +93,6 @@ Q_SIGNALS:
 
 private:
     void refreshVisiblePage();
-    void windowVisibilityChanged(bool visible);
     // The island's screen choice, now listened to: a screen plugged in shows at once on an open page.
     IslandDisplayChoice *islandDisplay() const;
 
@@ -116,19 +101,16 @@ private:
     AppText text_;
     StatusPanelModel &model_;
     KeepAwakeFeature &keepAwake_;
-    InputToolsFeature &inputTools_;
     QuotaRefresher &quota_;
     LinkOpener &links_;
     std::function<void()> refreshClaudeSessions_;
     QString version_;
     Neighbours neighbours_;
     DisplayPreferences preferences_;
-    std::unique_ptr<Timer> permissionPoll_;
-    std::unique_ptr<KeyMappingEditor> keyMappingEditor_;
-    const RunningApplicationSource *runningApplications_;
-    QStringList applicationDataFolders_;
-    // Before the window's controller, which must not outlive it.
-    std::unique_ptr<GestureEditor> mouseGestureEditor_;
+    SettingsActions actions_;
+    QList<SettingsPageSource *> windowPages_;
+    // Before the window's controller, which must not outlive them.
+    std::vector<std::unique_ptr<StateSettingsPage>> ownPages_;
     std::unique_ptr<SettingsWindowController> panelController_;
     bool stopped_ = false;
 };

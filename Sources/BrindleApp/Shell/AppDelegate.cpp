@@ -33,6 +33,13 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::addFeature(std::unique_ptr<Feature> feature) { features_.push_back(std::move(feature)); }
 
+QList<SettingsPageSource *> AppDelegate::settingsPages() const {
+    QList<SettingsPageSource *> pages;
+    for (const std::unique_ptr<Feature> &feature : features_)
+        pages << feature->settingsPages();
+    return pages;
+}
+
 // Launch and shut-down.
 
 void AppDelegate::applicationDidFinishLaunching() {

@@ -314,6 +314,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     auto &inputTools =
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
+    inputTools.setPageCollaborators({text, peers_.runningApplications.get(), peers_.applicationDataFolders});
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 
@@ -355,15 +356,13 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                              .text = text,
                                                              .model = *model_,
                                                              .keepAwake = keepAwake,
-                                                             .inputTools = inputTools,
                                                              .quota = quota.refresher(),
                                                              .links = *peers_.linkOpener,
                                                              .refreshClaudeSessions = [&tasks] { tasks.refresh(); },
                                                              .version = AppIdentity::version(),
-                                                             .runningApplications = peers_.runningApplications.get(),
-                                                             .applicationDataFolders = peers_.applicationDataFolders,
                                                              .neighbours = std::move(neighbours)});
     SettingsFeature &settings = *settings_;
+    settings.setWindowPages(delegate.settingsPages());
     QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings,
                      &SettingsFeature::openUnifiedSettings);
     QObject::connect(&guide, &OnboardingGuideFeature::settingsPageRequested, &settings, &SettingsFeature::openPage);

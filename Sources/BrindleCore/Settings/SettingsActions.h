@@ -26,7 +26,4 @@ struct SettingsActions {
     std::function<void()> openResetCalendar = [] {};
     std::function<void()> openDisplaySleep = [] {};
     std::function<void()> refreshQuota = [] {};
-    std::function<void()> quit = [] {};
-    // The window closed.
-    std::function<void()> onClose = [] {};
 };

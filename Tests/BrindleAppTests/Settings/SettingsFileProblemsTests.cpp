@@ -1,4 +1,5 @@
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
+#include "BrindleApp/Settings/Pages/StateSettingsPage.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
@@ -79,16 +80,17 @@ protected:
 TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsStored) {
     JsonFileSettingsStore store(file());
     store.setValue(countdownKey, true);
-    window = std::make_unique<SettingsWindowController>(store, AppText{}, ScrollReversalTool{}, [](bool) {});
     SettingsActions actions;
     actions.setResetCountdown = [&store](bool on) { store.setValue(countdownKey, on); };
-    window->configureSettings(
+    StateSettingsPage quota(
+        SettingsPage::quota, store, AppText{},
         [&store] {
             SettingsState state;
             state.showsResetCountdown = store.boolValue(countdownKey);
             return state;
         },
         actions);
+    window = std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{&quota});
     window->show(SettingsPage::quota);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     const auto countdownSwitch = [&] {
@@ -130,6 +132,7 @@ TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsS
     click();
     EXPECT_NE(visibleMessageBox(), nullptr);
     EXPECT_FALSE(countdownSwitch()->isChecked());
+    window.reset(); // before the page it shows
 }
 
 TEST_F(SettingsFileProblemsTests, AnUnreadableFileIsToldWithWhereItWasKeptAndWhatWasReset) {

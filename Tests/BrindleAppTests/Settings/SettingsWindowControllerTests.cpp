@@ -1,8 +1,12 @@
+#include "BrindleApp/InputTools/ScrollReversalPage.h"
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleApp/Settings/Pages/StateSettingsPage.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
 #include <QAbstractButton>
@@ -13,17 +17,22 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
-// A rule editor that writes what the window asks of it into a shared log.
-class RecordingEditorPage final : public RuleEditorPage {
+// A page that writes what the window asks of it into a shared log.
+class RecordingEditorPage final : public SettingsPageSource {
 public:
-    RecordingEditorPage(QString name, QStringList &log) : name_(std::move(name)), log_(log) {}
+    RecordingEditorPage(SettingsPage page, QString name, QStringList &log)
+        : page_(page), name_(std::move(name)), log_(log) {}
     ~RecordingEditorPage() override { delete view_; }
+    SettingsPage settingsPage() const override { return page_; }
+    QMargins pageMargins() const override { return {8, 2, 8, 16}; }
     QWidget *embeddedContentView() override {
         if (!view_) view_ = new QWidget;
         return view_;
@@ -34,6 +43,7 @@ public:
     QPointer<QWidget> view_;
 
 private:
+    SettingsPage page_;
     QString name_;
     QStringList &log_;
 };
@@ -52,24 +62,45 @@ struct StateSource {
 
 class SettingsWindowControllerTests : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scroll.isEnabled = [this] { return defaults.boolValue(QStringLiteral("mouseScrollReversalEnabled")); };
+    // The window with the application's own pages drawn from `source`, the scroll-reversal page
+    // over a tool the test steers, and the two editor pages when given.
+    SettingsWindowController &make(AppLanguage language = AppLanguage::simplifiedChinese,
+                                   SettingsPageSource *gestures = nullptr, SettingsPageSource *keyMapping = nullptr) {
+        controller.reset();
+        statePages.clear();
+        ScrollReversalTool scroll;
         scroll.isTrusted = [this] { return trusted; };
         scroll.isRunning = [this] { return running; };
+        scroll.setEnabled = [this](bool on) {
+            scrollSwitch->set(on);
+            calls << QStringLiteral("scrollReversal %1").arg(on);
+        };
         scroll.startIfPermitted = [this] { calls << "startIfPermitted"; };
         scroll.requestTrust = [this] { calls << "requestTrust"; };
-    }
-
-    SettingsWindowController &make(AppLanguage language = AppLanguage::simplifiedChinese,
-                                   RuleEditorPage *gestures = nullptr, RuleEditorPage *keyMapping = nullptr) {
-        controller = std::make_unique<SettingsWindowController>(
-            defaults, AppText{language}, scroll,
-            [this](bool on) {
-                defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
-                calls << QStringLiteral("scrollReversal %1").arg(on);
-            },
-            gestures, keyMapping);
+        scrollPage = std::make_unique<ScrollReversalPage>(*scrollSwitch, std::move(scroll), defaults, AppText{language},
+                                                          scheduler);
+        QList<SettingsPageSource *> pages{scrollPage.get()};
+        for (const SettingsPage page : {SettingsPage::about, SettingsPage::appearance, SettingsPage::quota,
+                                        SettingsPage::sleep, SettingsPage::general}) {
+            statePages[page] =
+                std::make_unique<StateSettingsPage>(page, defaults, AppText{language}, source.provider(), actions);
+            pages << statePages[page].get();
+        }
+        pages << (gestures ? gestures : &gesturePlaceholder) << (keyMapping ? keyMapping : &keyMappingPlaceholder);
+        controller = std::make_unique<SettingsWindowController>(defaults, AppText{language}, pages);
+        QObject::connect(controller.get(), &SettingsWindowController::quitRequested, [this] { calls << "quit"; });
         return *controller;
+    }
+    // What the state pages show changed: the one on show is drawn again.
+    void refreshPages() {
+        for (auto &[page, source] : statePages)
+            source->refresh();
+        scrollPage->refresh();
+    }
+    std::optional<SettingsState> renderedState() const {
+        return controller->activePage() && statePages.count(*controller->activePage())
+                   ? statePages.at(*controller->activePage())->renderedState()
+                   : std::nullopt;
     }
 
     // Actions that write into `calls`.
@@ -90,13 +121,15 @@ protected:
         actions.checkUpdates = [this] { calls << "checkUpdates"; };
         actions.openResetCalendar = [this] { calls << "openResetCalendar"; };
         actions.openDisplaySleep = [this] { calls << "openDisplaySleep"; };
-        actions.quit = [this] { calls << "quit"; };
-        actions.onClose = [this] { calls << "onClose"; };
         if (withGuide) actions.showOnboarding = [this] { calls << "showOnboarding"; };
         return actions;
     }
 
-    QWidget *page() const { return controller->activeContentView(); }
+    // The document on show: a page's rows, or an editor's own view.
+    QWidget *page() const {
+        auto *scroll = qobject_cast<QScrollArea *>(controller->activeContentView());
+        return scroll ? scroll->widget() : controller->activeContentView();
+    }
     QStringList rowTitles() const {
         QStringList titles;
         for (const QWidget *row : page()->findChildren<QWidget *>(QStringLiteral("settingsRow")))
@@ -122,11 +155,19 @@ protected:
     }
 
     InMemorySettingsStore defaults;
-    ScrollReversalTool scroll;
+    ManualScheduler scheduler;
+    std::unique_ptr<Setting<bool>> scrollSwitch =
+        SettingCodecs::storedSwitch(defaults, QStringLiteral("mouseScrollReversalEnabled"));
     bool trusted = true;
     bool running = false;
     QStringList calls;
     StateSource source;
+    SettingsActions actions = recordingActions();
+    QStringList placeholderLog;
+    RecordingEditorPage gesturePlaceholder{SettingsPage::rightClickGesture, QStringLiteral("gestures"), placeholderLog};
+    RecordingEditorPage keyMappingPlaceholder{SettingsPage::globalShortcut, QStringLiteral("keys"), placeholderLog};
+    std::unique_ptr<ScrollReversalPage> scrollPage;
+    std::map<SettingsPage, std::unique_ptr<StateSettingsPage>> statePages;
     std::unique_ptr<SettingsWindowController> controller;
 };
 
@@ -155,6 +196,32 @@ TEST_F(SettingsWindowControllerTests, TheStoredPageOpensAndAnInvalidOneOpensGene
     EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), 7);
 }
 
+TEST_F(SettingsWindowControllerTests, TheWindowListsTheGivenPagesInTheirOrderUnderTheirSections) {
+    QStringList log;
+    RecordingEditorPage about(SettingsPage::about, QStringLiteral("about"), log);
+    RecordingEditorPage keys(SettingsPage::globalShortcut, QStringLiteral("keys"), log);
+    RecordingEditorPage general(SettingsPage::general, QStringLiteral("general"), log);
+    RecordingEditorPage twice(SettingsPage::about, QStringLiteral("twice"), log);
+    defaults.setValue(SettingsPages::selectedPageKey, qint64(5));
+    controller = std::make_unique<SettingsWindowController>(
+        defaults, AppText{}, QList<SettingsPageSource *>{&about, &keys, &general, &twice});
+    controller->show();
+    auto *list = controller->window()->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
+    EXPECT_EQ(rows, (QStringList{"通用", "便捷工具", "按键映射", "应用设置", "关于"}));
+    EXPECT_EQ(controller->activePage(), SettingsPage::general) << "a stored page not given opens the first";
+    EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), 5);
+
+    controller->show(SettingsPage::quota);
+    EXPECT_EQ(controller->activePage(), SettingsPage::general) << "a page not given is not opened";
+    controller->show(SettingsPage::about);
+    EXPECT_EQ(log, (QStringList{"general shown", "general left", "about shown"})) << "the first of one id is kept";
+    controller->window()->close();
+    controller.reset();
+}
+
 TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
     make();
     const struct {
@@ -177,34 +244,34 @@ TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
 
 TEST_F(SettingsWindowControllerTests, APageIsRebuiltOnlyWhenItsStateChanged) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
-    EXPECT_EQ(source.calls, 0) << "configuring a hidden window builds no page";
+    refreshPages();
+    EXPECT_EQ(source.calls, 0) << "a page not on show builds nothing";
     controller->show(SettingsPage::quota);
     QWidget *built = page();
     ASSERT_NE(built, nullptr);
 
-    controller->refreshActivePage();
+    refreshPages();
     EXPECT_EQ(page(), built) << "an equal state keeps the page";
     controller->show(SettingsPage::quota);
-    EXPECT_EQ(page(), built) << "selecting the page on show only refreshes it";
+    EXPECT_EQ(page(), built) << "selecting the page on show repeats nothing";
 
     source.state.quotaStatus = QStringLiteral("Codex 剩余 40%");
-    controller->refreshActivePage();
+    refreshPages();
     EXPECT_NE(page(), built);
-    EXPECT_EQ(controller->renderedState(), source.state);
+    EXPECT_EQ(renderedState(), source.state);
     const QList<QLabel *> details = page()->findChildren<QLabel *>(QStringLiteral("rowDetail"));
     EXPECT_TRUE(std::any_of(details.begin(), details.end(),
                             [](const QLabel *label) { return label->text() == "Codex 剩余 40%"; }));
 
-    // A new provider makes the next refresh rebuild even an equal state.
+    // Coming back to a page draws it afresh.
     built = page();
-    controller->configureSettings(source.provider(), recordingActions());
+    controller->show(SettingsPage::sleep);
+    controller->show(SettingsPage::quota);
     EXPECT_NE(page(), built);
 }
 
 TEST_F(SettingsWindowControllerTests, TheGeneralPageLosesTheIslandRowsWhenTheMenuBarIsChosen) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
     source.state.islandDualIndex = 1;
     controller->show(SettingsPage::general);
     EXPECT_EQ(rowTitles(),
@@ -220,7 +287,6 @@ TEST_F(SettingsWindowControllerTests, TheGeneralPageLosesTheIslandRowsWhenTheMen
 
 TEST_F(SettingsWindowControllerTests, TheScreenPickerChoosesOnlyAvailableScreensAndAutomaticAsNone) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
     source.state.islandDisplayOptions = {{std::nullopt, QStringLiteral("自动"), true},
                                          {QStringLiteral("A"), QStringLiteral("DP-1"), true},
                                          {QStringLiteral("B"), QStringLiteral("HDMI-1（未连接）"), false}};
@@ -237,16 +303,15 @@ TEST_F(SettingsWindowControllerTests, TheScreenPickerChoosesOnlyAvailableScreens
     EXPECT_EQ(calls, (QStringList{"setIslandDisplay A", "setIslandDisplay none"}));
 
     source.state.islandDisplayID = QStringLiteral("A");
-    controller->refreshActivePage();
+    refreshPages();
     EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->currentIndex(), 1);
     source.state.islandDisplayID = QStringLiteral("gone");
-    controller->refreshActivePage();
+    refreshPages();
     EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->currentIndex(), 0);
 }
 
 TEST_F(SettingsWindowControllerTests, ControlsCallTheirActions) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
 
     controller->show(SettingsPage::general);
     control<QAbstractButton>(QStringLiteral("switch1"))->click();
@@ -277,7 +342,7 @@ TEST_F(SettingsWindowControllerTests, ControlsCallTheirActions) {
     controller->window()->close();
     EXPECT_EQ(calls, (QStringList{"setLaunchAtLogin 1", "openNodeScores", "setManualSleep 0", "openDisplaySleep",
                                   "refreshQuota", "openResetCalendar", "setBatteryStyle 3", "checkUpdates",
-                                  "showOnboarding", "quit", "onClose"}));
+                                  "showOnboarding", "quit"}));
     EXPECT_EQ(controller->activePage(), std::nullopt) << "a closed window has no page on show";
 }
 
@@ -285,16 +350,16 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     make();
     trusted = false;
     controller->show(SettingsPage::scrollReversal);
-    QCheckBox *toggle = controller->scrollReversalEnabledButton();
+    QCheckBox *toggle = scrollPage->enabledButton();
     EXPECT_FALSE(toggle->isChecked());
     auto *check = control<QPushButton>(QStringLiteral("checkScrollPermissionButton"));
     EXPECT_EQ(check->text(), "授权方法");
     check->click();
     EXPECT_EQ(calls, QStringList{"requestTrust"});
 
-    // The rights arrive: the next refresh (the poll's) rebuilds the page.
+    // The rights arrive: the poll, every 2 s while the page is on show, rebuilds the page.
     trusted = true;
-    controller->refreshActivePage();
+    scheduler.advance(2.0);
     settle();
     EXPECT_EQ(control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->text(), "检查权限");
 
@@ -306,10 +371,8 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->click();
     EXPECT_EQ(calls.last(), "startIfPermitted");
 
-    // The setting changed elsewhere: the switch shows it though nothing else changed.
-    defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), false);
-    running = false;
-    controller->refreshActivePage();
+    // The setting changed elsewhere: the switch follows it at once.
+    scrollSwitch->set(false);
     EXPECT_FALSE(toggle->isChecked());
 
     // The one switch is kept across leaving the page and coming back.
@@ -317,10 +380,14 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     settle();
     controller->show(SettingsPage::scrollReversal);
     settle();
-    ASSERT_EQ(controller->scrollReversalEnabledButton(), toggle);
+    ASSERT_EQ(scrollPage->enabledButton(), toggle);
     EXPECT_TRUE(page()->isAncestorOf(toggle));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(calls.last(), "scrollReversal 1");
+
+    // Off show, the page asks nothing.
+    controller->show(SettingsPage::general);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0) << "no poll while the page is not on show";
 }
 
 TEST_F(SettingsWindowControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEnglish) {
@@ -373,10 +440,9 @@ SettingsState pictureState() {
 }
 
 TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTheirPageComesAndGoes) {
-    RecordingEditorPage gestures(QStringLiteral("gestures"), calls);
-    RecordingEditorPage keyMapping(QStringLiteral("keys"), calls);
+    RecordingEditorPage gestures(SettingsPage::rightClickGesture, QStringLiteral("gestures"), calls);
+    RecordingEditorPage keyMapping(SettingsPage::globalShortcut, QStringLiteral("keys"), calls);
     make(AppLanguage::simplifiedChinese, &gestures, &keyMapping);
-    controller->configureSettings(source.provider(), recordingActions());
 
     controller->show(SettingsPage::rightClickGesture);
     ASSERT_EQ(page(), gestures.view_);
@@ -401,17 +467,17 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
     calls.clear();
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(controller->window(), &deactivate);
-    EXPECT_EQ(calls, (QStringList{"keys resigned", "gestures resigned"}));
+    EXPECT_EQ(calls, (QStringList{"gestures resigned", "keys resigned"}));
 
     calls.clear();
     controller->show(SettingsPage::general);
     controller->window()->close();
-    EXPECT_EQ(calls, (QStringList{"keys left", "onClose"}));
+    EXPECT_EQ(calls, (QStringList{"keys left"}));
 
     calls.clear();
     controller->show(SettingsPage::rightClickGesture);
     controller->window()->close();
-    EXPECT_EQ(calls, (QStringList{"gestures shown", "gestures left", "onClose"}));
+    EXPECT_EQ(calls, (QStringList{"gestures shown", "gestures left"}));
     controller->show(SettingsPage::rightClickGesture);
     EXPECT_EQ(page(), gestures.view_) << "the same view again";
 
@@ -424,9 +490,8 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
 }
 
 TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePicture) {
-    make();
     source.state = pictureState();
-    controller->configureSettings(source.provider(), recordingActions());
+    make();
     const std::pair<SettingsPage, const char *> pages[] = {
         {SettingsPage::general, "general.png"},
         {SettingsPage::scrollReversal, "scroll-reversal.png"},

@@ -719,8 +719,12 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     QWidget *window = settings.window();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "通用 — Varnel设置");
-    EXPECT_TRUE(log.calls.contains("timer 2 start repeating tolerance 0.5"))
-        << "the open window looks at the rights every 2 s";
+    EXPECT_TRUE(log.starting("timer").filter(u"tolerance 0.5").isEmpty()) << "the general page polls nothing";
+    // The mouse-wheel page looks at the rights every 2 s while on show.
+    settings.show(SettingsPage::scrollReversal);
+    const QStringList polls = log.starting("timer").filter(u"start repeating tolerance 0.5");
+    ASSERT_EQ(polls.size(), 1);
+    const QString poll = polls[0].section(u' ', 0, 1);
 
     // The appearance page from the list, then the last style.
     auto *list = window->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
@@ -729,10 +733,10 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     ASSERT_EQ(settings.activePage(), SettingsPage::appearance);
     auto *styles = settings.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"));
     ASSERT_NE(styles, nullptr);
+    EXPECT_TRUE(log.calls.contains(poll + " stop")) << "the poll ends when its page is left";
     QTest::mouseClick(styles, Qt::LeftButton, {}, styles->segmentRect(3).center());
     EXPECT_GT(statusItem->imageCount, drawn) << "the status item is drawn in the new style at once";
     window->close();
-    EXPECT_EQ(log.calls.last(), "timer 2 stop");
 
     delegate->applicationWillTerminate();
     composition.reset();
@@ -769,13 +773,12 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     log.calls.clear();
 
     // The screens changed under the island (as when one is plugged in): the page shows it without
-    // waiting for the window's poll, which the manual scheduler never runs here.
+    // waiting for any poll, which the manual scheduler never runs here.
     ASSERT_TRUE(settings.isShown());
     DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
     Q_EMIT composition->island().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
-    EXPECT_FALSE(log.calls.join(u'|').contains(u"timer 2 fire"));
     settings.window()->close();
 }
 

@@ -70,8 +70,6 @@ TEST(SettingsActionsTests, UnwiredActionsDoNothingAndThereIsNoGuide) {
     actions.openResetCalendar();
     actions.openDisplaySleep();
     actions.refreshQuota();
-    actions.quit();
-    actions.onClose();
     EXPECT_FALSE(actions.showOnboarding);
 }
 

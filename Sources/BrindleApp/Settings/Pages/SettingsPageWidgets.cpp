@@ -63,15 +63,6 @@ protected:
     }
 };
 
-QWidget *makeSegments(int tag, int selected) {
-    PanelTheme theme;
-    theme.dark = false;
-    auto *control = new SegmentedControl(SettingsPageLayout::segmentLabels(tag), theme);
-    control->setObjectName(QStringLiteral("segments%1").arg(tag));
-    control->setSelectedIndex(selected);
-    return control;
-}
-
 } // namespace
 
 QWidget *makePage() {
@@ -168,6 +159,29 @@ QWidget *makeActionButton(const QString &title) {
     return button;
 }
 
+QPushButton *makeButton(const QString &objectName, const QString &title) {
+    auto *button = static_cast<QPushButton *>(makeActionButton(title));
+    button->setObjectName(objectName);
+    return button;
+}
+
+SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on) {
+    auto *toggle = new SettingsSwitch;
+    toggle->setObjectName(objectName);
+    toggle->setChecked(on);
+    toggle->setAccessibleName(accessibleName);
+    return toggle;
+}
+
+SegmentedControl *makeSegments(const QString &objectName, const QStringList &labels, int selected) {
+    PanelTheme theme;
+    theme.dark = false;
+    auto *control = new SegmentedControl(labels, theme);
+    control->setObjectName(objectName);
+    control->setSelectedIndex(std::clamp(selected, 0, int(labels.size()) - 1));
+    return control;
+}
+
 QComboBox *makeDisplayPicker(const SettingsState &state) {
     auto *picker = new HelpPopUpButton;
     picker->setObjectName(QStringLiteral("islandDisplayPicker"));
@@ -242,7 +256,9 @@ QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &stat
                 break;
             }
             case SettingsControl::segments: {
-                auto *segments = static_cast<SegmentedControl *>(makeSegments(row.tag, row.selectedSegment));
+                SegmentedControl *segments =
+                    makeSegments(QStringLiteral("segments%1").arg(row.tag), SettingsPageLayout::segmentLabels(row.tag),
+                                 row.selectedSegment);
                 const int tag = row.tag;
                 QObject::connect(segments, &SegmentedControl::segmentChosen, segments,
                                  [handlers, tag](int index) { handlers.segmentChosen(tag, index); });

@@ -9,6 +9,9 @@
 class QVBoxLayout;
 class QWidget;
 class QComboBox;
+class QPushButton;
+class SegmentedControl;
+class SettingsSwitch;
 
 // The pieces every settings page is made of: a column of groups, a group a small heading over a
 // rounded card, a card rows split by thin lines, a row a symbol, a title, a detail line and one
@@ -33,6 +36,12 @@ QWidget *makeCard(const QList<QWidget *> &rows);
 // A row; `control` may be none (an empty place).
 QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control);
 QWidget *makeActionButton(const QString &title);
+// The same, named `objectName` for tests and the accessibility tree.
+QPushButton *makeButton(const QString &objectName, const QString &title);
+// A row's on/off switch, read aloud as `accessibleName`.
+SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on);
+// A row's segmented control; `selected` is limited to the segments.
+SegmentedControl *makeSegments(const QString &objectName, const QStringList &labels, int selected);
 
 // A whole settings page of `groups`, its picker filled from `state`.
 QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers);
