@@ -1,5 +1,5 @@
+#include "BrindleApp/Refresh/QuotaSettingsPage.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
-#include "BrindleApp/Settings/Pages/StateSettingsPage.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
@@ -80,21 +80,13 @@ protected:
 TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsStored) {
     JsonFileSettingsStore store(file());
     store.setValue(countdownKey, true);
-    SettingsActions actions;
-    actions.setResetCountdown = [&store](bool on) { store.setValue(countdownKey, on); };
-    StateSettingsPage quota(
-        SettingsPage::quota, store, AppText{},
-        [&store] {
-            SettingsState state;
-            state.showsResetCountdown = store.boolValue(countdownKey);
-            return state;
-        },
-        actions);
+    DisplaySettings display(store);
+    QuotaSettingsPage quota(display, store, AppText{});
     window = std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{&quota});
     window->show(SettingsPage::quota);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     const auto countdownSwitch = [&] {
-        auto *found = window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("switch2"));
+        auto *found = window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("resetCountdownSwitch"));
         EXPECT_NE(found, nullptr);
         return found;
     };

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "BrindleCore/Settings/SettingsPageLayout.h"
+#include "BrindleCore/Settings/IslandDisplayOption.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <QString>
 #include <functional>
@@ -18,15 +21,6 @@ class SettingsSwitch;
 // control on the right.
 namespace SettingsPageWidgets {
 
-// What the controls of a page built from the state call.
-struct Handlers {
-    std::function<void(int tag, bool on)> switchChanged;
-    std::function<void(int tag, int index)> segmentChosen;
-    // The screen picker's item at `index` was chosen.
-    std::function<void(QComboBox *picker, int index)> displayChosen;
-    std::function<void(SettingsButton button)> buttonPressed;
-};
-
 // The page view with its column; the column is the page's layout.
 QWidget *makePage();
 QVBoxLayout *column(QWidget *page);
@@ -43,16 +37,11 @@ SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleN
 // A row's segmented control; `selected` is limited to the segments.
 SegmentedControl *makeSegments(const QString &objectName, const QStringList &labels, int selected);
 
-// A whole settings page of `groups`, its picker filled from `state`.
-QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers);
-
 // The island's screen picker: one item per option, the automatic one holding an empty text, an
 // unavailable screen disabled; the chosen screen selected, else the first item.
-QComboBox *makeDisplayPicker(const SettingsState &state);
+QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const std::optional<QString> &chosen);
 // What choosing the picker's item means: none for nothing to do (no such item, a disabled one,
 // or one holding no text); an empty text is the automatic choice.
 std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index);
-
-QString buttonObjectName(SettingsButton button);
 
 } // namespace SettingsPageWidgets
