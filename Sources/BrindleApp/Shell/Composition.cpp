@@ -342,7 +342,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                                      .text = text,
                                                                      .display = model_->displaySettings(),
                                                                      .launchAtLogin = *launchAtLogin_,
-                                                                     .islandScreens = island,
+                                                                     .islandScreens = island.screens(),
                                                                      .version = AppIdentity::version(),
                                                                      .offersGuide = true});
     SettingsFeature &settings = *settings_;

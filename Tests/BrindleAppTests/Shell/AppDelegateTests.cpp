@@ -781,7 +781,7 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     ASSERT_TRUE(settings.isShown());
     DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
-    Q_EMIT composition->island().displaysChanged();
+    Q_EMIT composition->island().screens().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
     settings.window()->close();
 }
