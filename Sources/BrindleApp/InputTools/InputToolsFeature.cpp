@@ -1,5 +1,9 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 
+#include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/ScrollReversalPage.h"
+#include "BrindleApp/RuleEditors/GestureEditor.h"
+#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Spine/AppLog.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
@@ -19,13 +23,81 @@ double steadySeconds() {
 InputToolsFeature::InputToolsFeature(SettingsStore &defaults, Scheduler &scheduler, InputBackend &backend,
                                      SystemActionRunner &systemActions, FrontmostApplicationSource &applications,
                                      std::function<double()> monotonicSeconds, QObject *parent)
-    : QObject(parent), defaults_(defaults), backend_(backend), systemActions_(systemActions),
-      applications_(applications), monotonicSeconds_(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds),
+    : QObject(parent), defaults_(defaults), scheduler_(scheduler), settings_(defaults), backend_(backend),
+      systemActions_(systemActions), applications_(applications),
+      monotonicSeconds_(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds),
       keyMappingRules_(KeyMappingRuleStore::load(defaults_)), gestureRules_(MouseGestureRuleDefaults::load(defaults_)),
       gesturePreferences_(MouseGesturePreferences::load(defaults_)),
-      pollTimer_(scheduler.makeTimer([this] { poll(); })) {}
+      pollTimer_(scheduler.makeTimer([this] { poll(); })),
+      scrollPageSource_(SettingsPage::scrollReversal, [this]() -> SettingsPageSource & { return madeScrollPage(); }),
+      gesturePageSource_(SettingsPage::rightClickGesture,
+                         [this]() -> SettingsPageSource & { return madeGestureEditor(); }),
+      keyMappingPageSource_(SettingsPage::globalShortcut,
+                            [this]() -> SettingsPageSource & { return madeKeyMappingEditor(); }) {}
 
 InputToolsFeature::~InputToolsFeature() { dropRouter(); }
+
+void InputToolsFeature::setPageCollaborators(PageCollaborators collaborators) {
+    pageCollaborators_ = std::move(collaborators);
+}
+
+QList<SettingsPageSource *> InputToolsFeature::settingsPages() {
+    return {&scrollPageSource_, &gesturePageSource_, &keyMappingPageSource_};
+}
+
+void InputToolsFeature::showPermissionHelp(SettingsPageSource *over) {
+    QWidget *view = over ? over->embeddedContentView() : nullptr;
+    InputPermissionDialog::show(permissions(), pageCollaborators_.text, view ? view->window() : nullptr);
+}
+
+ScrollReversalPage &InputToolsFeature::madeScrollPage() {
+    if (!scrollPage_) {
+        ScrollReversalTool tool;
+        tool.isTrusted = [this] { return permissions().granted(); };
+        tool.isRunning = [this] { return isScrollReversalRunning(); };
+        tool.setEnabled = [this](bool enabled) { setScrollReversalEnabled(enabled); };
+        tool.startIfPermitted = [this] { refreshControllers(); };
+        tool.requestTrust = [this] { showPermissionHelp(scrollPage_.get()); };
+        scrollPage_ = std::make_unique<ScrollReversalPage>(settings_.scrollReversal, std::move(tool), defaults_,
+                                                           pageCollaborators_.text, scheduler_);
+        // A tool starting or stopping shows on the open page.
+        connect(this, &InputToolsFeature::toolsChanged, scrollPage_.get(), &ScrollReversalPage::refresh);
+    }
+    return *scrollPage_;
+}
+
+GestureEditor &InputToolsFeature::madeGestureEditor() {
+    if (!gestureEditor_) {
+        static const NoRunningApplicationSource noApplications;
+        MouseGestureTool gestures;
+        gestures.reloadConfiguration = [this] { reloadGestureConfiguration(); };
+        gestures.isTrusted = [this] { return permissions().granted(); };
+        gestures.openInputRightsSettings = [this] { showPermissionHelp(gestureEditor_.get()); };
+        gestureEditor_ = std::make_unique<GestureEditor>(
+            defaults_, pageCollaborators_.text, std::move(gestures),
+            // Rules that became usable may let a waiting tool start.
+            [this] { refreshControllers(); },
+            pageCollaborators_.runningApplications ? *pageCollaborators_.runningApplications : noApplications,
+            pageCollaborators_.applicationDataFolders);
+    }
+    return *gestureEditor_;
+}
+
+KeyMappingEditor &InputToolsFeature::madeKeyMappingEditor() {
+    if (!keyMappingEditor_) {
+        KeyMappingTool tool;
+        tool.setRecording = [this](bool recording) { setKeyMappingRecording(recording); };
+        tool.reloadRules = [this] { reloadKeyMappingRules(); };
+        tool.permissions = [this] { return permissions(); };
+        tool.showPermissionHelp = [this] { showPermissionHelp(keyMappingEditor_.get()); };
+        // The engine took the saved rules through the tool already, and no menu shows them.
+        keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
+            defaults_, pageCollaborators_.text, scheduler_, std::move(tool),
+            [this](bool enabled) { setKeyMappingEnabled(enabled); }, std::function<void()>(),
+            [this] { refreshControllers(); });
+    }
+    return *keyMappingEditor_;
+}
 
 void InputToolsFeature::start() {
     started_ = true;
@@ -169,7 +241,7 @@ bool InputToolsFeature::startGestures() {
 }
 
 void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights) {
-    defaults_.setValue(QLatin1String(scrollReversalKey), enabled);
+    settings_.scrollReversal.set(enabled);
     if (!enabled) {
         setScrollReversalRunning(false);
         releaseRouterIfIdle();
@@ -181,7 +253,7 @@ void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights
 }
 
 void InputToolsFeature::setKeyMappingEnabled(bool enabled, bool askForRights) {
-    defaults_.setValue(QLatin1String(keyMappingKey), enabled);
+    settings_.keyMapping.set(enabled);
     if (!enabled) {
         setKeyMappingRunning(false);
         releaseRouterIfIdle();

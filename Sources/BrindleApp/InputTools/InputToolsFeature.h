@@ -1,8 +1,11 @@
 #pragma once
 
+#include "BrindleApp/InputTools/InputToolSettings.h"
+#include "BrindleApp/Settings/Pages/PageMadeOnShow.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Text/AppText.h"
 #include "Platform/Input/FrontmostApplicationSource.h"
 #include "Platform/Input/InputBackend.h"
 #include "Platform/Input/InputRouter.h"
@@ -12,14 +15,21 @@
 #include "Platform/SystemActions/SystemActionRunner.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
+
+class GestureEditor;
+class KeyMappingEditor;
+class RunningApplicationSource;
+class ScrollReversalPage;
 
 // The three input tools (scroll reversal, key mapping, mouse gestures) and their switches. A tool
 // runs when its pipeline takes part in the input router; the router and its thread exist only
 // while some tool runs. A tool switched on without the rights to read the input devices and make
 // the router's device stays off, and a poll every 2 s starts it once the rights appear; the poll
-// runs only while such a tool waits, and it never stops a running tool. Main thread.
+// runs only while such a tool waits, and it never stops a running tool. Its settings pages are
+// the scroll-reversal page and the two rule editors, each made when first shown. Main thread.
 class InputToolsFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
@@ -33,9 +43,26 @@ public:
                       std::function<double()> monotonicSeconds = {}, QObject *parent = nullptr);
     ~InputToolsFeature() override;
 
+    // What the settings pages need beyond the tools.
+    struct PageCollaborators {
+        AppText text;
+        // The gesture page's application picker lists these; none lists nothing. Must outlive
+        // the feature.
+        const RunningApplicationSource *runningApplications = nullptr;
+        // The XDG data folders, in their order, where applications' desktop files are.
+        QStringList applicationDataFolders;
+    };
+    // Before the pages are first shown.
+    void setPageCollaborators(PageCollaborators collaborators);
+
     void start() override;
     // Every tool stops and the router lets go of every device; the switches stay as they are.
     void stop() override;
+    QList<SettingsPageSource *> settingsPages() override;
+    // The pages' sources; none before each was first shown.
+    ScrollReversalPage *scrollReversalPage() const { return scrollPage_.get(); }
+    GestureEditor *gestureEditor() const { return gestureEditor_.get(); }
+    KeyMappingEditor *keyMappingEditor() const { return keyMappingEditor_.get(); }
 
     // The switches. Turning a tool on that cannot start asks for the missing rights, unless the
     // caller shows them itself.
@@ -90,8 +117,15 @@ private:
     void setKeyMappingRunning(bool running);
     void setGesturesRunning(bool running);
     void setScrollReversalRunning(bool running);
+    ScrollReversalPage &madeScrollPage();
+    GestureEditor &madeGestureEditor();
+    KeyMappingEditor &madeKeyMappingEditor();
+    // Tells the user how to grant the tools' rights, over the settings window when it is open.
+    void showPermissionHelp(SettingsPageSource *over);
 
     SettingsStore &defaults_;
+    Scheduler &scheduler_;
+    InputToolSettings settings_;
     InputBackend &backend_;
     SystemActionRunner &systemActions_;
     FrontmostApplicationSource &applications_;
@@ -107,4 +141,12 @@ private:
     std::unique_ptr<InputRouterWatchdog> watchdog_;
     std::unique_ptr<Timer> pollTimer_;
     bool started_ = false;
+
+    PageCollaborators pageCollaborators_;
+    std::unique_ptr<ScrollReversalPage> scrollPage_;
+    std::unique_ptr<GestureEditor> gestureEditor_;
+    std::unique_ptr<KeyMappingEditor> keyMappingEditor_;
+    PageMadeOnShow scrollPageSource_;
+    PageMadeOnShow gesturePageSource_;
+    PageMadeOnShow keyMappingPageSource_;
 };

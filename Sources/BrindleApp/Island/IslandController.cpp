@@ -44,14 +44,13 @@ private:
 };
 
 IslandController::Seams IslandController::Seams::ofSystem() {
-    return {[] { return QGuiApplication::screens(); }, [] { return QGuiApplication::primaryScreen(); },
-            [] { return QCursor::pos(); }};
+    return {[] { return QCursor::pos(); }};
 }
 
-IslandController::IslandController(StatusPanelModel &model, AppText text, IslandActions actions,
-                                   SettingsStore &defaults, Scheduler &scheduler, Seams seams, QObject *parent)
-    : IslandDisplayChoice(parent), model_(model), actions_(std::move(actions)), preferences_(defaults),
-      scheduler_(scheduler), seams_(std::move(seams)), presentation_(&scheduler) {
+IslandController::IslandController(StatusPanelModel &model, AppText text, IslandActions actions, Scheduler &scheduler,
+                                   IslandScreenList &screens, Seams seams, QObject *parent)
+    : QObject(parent), model_(model), actions_(std::move(actions)), screens_(screens), scheduler_(scheduler),
+      seams_(std::move(seams)), presentation_(&scheduler) {
     const QPointer<IslandController> self(this);
     window_ = std::make_unique<Window>([self] {
         if (self) self->collapse();
@@ -72,18 +71,8 @@ IslandController::IslandController(StatusPanelModel &model, AppText text, Island
 
     connect(&presentation_, &IslandPresentation::changed, this, &IslandController::updateInputRegion);
     connect(&model_, &StatusPanelModel::islandContentChanged, this, &IslandController::resizeForContent);
-    refreshDisplayInventory();
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::screenAdded, this, &IslandController::screenParametersChanged);
-        connect(application, &QGuiApplication::screenRemoved, this, &IslandController::screenParametersChanged);
-        connect(application, &QGuiApplication::primaryScreenChanged, this, &IslandController::screenParametersChanged);
-    }
-}
-
-void IslandController::screenParametersChanged() {
-    refreshDisplayInventory();
-    updateScreen();
-    Q_EMIT displaysChanged();
+    // A screen plugged in, moved or chosen moves the island.
+    connect(&screens_, &IslandDisplayChoice::displaysChanged, this, &IslandController::updateScreen);
 }
 
 IslandController::~IslandController() {
@@ -103,7 +92,7 @@ bool IslandController::reduceMotion() const { return motion_ && motion_->reduceM
 void IslandController::setEnabled(bool enabled, bool expand) {
     enabled_ = enabled;
     if (enabled) {
-        refreshDisplayInventory();
+        screens_.refresh();
         updateScreen();
         installMonitors();
         if (expand)
@@ -139,7 +128,7 @@ void IslandController::prepareContent() {
 
 void IslandController::updateScreen() {
     if (!enabled_) return;
-    QScreen *next = resolvedScreen();
+    QScreen *next = screens_.resolvedScreen();
     // The same screen is the same output with the same frame; anything else is a move.
     const bool same =
         (!screen_ && !next) || (screen_ && next && screen_ == next && lastScreenFrame_ == next->geometry());
@@ -361,91 +350,4 @@ void IslandController::menuVisibilityChanged() {
     if (!lockedOpen_) return;
     lockedOpen_ = false;
     hover(visibleIslandContainsMouse(), true);
-}
-
-// The screen choice.
-
-IslandDisplayDescriptor IslandController::describe(QScreen &screen, bool isPrimary) {
-    IslandDisplayDescriptor descriptor;
-    descriptor.id =
-        IslandDisplayIdentity::displayID(screen.manufacturer(), screen.model(), screen.serialNumber(), screen.name());
-    descriptor.name = screen.model().trimmed().isEmpty() ? screen.name() : screen.model();
-    descriptor.isBuiltIn = IslandDisplayIdentity::isBuiltInConnector(screen.name());
-    descriptor.isPrimary = isPrimary;
-    // No screen here reports a notch.
-    descriptor.hasCutout = false;
-    return descriptor;
-}
-
-void IslandController::refreshDisplayInventory() {
-    displayScreens_.clear();
-    QScreen *primary = seams_.primaryScreen();
-    for (QScreen *screen : seams_.screens()) {
-        if (!screen) continue;
-        displayScreens_.append({screen, describe(*screen, screen == primary)});
-        // A new resolution or arrangement moves the island as a new screen would.
-        connect(screen, &QScreen::geometryChanged, this, &IslandController::screenParametersChanged,
-                Qt::UniqueConnection);
-    }
-}
-
-QScreen *IslandController::resolvedScreen() const {
-    const QList<QScreen *> screens = seams_.screens();
-    QScreen *fallback = seams_.primaryScreen();
-    if (!fallback && !screens.isEmpty()) fallback = screens.first();
-    const std::optional<QString> stored = preferences_.islandDisplayID();
-
-    QList<IslandDisplayDescriptor> descriptors;
-    std::optional<QString> mainID;
-    for (const DisplayScreen &entry : displayScreens_) {
-        if (!entry.screen) continue;
-        descriptors << entry.descriptor;
-        if (entry.screen == seams_.primaryScreen()) mainID = entry.descriptor.id;
-    }
-    const std::optional<QString> chosen = IslandDisplaySelection::resolvedDisplayID(stored, descriptors, mainID);
-    if (chosen)
-        for (const DisplayScreen &entry : displayScreens_)
-            if (entry.screen && entry.descriptor.id == *chosen) return entry.screen;
-    return fallback;
-}
-
-QList<IslandDisplayOption> IslandController::displayOptions() const {
-    QList<IslandDisplayDescriptor> descriptors;
-    for (const DisplayScreen &entry : displayScreens_)
-        descriptors << entry.descriptor;
-    return IslandDisplaySelection::options(descriptors, preferences_.islandDisplayID(),
-                                           preferences_.islandDisplayName());
-}
-
-QString IslandController::displaySelectionDetail() const {
-    const std::optional<QString> stored = preferences_.islandDisplayID();
-    const auto connected = [&](const QString &id) {
-        for (const DisplayScreen &entry : displayScreens_)
-            if (entry.descriptor.id == id) return true;
-        return false;
-    };
-    if (!stored || connected(*stored)) return IslandDisplaySelection::detail(true, std::nullopt);
-    std::optional<QString> borrowed;
-    if (QScreen *screen = resolvedScreen())
-        for (const DisplayScreen &entry : displayScreens_)
-            if (entry.screen == screen)
-                borrowed = entry.descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : entry.descriptor.name;
-    return IslandDisplaySelection::detail(false, borrowed);
-}
-
-std::optional<QString> IslandController::chosenDisplayID() const { return preferences_.islandDisplayID(); }
-
-void IslandController::selectDisplay(const std::optional<QString> &id) {
-    const DisplayScreen *chosen = nullptr;
-    if (id) {
-        for (const DisplayScreen &entry : displayScreens_)
-            if (entry.descriptor.id == *id) chosen = &entry;
-        if (!chosen) return;
-    }
-    preferences_.setIslandDisplayID(id);
-    std::optional<QString> name;
-    if (chosen) name = chosen->descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : chosen->descriptor.name;
-    preferences_.setIslandDisplayName(name);
-    updateScreen();
-    Q_EMIT displaysChanged();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "BrindleApp/Island/IslandScreenList.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Island/IslandActions.h"
-#include "BrindleUI/Island/IslandDisplayChoice.h"
 #include "BrindleUI/Island/IslandGeometry.h"
 #include "BrindleUI/Island/IslandPresentation.h"
 
@@ -29,7 +28,7 @@ class StatusPanelModel;
 // that clicks beside it reach the windows below, and opens and closes the island on hover
 // (0.18 s in, 0.75 s out), click, Escape, a click elsewhere or the window losing focus. While
 // any menu of the application is open the island holds still. Main thread only.
-class IslandController final : public IslandDisplayChoice {
+class IslandController final : public QObject {
     Q_OBJECT
 public:
     static constexpr double hoverInSeconds = 0.18;
@@ -41,19 +40,16 @@ public:
     static MotionCurve closeSpring() { return MotionCurve::spring(0.32, 1.0); }
 
     struct Seams {
-        // The screens in the system's order and the main one.
-        std::function<QList<QScreen *>()> screens;
-        std::function<QScreen *()> primaryScreen;
         // The pointer's place on screen.
         std::function<QPoint()> cursor;
         // The real ones.
         static Seams ofSystem();
     };
 
-    // `model`, `defaults` and `scheduler` must outlive the controller. The island starts disabled
-    // and off screen.
-    IslandController(StatusPanelModel &model, AppText text, IslandActions actions, SettingsStore &defaults,
-                     Scheduler &scheduler, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
+    // `model`, `scheduler` and `screens` must outlive the controller; the island goes on the screen
+    // `screens` resolves and moves when it changes. The island starts disabled and off screen.
+    IslandController(StatusPanelModel &model, AppText text, IslandActions actions, Scheduler &scheduler,
+                     IslandScreenList &screens, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
     ~IslandController() override;
 
     // The desktop's wish for less motion; without one the island moves. Asked again at each
@@ -83,29 +79,12 @@ public:
     IslandView *hosting() const { return view_; }
     QScreen *screen() const { return screen_; }
 
-    QList<IslandDisplayOption> displayOptions() const override;
-    QString displaySelectionDetail() const override;
-    std::optional<QString> chosenDisplayID() const override;
-    void selectDisplay(const std::optional<QString> &id) override;
-
-    // The island's screens, as the display choice sees them.
-    struct DisplayScreen {
-        QPointer<QScreen> screen;
-        IslandDisplayDescriptor descriptor;
-    };
-    static IslandDisplayDescriptor describe(QScreen &screen, bool isPrimary);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private Q_SLOTS:
-    void screenParametersChanged();
 
 private:
     class Window;
 
-    void refreshDisplayInventory();
-    QScreen *resolvedScreen() const;
     void updateScreen();
     void resetInteractionForRelocation();
     void prepareContent();
@@ -122,7 +101,7 @@ private:
 
     StatusPanelModel &model_;
     IslandActions actions_;
-    DisplayPreferences preferences_;
+    IslandScreenList &screens_;
     Scheduler &scheduler_;
     Seams seams_;
     MotionPreference *motion_ = nullptr;
@@ -130,7 +109,6 @@ private:
     std::unique_ptr<Window> window_;
     IslandView *view_ = nullptr;
 
-    QList<DisplayScreen> displayScreens_;
     QPointer<QScreen> screen_;
     QRect lastScreenFrame_;
     IslandGeometry geometry_;

@@ -7,8 +7,8 @@
 
 IslandFeature::IslandFeature(StatusPanelModel &model, const AppText &text, StatusPanelCallbacks panel, RowActions &rows,
                              SettingsStore &defaults, Scheduler &scheduler, MotionPreference *motion, QObject *parent)
-    : IslandDisplayChoice(parent), model_(model), text_(text), panel_(std::move(panel)), rows_(rows),
-      defaults_(defaults), scheduler_(scheduler), motion_(motion) {}
+    : QObject(parent), model_(model), text_(text), panel_(std::move(panel)), rows_(rows), scheduler_(scheduler),
+      motion_(motion), screens_(defaults) {}
 
 IslandFeature::~IslandFeature() = default;
 
@@ -26,12 +26,10 @@ void IslandFeature::collapse() {
     if (controller_) controller_->collapse();
 }
 
-IslandController &IslandFeature::made() const {
+IslandController &IslandFeature::made() {
     if (!controller_) {
-        auto *self = const_cast<IslandFeature *>(this);
-        controller_ = std::make_unique<IslandController>(model_, text_, self->actions(), defaults_, scheduler_);
+        controller_ = std::make_unique<IslandController>(model_, text_, actions(), scheduler_, screens_);
         controller_->setMotionPreference(motion_);
-        connect(controller_.get(), &IslandDisplayChoice::displaysChanged, self, &IslandDisplayChoice::displaysChanged);
     }
     return *controller_;
 }
@@ -71,11 +69,3 @@ IslandActions IslandFeature::actions() {
     };
     return actions;
 }
-
-QList<IslandDisplayOption> IslandFeature::displayOptions() const { return made().displayOptions(); }
-
-QString IslandFeature::displaySelectionDetail() const { return made().displaySelectionDetail(); }
-
-std::optional<QString> IslandFeature::chosenDisplayID() const { return made().chosenDisplayID(); }
-
-void IslandFeature::selectDisplay(const std::optional<QString> &id) { made().selectDisplay(id); }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "BrindleApp/Island/IslandScreenList.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
 #include "BrindleUI/Island/IslandActions.h"
-#include "BrindleUI/Island/IslandDisplayChoice.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 
 #include <memory>
@@ -16,11 +16,11 @@ class RowActions;
 class SettingsStore;
 class StatusPanelModel;
 
-// The island in the island mode: its window is made the first time it is shown or its screen
-// choice is read, never before, since a made island follows every change of the model. Its
-// actions are the drop-down panel's, so both surfaces do the same thing; it is also the settings
-// window's screen choice. Main thread only.
-class IslandFeature final : public IslandDisplayChoice, public Feature {
+// The island in the island mode: its window is made the first time it is shown, never before,
+// since a made island follows every change of the model. Its actions are the drop-down panel's,
+// so both surfaces do the same thing. Its screen list, which the settings' screen picker reads and
+// sets, costs no window. Main thread only.
+class IslandFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
     // Everything given must outlive the feature; `panel` are the drop-down panel's callbacks.
@@ -41,26 +41,24 @@ public:
     IslandController *controller() const { return controller_.get(); }
     IslandActions actions();
 
-    QList<IslandDisplayOption> displayOptions() const override;
-    QString displaySelectionDetail() const override;
-    std::optional<QString> chosenDisplayID() const override;
-    void selectDisplay(const std::optional<QString> &id) override;
+    // The screens the island may go on and the one chosen.
+    IslandScreenList &screens() { return screens_; }
 
 Q_SIGNALS:
     // The island's own menu chose the menu-bar or the island mode.
     void displayModeRequested(PanelDisplayMode mode);
 
 private:
-    IslandController &made() const;
+    IslandController &made();
 
     StatusPanelModel &model_;
     AppText text_;
     StatusPanelCallbacks panel_;
     RowActions &rows_;
-    SettingsStore &defaults_;
     Scheduler &scheduler_;
     MotionPreference *motion_;
-    // Made by the first showing or the first reading of the screen choice.
-    mutable std::unique_ptr<IslandController> controller_;
+    IslandScreenList screens_;
+    // Made by the first showing.
+    std::unique_ptr<IslandController> controller_;
     bool stopped_ = false;
 };

@@ -1,5 +1,6 @@
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QMessageBox>
@@ -31,8 +32,12 @@ KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &
       keepAwake_(std::move(locations), settings, scheduler, std::move(runner), std::move(privileged), language),
       displaySleep_(inhibitor, display, &scheduler, [this] { Q_EMIT tasksRefreshWanted(); }),
       actions_(keepAwake_, displaySleep_, language,
-               actionHooks([this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })) {
+               actionHooks([this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })),
+      enabled_(SettingCodecs::storedSwitch(settings, KeepAwakeController::enabledKey)),
+      page_(*enabled_, settings, AppText{language}) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
+    connect(&page_, &SleepSettingsPage::keepAwakeToggleRequested, this, &KeepAwakeFeature::toggleKeepAwake);
+    connect(&page_, &SleepSettingsPage::displaySleepRequested, this, &KeepAwakeFeature::startDisplaySleep);
 }
 
 void KeepAwakeFeature::start() {
@@ -59,4 +64,7 @@ void KeepAwakeFeature::updateRunningTasks(bool running) {
     if (!stopped_) displaySleep_.updateRunningTasks(running);
 }
 
-void KeepAwakeFeature::showState() { model_.updateSleep(keepAwake_.state(), keepAwake_.statusDescription()); }
+void KeepAwakeFeature::showState() {
+    model_.updateSleep(keepAwake_.state(), keepAwake_.statusDescription());
+    page_.setStatus(keepAwake_.statusDescription());
+}

@@ -3,16 +3,18 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
+#include "BrindleApp/KeepAwake/SleepSettingsPage.h"
 #include "BrindleApp/Spine/Feature.h"
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class StatusPanelModel;
 
-// Keep-awake (the helper's lease) and display sleep, with the panel's sleep state following the
-// controller. A leftover lease of an earlier run is dropped at launch; at shut-down the display
-// sleep's inhibitor goes first, then this user's lease. Main thread.
+// Keep-awake (the helper's lease) and display sleep, with the panel's sleep state and the sleep
+// settings page following the controller. A leftover lease of an earlier run is dropped at launch; at shut-down the
+// display sleep's inhibitor goes first, then this user's lease. Main thread.
 class KeepAwakeFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
 
     void start() override;
     void stop() override;
+    // The sleep page.
+    QList<SettingsPageSource *> settingsPages() override { return {&page_}; }
 
     // The panel toolbar's two buttons.
     void toggleKeepAwake();
@@ -50,5 +54,7 @@ private:
     KeepAwakeController keepAwake_;
     DisplaySleepController displaySleep_;
     KeepAwakeActions actions_;
+    std::unique_ptr<Setting<bool>> enabled_;
+    SleepSettingsPage page_;
     bool stopped_ = false;
 };

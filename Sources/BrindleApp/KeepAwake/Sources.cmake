@@ -6,4 +6,5 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeFeature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeFailure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeepAwakeLocations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SleepSettingsPage.cpp
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleApp/LaunchAtLogin/AutostartEntry.h"
+#include "BrindleApp/Spine/LaunchAtLoginSwitch.h"
 #include "BrindleCore/Text/AppText.h"
 
 #include <QObject>
@@ -9,7 +10,7 @@
 // Whether the application starts at login, and the switch for it that the settings window calls.
 // Nothing is cached: each read looks at the entry on disk. A failed switch says so in a notice
 // and leaves the state as the disk has it. Main thread only.
-class LaunchAtLoginController final : public QObject {
+class LaunchAtLoginController final : public QObject, public LaunchAtLoginSwitch {
     Q_OBJECT
 public:
     enum class State { enabled, disabled };
@@ -23,9 +24,9 @@ public:
     explicit LaunchAtLoginController(Collaborators collaborators, QObject *parent = nullptr);
 
     State state() const;
-    bool isEnabled() const { return state() == State::enabled; }
+    bool isEnabled() const override { return state() == State::enabled; }
     // The settings window's switch.
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
 
     const AutostartEntry &entry() const { return collaborators_.entry; }
 

@@ -68,8 +68,9 @@ IslandPreview::IslandPreview(const QString &state, const QStringList &arguments,
     PreviewFixtures::apply(*model_, state_, arguments, scheduler_.now());
     if (realClaude) startRealClaude(environment);
     // The island's own texts are Chinese in the preview, whatever the desktop's language.
+    screens_ = std::make_unique<IslandScreenList>(defaults);
     controller_ = std::make_unique<IslandController>(*model_, AppText{AppLanguage::simplifiedChinese},
-                                                     previewActions(*model_), defaults, scheduler_);
+                                                     previewActions(*model_), scheduler_, *screens_);
 }
 
 IslandPreview::~IslandPreview() {

@@ -3,6 +3,8 @@
 #include "BrindleCore/Foundation/Date.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 
+#include "BrindleApp/Island/IslandScreenList.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
@@ -76,6 +78,7 @@ private:
     Scheduler &scheduler_;
     std::function<void(int)> quit_;
     std::unique_ptr<StatusPanelModel> model_;
+    std::unique_ptr<IslandScreenList> screens_;
     std::unique_ptr<IslandController> controller_;
     Date date_;
     std::unique_ptr<ClaudeUsageController> claudeUsage_;

@@ -5,6 +5,7 @@
 #include "BrindleApp/Notifications/QuotaResetNotifier.h"
 #include "BrindleApp/Refresh/PanelModelQuotaWriter.h"
 #include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/Refresh/QuotaSettingsPage.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
@@ -15,7 +16,7 @@
 class StatusPanelModel;
 
 // The quota on show: a reading at launch and every 15 s, the user's refresh from the panel
-// model, and the quota-reset notifications that the readings reveal.
+// model or the quota settings page, and the quota-reset notifications that the readings reveal.
 class QuotaRefreshFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
 
     void start() override;
     void stop() override;
+    // The quota page.
+    QList<SettingsPageSource *> settingsPages() override { return {&page_}; }
 
     QuotaRefresher &refresher() { return refresher_; }
 
@@ -43,8 +46,13 @@ Q_SIGNALS:
     void readingShown();
     // Between the Claude and the Codex readings: the tasks and sessions are due a scan.
     void tasksAndSessionsDue();
+    // The quota page's button for the reset calendar's web page.
+    void resetCalendarRequested();
 
 private:
+    void showStatus();
+
+    StatusPanelModel &model_;
     Scheduler &scheduler_;
     DisplayPreferences preferences_;
     CodexQuotaResetStateStore codexResetState_;
@@ -53,5 +61,6 @@ private:
     PanelModelQuotaWriter writer_;
     QuotaRefresher refresher_; // after its collaborators: it goes first
     std::unique_ptr<Timer> refreshTimer_;
+    QuotaSettingsPage page_;
     bool stopped_ = false;
 };

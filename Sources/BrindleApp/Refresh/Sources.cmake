@@ -5,5 +5,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRefreshModelWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRefresher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuotaRefreshTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuotaSettingsPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SessionLogQuotaSource.h
 )

@@ -4,7 +4,7 @@
 #include "BrindleApp/RuleEditors/ExcludedApplicationsSheet.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/ShortcutCapture.h"
-#include "BrindleApp/Settings/RuleEditorPage.h"
+#include "BrindleApp/Spine/SettingsPageSource.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/GestureRuleModel.h"
@@ -41,7 +41,7 @@ struct MouseGestureTool {
 // applications where gestures never act. The table shows `GestureRuleModel`, which stores the
 // whole list after every single change, so there is no Save button; the running tool then takes
 // up what was stored, and the application is told. Main thread.
-class GestureEditor final : public QObject, public RuleEditorPage {
+class GestureEditor final : public QObject, public SettingsPageSource {
     Q_OBJECT
 public:
     using Column = GestureRuleModel::Column;
@@ -54,6 +54,9 @@ public:
                   ChooseApplicationFiles chooseFiles = {}, QObject *parent = nullptr);
     ~GestureEditor() override;
 
+    SettingsPage settingsPage() const override { return SettingsPage::rightClickGesture; }
+    // The table's page sits without a scroll view, close to the window's edges.
+    QMargins pageMargins() const override { return {8, 2, 8, 16}; }
     QWidget *embeddedContentView() override;
     void pageShown() override;
     void pageLeft() override;

@@ -1,6 +1,5 @@
 #include "BrindleApp/Settings/SettingsWindowController.h"
 
-#include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
@@ -9,82 +8,47 @@
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-// One of the two trial areas of the scroll-reversal page.
-QWidget *makeScrollTrialColumn(bool mouse) {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(7);
-    layout->addWidget(Theme::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
-                                       Theme::Settings::secondaryLabel(), QFont::Medium));
-    auto *area = new QPlainTextEdit(SettingsTexts::trialText(mouse));
-    area->setObjectName(QStringLiteral("scrollTrialArea"));
-    area->setReadOnly(true);
-    area->setTextInteractionFlags(Qt::NoTextInteraction);
-    area->setFont(Theme::font(11));
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFrameShape(QFrame::NoFrame);
-    area->document()->setDocumentMargin(9);
-    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                       "border-radius: 6px; }")
-                            .arg(Theme::Settings::windowBackground().lighter(104).name(),
-                                 Theme::Settings::secondaryLabel().name(), Theme::Settings::separator().name()));
-    layout->addWidget(area, 1);
-    return column;
-}
+// The page's row in the sidebar is found by this; section headings carry none.
+constexpr int pageRole = Qt::UserRole;
+// A view placed by the window, taken back by its page when the window goes.
+constexpr const char *pageViewProperty = "settingsPageView";
 
 } // namespace
 
 SettingsWindowController::SettingsWindowController(SettingsStore &defaults, AppText text,
-                                                   ScrollReversalTool scrollReversal,
-                                                   std::function<void(bool)> onScrollReversalEnabledChanged,
-                                                   RuleEditorPage *mouseGestureEditor, RuleEditorPage *keyMappingEditor,
-                                                   QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text), scrollReversal_(std::move(scrollReversal)),
-      onScrollReversalEnabledChanged_(std::move(onScrollReversalEnabledChanged)),
-      mouseGestureEditor_(mouseGestureEditor), keyMappingEditor_(keyMappingEditor),
-      stateProvider_([] { return SettingsState(); }) {
+                                                   QList<SettingsPageSource *> pages, QObject *parent)
+    : QObject(parent), defaults_(defaults), text_(text) {
+    for (SettingsPageSource *page : pages)
+        if (page && !source(page->settingsPage())) pages_ << page;
+    std::stable_sort(pages_.begin(), pages_.end(), [](const SettingsPageSource *a, const SettingsPageSource *b) {
+        return SettingsPages::rawValue(a->settingsPage()) < SettingsPages::rawValue(b->settingsPage());
+    });
     sidebarPageID_ = SettingsPages::rawValue(SettingsPages::stored(defaults_));
 }
 
 SettingsWindowController::~SettingsWindowController() {
     if (panel_) {
         panel_->removeEventFilter(this);
-        // The editors' pages belong to the editors, which live on.
+        // The pages' views belong to their sources.
         const QList<QWidget *> kept = contentContainer_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *view : kept) {
-            if (!view->property("ruleEditorPage").toBool()) continue;
+            if (!view->property(pageViewProperty).toBool()) continue;
             view->hide();
             view->setParent(nullptr);
         }
         delete panel_;
     }
-}
-
-void SettingsWindowController::configureSettings(std::function<SettingsState()> stateProvider,
-                                                 SettingsActions actions) {
-    stateProvider_ = std::move(stateProvider);
-    actions_ = std::move(actions);
-    renderedState_.reset();
-    // A window not built yet is not visible: it is not built just to learn that.
-    if (isShown()) refreshActivePage();
 }
 
 AppWindow *SettingsWindowController::window() {
@@ -100,7 +64,11 @@ bool SettingsWindowController::isShown() const { return panel_ && panel_->isVisi
 
 void SettingsWindowController::show() {
     window();
-    select(SettingsPages::stored(defaults_), false);
+    const SettingsPage stored = SettingsPages::stored(defaults_);
+    if (source(stored))
+        select(stored, false);
+    else if (!pages_.isEmpty())
+        select(pages_.first()->settingsPage(), false);
     bringToFront();
 }
 
@@ -108,7 +76,7 @@ void SettingsWindowController::show(int pageIndex) { show(SettingsPages::forShor
 
 void SettingsWindowController::show(SettingsPage page) {
     window();
-    select(page, true);
+    if (source(page)) select(page, true);
     bringToFront();
 }
 
@@ -180,14 +148,6 @@ void SettingsWindowController::makePanel() {
     right->addWidget(contentContainer_, 1);
     content->addWidget(rightPane, 1);
 
-    scrollReversalEnabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
-    scrollReversalEnabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
-    scrollReversalEnabledButton_->setFont(Theme::font(13, QFont::Medium));
-    scrollReversalEnabledButton_->setPalette(Theme::Settings::palette());
-    scrollReversalEnabledButton_->setParent(panel_);
-    scrollReversalEnabledButton_->hide();
-    connect(scrollReversalEnabledButton_, &QCheckBox::clicked, this, &SettingsWindowController::toggleScrollReversal);
-
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = panel_->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -240,9 +200,9 @@ QWidget *SettingsWindowController::makeSidebar() {
                        "QListWidget::item:selected { background: %2; color: %1; }")
             .arg(Theme::Settings::label().name(), Theme::Settings::selection().name()));
     QString section;
-    for (const SettingsPage page : SettingsPages::allCases) {
-        if (SettingsPages::section(page) != section) {
-            section = SettingsPages::section(page);
+    for (const SettingsPageSource *page : std::as_const(pages_)) {
+        if (page->pageSection() != section) {
+            section = page->pageSection();
             auto *heading = new QListWidgetItem(section, pageList_);
             heading->setFlags(Qt::NoItemFlags);
             heading->setFont(Theme::font(11, QFont::DemiBold));
@@ -250,17 +210,16 @@ QWidget *SettingsWindowController::makeSidebar() {
             heading->setSizeHint(QSize(0, 30));
             heading->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         }
-        auto *row =
-            new QListWidgetItem(QIcon(Symbols::pixmap(SettingsPages::symbol(page), Theme::Settings::accent(), 16)),
-                                SettingsPages::title(page), pageList_);
-        row->setData(Qt::UserRole, SettingsPages::rawValue(page));
+        auto *row = new QListWidgetItem(QIcon(Symbols::pixmap(page->pageSymbol(), Theme::Settings::accent(), 16)),
+                                        page->pageTitle(), pageList_);
+        row->setData(pageRole, SettingsPages::rawValue(page->settingsPage()));
         row->setSizeHint(QSize(0, 30));
     }
     connect(pageList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (markingSelection_ || !item) return;
         // A heading carries no page and is ignored.
         bool isPage = false;
-        const int raw = item->data(Qt::UserRole).toInt(&isPage);
+        const int raw = item->data(pageRole).toInt(&isPage);
         if (!isPage) return;
         if (const std::optional<SettingsPage> page = SettingsPages::fromRawValue(raw)) select(*page, true);
     });
@@ -275,7 +234,7 @@ QWidget *SettingsWindowController::makeSidebar() {
     quitPalette.setColor(QPalette::ButtonText, Theme::Settings::secondaryLabel());
     quit->setPalette(quitPalette);
     quit->setCursor(Qt::PointingHandCursor);
-    connect(quit, &QPushButton::clicked, this, [this] { actions_.quit(); });
+    connect(quit, &QPushButton::clicked, this, &SettingsWindowController::quitRequested);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(14, 0, 0, 18);
     footer->addWidget(quit);
@@ -287,15 +246,14 @@ QWidget *SettingsWindowController::makeSidebar() {
 bool SettingsWindowController::eventFilter(QObject *watched, QEvent *event) {
     if (watched == panel_ && event->type() == QEvent::Close) windowClosed();
     if (watched == panel_ && event->type() == QEvent::WindowDeactivate) {
-        for (RuleEditorPage *page : {keyMappingEditor_, mouseGestureEditor_})
-            if (page) page->windowDeactivated();
+        for (SettingsPageSource *page : std::as_const(pages_))
+            page->windowDeactivated();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void SettingsWindowController::windowClosed() {
     deactivateActivePage();
-    actions_.onClose();
     Q_EMIT visibilityChanged(false);
 }
 
@@ -316,11 +274,13 @@ void SettingsWindowController::toggleSidebar() {
 // Pages.
 
 void SettingsWindowController::select(SettingsPage page, bool persistSelection) {
+    SettingsPageSource *const shown = source(page);
+    if (!shown) return;
     if (persistSelection) {
         SettingsPages::store(defaults_, page);
         SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
     }
-    titleLabel_->setText(SettingsPages::title(page));
+    titleLabel_->setText(shown->pageTitle());
     panel_->setWindowTitle(SettingsTexts::windowTitle(page));
     const int raw = SettingsPages::rawValue(page);
     if (sidebarPageID_ != raw || pageList_->currentItem() == nullptr) {
@@ -328,251 +288,40 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
         markingSelection_ = true;
         for (int row = 0; row < pageList_->count(); ++row) {
             QListWidgetItem *item = pageList_->item(row);
-            if (item->data(Qt::UserRole).isValid() && item->data(Qt::UserRole).toInt() == raw)
-                pageList_->setCurrentItem(item);
+            if (item->data(pageRole).isValid() && item->data(pageRole).toInt() == raw) pageList_->setCurrentItem(item);
         }
         markingSelection_ = false;
     }
-    if (activePage_ == page) {
-        refreshActivePage();
-        return;
-    }
+    if (activePage_ == page) return;
 
     deactivateActivePage();
-    // The scroll-reversal switch outlives its page: it goes back to the window before the page goes.
-    if (scrollReversalEnabledButton_->parentWidget() != panel_) {
-        scrollReversalEnabledButton_->hide();
-        scrollReversalEnabledButton_->setParent(panel_);
-    }
-    if (activeScrollView_) {
-        activeScrollView_->hide();
-        activeScrollView_->deleteLater();
-        activeScrollView_ = nullptr;
-    } else if (activeContentView_ && activeContentView_->property("ruleEditorPage").toBool()) {
-        // An editor's page is kept for its next showing.
+    // A page's view is kept by its source for the next showing.
+    if (activeContentView_) {
         contentContainer_->layout()->removeWidget(activeContentView_);
         activeContentView_->hide();
-    } else if (activeContentView_) {
-        activeContentView_->hide();
-        activeContentView_->deleteLater();
     }
     activeContentView_ = nullptr;
 
     auto *container = static_cast<QVBoxLayout *>(contentContainer_->layout());
-    QWidget *view = nullptr;
-    RuleEditorPage *const pageEditor = editor(page);
-    if (page == SettingsPage::rightClickGesture || page == SettingsPage::globalShortcut) {
-        if (pageEditor) {
-            view = pageEditor->embeddedContentView();
-            view->setProperty("ruleEditorPage", true);
-        } else {
-            view = makeEditorPlaceholder();
-        }
-        container->setContentsMargins(8, 2, 8, 16);
-        container->addWidget(view);
-        // Shown now, not on the next turn of the event loop, so the window is whole at once.
-        view->show();
-    } else {
-        view = page == SettingsPage::scrollReversal ? makeScrollReversalContentView() : makeSettingsPage(page);
-        container->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("settingsScrollView"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setWidgetResizable(true);
-        scroll->setPalette(Theme::Settings::palette());
-        scroll->setWidget(view);
-        container->addWidget(scroll);
-        scroll->show();
-        activeScrollView_ = scroll;
-    }
+    QWidget *view = shown->embeddedContentView();
+    view->setProperty(pageViewProperty, true);
+    container->setContentsMargins(shown->pageMargins());
+    container->addWidget(view);
+    // Shown now, not on the next turn of the event loop, so the window is whole at once.
+    view->show();
     activePage_ = page;
     activeContentView_ = view;
-    if (pageEditor) pageEditor->pageShown();
-    refreshActivePage();
+    shown->pageShown();
 }
 
-RuleEditorPage *SettingsWindowController::editor(SettingsPage page) const {
-    if (page == SettingsPage::rightClickGesture) return mouseGestureEditor_;
-    if (page == SettingsPage::globalShortcut) return keyMappingEditor_;
+SettingsPageSource *SettingsWindowController::source(SettingsPage page) const {
+    for (SettingsPageSource *candidate : pages_)
+        if (candidate->settingsPage() == page) return candidate;
     return nullptr;
 }
 
 void SettingsWindowController::deactivateActivePage() {
     if (activePage_)
-        if (RuleEditorPage *page = editor(*activePage_)) page->pageLeft();
+        if (SettingsPageSource *page = source(*activePage_)) page->pageLeft();
     activePage_.reset();
-}
-
-void SettingsWindowController::refreshActivePage() {
-    if (!activePage_) return;
-    switch (*activePage_) {
-    case SettingsPage::rightClickGesture:
-    case SettingsPage::globalShortcut:
-        return;
-    case SettingsPage::scrollReversal: {
-        scrollReversalEnabledButton_->setChecked(scrollReversal_.isEnabled && scrollReversal_.isEnabled());
-        if (renderedScrollState_ != currentScrollState()) replaceScrollPage();
-        return;
-    }
-    default:
-        break;
-    }
-    const SettingsState state = stateProvider_();
-    if (renderedState_ == state) return;
-    renderedState_ = state;
-    replaceDocument(makeSettingsPage(*activePage_));
-}
-
-void SettingsWindowController::replaceDocument(QWidget *page) {
-    if (!activeScrollView_) {
-        delete page;
-        return;
-    }
-    // The old page holds the control whose signal led here: it goes once that signal is done.
-    QWidget *old = activeScrollView_->takeWidget();
-    activeScrollView_->setWidget(page);
-    page->show();
-    activeContentView_ = page;
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
-}
-
-QWidget *SettingsWindowController::makeSettingsPage(SettingsPage page) {
-    const SettingsState state = stateProvider_();
-    renderedState_ = state;
-    SettingsPageWidgets::Handlers handlers;
-    handlers.switchChanged = [this](int tag, bool on) { changeSwitch(tag, on); };
-    handlers.segmentChosen = [this](int tag, int index) { changeSegment(tag, index); };
-    handlers.displayChosen = [this](QComboBox *picker, int index) { changeIslandDisplay(picker, index); };
-    handlers.buttonPressed = [this](SettingsButton button) { pressButton(button); };
-    QWidget *view = SettingsPageWidgets::buildPage(
-        SettingsPageLayout::groups(page, state, bool(actions_.showOnboarding)), state, handlers);
-    view->setProperty("settingsPage", SettingsPages::rawValue(page));
-    return view;
-}
-
-QWidget *SettingsWindowController::makeEditorPlaceholder() {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("editorPage"));
-    return view;
-}
-
-SettingsWindowController::ScrollRuntimeState SettingsWindowController::currentScrollState() const {
-    const auto ask = [](const std::function<bool()> &question) { return question && question(); };
-    return {ask(scrollReversal_.isEnabled), ask(scrollReversal_.isTrusted), ask(scrollReversal_.isRunning)};
-}
-
-QWidget *SettingsWindowController::makeScrollReversalContentView() {
-    const ScrollRuntimeState state = currentScrollState();
-    renderedScrollState_ = state;
-    QWidget *page = SettingsPageWidgets::makePage();
-    page->setProperty("settingsPage", SettingsPages::rawValue(SettingsPage::scrollReversal));
-    QVBoxLayout *column = SettingsPageWidgets::column(page);
-
-    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::scrollReversalGroup());
-    column->addWidget(SettingsPageWidgets::makeCard(
-        {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
-                                      QStringLiteral("computermouse"), scrollReversalEnabledButton_)}));
-    // Taking it into the row hid it.
-    scrollReversalEnabledButton_->show();
-
-    const QString detail = SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled);
-    auto *check = static_cast<QPushButton *>(SettingsPageWidgets::makeActionButton(
-        SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled)));
-    check->setObjectName(QStringLiteral("checkScrollPermissionButton"));
-    connect(check, &QPushButton::clicked, this, &SettingsWindowController::checkScrollPermission);
-    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
-    column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        SettingsTexts::uinputPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
-
-    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::trialGroup());
-    auto *trial = new QWidget;
-    trial->setFixedHeight(170);
-    auto *columns = new QHBoxLayout(trial);
-    columns->setContentsMargins(14, 12, 14, 12);
-    columns->setSpacing(12);
-    columns->addWidget(makeScrollTrialColumn(true), 1);
-    columns->addWidget(makeScrollTrialColumn(false), 1);
-    column->addWidget(SettingsPageWidgets::makeCard({trial}));
-    column->addStretch(1);
-    return page;
-}
-
-void SettingsWindowController::replaceScrollPage() {
-    if (activePage_ != SettingsPage::scrollReversal || !activeScrollView_) return;
-    replaceDocument(makeScrollReversalContentView());
-}
-
-// What the controls do.
-
-void SettingsWindowController::changeMade() {
-    // A change the file did not take is forgotten, and the page shows what is stored.
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_)) renderedState_.reset();
-    refreshActivePage();
-}
-
-void SettingsWindowController::changeSwitch(int tag, bool on) {
-    SettingsPageLayout::switchChanged(actions_, tag, on);
-    changeMade();
-}
-
-void SettingsWindowController::changeSegment(int tag, int index) {
-    SettingsPageLayout::segmentChosen(actions_, tag, index);
-    changeMade();
-}
-
-void SettingsWindowController::changeIslandDisplay(QComboBox *picker, int index) {
-    const std::optional<std::optional<QString>> choice = SettingsPageWidgets::displayChoice(*picker, index);
-    if (!choice) return;
-    actions_.setIslandDisplay(*choice);
-    changeMade();
-}
-
-void SettingsWindowController::pressButton(SettingsButton button) {
-    switch (button) {
-    case SettingsButton::toggleManualSleep:
-        // From a fresh state: the page may be older than the last change.
-        actions_.setManualSleep(!stateProvider_().manualSleepEnabled);
-        changeMade();
-        return;
-    case SettingsButton::openNodeScores:
-        actions_.openNodeScores();
-        return;
-    case SettingsButton::openDisplaySleep:
-        actions_.openDisplaySleep();
-        return;
-    case SettingsButton::refreshQuota:
-        actions_.refreshQuota();
-        return;
-    case SettingsButton::openResetCalendar:
-        actions_.openResetCalendar();
-        return;
-    case SettingsButton::checkUpdates:
-        actions_.checkUpdates();
-        return;
-    case SettingsButton::showOnboarding:
-        if (actions_.showOnboarding) actions_.showOnboarding();
-        return;
-    }
-}
-
-void SettingsWindowController::toggleScrollReversal(bool on) {
-    if (onScrollReversalEnabledChanged_) onScrollReversalEnabledChanged_(on);
-    SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
-    scrollReversalEnabledButton_->setChecked(scrollReversal_.isEnabled && scrollReversal_.isEnabled());
-    replaceScrollPage();
-}
-
-void SettingsWindowController::checkScrollPermission() {
-    const ScrollRuntimeState state = currentScrollState();
-    if (state.trusted) {
-        if (state.enabled && scrollReversal_.startIfPermitted) scrollReversal_.startIfPermitted();
-    } else if (scrollReversal_.requestTrust) {
-        scrollReversal_.requestTrust();
-    }
-    replaceScrollPage();
 }

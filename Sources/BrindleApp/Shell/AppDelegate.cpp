@@ -27,11 +27,28 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::handleStatusItemClick);
     // However the menu opens (our popup or the tray host's), no panel stays open behind it.
     connect(settingsMenu_.get(), &QMenu::aboutToShow, this, &AppDelegate::panelCloseRequested);
+    // A settings page chose where the quota lives or how the status item looks.
+    DisplaySettings &display = model_.displaySettings();
+    connect(&display.panelDisplayMode, &SettingNotifier::changed, this, [this] {
+        const PanelDisplayMode mode = model_.displaySettings().panelDisplayMode.value();
+        if (mode != model_.displayMode()) setPanelDisplayMode(mode, false);
+    });
+    for (const SettingNotifier *look : {static_cast<const SettingNotifier *>(&display.batteryStyle),
+                                        static_cast<const SettingNotifier *>(&display.identityMode),
+                                        static_cast<const SettingNotifier *>(&display.showsResetCountdown)})
+        connect(look, &SettingNotifier::changed, this, &AppDelegate::updateStatusPresentation);
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::addFeature(std::unique_ptr<Feature> feature) { features_.push_back(std::move(feature)); }
+
+QList<SettingsPageSource *> AppDelegate::settingsPages() const {
+    QList<SettingsPageSource *> pages;
+    for (const std::unique_ptr<Feature> &feature : features_)
+        pages << feature->settingsPages();
+    return pages;
+}
 
 // Launch and shut-down.
 
@@ -155,8 +172,8 @@ void AppDelegate::closeTransientSurfaces() {
 // Display mode.
 
 void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
-    preferences_.setPanelDisplayMode(mode);
     model_.setDisplayMode(mode);
+    model_.displaySettings().panelDisplayMode.set(mode);
     Q_EMIT panelCloseRequested();
 
     bool island = mode == PanelDisplayMode::island;

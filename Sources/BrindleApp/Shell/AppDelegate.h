@@ -55,6 +55,8 @@ public:
 
     // Appends to the list: features start at launch and stop at shut-down in the order added.
     void addFeature(std::unique_ptr<Feature> feature);
+    // Every feature's settings pages, in the order of the list.
+    QList<SettingsPageSource *> settingsPages() const;
 
     const AppText &text() const { return text_; }
     AppLanguage language() const { return language_; }

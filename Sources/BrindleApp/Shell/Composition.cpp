@@ -25,6 +25,7 @@
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/ProcessRunner.h"
 #include "BrindleCore/InputTools/SystemActionTexts.h"
+#include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
@@ -318,6 +319,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     auto &inputTools =
         add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
+    inputTools.setPageCollaborators({text, peers_.runningApplications.get(), peers_.applicationDataFolders});
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 
@@ -339,45 +341,34 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         defaults, scheduler, inputTools,
         [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); }, guideAsked});
 
-    SettingsFeature::Neighbours neighbours;
-    neighbours.showOnboarding = [&guide] { guide.show(); };
-    neighbours.settingsClosed = [&guide] { guide.resumeAfterSettings(); };
-    LaunchAtLoginController *launchAtLogin = launchAtLogin_.get();
-    neighbours.launchAtLoginEnabled = [launchAtLogin] { return launchAtLogin->isEnabled(); };
-    neighbours.setLaunchAtLogin = [launchAtLogin](bool enabled) { launchAtLogin->setEnabled(enabled); };
-    neighbours.islandDisplay = [&island]() -> IslandDisplayChoice & { return island; };
-    neighbours.openNodeScores = [&nodeScores] { nodeScores.show(); };
-    if (updates_) {
-        UpdateFeature *updates = updates_;
-        neighbours.checkUpdates = [updates] { updates->checkForUpdatesManually(); };
-    }
-
-    // Last: it reads and changes what the features above keep.
-    settings_ =
-        &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,
-                                                             .scheduler = scheduler,
-                                                             .text = text,
-                                                             .model = *model_,
-                                                             .keepAwake = keepAwake,
-                                                             .inputTools = inputTools,
-                                                             .quota = quota.refresher(),
-                                                             .links = *peers_.linkOpener,
-                                                             .refreshClaudeSessions = [&tasks] { tasks.refresh(); },
-                                                             .version = AppIdentity::version(),
-                                                             .runningApplications = peers_.runningApplications.get(),
-                                                             .applicationDataFolders = peers_.applicationDataFolders,
-                                                             .neighbours = std::move(neighbours)});
+    // Last: its window lists every page the features above offer.
+    settings_ = &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,
+                                                                     .text = text,
+                                                                     .display = model_->displaySettings(),
+                                                                     .launchAtLogin = *launchAtLogin_,
+                                                                     .islandScreens = island.screens(),
+                                                                     .version = AppIdentity::version(),
+                                                                     .offersGuide = true});
     SettingsFeature &settings = *settings_;
+    settings.setWindowPages(delegate.settingsPages());
     QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings,
                      &SettingsFeature::openUnifiedSettings);
     QObject::connect(&guide, &OnboardingGuideFeature::settingsPageRequested, &settings, &SettingsFeature::openPage);
+    QObject::connect(&settings, &SettingsFeature::windowClosed, &guide, &OnboardingGuideFeature::resumeAfterSettings);
+    QObject::connect(&settings, &SettingsFeature::guideRequested, &guide, &OnboardingGuideFeature::show);
+    QObject::connect(&settings, &SettingsFeature::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
+    if (updates_)
+        QObject::connect(&settings, &SettingsFeature::updateCheckRequested, updates_,
+                         &UpdateFeature::checkForUpdatesManually);
     // The island collapses with the other transient surfaces.
     QObject::connect(&settings, &SettingsFeature::windowWillOpen, &delegate, &AppDelegate::closeTransientSurfaces);
-    QObject::connect(&settings, &SettingsFeature::panelDisplayModeChosen, &delegate,
-                     [&delegate](PanelDisplayMode mode) { delegate.setPanelDisplayMode(mode, false); });
-    QObject::connect(&settings, &SettingsFeature::statusPresentationChanged, &delegate,
-                     &AppDelegate::updateStatusPresentation);
     QObject::connect(&settings, &SettingsFeature::quitRequested, &delegate, &AppDelegate::quit);
+    // Another provider: the status item shows its quota, and Claude's sessions are read for it.
+    QObject::connect(model_.get(), &StatusPanelModel::quotaProviderChanged, &delegate,
+                     &AppDelegate::updateStatusPresentation);
+    QObject::connect(model_.get(), &StatusPanelModel::quotaProviderChanged, &tasks, &TaskTrackingFeature::refresh);
+    QObject::connect(&quota, &QuotaRefreshFeature::resetCalendarRequested, &quota,
+                     [links = peers_.linkOpener.get()] { links->open(CodexResetFeed::calendarURL()); });
 }
 
 Composition::~Composition() = default;

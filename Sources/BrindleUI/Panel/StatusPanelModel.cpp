@@ -24,13 +24,26 @@ QuotaProvider otherProvider(QuotaProvider provider) {
 
 StatusPanelModel::StatusPanelModel(SettingsStore &defaults, const Clock &clock, QObject *parent)
     : QObject(parent), codexLimitStatus_(loadingStatus()), claudeQuotaStatus_(loadingStatus()), defaults_(defaults),
-      now_(clock.now()), store_(defaults) {
+      display_(defaults), now_(clock.now()), store_(defaults) {
     selectedQuotaProvider_ = storedProvider(defaults_, selectedQuotaProviderKey);
     islandDual_ = DefaultsReading::boolean(defaults_, islandDualProvidersKey);
     islandDualLeft_ = storedProvider(defaults_, islandDualLeftProviderKey);
     expandedDesktopThreadGroupIDs_ = store_.expandedDesktopThreadGroupIDs();
     if (const std::optional<QStringList> hidden = defaults_.stringArray(hiddenClaudeSessionIDsKey))
         hiddenClaudeSessionIDs_ = QSet<QString>(hidden->cbegin(), hidden->cend());
+    // A settings page changed them: the model takes the change up, once.
+    connect(&display_.quotaProvider, &SettingNotifier::changed, this, [this] {
+        if (display_.quotaProvider.value() != selectedQuotaProvider_)
+            selectQuotaProvider(display_.quotaProvider.value());
+    });
+    connect(&display_.islandDual, &SettingNotifier::changed, this, [this] {
+        if (display_.islandDual.value() != islandDual_) setIslandDual(display_.islandDual.value());
+    });
+    connect(&display_.islandDualLeft, &SettingNotifier::changed, this, [this] {
+        if (display_.islandDualLeft.value() != islandDualLeft_) setIslandDualLeft(display_.islandDualLeft.value());
+    });
+    connect(&display_.showsResetForecast, &SettingNotifier::changed, this,
+            [this] { setShowsResetForecast(display_.showsResetForecast.value()); });
 }
 
 QString StatusPanelModel::quotaStatus() const {
@@ -66,7 +79,7 @@ bool StatusPanelModel::canClearClaudeSessions() const {
 
 void StatusPanelModel::selectQuotaProvider(QuotaProvider provider) {
     selectedQuotaProvider_ = provider;
-    defaults_.setValue(selectedQuotaProviderKey, QuotaProviders::toRawValue(provider));
+    display_.quotaProvider.set(provider);
     snapshot_ = quotaSnapshot(provider);
     Q_EMIT changed();
     notifyContentChange();
@@ -75,7 +88,7 @@ void StatusPanelModel::selectQuotaProvider(QuotaProvider provider) {
 
 void StatusPanelModel::setIslandDualLeft(QuotaProvider provider) {
     islandDualLeft_ = provider;
-    defaults_.setValue(islandDualLeftProviderKey, QuotaProviders::toRawValue(provider));
+    display_.islandDualLeft.set(provider);
     Q_EMIT changed();
     Q_EMIT islandLayoutChanged();
 }
@@ -84,7 +97,7 @@ void StatusPanelModel::swapIslandDualSides() { setIslandDualLeft(otherProvider(i
 
 void StatusPanelModel::setIslandDual(bool dual) {
     islandDual_ = dual;
-    defaults_.setValue(islandDualProvidersKey, dual);
+    display_.islandDual.set(dual);
     Q_EMIT changed();
     Q_EMIT islandLayoutChanged();
 }

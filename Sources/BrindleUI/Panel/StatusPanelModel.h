@@ -12,6 +12,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 #include "BrindleCore/Tasks/TaskStatusStore.h"
+#include "BrindleUI/Display/DisplaySettings.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
 
 #include <QHash>
@@ -66,6 +67,9 @@ public:
     ManualSleepState sleepState() const { return sleepState_; }
     const QString &sleepDetail() const { return sleepDetail_; }
     PanelDisplayMode displayMode() const { return displayMode_; }
+    // The display settings every surface and settings page shares: the model follows the ones it
+    // keeps (the provider, the dual island, the reset forecast) whoever changes them.
+    DisplaySettings &displaySettings() { return display_; }
     bool scrollEnabled() const { return scrollEnabled_; }
     bool gesturesEnabled() const { return gesturesEnabled_; }
     qint64 keyMappingCount() const { return keyMappingCount_; }
@@ -151,6 +155,7 @@ private:
     bool islandDual_ = false;
     QuotaProvider islandDualLeft_ = QuotaProvider::codex;
     SettingsStore &defaults_;
+    DisplaySettings display_;
     QList<TaskStatusSnapshot> tasks_;
     QList<CodexDesktopThreadSnapshot> desktopThreads_;
     QList<CodexDesktopThreadGroup> desktopThreadGroups_;

@@ -31,8 +31,9 @@ protected:
         QCoreApplication::processEvents();
         IslandController::Seams seams = IslandController::Seams::ofSystem();
         seams.cursor = [this] { return cursor; };
+        screens = std::make_unique<IslandScreenList>(defaults);
         controller = std::make_unique<IslandController>(*model, AppText{AppLanguage::simplifiedChinese},
-                                                        IslandActions{}, defaults, scheduler, seams);
+                                                        IslandActions{}, scheduler, *screens, seams);
     }
     void TearDown() override {
         controller.reset();
@@ -57,6 +58,7 @@ protected:
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    std::unique_ptr<IslandScreenList> screens;
     std::unique_ptr<IslandController> controller;
     QPoint cursor;
 };
@@ -307,32 +309,32 @@ TEST_F(IslandControllerTests, TheOpenHeightFollowsTheContentWhileOpen) {
 }
 
 TEST_F(IslandControllerTests, TheScreenChoiceListsTheScreensAndIgnoresUnknownIds) {
-    QSignalSpy changed(controller.get(), &IslandDisplayChoice::displaysChanged);
-    const QList<IslandDisplayOption> options = controller->displayOptions();
+    QSignalSpy changed(screens.get(), &IslandDisplayChoice::displaysChanged);
+    const QList<IslandDisplayOption> options = screens->displayOptions();
     ASSERT_EQ(options.size(), 1 + QGuiApplication::screens().size());
     EXPECT_EQ(options.first().title, QStringLiteral("自动（优先刘海屏）"));
-    EXPECT_EQ(controller->displaySelectionDetail(), QStringLiteral("选择灵动岛显示在哪块屏幕。"));
+    EXPECT_EQ(screens->displaySelectionDetail(), QStringLiteral("选择灵动岛显示在哪块屏幕。"));
 
-    controller->selectDisplay(QStringLiteral("00000000-0000-0000-0000-00000000BEEF"));
-    EXPECT_FALSE(controller->chosenDisplayID().has_value()) << "an id of no connected screen is ignored";
+    screens->selectDisplay(QStringLiteral("00000000-0000-0000-0000-00000000BEEF"));
+    EXPECT_FALSE(screens->chosenDisplayID().has_value()) << "an id of no connected screen is ignored";
     EXPECT_EQ(changed.count(), 0);
 
     const QString id = *options[1].id;
-    controller->selectDisplay(id);
-    EXPECT_EQ(controller->chosenDisplayID(), id);
+    screens->selectDisplay(id);
+    EXPECT_EQ(screens->chosenDisplayID(), id);
     EXPECT_EQ(changed.count(), 1);
 
-    controller->selectDisplay(std::nullopt);
+    screens->selectDisplay(std::nullopt);
     EXPECT_FALSE(defaults.value(DisplayPreferences::islandDisplayIDKey).has_value());
     EXPECT_FALSE(defaults.value(DisplayPreferences::islandDisplayNameKey).has_value());
 
     // A remembered screen that is away: listed, and the island borrows the one it is on.
     DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("00000000-0000-0000-0000-00000000BEEF"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Monitor B"));
-    EXPECT_EQ(controller->displayOptions().last(),
+    EXPECT_EQ(screens->displayOptions().last(),
               (IslandDisplayOption{QStringLiteral("00000000-0000-0000-0000-00000000BEEF"),
                                    QStringLiteral("Monitor B（未连接）"), false}));
-    EXPECT_TRUE(controller->displaySelectionDetail().startsWith(QStringLiteral("暂用")));
+    EXPECT_TRUE(screens->displaySelectionDetail().startsWith(QStringLiteral("暂用")));
     controller->setEnabled(true, false);
     EXPECT_EQ(controller->screen(), QGuiApplication::primaryScreen());
 }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,20 @@ MouseGestureRule rule(QList<MouseGestureDirection> gesture, std::uint16_t keyCod
     made.isEnabled = true;
     return made;
 }
+
+// A page with nothing on it, to leave the editor's page for.
+class PlainSettingsPage final : public SettingsPageSource {
+public:
+    ~PlainSettingsPage() override { delete view_; }
+    SettingsPage settingsPage() const override { return SettingsPage::general; }
+    QWidget *embeddedContentView() override {
+        if (!view_) view_ = new QWidget;
+        return view_;
+    }
+
+private:
+    QPointer<QWidget> view_;
+};
 
 class GestureEditorTests : public ::testing::Test {
 protected:
@@ -89,8 +104,8 @@ protected:
                 chooserFolders = folders;
                 chosen = std::move(done);
             });
-        window = std::make_unique<SettingsWindowController>(
-            defaults, AppText{language}, ScrollReversalTool{}, [](bool) {}, editor.get());
+        window = std::make_unique<SettingsWindowController>(defaults, AppText{language},
+                                                            QList<SettingsPageSource *>{editor.get(), &general});
         window->show(SettingsPage::rightClickGesture);
         EXPECT_TRUE(QTest::qWaitForWindowActive(window->window()));
         window->window()->layout()->activate();
@@ -153,6 +168,7 @@ protected:
     QString chooserTitle;
     std::function<void(const QStringList &)> chosen;
     std::unique_ptr<GestureEditor> editor;
+    PlainSettingsPage general;
     std::unique_ptr<SettingsWindowController> window;
 };
 

@@ -1,3 +1,4 @@
+#include "BrindleApp/Refresh/QuotaSettingsPage.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
@@ -79,20 +80,13 @@ protected:
 TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsStored) {
     JsonFileSettingsStore store(file());
     store.setValue(countdownKey, true);
-    window = std::make_unique<SettingsWindowController>(store, AppText{}, ScrollReversalTool{}, [](bool) {});
-    SettingsActions actions;
-    actions.setResetCountdown = [&store](bool on) { store.setValue(countdownKey, on); };
-    window->configureSettings(
-        [&store] {
-            SettingsState state;
-            state.showsResetCountdown = store.boolValue(countdownKey);
-            return state;
-        },
-        actions);
+    DisplaySettings display(store);
+    QuotaSettingsPage quota(display, store, AppText{});
+    window = std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{&quota});
     window->show(SettingsPage::quota);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     const auto countdownSwitch = [&] {
-        auto *found = window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("switch2"));
+        auto *found = window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("resetCountdownSwitch"));
         EXPECT_NE(found, nullptr);
         return found;
     };
@@ -130,6 +124,7 @@ TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsS
     click();
     EXPECT_NE(visibleMessageBox(), nullptr);
     EXPECT_FALSE(countdownSwitch()->isChecked());
+    window.reset(); // before the page it shows
 }
 
 TEST_F(SettingsFileProblemsTests, AnUnreadableFileIsToldWithWhereItWasKeptAndWhatWasReset) {

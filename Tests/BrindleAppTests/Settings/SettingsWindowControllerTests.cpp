@@ -1,8 +1,16 @@
-#include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleApp/InputTools/ScrollReversalPage.h"
+#include "BrindleApp/KeepAwake/SleepSettingsPage.h"
+#include "BrindleApp/Refresh/QuotaSettingsPage.h"
+#include "BrindleApp/Settings/AboutSettingsPage.h"
+#include "BrindleApp/Settings/AppearanceSettingsPage.h"
+#include "BrindleApp/Settings/GeneralSettingsPage.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
 #include <QAbstractButton>
@@ -13,17 +21,22 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
-// A rule editor that writes what the window asks of it into a shared log.
-class RecordingEditorPage final : public RuleEditorPage {
+// A page that writes what the window asks of it into a shared log.
+class RecordingEditorPage final : public SettingsPageSource {
 public:
-    RecordingEditorPage(QString name, QStringList &log) : name_(std::move(name)), log_(log) {}
+    RecordingEditorPage(SettingsPage page, QString name, QStringList &log)
+        : page_(page), name_(std::move(name)), log_(log) {}
     ~RecordingEditorPage() override { delete view_; }
+    SettingsPage settingsPage() const override { return page_; }
+    QMargins pageMargins() const override { return {8, 2, 8, 16}; }
     QWidget *embeddedContentView() override {
         if (!view_) view_ = new QWidget;
         return view_;
@@ -34,69 +47,98 @@ public:
     QPointer<QWidget> view_;
 
 private:
+    SettingsPage page_;
     QString name_;
     QStringList &log_;
 };
 
-// A provider over a state the test changes, counting how often it is asked.
-struct StateSource {
-    SettingsState state;
-    int calls = 0;
-    std::function<SettingsState()> provider() {
-        return [this] {
-            ++calls;
-            return state;
-        };
+// The start-at-login switch, writing what it is asked into a shared log.
+class FakeLaunchAtLogin final : public LaunchAtLoginSwitch {
+public:
+    explicit FakeLaunchAtLogin(QStringList &log) : log_(log) {}
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool on) override {
+        log_ << QStringLiteral("setLaunchAtLogin %1").arg(on);
+        enabled = on;
     }
+    bool enabled = false;
+
+private:
+    QStringList &log_;
+};
+
+// The island's screens as the test sets them.
+class FakeScreens final : public IslandDisplayChoice {
+public:
+    explicit FakeScreens(QStringList &log) : log_(log) {}
+    QList<IslandDisplayOption> displayOptions() const override { return options; }
+    QString displaySelectionDetail() const override { return detail; }
+    std::optional<QString> chosenDisplayID() const override { return chosen; }
+    void selectDisplay(const std::optional<QString> &id) override {
+        log_ << "setIslandDisplay " + id.value_or(QStringLiteral("none"));
+        chosen = id;
+        Q_EMIT displaysChanged();
+    }
+    QList<IslandDisplayOption> options;
+    QString detail = SettingsTexts::islandDisplayDetail();
+    std::optional<QString> chosen;
+
+private:
+    QStringList &log_;
 };
 
 class SettingsWindowControllerTests : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scroll.isEnabled = [this] { return defaults.boolValue(QStringLiteral("mouseScrollReversalEnabled")); };
+    // The window with every page: the application's own over fakes, the scroll-reversal page over
+    // a tool the test steers, and the two editor pages when given.
+    SettingsWindowController &make(AppLanguage language = AppLanguage::simplifiedChinese,
+                                   SettingsPageSource *gestures = nullptr, SettingsPageSource *keyMapping = nullptr) {
+        controller.reset();
+        const AppText text{language};
+        ScrollReversalTool scroll;
         scroll.isTrusted = [this] { return trusted; };
         scroll.isRunning = [this] { return running; };
+        scroll.setEnabled = [this](bool on) {
+            scrollSwitch->set(on);
+            calls << QStringLiteral("scrollReversal %1").arg(on);
+        };
         scroll.startIfPermitted = [this] { calls << "startIfPermitted"; };
         scroll.requestTrust = [this] { calls << "requestTrust"; };
-    }
-
-    SettingsWindowController &make(AppLanguage language = AppLanguage::simplifiedChinese,
-                                   RuleEditorPage *gestures = nullptr, RuleEditorPage *keyMapping = nullptr) {
-        controller = std::make_unique<SettingsWindowController>(
-            defaults, AppText{language}, scroll,
-            [this](bool on) {
-                defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), on);
-                calls << QStringLiteral("scrollReversal %1").arg(on);
-            },
-            gestures, keyMapping);
+        scrollPage = std::make_unique<ScrollReversalPage>(*scrollSwitch, std::move(scroll), defaults, text, scheduler);
+        general = std::make_unique<GeneralSettingsPage>(display, launchAtLogin, screens, defaults, text);
+        sleep = std::make_unique<SleepSettingsPage>(*sleepSwitch, defaults, text);
+        quota = std::make_unique<QuotaSettingsPage>(display, defaults, text);
+        appearance = std::make_unique<AppearanceSettingsPage>(display, defaults, text);
+        about = std::make_unique<AboutSettingsPage>(QStringLiteral("0.1.0"), true, defaults, text);
+        const auto record = [this](auto *sender, auto signal, const char *name) {
+            QObject::connect(sender, signal, [this, name] { calls << QString::fromLatin1(name); });
+        };
+        record(general.get(), &GeneralSettingsPage::nodeScoresRequested, "openNodeScores");
+        record(sleep.get(), &SleepSettingsPage::keepAwakeToggleRequested, "toggleKeepAwake");
+        record(sleep.get(), &SleepSettingsPage::displaySleepRequested, "openDisplaySleep");
+        record(quota.get(), &QuotaSettingsPage::refreshRequested, "refreshQuota");
+        record(quota.get(), &QuotaSettingsPage::resetCalendarRequested, "openResetCalendar");
+        record(about.get(), &AboutSettingsPage::updateCheckRequested, "checkUpdates");
+        record(about.get(), &AboutSettingsPage::guideRequested, "showOnboarding");
+        // Given out of order: the window lists them in theirs.
+        const QList<SettingsPageSource *> pages{about.get(),
+                                                scrollPage.get(),
+                                                general.get(),
+                                                gestures ? gestures : &gesturePlaceholder,
+                                                keyMapping ? keyMapping : &keyMappingPlaceholder,
+                                                sleep.get(),
+                                                quota.get(),
+                                                appearance.get()};
+        controller = std::make_unique<SettingsWindowController>(defaults, text, pages);
+        record(controller.get(), &SettingsWindowController::quitRequested, "quit");
         return *controller;
     }
 
-    // Actions that write into `calls`.
-    SettingsActions recordingActions(bool withGuide = true) {
-        SettingsActions actions;
-        actions.setLaunchAtLogin = [this](bool on) { calls << QStringLiteral("setLaunchAtLogin %1").arg(on); };
-        actions.setDisplayMode = [this](int index) {
-            calls << QStringLiteral("setDisplayMode %1").arg(index);
-            source.state.displayModeIndex = index == 0 ? 0 : 1;
-        };
-        actions.setIslandDisplay = [this](const std::optional<QString> &id) {
-            calls << "setIslandDisplay " + id.value_or(QStringLiteral("none"));
-        };
-        actions.setManualSleep = [this](bool on) { calls << QStringLiteral("setManualSleep %1").arg(on); };
-        actions.setBatteryStyle = [this](int index) { calls << QStringLiteral("setBatteryStyle %1").arg(index); };
-        actions.refreshQuota = [this] { calls << "refreshQuota"; };
-        actions.openNodeScores = [this] { calls << "openNodeScores"; };
-        actions.checkUpdates = [this] { calls << "checkUpdates"; };
-        actions.openResetCalendar = [this] { calls << "openResetCalendar"; };
-        actions.openDisplaySleep = [this] { calls << "openDisplaySleep"; };
-        actions.quit = [this] { calls << "quit"; };
-        actions.onClose = [this] { calls << "onClose"; };
-        if (withGuide) actions.showOnboarding = [this] { calls << "showOnboarding"; };
-        return actions;
+    // The document on show: a page's rows, or an editor's own view.
+    QWidget *page() const {
+        auto *scroll = qobject_cast<QScrollArea *>(controller->activeContentView());
+        return scroll ? scroll->widget() : controller->activeContentView();
     }
-
-    QWidget *page() const { return controller->activeContentView(); }
     QStringList rowTitles() const {
         QStringList titles;
         for (const QWidget *row : page()->findChildren<QWidget *>(QStringLiteral("settingsRow")))
@@ -108,8 +150,8 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    void clickSegment(int tag, int index) {
-        auto *segments = control<SegmentedControl>(QStringLiteral("segments%1").arg(tag));
+    void clickSegment(const QString &name, int index) {
+        auto *segments = control<SegmentedControl>(name);
         QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(index).center());
     }
     // Lets the pages replaced by a rebuild go.
@@ -122,11 +164,26 @@ protected:
     }
 
     InMemorySettingsStore defaults;
-    ScrollReversalTool scroll;
+    ManualScheduler scheduler;
+    DisplaySettings display{defaults};
+    std::unique_ptr<Setting<bool>> scrollSwitch =
+        SettingCodecs::storedSwitch(defaults, QStringLiteral("mouseScrollReversalEnabled"));
+    std::unique_ptr<Setting<bool>> sleepSwitch =
+        SettingCodecs::storedSwitch(defaults, QStringLiteral("taskSleepEnabled"));
     bool trusted = true;
     bool running = false;
     QStringList calls;
-    StateSource source;
+    FakeLaunchAtLogin launchAtLogin{calls};
+    FakeScreens screens{calls};
+    QStringList placeholderLog;
+    RecordingEditorPage gesturePlaceholder{SettingsPage::rightClickGesture, QStringLiteral("gestures"), placeholderLog};
+    RecordingEditorPage keyMappingPlaceholder{SettingsPage::globalShortcut, QStringLiteral("keys"), placeholderLog};
+    std::unique_ptr<ScrollReversalPage> scrollPage;
+    std::unique_ptr<GeneralSettingsPage> general;
+    std::unique_ptr<SleepSettingsPage> sleep;
+    std::unique_ptr<QuotaSettingsPage> quota;
+    std::unique_ptr<AppearanceSettingsPage> appearance;
+    std::unique_ptr<AboutSettingsPage> about;
     std::unique_ptr<SettingsWindowController> controller;
 };
 
@@ -155,6 +212,32 @@ TEST_F(SettingsWindowControllerTests, TheStoredPageOpensAndAnInvalidOneOpensGene
     EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), 7);
 }
 
+TEST_F(SettingsWindowControllerTests, TheWindowListsTheGivenPagesInTheirOrderUnderTheirSections) {
+    QStringList log;
+    RecordingEditorPage about(SettingsPage::about, QStringLiteral("about"), log);
+    RecordingEditorPage keys(SettingsPage::globalShortcut, QStringLiteral("keys"), log);
+    RecordingEditorPage general(SettingsPage::general, QStringLiteral("general"), log);
+    RecordingEditorPage twice(SettingsPage::about, QStringLiteral("twice"), log);
+    defaults.setValue(SettingsPages::selectedPageKey, qint64(5));
+    controller = std::make_unique<SettingsWindowController>(
+        defaults, AppText{}, QList<SettingsPageSource *>{&about, &keys, &general, &twice});
+    controller->show();
+    auto *list = controller->window()->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
+    EXPECT_EQ(rows, (QStringList{"通用", "便捷工具", "按键映射", "应用设置", "关于"}));
+    EXPECT_EQ(controller->activePage(), SettingsPage::general) << "a stored page not given opens the first";
+    EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), 5);
+
+    controller->show(SettingsPage::quota);
+    EXPECT_EQ(controller->activePage(), SettingsPage::general) << "a page not given is not opened";
+    controller->show(SettingsPage::about);
+    EXPECT_EQ(log, (QStringList{"general shown", "general left", "about shown"})) << "the first of one id is kept";
+    controller->window()->close();
+    controller.reset();
+}
+
 TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
     make();
     const struct {
@@ -175,56 +258,120 @@ TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
     EXPECT_EQ(controller->window()->minimumSize(), QSize(880, 620));
 }
 
-TEST_F(SettingsWindowControllerTests, APageIsRebuiltOnlyWhenItsStateChanged) {
+TEST_F(SettingsWindowControllerTests, APageIsRebuiltOnlyWhenWhatItShowsChanged) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
-    EXPECT_EQ(source.calls, 0) << "configuring a hidden window builds no page";
+    quota->setStatus(QStringLiteral("Codex 剩余 62%"));
+    EXPECT_EQ(quota->document(), nullptr) << "a page not on show builds nothing";
     controller->show(SettingsPage::quota);
     QWidget *built = page();
     ASSERT_NE(built, nullptr);
 
-    controller->refreshActivePage();
-    EXPECT_EQ(page(), built) << "an equal state keeps the page";
+    quota->setStatus(QStringLiteral("Codex 剩余 62%"));
+    EXPECT_EQ(page(), built) << "the same status keeps the page";
     controller->show(SettingsPage::quota);
-    EXPECT_EQ(page(), built) << "selecting the page on show only refreshes it";
+    EXPECT_EQ(page(), built) << "selecting the page on show repeats nothing";
 
-    source.state.quotaStatus = QStringLiteral("Codex 剩余 40%");
-    controller->refreshActivePage();
+    quota->setStatus(QStringLiteral("Codex 剩余 40%"));
     EXPECT_NE(page(), built);
-    EXPECT_EQ(controller->renderedState(), source.state);
     const QList<QLabel *> details = page()->findChildren<QLabel *>(QStringLiteral("rowDetail"));
     EXPECT_TRUE(std::any_of(details.begin(), details.end(),
                             [](const QLabel *label) { return label->text() == "Codex 剩余 40%"; }));
 
-    // A new provider makes the next refresh rebuild even an equal state.
+    // A setting changed elsewhere shows at once; coming back to a page draws it afresh.
     built = page();
-    controller->configureSettings(source.provider(), recordingActions());
+    display.showsResetCountdown.set(true);
+    EXPECT_NE(page(), built);
+    EXPECT_TRUE(control<QAbstractButton>(QStringLiteral("resetCountdownSwitch"))->isChecked());
+    built = page();
+    controller->show(SettingsPage::sleep);
+    controller->show(SettingsPage::quota);
     EXPECT_NE(page(), built);
 }
 
-TEST_F(SettingsWindowControllerTests, TheGeneralPageLosesTheIslandRowsWhenTheMenuBarIsChosen) {
+TEST_F(SettingsWindowControllerTests, EachPageShowsTheRowsItsSettingsCallFor) {
+    struct Case {
+        const char *name;
+        SettingsPage page;
+        PanelDisplayMode mode;
+        bool dual;
+        QuotaProvider provider;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"menu bar",
+         SettingsPage::general,
+         PanelDisplayMode::menuBar,
+         true,
+         QuotaProvider::codex,
+         {"登录时启动", "显示入口", "节点评分"}},
+        {"island, one provider",
+         SettingsPage::general,
+         PanelDisplayMode::island,
+         false,
+         QuotaProvider::codex,
+         {"登录时启动", "显示入口", "灵动岛显示器", "灵动岛内容", "节点评分"}},
+        {"island, both",
+         SettingsPage::general,
+         PanelDisplayMode::island,
+         true,
+         QuotaProvider::codex,
+         {"登录时启动", "显示入口", "灵动岛显示器", "灵动岛内容", "双持方位", "节点评分"}},
+        {"Codex",
+         SettingsPage::quota,
+         PanelDisplayMode::menuBar,
+         false,
+         QuotaProvider::codex,
+         {"额度来源", "当前状态", "显示重置倒计时", "显示 Codex 重置预告", "重置日历 · ORVANA"}},
+        {"Claude",
+         SettingsPage::quota,
+         PanelDisplayMode::menuBar,
+         false,
+         QuotaProvider::claude,
+         {"额度来源", "当前状态", "显示重置倒计时"}},
+    };
     make();
-    controller->configureSettings(source.provider(), recordingActions());
-    source.state.islandDualIndex = 1;
-    controller->show(SettingsPage::general);
-    EXPECT_EQ(rowTitles(),
-              (QStringList{"登录时启动", "显示入口", "灵动岛显示器", "灵动岛内容", "双持方位", "节点评分"}));
-    EXPECT_EQ(page()->findChildren<QWidget *>(QStringLiteral("rowSeparator")).size(), 5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        display.panelDisplayMode.set(c.mode);
+        display.islandDual.set(c.dual);
+        display.quotaProvider.set(c.provider);
+        controller->show(c.page);
+        settle();
+        EXPECT_EQ(rowTitles(), c.rows);
+        EXPECT_EQ(page()->findChildren<QWidget *>(QStringLiteral("rowSeparator")).size(),
+                  c.page == SettingsPage::quota && c.provider == QuotaProvider::codex ? c.rows.size() - 2
+                                                                                      : c.rows.size() - 1);
+    }
+}
 
-    clickSegment(SettingsPageLayout::displayModeSegments, 1);
+TEST_F(SettingsWindowControllerTests, TheGeneralPageLosesTheIslandRowsWhenTheMenuBarIsChosen) {
+    display.panelDisplayMode.set(PanelDisplayMode::island);
+    display.islandDual.set(true);
+    make().show(SettingsPage::general);
+    EXPECT_EQ(rowTitles().size(), 6);
+
+    clickSegment(QStringLiteral("displayModeSegments"), 1);
     settle();
-    EXPECT_EQ(calls, QStringList{"setDisplayMode 1"});
+    EXPECT_EQ(display.panelDisplayMode.value(), PanelDisplayMode::menuBar) << "stored, for its owner to follow";
+    EXPECT_EQ(defaults.string(QStringLiteral("panelDisplayMode")), "menuBar");
     EXPECT_EQ(rowTitles(), (QStringList{"登录时启动", "显示入口", "节点评分"}));
-    EXPECT_EQ(page()->findChildren<QWidget *>(QStringLiteral("rowSeparator")).size(), 2);
+
+    clickSegment(QStringLiteral("displayModeSegments"), 0);
+    settle();
+    clickSegment(QStringLiteral("islandDualLeftSegments"), 1);
+    EXPECT_EQ(display.islandDualLeft.value(), QuotaProvider::claude);
+    clickSegment(QStringLiteral("islandDualSegments"), 0);
+    settle();
+    EXPECT_FALSE(display.islandDual.value());
+    EXPECT_EQ(rowTitles().size(), 5);
 }
 
 TEST_F(SettingsWindowControllerTests, TheScreenPickerChoosesOnlyAvailableScreensAndAutomaticAsNone) {
-    make();
-    controller->configureSettings(source.provider(), recordingActions());
-    source.state.islandDisplayOptions = {{std::nullopt, QStringLiteral("自动"), true},
-                                         {QStringLiteral("A"), QStringLiteral("DP-1"), true},
-                                         {QStringLiteral("B"), QStringLiteral("HDMI-1（未连接）"), false}};
-    controller->show(SettingsPage::general);
+    display.panelDisplayMode.set(PanelDisplayMode::island);
+    screens.options = {{std::nullopt, QStringLiteral("自动"), true},
+                       {QStringLiteral("A"), QStringLiteral("DP-1"), true},
+                       {QStringLiteral("B"), QStringLiteral("HDMI-1（未连接）"), false}};
+    make().show(SettingsPage::general);
     auto *picker = control<QComboBox>(QStringLiteral("islandDisplayPicker"));
     ASSERT_EQ(picker->count(), 3);
     EXPECT_EQ(picker->currentIndex(), 0) << "no chosen screen selects the automatic option";
@@ -233,31 +380,33 @@ TEST_F(SettingsWindowControllerTests, TheScreenPickerChoosesOnlyAvailableScreens
     Q_EMIT picker->activated(2);
     EXPECT_TRUE(calls.isEmpty()) << "a disabled screen cannot be chosen";
     Q_EMIT picker->activated(1);
-    Q_EMIT picker->activated(0);
+    settle();
+    EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->currentIndex(), 1);
+    Q_EMIT control<QComboBox>(QStringLiteral("islandDisplayPicker"))->activated(0);
+    settle();
     EXPECT_EQ(calls, (QStringList{"setIslandDisplay A", "setIslandDisplay none"}));
 
-    source.state.islandDisplayID = QStringLiteral("A");
-    controller->refreshActivePage();
-    EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->currentIndex(), 1);
-    source.state.islandDisplayID = QStringLiteral("gone");
-    controller->refreshActivePage();
+    // A screen plugged in shows at once; a chosen screen gone selects the automatic option.
+    screens.options << IslandDisplayOption{QStringLiteral("C"), QStringLiteral("Studio Display"), true};
+    screens.chosen = QStringLiteral("gone");
+    Q_EMIT screens.displaysChanged();
+    EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->count(), 4);
     EXPECT_EQ(control<QComboBox>(QStringLiteral("islandDisplayPicker"))->currentIndex(), 0);
 }
 
-TEST_F(SettingsWindowControllerTests, ControlsCallTheirActions) {
+TEST_F(SettingsWindowControllerTests, ControlsReachTheirSettingsAndOwners) {
     make();
-    controller->configureSettings(source.provider(), recordingActions());
 
     controller->show(SettingsPage::general);
-    control<QAbstractButton>(QStringLiteral("switch1"))->click();
+    control<QAbstractButton>(QStringLiteral("launchAtLoginSwitch"))->click();
     control<QPushButton>(QStringLiteral("openNodeScoresButton"))->click();
 
     controller->show(SettingsPage::sleep);
     EXPECT_EQ(control<QPushButton>(QStringLiteral("toggleManualSleepButton"))->text(), "开启…");
-    auto *sleep = control<QPushButton>(QStringLiteral("toggleManualSleepButton"));
-    // Keep-awake came on elsewhere after the page was built: the button acts on the fresh state.
-    source.state.manualSleepEnabled = true;
-    sleep->click();
+    control<QPushButton>(QStringLiteral("toggleManualSleepButton"))->click();
+    // Keep-awake came on (its owner asked and stored it): the page follows.
+    sleepSwitch->set(true);
+    sleep->setStatus(QStringLiteral("合盖后继续运行"));
     settle();
     EXPECT_EQ(control<QPushButton>(QStringLiteral("toggleManualSleepButton"))->text(), "关闭");
     control<QPushButton>(QStringLiteral("openDisplaySleepButton"))->click();
@@ -265,9 +414,16 @@ TEST_F(SettingsWindowControllerTests, ControlsCallTheirActions) {
     controller->show(SettingsPage::quota);
     control<QPushButton>(QStringLiteral("refreshQuotaButton"))->click();
     control<QPushButton>(QStringLiteral("openResetCalendarButton"))->click();
+    control<QAbstractButton>(QStringLiteral("resetForecastSwitch"))->click();
+    EXPECT_TRUE(display.showsResetForecast.value());
+    clickSegment(QStringLiteral("quotaProviderSegments"), 1);
+    EXPECT_EQ(display.quotaProvider.value(), QuotaProvider::claude);
 
     controller->show(SettingsPage::appearance);
-    clickSegment(SettingsPageLayout::batteryStyleSegments, 3);
+    clickSegment(QStringLiteral("batteryStyleSegments"), 3);
+    EXPECT_EQ(display.batteryStyle.value(), BatteryStyles::allCases[3]);
+    clickSegment(QStringLiteral("identityStyleSegments"), 2);
+    EXPECT_EQ(display.identityMode.value(), StatusIdentityModes::allCases[2]);
 
     controller->show(SettingsPage::about);
     control<QPushButton>(QStringLiteral("checkUpdatesButton"))->click();
@@ -275,9 +431,8 @@ TEST_F(SettingsWindowControllerTests, ControlsCallTheirActions) {
 
     controller->window()->findChild<QPushButton *>(QStringLiteral("quitButton"))->click();
     controller->window()->close();
-    EXPECT_EQ(calls, (QStringList{"setLaunchAtLogin 1", "openNodeScores", "setManualSleep 0", "openDisplaySleep",
-                                  "refreshQuota", "openResetCalendar", "setBatteryStyle 3", "checkUpdates",
-                                  "showOnboarding", "quit", "onClose"}));
+    EXPECT_EQ(calls, (QStringList{"setLaunchAtLogin 1", "openNodeScores", "toggleKeepAwake", "openDisplaySleep",
+                                  "refreshQuota", "openResetCalendar", "checkUpdates", "showOnboarding", "quit"}));
     EXPECT_EQ(controller->activePage(), std::nullopt) << "a closed window has no page on show";
 }
 
@@ -285,16 +440,16 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     make();
     trusted = false;
     controller->show(SettingsPage::scrollReversal);
-    QCheckBox *toggle = controller->scrollReversalEnabledButton();
+    QCheckBox *toggle = scrollPage->enabledButton();
     EXPECT_FALSE(toggle->isChecked());
     auto *check = control<QPushButton>(QStringLiteral("checkScrollPermissionButton"));
     EXPECT_EQ(check->text(), "授权方法");
     check->click();
     EXPECT_EQ(calls, QStringList{"requestTrust"});
 
-    // The rights arrive: the next refresh (the poll's) rebuilds the page.
+    // The rights arrive: the poll, every 2 s while the page is on show, rebuilds the page.
     trusted = true;
-    controller->refreshActivePage();
+    scheduler.advance(2.0);
     settle();
     EXPECT_EQ(control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->text(), "检查权限");
 
@@ -306,10 +461,8 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->click();
     EXPECT_EQ(calls.last(), "startIfPermitted");
 
-    // The setting changed elsewhere: the switch shows it though nothing else changed.
-    defaults.setValue(QStringLiteral("mouseScrollReversalEnabled"), false);
-    running = false;
-    controller->refreshActivePage();
+    // The setting changed elsewhere: the switch follows it at once.
+    scrollSwitch->set(false);
     EXPECT_FALSE(toggle->isChecked());
 
     // The one switch is kept across leaving the page and coming back.
@@ -317,10 +470,14 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     settle();
     controller->show(SettingsPage::scrollReversal);
     settle();
-    ASSERT_EQ(controller->scrollReversalEnabledButton(), toggle);
+    ASSERT_EQ(scrollPage->enabledButton(), toggle);
     EXPECT_TRUE(page()->isAncestorOf(toggle));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(calls.last(), "scrollReversal 1");
+
+    // Off show, the page asks nothing.
+    controller->show(SettingsPage::general);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0) << "no poll while the page is not on show";
 }
 
 TEST_F(SettingsWindowControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEnglish) {
@@ -358,25 +515,10 @@ TEST_F(SettingsWindowControllerTests, HidingTheSidebarMovesTheTitleAndFocusesThe
 
 // Pictures.
 
-SettingsState pictureState() {
-    SettingsState state;
-    state.launchAtLogin = true;
-    state.launchAtLoginDetail = QStringLiteral("登录电脑后自动运行Varnel。");
-    state.islandDisplayOptions = {{std::nullopt, QStringLiteral("自动（跟随主屏幕）"), true},
-                                  {QStringLiteral("A"), QStringLiteral("DP-1"), true}};
-    state.islandDualIndex = 1;
-    state.quotaStatus = QStringLiteral("Codex 剩余 62%，3 小时 10 分后重置");
-    state.manualSleepDetail = QStringLiteral("合盖后继续运行，直到手动关闭或退出Varnel。");
-    state.batteryStyleIndex = 2;
-    state.version = QStringLiteral("0.1.0");
-    return state;
-}
-
 TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTheirPageComesAndGoes) {
-    RecordingEditorPage gestures(QStringLiteral("gestures"), calls);
-    RecordingEditorPage keyMapping(QStringLiteral("keys"), calls);
+    RecordingEditorPage gestures(SettingsPage::rightClickGesture, QStringLiteral("gestures"), calls);
+    RecordingEditorPage keyMapping(SettingsPage::globalShortcut, QStringLiteral("keys"), calls);
     make(AppLanguage::simplifiedChinese, &gestures, &keyMapping);
-    controller->configureSettings(source.provider(), recordingActions());
 
     controller->show(SettingsPage::rightClickGesture);
     ASSERT_EQ(page(), gestures.view_);
@@ -401,17 +543,17 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
     calls.clear();
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(controller->window(), &deactivate);
-    EXPECT_EQ(calls, (QStringList{"keys resigned", "gestures resigned"}));
+    EXPECT_EQ(calls, (QStringList{"gestures resigned", "keys resigned"}));
 
     calls.clear();
     controller->show(SettingsPage::general);
     controller->window()->close();
-    EXPECT_EQ(calls, (QStringList{"keys left", "onClose"}));
+    EXPECT_EQ(calls, (QStringList{"keys left"}));
 
     calls.clear();
     controller->show(SettingsPage::rightClickGesture);
     controller->window()->close();
-    EXPECT_EQ(calls, (QStringList{"gestures shown", "gestures left", "onClose"}));
+    EXPECT_EQ(calls, (QStringList{"gestures shown", "gestures left"}));
     controller->show(SettingsPage::rightClickGesture);
     EXPECT_EQ(page(), gestures.view_) << "the same view again";
 
@@ -423,28 +565,45 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
     EXPECT_TRUE(keyMapping.view_);
 }
 
-TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePicture) {
-    make();
-    source.state = pictureState();
-    controller->configureSettings(source.provider(), recordingActions());
-    const std::pair<SettingsPage, const char *> pages[] = {
-        {SettingsPage::general, "general.png"},
-        {SettingsPage::scrollReversal, "scroll-reversal.png"},
-        {SettingsPage::rightClickGesture, "gestures.png"},
-        {SettingsPage::sleep, "sleep.png"},
-        {SettingsPage::quota, "quota.png"},
-        {SettingsPage::appearance, "appearance.png"},
-        {SettingsPage::about, "about.png"},
+TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePictureInBothLanguages) {
+    launchAtLogin.enabled = true;
+    screens.options = {{std::nullopt, QStringLiteral("自动（跟随主屏幕）"), true},
+                       {QStringLiteral("A"), QStringLiteral("DP-1"), true}};
+    display.panelDisplayMode.set(PanelDisplayMode::island);
+    display.islandDual.set(true);
+    display.showsResetCountdown.set(true);
+    display.showsResetForecast.set(true);
+    display.batteryStyle.set(BatteryStyles::allCases[2]);
+    // The English interface differs only where a text has an English form.
+    const struct {
+        SettingsPage page;
+        const char *chinese;
+        const char *english;
+    } pages[] = {
+        {SettingsPage::general, "general.png", "general.png"},
+        {SettingsPage::scrollReversal, "scroll-reversal.png", "scroll-reversal-en.png"},
+        {SettingsPage::rightClickGesture, "gestures.png", "gestures.png"},
+        {SettingsPage::sleep, "sleep.png", "sleep.png"},
+        {SettingsPage::quota, "quota.png", "quota.png"},
+        {SettingsPage::appearance, "appearance.png", "appearance.png"},
+        {SettingsPage::about, "about.png", "about.png"},
     };
-    for (const auto &[page, file] : pages) {
-        SCOPED_TRACE(file);
-        controller->show(page);
-        settle();
-        const QImage picture = controller->window()->grab().toImage();
-        ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Settings/") + file,
-                                      QDir::tempPath() + QStringLiteral("/brindle-settings-") + file);
-        // The light look holds whatever the desktop: the window's background is light grey.
-        EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() - 4).lightness(), 236);
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        make(language);
+        quota->setStatus(QStringLiteral("Codex 剩余 62%，3 小时 10 分后重置"));
+        sleep->setStatus(QStringLiteral("合盖后继续运行，直到手动关闭或退出Varnel。"));
+        for (const auto &c : pages) {
+            const QString file = QString::fromLatin1(language == AppLanguage::english ? c.english : c.chinese);
+            SCOPED_TRACE(file.toStdString());
+            controller->show(c.page);
+            settle();
+            const QImage picture = controller->window()->grab().toImage();
+            ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Settings/") + file,
+                                          QDir::tempPath() + QStringLiteral("/brindle-settings-") + file);
+            // The light look holds whatever the desktop: the window's background is light grey.
+            EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() - 4).lightness(), 236);
+        }
+        controller->window()->close();
     }
 }
 

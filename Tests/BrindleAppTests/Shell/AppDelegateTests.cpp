@@ -5,6 +5,7 @@
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Panel/StatusPanelFeature.h"
+#include "BrindleApp/Refresh/QuotaSettingsPage.h"
 #include "BrindleApp/Refresh/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -719,20 +721,24 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     QWidget *window = settings.window();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "通用 — Varnel设置");
-    EXPECT_TRUE(log.calls.contains("timer 2 start repeating tolerance 0.5"))
-        << "the open window looks at the rights every 2 s";
+    EXPECT_TRUE(log.starting("timer").filter(u"tolerance 0.5").isEmpty()) << "the general page polls nothing";
+    // The mouse-wheel page looks at the rights every 2 s while on show.
+    settings.show(SettingsPage::scrollReversal);
+    const QStringList polls = log.starting("timer").filter(u"start repeating tolerance 0.5");
+    ASSERT_EQ(polls.size(), 1);
+    const QString poll = polls[0].section(u' ', 0, 1);
 
     // The appearance page from the list, then the last style.
     auto *list = window->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->text() == "外观") list->setCurrentRow(row);
     ASSERT_EQ(settings.activePage(), SettingsPage::appearance);
-    auto *styles = settings.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"));
+    auto *styles = settings.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("batteryStyleSegments"));
     ASSERT_NE(styles, nullptr);
+    EXPECT_TRUE(log.calls.contains(poll + " stop")) << "the poll ends when its page is left";
     QTest::mouseClick(styles, Qt::LeftButton, {}, styles->segmentRect(3).center());
     EXPECT_GT(statusItem->imageCount, drawn) << "the status item is drawn in the new style at once";
     window->close();
-    EXPECT_EQ(log.calls.last(), "timer 2 stop");
 
     delegate->applicationWillTerminate();
     composition.reset();
@@ -744,7 +750,9 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     delegate->settingsAction()->trigger();
     SettingsWindowController &again = composition->settings().panelController();
     EXPECT_EQ(again.activePage(), SettingsPage::appearance) << "the page chosen last time";
-    EXPECT_EQ(again.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("segments3"))->selectedIndex(),
+    EXPECT_EQ(again.activeContentView()
+                  ->findChild<SegmentedControl *>(QStringLiteral("batteryStyleSegments"))
+                  ->selectedIndex(),
               3);
     again.window()->close();
     delegate->applicationWillTerminate();
@@ -769,13 +777,12 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     log.calls.clear();
 
     // The screens changed under the island (as when one is plugged in): the page shows it without
-    // waiting for the window's poll, which the manual scheduler never runs here.
+    // waiting for any poll, which the manual scheduler never runs here.
     ASSERT_TRUE(settings.isShown());
     DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
-    Q_EMIT composition->island().displaysChanged();
+    Q_EMIT composition->island().screens().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
-    EXPECT_FALSE(log.calls.join(u'|').contains(u"timer 2 fire"));
     settings.window()->close();
 }
 
@@ -828,64 +835,62 @@ TEST_F(AppDelegateTests, ShowQuickToolsOpensTheStoredPageOnceTheLaunchHasRun) {
     settings.window()->close();
 }
 
-TEST_F(AppDelegateTests, TheSettingsStateReadsTheLiveSettingsAndTheActionsChangeThem) {
+TEST_F(AppDelegateTests, ThePagesSharedDisplaySettingsReachTheirOwners) {
     launch();
-    SettingsFeature &feature = composition->settings();
-    SettingsState state = feature.state();
-    EXPECT_EQ(state.version, "0.1.0") << "the build's own version";
-    EXPECT_EQ(state.quotaStatus, composition->model().quotaDetail());
-    EXPECT_EQ(state.launchAtLoginDetail, "登录电脑后自动运行Varnel。");
+    DisplaySettings &display = composition->model().displaySettings();
+    StatusPanelModel &model = composition->model();
 
-    const SettingsActions actions = feature.actions();
-    actions.setBatteryStyle(4);
-    actions.setIdentityStyle(3);
-    actions.setBatteryStyle(-1);
-    EXPECT_EQ(feature.state().batteryStyleIndex, state.batteryStyleIndex) << "an index out of range changes nothing";
-    EXPECT_EQ(feature.state().identityStyleIndex, state.identityStyleIndex);
-    actions.setIdentityStyle(2);
+    int drawn = statusItem->imageCount;
+    display.identityMode.set(StatusIdentityMode::hidden);
     EXPECT_EQ(DisplayPreferences(defaults).identityMode(), StatusIdentityMode::hidden);
+    EXPECT_GT(statusItem->imageCount, drawn) << "the status item is drawn again at once";
+    drawn = statusItem->imageCount;
+    display.showsResetCountdown.set(!display.showsResetCountdown.value());
+    EXPECT_GT(statusItem->imageCount, drawn);
 
-    actions.setDisplayMode(2);
-    EXPECT_EQ(DisplayPreferences(defaults).panelDisplayMode(), PanelDisplayMode::menuBar);
+    display.panelDisplayMode.set(PanelDisplayMode::island);
+    EXPECT_EQ(model.displayMode(), PanelDisplayMode::island);
+    display.panelDisplayMode.set(PanelDisplayMode::menuBar);
+    EXPECT_EQ(model.displayMode(), PanelDisplayMode::menuBar);
     EXPECT_FALSE(panelShown()) << "choosing a mode never opens the panel";
-    actions.setDisplayMode(0);
-    EXPECT_EQ(feature.state().displayModeIndex, 0);
 
-    actions.setQuotaProvider(5);
-    EXPECT_EQ(composition->model().selectedQuotaProvider(), QuotaProvider::claude);
-    EXPECT_EQ(feature.state().quotaProviderIndex, 1);
+    display.quotaProvider.set(QuotaProvider::claude);
+    EXPECT_EQ(model.selectedQuotaProvider(), QuotaProvider::claude);
+    display.islandDual.set(true);
+    display.islandDualLeft.set(QuotaProvider::claude);
+    EXPECT_TRUE(model.islandDual());
+    EXPECT_EQ(model.islandDualLeft(), QuotaProvider::claude);
+    display.showsResetForecast.set(false);
+    EXPECT_FALSE(model.showsResetForecast());
+    // The other way: the model's own change shows on the pages' settings.
+    model.selectQuotaProvider(QuotaProvider::codex);
+    EXPECT_EQ(display.quotaProvider.value(), QuotaProvider::codex);
 
-    actions.setIslandDual(1);
-    actions.setIslandDualLeft(3);
-    EXPECT_EQ(feature.state().islandDualIndex, 1);
-    EXPECT_EQ(feature.state().islandDualLeftIndex, 1);
-
-    actions.setResetCountdown(false);
-    actions.setResetForecast(false);
-    EXPECT_FALSE(feature.state().showsResetCountdown);
-    EXPECT_FALSE(feature.state().showsResetForecast);
-
-    // Keep-awake set to what it already is asks nothing.
-    actions.setManualSleep(false);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(actions.showOnboarding) << "the about page offers the guide";
-
+    // The about page shows the build's own version; the quota page's calendar opens its page.
+    SettingsWindowController &settings = composition->settings().panelController();
+    settings.show(SettingsPage::about);
+    QStringList details;
+    for (const QLabel *label : settings.activeContentView()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
+        details << label->text();
+    EXPECT_TRUE(details.join(u'|').contains(u"0.1.0")) << details.join(u'|').toStdString();
+    settings.show(SettingsPage::quota);
     log.calls.clear();
-    actions.openResetCalendar();
+    settings.activeContentView()->findChild<QPushButton *>(QStringLiteral("openResetCalendarButton"))->click();
     ASSERT_EQ(log.starting("open ").size(), 1);
     EXPECT_TRUE(log.starting("open ")[0].endsWith("/codex-reset"));
+    settings.window()->close();
 }
 
-TEST(SettingsFeatureTextTests, AnEmptyQuotaDetailSaysTheSelectedProviderIsInStep) {
-    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::codex), "Codex 额度已同步。");
-    EXPECT_EQ(SettingsFeature::quotaStatus(QString(), QuotaProvider::claude), "Claude 额度已同步。");
-    EXPECT_EQ(SettingsFeature::quotaStatus(QStringLiteral("剩余 40%"), QuotaProvider::claude), "剩余 40%");
+TEST(SettingsPageTextTests, AnEmptyQuotaDetailSaysTheSelectedProviderIsInStep) {
+    EXPECT_EQ(QuotaSettingsPage::status(QString(), QuotaProvider::codex), "Codex 额度已同步。");
+    EXPECT_EQ(QuotaSettingsPage::status(QString(), QuotaProvider::claude), "Claude 额度已同步。");
+    EXPECT_EQ(QuotaSettingsPage::status(QStringLiteral("剩余 40%"), QuotaProvider::claude), "剩余 40%");
 }
 
-TEST(SettingsFeatureTextTests, AnUnknownBuildVersionShowsAsUnknown) {
-    EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("0.1.0")), "0.1.0");
-    EXPECT_EQ(SettingsFeature::shownVersion(QString()), "unknown");
-    EXPECT_EQ(SettingsFeature::shownVersion(QStringLiteral("  ")), "unknown");
+TEST(SettingsPageTextTests, AnUnknownBuildVersionShowsAsUnknown) {
+    EXPECT_EQ(AboutSettingsPage::shownVersion(QStringLiteral("0.1.0")), "0.1.0");
+    EXPECT_EQ(AboutSettingsPage::shownVersion(QString()), "unknown");
+    EXPECT_EQ(AboutSettingsPage::shownVersion(QStringLiteral("  ")), "unknown");
 }
 
 namespace {
@@ -927,9 +932,8 @@ TEST_F(AppDelegateTests, TheGuideOpensAfterTheLaunchUntilFinishedOrWhenAskedFor)
 TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyClose) {
     launch();
     SettingsFeature &settings = composition->settings();
-    const SettingsActions actions = settings.actions();
-    ASSERT_TRUE(actions.showOnboarding) << "the about page offers the guide";
-    actions.showOnboarding();
+    // The about page's guide button.
+    Q_EMIT settings.guideRequested();
     auto *window = dynamic_cast<OnboardingWindow *>(guideWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

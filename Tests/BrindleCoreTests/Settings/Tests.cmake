@@ -1,4 +1,3 @@
 target_sources(BrindleCoreTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SettingsContractTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsPageLayoutTests.cpp
 )

@@ -3,7 +3,7 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/ShortcutCapture.h"
-#include "BrindleApp/Settings/RuleEditorPage.h"
+#include "BrindleApp/Spine/SettingsPageSource.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRule.h"
@@ -42,7 +42,7 @@ struct KeyMappingTool {
 // edit writes the whole list at once, except a change whose trigger conflicts with another enabled
 // rule, which is refused with an alert and stores nothing. A control carries its row; an action
 // for a row that is gone does nothing. Main thread.
-class KeyMappingEditor final : public QObject, public RuleEditorPage {
+class KeyMappingEditor final : public QObject, public SettingsPageSource {
     Q_OBJECT
 public:
     using Column = KeyMappingRuleModel::Column;
@@ -62,6 +62,9 @@ public:
     ~KeyMappingEditor() override;
 
     // The page, made on first use and the same ever after.
+    SettingsPage settingsPage() const override { return SettingsPage::globalShortcut; }
+    // The table's page sits without a scroll view, close to the window's edges.
+    QMargins pageMargins() const override { return {8, 2, 8, 16}; }
     QWidget *embeddedContentView() override;
     void pageShown() override;
     void pageLeft() override;

@@ -63,15 +63,6 @@ protected:
     }
 };
 
-QWidget *makeSegments(int tag, int selected) {
-    PanelTheme theme;
-    theme.dark = false;
-    auto *control = new SegmentedControl(SettingsPageLayout::segmentLabels(tag), theme);
-    control->setObjectName(QStringLiteral("segments%1").arg(tag));
-    control->setSelectedIndex(selected);
-    return control;
-}
-
 } // namespace
 
 QWidget *makePage() {
@@ -168,7 +159,30 @@ QWidget *makeActionButton(const QString &title) {
     return button;
 }
 
-QComboBox *makeDisplayPicker(const SettingsState &state) {
+QPushButton *makeButton(const QString &objectName, const QString &title) {
+    auto *button = static_cast<QPushButton *>(makeActionButton(title));
+    button->setObjectName(objectName);
+    return button;
+}
+
+SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on) {
+    auto *toggle = new SettingsSwitch;
+    toggle->setObjectName(objectName);
+    toggle->setChecked(on);
+    toggle->setAccessibleName(accessibleName);
+    return toggle;
+}
+
+SegmentedControl *makeSegments(const QString &objectName, const QStringList &labels, int selected) {
+    PanelTheme theme;
+    theme.dark = false;
+    auto *control = new SegmentedControl(labels, theme);
+    control->setObjectName(objectName);
+    control->setSelectedIndex(std::clamp(selected, 0, int(labels.size()) - 1));
+    return control;
+}
+
+QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const std::optional<QString> &chosen) {
     auto *picker = new HelpPopUpButton;
     picker->setObjectName(QStringLiteral("islandDisplayPicker"));
     picker->setAccessibleName(SettingsTexts::islandDisplay());
@@ -177,13 +191,13 @@ QComboBox *makeDisplayPicker(const SettingsState &state) {
     picker->setFixedWidth(210);
     auto *model = new QStandardItemModel(picker);
     int selected = 0;
-    for (qsizetype i = 0; i < state.islandDisplayOptions.size(); ++i) {
-        const IslandDisplayOption &option = state.islandDisplayOptions[i];
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const IslandDisplayOption &option = options[i];
         auto *item = new QStandardItem(option.title);
         item->setData(option.id.value_or(QString()), Qt::UserRole);
         item->setEnabled(option.isAvailable);
         model->appendRow(item);
-        if (option.id == state.islandDisplayID && selected == 0) selected = int(i);
+        if (option.id == chosen && selected == 0) selected = int(i);
     }
     picker->setModel(model);
     picker->setCurrentIndex(model->rowCount() > 0 ? selected : -1);
@@ -198,80 +212,6 @@ std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int
     if (id.typeId() != QMetaType::QString) return std::nullopt;
     const QString text = id.toString();
     return text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text);
-}
-
-QString buttonObjectName(SettingsButton button) {
-    switch (button) {
-    case SettingsButton::openNodeScores:
-        return QStringLiteral("openNodeScoresButton");
-    case SettingsButton::toggleManualSleep:
-        return QStringLiteral("toggleManualSleepButton");
-    case SettingsButton::openDisplaySleep:
-        return QStringLiteral("openDisplaySleepButton");
-    case SettingsButton::refreshQuota:
-        return QStringLiteral("refreshQuotaButton");
-    case SettingsButton::openResetCalendar:
-        return QStringLiteral("openResetCalendarButton");
-    case SettingsButton::checkUpdates:
-        return QStringLiteral("checkUpdatesButton");
-    case SettingsButton::showOnboarding:
-        return QStringLiteral("showOnboardingButton");
-    }
-    return {};
-}
-
-QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers) {
-    QWidget *page = makePage();
-    for (const SettingsGroup &group : groups) {
-        addGroupHeading(column(page), group.heading);
-        QList<QWidget *> rows;
-        for (const SettingsRow &row : group.rows) {
-            QWidget *control = nullptr;
-            switch (row.control) {
-            case SettingsControl::none:
-                break;
-            case SettingsControl::toggle: {
-                auto *toggle = new SettingsSwitch;
-                toggle->setObjectName(QStringLiteral("switch%1").arg(row.tag));
-                toggle->setChecked(row.on);
-                toggle->setAccessibleName(row.title);
-                const int tag = row.tag;
-                QObject::connect(toggle, &QAbstractButton::clicked, toggle,
-                                 [handlers, tag](bool on) { handlers.switchChanged(tag, on); });
-                control = toggle;
-                break;
-            }
-            case SettingsControl::segments: {
-                auto *segments = static_cast<SegmentedControl *>(makeSegments(row.tag, row.selectedSegment));
-                const int tag = row.tag;
-                QObject::connect(segments, &SegmentedControl::segmentChosen, segments,
-                                 [handlers, tag](int index) { handlers.segmentChosen(tag, index); });
-                control = segments;
-                break;
-            }
-            case SettingsControl::displayPicker: {
-                QComboBox *picker = makeDisplayPicker(state);
-                QObject::connect(picker, &QComboBox::activated, picker,
-                                 [handlers, picker](int index) { handlers.displayChosen(picker, index); });
-                control = picker;
-                break;
-            }
-            case SettingsControl::button: {
-                auto *button = static_cast<QPushButton *>(makeActionButton(row.buttonTitle));
-                button->setObjectName(buttonObjectName(row.button));
-                const SettingsButton which = row.button;
-                QObject::connect(button, &QPushButton::clicked, button,
-                                 [handlers, which] { handlers.buttonPressed(which); });
-                control = button;
-                break;
-            }
-            }
-            rows << makeRow(row.title, row.detail, row.symbol, control);
-        }
-        column(page)->addWidget(makeCard(rows));
-    }
-    column(page)->addStretch(1);
-    return page;
 }
 
 } // namespace SettingsPageWidgets

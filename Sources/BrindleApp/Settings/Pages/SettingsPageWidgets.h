@@ -1,6 +1,9 @@
 #pragma once
 
-#include "BrindleCore/Settings/SettingsPageLayout.h"
+#include "BrindleCore/Settings/IslandDisplayOption.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <QString>
 #include <functional>
@@ -9,20 +12,14 @@
 class QVBoxLayout;
 class QWidget;
 class QComboBox;
+class QPushButton;
+class SegmentedControl;
+class SettingsSwitch;
 
 // The pieces every settings page is made of: a column of groups, a group a small heading over a
 // rounded card, a card rows split by thin lines, a row a symbol, a title, a detail line and one
 // control on the right.
 namespace SettingsPageWidgets {
-
-// What the controls of a page built from the state call.
-struct Handlers {
-    std::function<void(int tag, bool on)> switchChanged;
-    std::function<void(int tag, int index)> segmentChosen;
-    // The screen picker's item at `index` was chosen.
-    std::function<void(QComboBox *picker, int index)> displayChosen;
-    std::function<void(SettingsButton button)> buttonPressed;
-};
 
 // The page view with its column; the column is the page's layout.
 QWidget *makePage();
@@ -33,17 +30,18 @@ QWidget *makeCard(const QList<QWidget *> &rows);
 // A row; `control` may be none (an empty place).
 QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control);
 QWidget *makeActionButton(const QString &title);
-
-// A whole settings page of `groups`, its picker filled from `state`.
-QWidget *buildPage(const QList<SettingsGroup> &groups, const SettingsState &state, const Handlers &handlers);
+// The same, named `objectName` for tests and the accessibility tree.
+QPushButton *makeButton(const QString &objectName, const QString &title);
+// A row's on/off switch, read aloud as `accessibleName`.
+SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on);
+// A row's segmented control; `selected` is limited to the segments.
+SegmentedControl *makeSegments(const QString &objectName, const QStringList &labels, int selected);
 
 // The island's screen picker: one item per option, the automatic one holding an empty text, an
 // unavailable screen disabled; the chosen screen selected, else the first item.
-QComboBox *makeDisplayPicker(const SettingsState &state);
+QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const std::optional<QString> &chosen);
 // What choosing the picker's item means: none for nothing to do (no such item, a disabled one,
 // or one holding no text); an empty text is the automatic choice.
 std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index);
-
-QString buttonObjectName(SettingsButton button);
 
 } // namespace SettingsPageWidgets

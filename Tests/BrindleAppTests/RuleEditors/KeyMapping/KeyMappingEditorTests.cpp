@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -465,11 +466,26 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("概览"));
 }
 
+// A page with nothing on it, to leave the editor's page for.
+class PlainSettingsPage final : public SettingsPageSource {
+public:
+    ~PlainSettingsPage() override { delete view_; }
+    SettingsPage settingsPage() const override { return SettingsPage::general; }
+    QWidget *embeddedContentView() override {
+        if (!view_) view_ = new QWidget;
+        return view_;
+    }
+
+private:
+    QPointer<QWidget> view_;
+};
+
 TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
     const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
                                            KeyMappingShortcut{MacKeyCode::c, cmd}, QStringLiteral("复制"), true)};
     make(rules, AppLanguage::simplifiedChinese, false);
-    SettingsWindowController window(defaults, AppText{}, ScrollReversalTool{}, {}, nullptr, editor.get());
+    PlainSettingsPage general;
+    SettingsWindowController window(defaults, AppText{}, {editor.get(), &general});
     window.show(SettingsPage::globalShortcut);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
     EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());

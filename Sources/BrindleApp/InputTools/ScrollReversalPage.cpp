@@ -1,0 +1,130 @@
+#include "BrindleApp/InputTools/ScrollReversalPage.h"
+
+#include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
+#include "BrindleUI/Theme/Theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// One of the two trial areas of the page.
+QWidget *makeScrollTrialColumn(bool mouse) {
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(7);
+    layout->addWidget(Theme::makeLabel(mouse ? SettingsTexts::mouseTrial() : SettingsTexts::touchpadTrial(), 11,
+                                       Theme::Settings::secondaryLabel(), QFont::Medium));
+    auto *area = new QPlainTextEdit(SettingsTexts::trialText(mouse));
+    area->setObjectName(QStringLiteral("scrollTrialArea"));
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::NoTextInteraction);
+    area->setFont(Theme::font(11));
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    area->document()->setDocumentMargin(9);
+    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                                       "border-radius: 6px; }")
+                            .arg(Theme::Settings::windowBackground().lighter(104).name(),
+                                 Theme::Settings::secondaryLabel().name(), Theme::Settings::separator().name()));
+    layout->addWidget(area, 1);
+    return column;
+}
+
+} // namespace
+
+ScrollReversalPage::ScrollReversalPage(Setting<bool> &enabled, ScrollReversalTool tool, SettingsStore &store,
+                                       AppText text, Scheduler &scheduler, QObject *parent)
+    : BuiltSettingsPage(SettingsPage::scrollReversal, store, text, parent), enabled_(enabled), tool_(std::move(tool)) {
+    poll_ = scheduler.makeTimer([this] { refresh(); });
+    follow(enabled_);
+}
+
+ScrollReversalPage::~ScrollReversalPage() {
+    // Outside a document between rebuilds, the switch belongs to no widget.
+    if (enabledButton_ && !enabledButton_->parentWidget()) delete enabledButton_;
+}
+
+void ScrollReversalPage::pageShown() {
+    BuiltSettingsPage::pageShown();
+    poll_->start(permissionPollSeconds, true, 0.5);
+}
+
+void ScrollReversalPage::pageLeft() {
+    BuiltSettingsPage::pageLeft();
+    if (poll_->isActive()) poll_->stop();
+}
+
+ScrollReversalPage::State ScrollReversalPage::current() const {
+    const auto ask = [](const std::function<bool()> &question) { return question && question(); };
+    return {enabled_.value(), ask(tool_.isTrusted), ask(tool_.isRunning)};
+}
+
+bool ScrollReversalPage::isOutOfDate() const { return current() != rendered_; }
+
+QWidget *ScrollReversalPage::buildDocument() {
+    const State state = current();
+    rendered_ = state;
+    if (!enabledButton_) {
+        enabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
+        enabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
+        enabledButton_->setFont(Theme::font(13, QFont::Medium));
+        enabledButton_->setPalette(Theme::Settings::palette());
+        connect(enabledButton_, &QCheckBox::clicked, this, &ScrollReversalPage::toggle);
+    }
+    enabledButton_->setChecked(state.enabled);
+
+    QWidget *page = SettingsPageWidgets::makePage();
+    QVBoxLayout *column = SettingsPageWidgets::column(page);
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::scrollReversalGroup());
+    column->addWidget(SettingsPageWidgets::makeCard(
+        {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
+                                      QStringLiteral("computermouse"), enabledButton_)}));
+    // Taking it into the row hid it.
+    enabledButton_->show();
+
+    const QString detail = SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled);
+    QPushButton *check = SettingsPageWidgets::makeButton(
+        QStringLiteral("checkScrollPermissionButton"),
+        SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled));
+    connect(check, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
+    column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
+        SettingsTexts::uinputPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
+
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::trialGroup());
+    auto *trial = new QWidget;
+    trial->setFixedHeight(170);
+    auto *columns = new QHBoxLayout(trial);
+    columns->setContentsMargins(14, 12, 14, 12);
+    columns->setSpacing(12);
+    columns->addWidget(makeScrollTrialColumn(true), 1);
+    columns->addWidget(makeScrollTrialColumn(false), 1);
+    column->addWidget(SettingsPageWidgets::makeCard({trial}));
+    column->addStretch(1);
+    return page;
+}
+
+void ScrollReversalPage::toggle(bool on) {
+    if (tool_.setEnabled) tool_.setEnabled(on);
+    changeMade();
+    // A write the file did not take leaves the switch where the stored value is.
+    if (enabledButton_) enabledButton_->setChecked(enabled_.value());
+}
+
+void ScrollReversalPage::checkPermission() {
+    const State state = current();
+    if (state.trusted) {
+        if (state.enabled && tool_.startIfPermitted) tool_.startIfPermitted();
+    } else if (tool_.requestTrust) {
+        tool_.requestTrust();
+    }
+    refresh();
+}

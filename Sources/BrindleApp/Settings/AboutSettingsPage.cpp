@@ -1,0 +1,43 @@
+#include "BrindleApp/Settings/AboutSettingsPage.h"
+
+#include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleCore/Settings/SettingsTexts.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AboutSettingsPage::AboutSettingsPage(QString version, bool offersGuide, SettingsStore &store, AppText text,
+                                     QObject *parent)
+    : BuiltSettingsPage(SettingsPage::about, store, text, parent), version_(shownVersion(version)),
+      offersGuide_(offersGuide) {}
+
+QString AboutSettingsPage::shownVersion(const QString &buildVersion) {
+    const QString trimmed = buildVersion.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
+}
+
+QWidget *AboutSettingsPage::buildDocument() {
+    QWidget *page = SettingsPageWidgets::makePage();
+    QVBoxLayout *column = SettingsPageWidgets::column(page);
+
+    QPushButton *check =
+        SettingsPageWidgets::makeButton(QStringLiteral("checkUpdatesButton"), SettingsTexts::checkUpdates());
+    connect(check, &QPushButton::clicked, this, &AboutSettingsPage::updateCheckRequested);
+    SettingsPageWidgets::addGroupHeading(column, SettingsTexts::aboutGroup());
+    column->addWidget(SettingsPageWidgets::makeCard(
+        {SettingsPageWidgets::makeRow(SettingsTexts::appName(), SettingsTexts::aboutDetail(version_),
+                                      QStringLiteral("hand.raised.fill"), nullptr),
+         SettingsPageWidgets::makeRow(SettingsTexts::checkUpdates(), SettingsTexts::checkUpdatesDetail(),
+                                      QStringLiteral("arrow.clockwise"), check)}));
+
+    if (offersGuide_) {
+        QPushButton *guide =
+            SettingsPageWidgets::makeButton(QStringLiteral("showOnboardingButton"), SettingsTexts::showGuide());
+        connect(guide, &QPushButton::clicked, this, &AboutSettingsPage::guideRequested);
+        SettingsPageWidgets::addGroupHeading(column, SettingsTexts::helpGroup());
+        column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
+            SettingsTexts::guide(), SettingsTexts::guideDetail(), QStringLiteral("info.circle"), guide)}));
+    }
+    column->addStretch(1);
+    return page;
+}

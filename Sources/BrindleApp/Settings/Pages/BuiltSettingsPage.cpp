@@ -1,0 +1,64 @@
+#include "BrindleApp/Settings/Pages/BuiltSettingsPage.h"
+
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
+#include "BrindleCore/Settings/Setting.h"
+#include "BrindleUI/Theme/Theme.h"
+
+#include <QScrollArea>
+
+BuiltSettingsPage::BuiltSettingsPage(SettingsPage page, SettingsStore &store, AppText text, QObject *parent)
+    : QObject(parent), store_(store), text_(text), page_(page) {}
+
+BuiltSettingsPage::~BuiltSettingsPage() { delete scroll_; }
+
+QWidget *BuiltSettingsPage::embeddedContentView() {
+    if (!scroll_) {
+        scroll_ = new QScrollArea;
+        scroll_->setObjectName(QStringLiteral("settingsScrollView"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll_->setWidgetResizable(true);
+        scroll_->setPalette(Theme::Settings::palette());
+    }
+    return scroll_;
+}
+
+QWidget *BuiltSettingsPage::document() const { return scroll_ ? scroll_->widget() : nullptr; }
+
+void BuiltSettingsPage::pageShown() {
+    shown_ = true;
+    rebuild();
+}
+
+void BuiltSettingsPage::pageLeft() { shown_ = false; }
+
+void BuiltSettingsPage::refresh() {
+    if (shown_ && isOutOfDate()) rebuild();
+}
+
+void BuiltSettingsPage::follow(const SettingNotifier &setting) {
+    connect(&setting, &SettingNotifier::changed, this, &BuiltSettingsPage::refresh);
+}
+
+void BuiltSettingsPage::changeMade() {
+    const bool forgotten = SettingsFileAlerts::checkAfterChange(store_, text_, scroll_ ? scroll_->window() : nullptr);
+    if (!shown_) return;
+    if (forgotten)
+        rebuild();
+    else
+        refresh();
+}
+
+void BuiltSettingsPage::rebuild() {
+    embeddedContentView();
+    QWidget *page = buildDocument();
+    page->setProperty("settingsPage", SettingsPages::rawValue(page_));
+    QWidget *old = scroll_->takeWidget();
+    scroll_->setWidget(page);
+    page->show();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
