@@ -27,8 +27,11 @@ public:
     CardView() { setAttribute(Qt::WA_StyledBackground, false); }
 
     // Rows of one card are equally tall: the tallest row's height at the card's width, at least 68.
+    // A card that holds some other view (the scroll page's trial area) keeps that view's own height.
     void setRows(QList<QWidget *> rows) {
-        rows_ = std::move(rows);
+        rows_.clear();
+        for (QWidget *row : rows)
+            if (row->objectName() == QLatin1String("settingsRow")) rows_.append(row);
         equaliseRows();
     }
 
