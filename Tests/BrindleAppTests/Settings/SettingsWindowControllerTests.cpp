@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -489,6 +490,19 @@ TEST_F(SettingsWindowControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEngli
                                     "enabled.",
                                     "已授权，滚轮反转未启用。"}));
     EXPECT_EQ(controller->window()->windowTitle(), "鼠标滚轮 — Varnel设置");
+}
+
+TEST_F(SettingsWindowControllerTests, TheTrialAreaKeepsItsOwnHeightInsideItsCard) {
+    make().show(SettingsPage::scrollReversal);
+    settle();
+    const QList<QPlainTextEdit *> areas = page()->findChildren<QPlainTextEdit *>(QStringLiteral("scrollTrialArea"));
+    ASSERT_EQ(areas.size(), 2);
+    // The two columns' container: 170 high, its columns 12 below its top, not pushed down by the
+    // height the card gives its setting rows.
+    const QWidget *container = areas[0]->parentWidget()->parentWidget();
+    EXPECT_EQ(container->height(), 170);
+    EXPECT_EQ(areas[0]->parentWidget()->y(), 12);
+    EXPECT_EQ(container->parentWidget()->height(), 170) << "the card is as tall as the area";
 }
 
 TEST_F(SettingsWindowControllerTests, HidingTheSidebarMovesTheTitleAndFocusesTheRevealButton) {
