@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures what builds of the app cost while nothing happens, side by side on one machine.
 
-  measure-idle.py WORK SECONDS LABEL=PATH/TO/BrindleApp [LABEL=...]
+  measure-idle.py WORK SECONDS LABEL=PATH/TO/BrindleApp[@SCENARIO,...] [LABEL=...]
 
 Every app runs three times, all at once: "fallback" (no Codex tool, so the quota comes from the session
 logs of a generated 1 GB ~/.codex of 2,000 files), "answering" (the stand-in Codex tool answers) and
@@ -10,7 +10,8 @@ finished in the first two. All share one Xvfb
 and one private session bus with a stand-in tray host and notification server. After a warm-up, each
 app's CPU time, context switches (wake-ups) and RSS are read from /proc at the start and end of the
 window, every change in its settings folder is counted by inotify, and then `strace -f -c` counts its
-system calls for 60 s. Needs Xvfb, dbus-daemon, strace, python3-dbus and python3-gi."""
+system calls for 60 s. A build may run only some scenarios (one without the guide: "@fallback,answering").
+Needs Xvfb, dbus-daemon, strace, python3-dbus and python3-gi."""
 import ctypes, json, os, random, select, shutil, signal, struct, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -118,9 +119,18 @@ def proc_sample(pid):
             pass
     with open("/proc/%d/status" % pid) as f:
         status = dict(line.split(":", 1) for line in f)
+    names = []
+    for task in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                names.append(f.read().strip())
+        except FileNotFoundError:
+            pass
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        rollup = {line.split(":")[0]: int(line.split()[1]) for line in f if line.endswith("kB\n")}
     return {"ticks": ticks, "switches": switches, "rss_kib": int(status["VmRSS"].split()[0]),
             "threads": int(status["Threads"]), "fds": len(os.listdir("/proc/%d/fd" % pid)),
-            "at": time.monotonic()}
+            "names": names, "rollup": rollup, "at": time.monotonic()}
 
 
 def main():
@@ -154,7 +164,9 @@ def main():
         notify = Inotify()
         runs = []
         for label, binary in apps:
-            for scenario in os.environ.get("SCENARIOS", "fallback answering guide").split():
+            binary, _, only = binary.partition("@")
+            scenarios = os.environ.get("SCENARIOS", "fallback answering guide").split()
+            for scenario in [s for s in scenarios if not only or s in only.split(",")]:
                 name = "%s-%s" % (label, scenario)
                 home = os.path.join(work, name)
                 shutil.rmtree(home, ignore_errors=True)
@@ -220,6 +232,11 @@ def main():
                 name, 100.0 * (b["ticks"] - a["ticks"]) / hz / span, (b["switches"] - a["switches"]) / span,
                 b["rss_kib"] / 1024, b["threads"], b["fds"], "yes" if app.poll() is not None else "no",
                 writes, len(events)))
+        for name, _ in runs:
+            r = last[name]["rollup"]
+            print("%-22s anon %.1f MiB, file %.1f MiB, shared %.1f MiB; threads: %s" % (
+                name, r.get("Anonymous", 0) / 1024, (r.get("Rss", 0) - r.get("Anonymous", 0)) / 1024,
+                (r.get("Shared_Clean", 0) + r.get("Shared_Dirty", 0)) / 1024, " ".join(last[name]["names"])))
         for name, (_, out) in tracers.items():
             with open(out) as f:
                 total = [line for line in f if line.strip().endswith("total")]

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -269,15 +270,17 @@ void InputToolsFeature::setGesturesEnabled(bool enabled) {
     preferences.isEnabled = enabled;
     preferences.save(defaults_);
     reloadGestureConfiguration();
-    Q_EMIT toolsChanged();
 }
 
 void InputToolsFeature::refreshControllers() {
     if (!started_) return;
+    const bool before[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
     if (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) startScrollReversal();
     if (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) startKeyMapping();
     if (!gesturesRunning_ && gesturesWanted()) startGestures();
     updatePoll();
+    const bool after[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) Q_EMIT toolsChanged();
 }
 
 void InputToolsFeature::reloadKeyMappingRules() {
@@ -294,9 +297,10 @@ void InputToolsFeature::reloadGestureConfiguration() {
     if (!gesturesWanted() && gesturesRunning_) {
         setGesturesRunning(false);
         releaseRouterIfIdle();
-        Q_EMIT toolsChanged();
     }
     refreshControllers();
+    // The switch may have been stored with them, whether or not a tool started or stopped.
+    Q_EMIT toolsChanged();
 }
 
 void InputToolsFeature::setKeyMappingRecording(bool recording) {
@@ -320,9 +324,4 @@ void InputToolsFeature::updatePoll() {
         pollTimer_->stop();
 }
 
-void InputToolsFeature::poll() {
-    const bool before[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
-    refreshControllers();
-    const bool after[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
-    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) Q_EMIT toolsChanged();
-}
+void InputToolsFeature::poll() { refreshControllers(); }

@@ -87,7 +87,7 @@ public:
 Q_SIGNALS:
     // A tool the user switched on could not start: show what is missing and how to grant it.
     void permissionNeeded(InputPermissionState state);
-    // A tool started or stopped.
+    // A tool started or stopped, or a switch was stored.
     void toolsChanged();
 
 private:

@@ -1,9 +1,9 @@
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 
 #include "BrindleApp/InputTools/InputToolsFeature.h"
-#include "BrindleApp/Onboarding/InputRightsReading.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
+#include "Platform/Linux/DeviceNodeWatch.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -13,16 +13,25 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     SettingsStore *defaults = &collaborators.defaults;
     QPointer<InputToolsFeature> inputTools(&collaborators.inputTools);
     OnboardingWindowController::Actions actions;
-    // Once a second while open the rights are asked again only when the device nodes changed;
-    // every other reading (a step, the window coming forward) asks.
-    auto rights = std::make_shared<InputRightsReading>(
-        [inputTools] { return inputTools ? inputTools->permissions() : InputPermissionState{}; },
-        collaborators.deviceFolder, collaborators.uinputPath);
-    actions.snapshotProvider = [defaults, inputTools, rights] {
-        return inputTools ? snapshot(*defaults, *inputTools, rights->askNow()) : OnboardingSnapshot{};
+    actions.snapshotProvider = [defaults, inputTools] {
+        return inputTools ? snapshot(*defaults, *inputTools) : OnboardingSnapshot{};
     };
-    actions.periodicSnapshotProvider = [defaults, inputTools, rights] {
-        return inputTools ? snapshot(*defaults, *inputTools, rights->permissions()) : OnboardingSnapshot{};
+    // While open, the guide reads again when a device node's rights change or a tool starts,
+    // stops or is switched, and at no other time: asking for the rights opens the nodes.
+    actions.followChanges = [this, deviceFolder = collaborators.deviceFolder,
+                             uinputPath = collaborators.uinputPath](bool follow) {
+        if (!follow) {
+            nodes_.reset();
+            return true;
+        }
+        nodes_ = std::make_unique<DeviceNodeWatch>(deviceFolder, uinputPath);
+        if (!nodes_->isWatching()) {
+            nodes_.reset();
+            return false;
+        }
+        connect(nodes_.get(), &DeviceNodeWatch::changed, controller_.get(),
+                &OnboardingWindowController::readingMayHaveChanged);
+        return true;
     };
     // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
     actions.setFeatureEnabledAction = [inputTools](OnboardingTool feature, bool on) {
@@ -54,6 +63,8 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     controller_ = std::make_unique<OnboardingWindowController>(
         *defaults, collaborators.scheduler, std::move(actions),
         [](OnboardingWindowController &controller) { return std::make_unique<OnboardingWindow>(controller); });
+    connect(&collaborators.inputTools, &InputToolsFeature::toolsChanged, controller_.get(),
+            &OnboardingWindowController::readingMayHaveChanged);
 }
 
 OnboardingGuideFeature::~OnboardingGuideFeature() = default;

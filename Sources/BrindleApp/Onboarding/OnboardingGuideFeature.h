@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class DeviceNodeWatch;
 class InputToolsFeature;
 
 // The first-run guide as part of the application: it opens once the launch has run when the
@@ -31,7 +32,8 @@ public:
         std::function<void(InputPermissionState)> showPermissionHelp;
         // The command line asked for the guide whatever the stored answer.
         bool forced = false;
-        // Where the input tools' device nodes are, for telling when the rights may have changed.
+        // Where the input tools' device nodes are, watched for changes of the rights while the guide
+        // is open.
         QString deviceFolder = QStringLiteral("/dev/input");
         QString uinputPath = QStringLiteral("/dev/uinput");
     };
@@ -63,5 +65,7 @@ private:
     SettingsStore &defaults_;
     bool forced_;
     bool stopped_ = false;
+    // Only while the guide is open; before the controller, which may stop it as it goes.
+    std::unique_ptr<DeviceNodeWatch> nodes_;
     std::unique_ptr<OnboardingWindowController> controller_;
 };

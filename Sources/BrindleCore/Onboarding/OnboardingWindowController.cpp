@@ -39,10 +39,8 @@ void OnboardingWindowController::refresh() {
     Q_EMIT changed();
 }
 
-bool OnboardingWindowController::read(bool periodic) {
-    const std::function<Snapshot()> &provider =
-        periodic && actions_.periodicSnapshotProvider ? actions_.periodicSnapshotProvider : actions_.snapshotProvider;
-    Snapshot reading = provider ? provider() : Snapshot{};
+bool OnboardingWindowController::read() {
+    Snapshot reading = actions_.snapshotProvider ? actions_.snapshotProvider() : Snapshot{};
     bool differs = reading != currentSnapshot_;
     currentSnapshot_ = std::move(reading);
     for (auto it = triedFeatures_.begin(); it != triedFeatures_.end();) {
@@ -57,7 +55,7 @@ bool OnboardingWindowController::read(bool periodic) {
 }
 
 void OnboardingWindowController::refreshIfChanged() {
-    if (read(true)) Q_EMIT changed();
+    if (read()) Q_EMIT changed();
 }
 
 void OnboardingWindowController::moveTo(Step step) {
@@ -131,7 +129,11 @@ OnboardingWindowHost &OnboardingWindowController::makeWindowIfNeeded() {
 }
 
 void OnboardingWindowController::startRefreshing() {
-    if (refreshTimer_) return;
+    if (isRefreshing()) return;
+    if (actions_.followChanges && actions_.followChanges(true)) {
+        followingChanges_ = true;
+        return;
+    }
     // The reading runs after the timer's own turn, and not at all once the controller is gone.
     QPointer<OnboardingWindowController> self(this);
     refreshTimer_ = scheduler_.makeTimer([self] {
@@ -146,10 +148,30 @@ void OnboardingWindowController::startRefreshing() {
     refreshTimer_->start(refreshSeconds, true, 0.1);
 }
 
+void OnboardingWindowController::readingMayHaveChanged() {
+    if (!followingChanges_ || readingQueued_) return;
+    readingQueued_ = true;
+    // A burst of changes (a node made, then its rights set) is read once, after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readingQueued_ = false;
+            if (followingChanges_) refreshIfChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void OnboardingWindowController::windowActivated() { refresh(); }
 
-void OnboardingWindowController::windowWillClose() {
+void OnboardingWindowController::stopRefreshing() {
     if (refreshTimer_) refreshTimer_->stop();
     refreshTimer_.reset();
+    if (!followingChanges_) return;
+    followingChanges_ = false;
+    if (actions_.followChanges) actions_.followChanges(false);
+}
+
+void OnboardingWindowController::windowWillClose() {
+    stopRefreshing();
     awaitingSettingsReturn_ = false;
 }

@@ -14,8 +14,9 @@
 // The first-run guide: its page, the latest reading of the rights and tools, and the tools the
 // user confirmed trying. It knows the tools only through the actions it is given, and its window
 // only through the host its factory makes on first show. While the window is open it reads again
-// every second, so grants and tools changed elsewhere show without any action in the guide; the
-// view redraws only when that reading differs from the last.
+// whenever it is told the reading may have changed (or, with nobody to tell it, every second), so
+// grants and tools changed elsewhere show without any action in the guide; the view redraws only
+// when that reading differs from the last.
 // Main thread.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
@@ -30,9 +31,10 @@ public:
 
     struct Actions {
         std::function<Snapshot()> snapshotProvider;
-        // The once-a-second reading, which may answer from what it read before while nothing it
-        // depends on changed; none: the snapshot provider.
-        std::function<Snapshot()> periodicSnapshotProvider;
+        // Starts (true) or stops (false) calling `readingMayHaveChanged()` for every change the
+        // reading depends on, and answers whether it can. When it cannot, or none is given, the
+        // guide reads again every `refreshSeconds` while open.
+        std::function<bool(bool)> followChanges;
         std::function<void(Tool, bool)> setFeatureEnabledAction;
         // None: the settings' general page.
         std::function<void(std::optional<Tool>)> openSettingsAction;
@@ -67,6 +69,9 @@ public:
 
     OnboardingWindowHost &makeWindowIfNeeded();
     void startRefreshing();
+    // While the window is open: reads again after the current turn (one reading for any number of
+    // calls in it) and redraws only for a change.
+    void readingMayHaveChanged();
     void windowActivated();
     void windowWillClose();
 
@@ -74,7 +79,7 @@ public:
     const Snapshot &currentSnapshot() const { return currentSnapshot_; }
     const QSet<Tool> &triedFeatures() const { return triedFeatures_; }
     bool isAwaitingSettingsReturn() const { return awaitingSettingsReturn_; }
-    bool isRefreshing() const { return refreshTimer_ != nullptr; }
+    bool isRefreshing() const { return refreshTimer_ != nullptr || followingChanges_; }
     OnboardingWindowHost *window() const { return window_.get(); }
 
     // Whether the application opens the guide at launch.
@@ -87,9 +92,10 @@ Q_SIGNALS:
 private:
     // Takes a new reading and drops the tried marks of tools no longer ready; true when the
     // reading or the marks changed.
-    bool read(bool periodic = false);
-    // The timer's reading: the view redraws only for a change.
+    bool read();
+    // The view redraws only for a change.
     void refreshIfChanged();
+    void stopRefreshing();
     void markCompleted();
     void moveTo(Step step);
 
@@ -98,6 +104,8 @@ private:
     Actions actions_;
     WindowFactory makeWindow_;
     std::unique_ptr<Timer> refreshTimer_;
+    bool followingChanges_ = false;
+    bool readingQueued_ = false;
     bool awaitingSettingsReturn_ = false;
     std::unique_ptr<OnboardingWindowHost> window_;
     Step step_ = Step::welcome;

@@ -3,6 +3,7 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DesktopFileIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopSystemActionRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetachedCommandLauncher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceNodeWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvdevInputBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenter.cpp

@@ -1,5 +1,4 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
-#include "BrindleApp/Onboarding/InputRightsReading.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "ManualScheduler.h"
@@ -10,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,63 +83,83 @@ TEST_F(OnboardingGuideFeatureTests, EachToolOpensItsOwnSettingsPage) {
                                           SettingsPage::globalShortcut, SettingsPage::general}));
 }
 
-} // namespace
-
-TEST(InputRightsReadingTests, TheRightsAreAskedAgainOnlyWhenTheNodesStatusChanged) {
+// The guide open over a device folder of its own: what is granted or taken away there, and a
+// tool started elsewhere, shows without any timer; nothing is read or drawn in between.
+TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBetween) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath("input");
     const QString uinput = dir.filePath("uinput");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const auto make = [](const QString &path) {
+    for (const QString &path : {uinput, folder + "/event0"}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    FakeInputBackend backend;
+    backend.state = {false, false};
+    RecordingSystemActionRunner systemActions;
+    UnknownApplications applications;
+    InputToolsFeature tools{defaults, scheduler, backend, systemActions, applications};
+    tools.start();
+    OnboardingGuideFeature guide(
+        OnboardingGuideFeature::Collaborators{defaults, scheduler, tools, {}, false, folder, uinput});
+    OnboardingWindowController &controller = guide.controller();
+    int redraws = 0;
+    QObject::connect(&controller, &OnboardingWindowController::changed, [&] { ++redraws; });
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
     };
-    make(uinput);
-    make(folder + "/event0");
-    make(folder + "/mouse0");
+    const auto reading = [&] { return controller.currentSnapshot(); };
 
-    int asks = 0;
-    InputPermissionState answer{true, false};
-    InputRightsReading rights(
-        [&] {
-            ++asks;
-            return answer;
-        },
-        folder, uinput);
-    EXPECT_EQ(rights.permissions(), answer);
-    for (int second = 0; second < 3; ++second)
-        EXPECT_EQ(rights.permissions(), answer);
-    EXPECT_EQ(asks, 1);
+    guide.show();
+    settle();
+    EXPECT_EQ(scheduler.activeTimerCount(), 0) << "no timer runs for the guide";
+    int shown = redraws;
 
-    const auto changeMode = [](const QString &path, QFile::Permissions permissions) {
-        ASSERT_TRUE(QFile::setPermissions(path, permissions));
-    };
     struct Step {
         const char *name;
-        std::function<void()> change;
+        InputPermissionState rights;
+        QString node;
+        std::function<bool(const OnboardingSnapshot &)> shows;
     };
     const Step steps[] = {
-        {"an event node's mode", [&] { changeMode(folder + "/event0", QFile::ReadOwner); }},
-        {"the uinput node's mode", [&] { changeMode(uinput, QFile::ReadOwner); }},
-        {"a node added", [&] { make(folder + "/event1"); }},
-        {"a node removed", [&] { ASSERT_TRUE(QFile::remove(folder + "/event1")); }},
-        {"the uinput node gone", [&] { ASSERT_TRUE(QFile::remove(uinput)); }},
+        {"the router's device granted", {false, true}, uinput, [](auto &s) { return s.canEmitInput; }},
+        {"the devices granted", {true, true}, folder + "/event0", [](auto &s) { return s.canReadInput; }},
+        {"the devices taken away", {false, true}, folder + "/event0", [](auto &s) { return !s.canReadInput; }},
+        {"the router's device taken away", {false, false}, uinput, [](auto &s) { return !s.canEmitInput; }},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        const int before = asks;
-        answer.canReadDevices = !answer.canReadDevices;
-        step.change();
-        EXPECT_EQ(rights.permissions(), answer);
-        EXPECT_EQ(asks, before + 1);
-        EXPECT_EQ(rights.permissions(), answer);
-        EXPECT_EQ(asks, before + 1);
+        backend.state = step.rights;
+        settle();
+        EXPECT_EQ(redraws, shown) << "the rights are not asked while no node changed";
+        const QFile::Permissions before = QFile::permissions(step.node);
+        ASSERT_TRUE(QFile::setPermissions(step.node, before ^ QFile::WriteOther));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return step.shows(reading()); }, 5000));
+        EXPECT_EQ(redraws, shown + 1);
+        shown = redraws;
     }
 
-    // Asking now asks whatever the status, and what it answers is what later readings give.
-    answer = {false, false};
-    EXPECT_EQ(rights.askNow(), answer);
-    answer = {true, true};
-    EXPECT_EQ(rights.permissions(), (InputPermissionState{false, false}));
+    // A tool started elsewhere (the settings window) shows too.
+    backend.state = {true, true};
+    tools.setScrollReversalEnabled(true, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reading().scrollReversal == OnboardingToolState{true, true}; }, 5000));
+    settle();
+    EXPECT_EQ(redraws, shown + 1);
+
+    // Closed: the nodes are no longer followed.
+    guide.stop();
+    EXPECT_FALSE(controller.isRefreshing());
+    shown = redraws;
+    backend.state = {false, false};
+    ASSERT_TRUE(QFile::setPermissions(uinput, QFile::ReadOwner));
+    settle();
+    EXPECT_EQ(redraws, shown);
+    EXPECT_TRUE(reading().canEmitInput);
+    tools.stop();
 }
+
+} // namespace

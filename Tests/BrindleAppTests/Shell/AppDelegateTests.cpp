@@ -937,7 +937,8 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
     auto *window = dynamic_cast<OnboardingWindow *>(guideWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(log.calls.contains("timer 1 start repeating tolerance 0.1")) << "the guide reads again every second";
+    EXPECT_TRUE(window->controller().isRefreshing()) << "the guide follows the rights and tools while open";
+    EXPECT_TRUE(log.calls.filter(QStringLiteral("tolerance 0.1")).isEmpty()) << "and runs no timer for it";
 
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.primary"))->click();
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.configure.keyMapping"))->click();
@@ -955,7 +956,7 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
     EXPECT_EQ(guide.step(), OnboardingStep::preferences);
 
     window->close();
-    EXPECT_TRUE(log.calls.contains("timer 1 stop")) << "no timer runs while the guide is closed";
+    EXPECT_FALSE(guide.isRefreshing()) << "nothing is followed while the guide is closed";
 }
 
 } // namespace

@@ -259,37 +259,115 @@ TEST_F(OnboardingWindowControllerTests, ATimerThatOutlivesTheControllerDoesNothi
 
 TEST_F(OnboardingWindowControllerTests, TheTimersReadingRedrawsOnlyWhenItChanged) {
     snapshot = allReady();
-    int periodicReads = 0;
-    // A second controller whose timer has its own provider, as the application's has.
-    Controller::Actions actions;
-    actions.snapshotProvider = [this] { return snapshot; };
-    actions.periodicSnapshotProvider = [this, &periodicReads] {
-        ++periodicReads;
-        return snapshot;
-    };
-    Controller periodic(defaults, scheduler, std::move(actions),
-                        [this](Controller &owner) { return std::make_unique<FakeWindow>(owner, log); });
     int redraws = 0;
-    QObject::connect(&periodic, &Controller::changed, [&] { ++redraws; });
-    periodic.show();
-    periodic.continueForward();
-    periodic.continueForward();
-    periodic.setTried(Feature::scrollReversal, true);
+    QObject::connect(controller.get(), &Controller::changed, [&] { ++redraws; });
+    controller->show();
+    controller->continueForward();
+    controller->continueForward();
+    controller->setTried(Feature::scrollReversal, true);
     const int shown = redraws;
+    const int readsBefore = reads;
 
     for (int second = 0; second < 5; ++second)
         tick();
-    EXPECT_EQ(periodicReads, 5);
+    EXPECT_EQ(reads, readsBefore + 5);
     EXPECT_EQ(redraws, shown) << "the same reading draws nothing";
 
     snapshot.scrollReversal.running = false; // the tried mark goes with it
     tick();
     EXPECT_EQ(redraws, shown + 1);
-    EXPECT_TRUE(periodic.triedFeatures().isEmpty());
+    EXPECT_TRUE(controller->triedFeatures().isEmpty());
     tick();
     EXPECT_EQ(redraws, shown + 1);
 
     // A step always redraws.
-    periodic.goBack();
+    controller->goBack();
     EXPECT_EQ(redraws, shown + 2);
+}
+
+// A guide told of every change reads only when told, once per burst, and runs no timer.
+class FollowingGuideTests : public OnboardingWindowControllerTests {
+protected:
+    FollowingGuideTests() {
+        Controller::Actions actions;
+        actions.snapshotProvider = [this] {
+            ++reads;
+            return snapshot;
+        };
+        actions.followChanges = [this](bool follow) {
+            log << (follow ? QStringLiteral("follow") : QStringLiteral("unfollow"));
+            return canFollow;
+        };
+        following = std::make_unique<Controller>(defaults, scheduler, std::move(actions), [this](Controller &owner) {
+            auto made = std::make_unique<FakeWindow>(owner, log);
+            followingWindow = made.get();
+            return made;
+        });
+        QObject::connect(following.get(), &Controller::changed, [this] { ++redraws; });
+    }
+
+    bool canFollow = true;
+    int redraws = 0;
+    FakeWindow *followingWindow = nullptr;
+    std::unique_ptr<Controller> following;
+};
+
+TEST_F(FollowingGuideTests, AChangeShowsWhenToldAndNothingIsReadOrDrawnOtherwise) {
+    snapshot = allReady();
+    following->show();
+    following->continueForward();
+    following->continueForward();
+    following->setTried(Feature::keyMapping, true);
+    EXPECT_EQ(log.count(QStringLiteral("follow")), 1);
+    EXPECT_TRUE(following->isRefreshing());
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+    const int readsBefore = reads;
+    const int shown = redraws;
+
+    scheduler.advance(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, readsBefore) << "nothing is read while nobody tells of a change";
+
+    // Told three times in one turn: one reading, and the same reading draws nothing.
+    following->readingMayHaveChanged();
+    following->readingMayHaveChanged();
+    following->readingMayHaveChanged();
+    EXPECT_EQ(reads, readsBefore) << "the reading waits for the turn's end";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, readsBefore + 1);
+    EXPECT_EQ(redraws, shown);
+
+    // The right to read the devices taken away: drawn at once, the tried mark gone with it.
+    snapshot.canReadInput = false;
+    following->readingMayHaveChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, shown + 1);
+    EXPECT_TRUE(following->triedFeatures().isEmpty());
+
+    // Closed: no more following, and a late word reads nothing.
+    following->readingMayHaveChanged();
+    followingWindow->close();
+    EXPECT_EQ(log.count(QStringLiteral("unfollow")), 1);
+    EXPECT_FALSE(following->isRefreshing());
+    const int readsAtClose = reads;
+    following->readingMayHaveChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, readsAtClose);
+
+    // Shown again: followed again.
+    following->show();
+    EXPECT_EQ(log.count(QStringLiteral("follow")), 2);
+}
+
+TEST_F(FollowingGuideTests, WithoutAnyoneToTellTheGuideReadsEverySecond) {
+    canFollow = false;
+    following->show();
+    EXPECT_TRUE(following->isRefreshing());
+    EXPECT_EQ(scheduler.activeTimerCount(), 1);
+    const int readsBefore = reads;
+    tick();
+    EXPECT_EQ(reads, readsBefore + 1);
+    followingWindow->close();
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+    EXPECT_EQ(log.count(QStringLiteral("unfollow")), 0) << "nothing was followed";
 }

@@ -1,5 +1,6 @@
 target_sources(BrindlePlatformTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DesktopSystemActionRunnerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceNodeWatchTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvdevInputBackendTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecutableCheckTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenterTests.cpp
