@@ -7,6 +7,7 @@
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ReferenceImage.h"
+#include "PlainSettingsPage.h"
 #include "RuleTableFit.h"
 
 #include <QAbstractButton>
@@ -51,20 +52,6 @@ MouseGestureRule rule(QList<MouseGestureDirection> gesture, std::uint16_t keyCod
     made.isEnabled = true;
     return made;
 }
-
-// A page with nothing on it, to leave the editor's page for.
-class PlainSettingsPage final : public SettingsPageSource {
-public:
-    ~PlainSettingsPage() override { delete view_; }
-    SettingsPage settingsPage() const override { return SettingsPage::general; }
-    QWidget *embeddedContentView() override {
-        if (!view_) view_ = new QWidget;
-        return view_;
-    }
-
-private:
-    QPointer<QWidget> view_;
-};
 
 class GestureEditorTests : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "../PlainSettingsPage.h"
 #include "../RuleTableFit.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
@@ -465,20 +466,6 @@ TEST_F(KeyMappingEditorTests, TheTargetSheetHoldsThePickerAndStoresItsChoice) {
     EXPECT_EQ(stored().first().target, (KeyMappingShortcut{0xFFFF, 0}));
     EXPECT_EQ(recordButton(0, false)->text(), QStringLiteral("概览"));
 }
-
-// A page with nothing on it, to leave the editor's page for.
-class PlainSettingsPage final : public SettingsPageSource {
-public:
-    ~PlainSettingsPage() override { delete view_; }
-    SettingsPage settingsPage() const override { return SettingsPage::general; }
-    QWidget *embeddedContentView() override {
-        if (!view_) view_ = new QWidget;
-        return view_;
-    }
-
-private:
-    QPointer<QWidget> view_;
-};
 
 TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
     const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::shortcut({MacKeyCode::a, cmd}),
