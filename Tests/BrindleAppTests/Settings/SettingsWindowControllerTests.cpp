@@ -505,6 +505,31 @@ TEST_F(SettingsWindowControllerTests, TheTrialAreaKeepsItsOwnHeightInsideItsCard
     EXPECT_EQ(container->parentWidget()->height(), 170) << "the card is as tall as the area";
 }
 
+TEST_F(SettingsWindowControllerTests, RowsShrinkBackWhenTheWindowWidens) {
+    // A window manager may show the window narrower first and widen it afterwards: the rows then
+    // take the height their one-line details need at the final width, not the wrapped one.
+    make().show(SettingsPage::sleep);
+    AppWindow *window = controller->window();
+    const auto rowHeights = [this] {
+        // A changed minimum reaches the page's layout through a few posted layout requests.
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+        QList<int> heights;
+        for (const QWidget *row : page()->findChildren<QWidget *>(QStringLiteral("settingsRow")))
+            heights << row->height();
+        return heights;
+    };
+    const QList<int> natural = rowHeights();
+    ASSERT_EQ(natural.size(), 2);
+    EXPECT_EQ(natural[0], natural[1]) << "rows of the same make are equally tall in any card";
+    window->setMinimumSize(200, 200);
+    window->resize(360, window->height());
+    const QList<int> narrow = rowHeights();
+    EXPECT_GT(narrow[1], natural[1]) << "at this width the detail wraps";
+    window->resize(SettingsWindowController::minimumWidth, window->height());
+    EXPECT_EQ(rowHeights(), natural);
+}
+
 TEST_F(SettingsWindowControllerTests, HidingTheSidebarMovesTheTitleAndFocusesTheRevealButton) {
     make().show();
     QWidget *window = controller->window();

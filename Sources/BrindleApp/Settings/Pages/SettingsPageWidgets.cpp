@@ -43,9 +43,11 @@ protected:
 
 private:
     void equaliseRows() {
+        // Rows span the card, and a row's own width may still be the one it had before the card
+        // was resized: a detail wrapped at that width would keep every row too tall.
+        const int width = this->width();
         int tallest = minimumRowHeight;
         for (const QWidget *row : std::as_const(rows_)) {
-            const int width = row->width() > 0 ? row->width() : this->width();
             const int needed =
                 row->hasHeightForWidth() && width > 0 ? row->heightForWidth(width) : row->sizeHint().height();
             tallest = std::max(tallest, needed);
@@ -137,7 +139,11 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     QLabel *detailLabel = Theme::makeLabel(detail, 11, Theme::Settings::secondaryLabel());
     detailLabel->setObjectName(QStringLiteral("rowDetail"));
     detailLabel->setWordWrap(true);
-    detailLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    // A wrapping label's policy says its height follows its width; a plain policy would lose that
+    // and size the row for the label's guessed width, two or three lines for one.
+    QSizePolicy detailPolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    detailPolicy.setHeightForWidth(true);
+    detailLabel->setSizePolicy(detailPolicy);
     texts->addWidget(titleLabel);
     texts->addWidget(detailLabel);
     texts->addStretch(1);
