@@ -16,8 +16,7 @@ namespace brindle::test {
 void pinTestEnvironment() {
     // A test program that starts itself again sets the child's locale on purpose; only the first
     // program of a run pins, and its children inherit what it pinned.
-    if (getenv("BRINDLE_TEST_ENVIRONMENT_PINNED"))
-        return;
+    if (getenv("BRINDLE_TEST_ENVIRONMENT_PINNED")) return;
     setenv("BRINDLE_TEST_ENVIRONMENT_PINNED", "1", 1);
     setenv("TZ", "UTC", 1);
     setenv("LANG", "C.UTF-8", 1);

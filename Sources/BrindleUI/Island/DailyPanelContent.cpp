@@ -87,8 +87,7 @@ QRectF DailyPanelContent::gearRect() const {
 }
 
 QRectF DailyPanelContent::sleepBadgeRect() const {
-    const double x =
-        horizontalPadding + 26 + textWidth(AppIdentity::brandName(), Theme::font(13, QFont::Medium)) + 8;
+    const double x = horizontalPadding + 26 + textWidth(AppIdentity::brandName(), Theme::font(13, QFont::Medium)) + 8;
     return QRectF(x, 0, labelWidth(IslandTexts::awake(text_.language), Theme::font(11)), headerHeight);
 }
 
@@ -451,8 +450,7 @@ void DailyPanelContent::paintTaskList(QPainter &painter, const QList<Row> &rows)
         drawLabel(painter,
                   QRectF(left, top + IslandTaskRows::headerHeight + rowsTopSpace, width() - horizontalPadding - left,
                          emptyLabelHeight),
-                  Symbol::checkmarkCircle, IslandTexts::noCurrentTasks(text_.language), Theme::font(12),
-                  white(0.45));
+                  Symbol::checkmarkCircle, IslandTexts::noCurrentTasks(text_.language), Theme::font(12), white(0.45));
         return;
     }
 }

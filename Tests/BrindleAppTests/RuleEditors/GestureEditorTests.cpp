@@ -6,8 +6,8 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
-#include "ReferenceImage.h"
 #include "PlainSettingsPage.h"
+#include "ReferenceImage.h"
 #include "RuleTableFit.h"
 
 #include <QAbstractButton>

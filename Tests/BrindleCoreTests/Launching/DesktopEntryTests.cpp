@@ -129,7 +129,7 @@ TEST(DesktopEntryTests, AProgramHoldingAFieldCodeIsRefusedNeverSpliced) {
     context.target = "codex://threads/0000aaaa-1111-4222-8333-444455556666";
     context.name = "Codex";
     for (const QString &exec : {QString("/opt/app%u"), QString("/opt/app%u %u"), QString("\"/opt/my app%f\" %u"),
-                               QString("/opt/%capp"), QString("app%k --x")}) {
+                                QString("/opt/%capp"), QString("app%k --x")}) {
         SCOPED_TRACE(exec.toStdString());
         QString why;
         EXPECT_EQ(DesktopEntry::execArguments(exec, context, &why), std::nullopt);
