@@ -38,11 +38,11 @@ private:
 
 } // namespace
 
-std::optional<InputDeviceKind> EvdevInputBackend::classify(const libevdev *device, bool isVirtual,
+std::optional<InputDeviceKind> EvdevInputBackend::classify(const libevdev *device, bool isUinput,
                                                            const QStringList &virtualDevicesTaken) {
     const QString name = QString::fromUtf8(libevdev_get_name(device));
     if (name == QLatin1String(deviceName)) return std::nullopt;
-    if (isVirtual && !virtualDevicesTaken.contains(name)) return std::nullopt;
+    if (isUinput && !virtualDevicesTaken.contains(name)) return std::nullopt;
     if (libevdev_has_event_code(device, EV_KEY, KEY_A) && libevdev_has_event_code(device, EV_KEY, KEY_SPACE))
         return InputDeviceKind::keyboard;
     // Mice only: touchpads report absolute positions and keep the system's own scrolling.
@@ -57,10 +57,11 @@ EvdevInputBackend::EvdevInputBackend(QString deviceFolder, QString uinputPath, Q
     : deviceFolder_(std::move(deviceFolder)), uinputPath_(std::move(uinputPath)),
       virtualDevicesTaken_(std::move(virtualDevicesTaken)), sysClassFolder_(std::move(sysClassFolder)) {}
 
-bool EvdevInputBackend::isVirtual(const QString &nodeName) const {
-    // /sys/class/input/eventN links to the device under /sys/devices; uinput's are under virtual/.
-    const QString target = QFileInfo(QDir(sysClassFolder_).filePath(nodeName)).canonicalFilePath();
-    return target.contains(QLatin1String("/devices/virtual/"));
+bool EvdevInputBackend::isUinputNode(const QString &sysClassFolder, const QString &nodeName) {
+    // /sys/class/input/eventN links to the device under /sys/devices: a USB or classic Bluetooth one
+    // under its bus, a Bluetooth LE one under virtual/misc/uhid, a uinput one under virtual/input.
+    const QString target = QFileInfo(QDir(sysClassFolder).filePath(nodeName)).canonicalFilePath();
+    return target.contains(QLatin1String("/devices/virtual/input/"));
 }
 
 EvdevInputBackend::~EvdevInputBackend() { stopWatching(); }
@@ -117,7 +118,7 @@ void EvdevInputBackend::open(const QString &path) {
         ::close(fd);
         return;
     }
-    const auto kind = classify(device, isVirtual(QFileInfo(path).fileName()), virtualDevicesTaken_);
+    const auto kind = classify(device, isUinputNode(sysClassFolder_, QFileInfo(path).fileName()), virtualDevicesTaken_);
     libevdev_free(device); // the descriptor stays open
     if (!kind) {
         ::close(fd);

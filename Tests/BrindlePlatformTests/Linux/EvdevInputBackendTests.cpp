@@ -1,5 +1,8 @@
 #include "Platform/Linux/EvdevInputBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libevdev/libevdev.h>
 #include <memory>
@@ -47,7 +50,7 @@ const Description remapper{"keyd virtual keyboard", {{EV_KEY, KEY_A}, {EV_KEY, K
 TEST(EvdevInputBackendTests, TakesKeyboardsAndMiceButNotTouchpadsOurOwnOrOtherVirtualDevices) {
     struct Case {
         const Description &description;
-        bool isVirtual;
+        bool isUinput;
         QStringList taken;
         std::optional<InputDeviceKind> kind;
     };
@@ -63,8 +66,38 @@ TEST(EvdevInputBackendTests, TakesKeyboardsAndMiceButNotTouchpadsOurOwnOrOtherVi
         {remapper, false, {}, InputDeviceKind::keyboard},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.description.name) + (c.isVirtual ? " (virtual)" : ""));
+        SCOPED_TRACE(std::string(c.description.name) + (c.isUinput ? " (uinput)" : ""));
         const auto device = describe(c.description);
-        EXPECT_EQ(EvdevInputBackend::classify(device.get(), c.isVirtual, c.taken), c.kind);
+        EXPECT_EQ(EvdevInputBackend::classify(device.get(), c.isUinput, c.taken), c.kind);
     }
+}
+
+TEST(EvdevInputBackendTests, OnlyUinputNodesCountAsAnotherProgramsDevice) {
+    // A /sys of the kernel's shape: each class entry links to its device under /sys/devices.
+    QTemporaryDir sys;
+    ASSERT_TRUE(sys.isValid());
+    ASSERT_TRUE(QDir(sys.path()).mkpath(QStringLiteral("class/input")));
+    struct Case {
+        const char *node;
+        const char *device; // under /sys/devices
+        bool isUinput;
+    };
+    const Case cases[] = {
+        {"event3", "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/0003:046D:C52B.0003/input/input5/event3", false},
+        {"event7",
+         "pci0000:00/0000:00:14.0/usb1/1-10/1-10:1.0/bluetooth/hci0/hci0:256/0005:046D:B342.0005/input/input20/event7",
+         false},                                                                         // classic Bluetooth
+        {"event9", "virtual/misc/uhid/0005:046D:B023.0006/input/input25/event9", false}, // Bluetooth LE, through uhid
+        {"event12", "virtual/input/input30/event12", true},                              // uinput: keyd, kanata, ours
+    };
+    const QString classFolder = sys.path() + QStringLiteral("/class/input");
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QDir(sys.path()).mkpath(QStringLiteral("devices/") + c.device));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../../devices/") + c.device, classFolder + '/' + c.node));
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(EvdevInputBackend::isUinputNode(classFolder, QString::fromLatin1(c.node)), c.isUinput);
+    }
+    EXPECT_FALSE(EvdevInputBackend::isUinputNode(classFolder, QStringLiteral("event99"))); // gone meanwhile
 }
