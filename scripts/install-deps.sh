@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji
   tmux dbus lsof procps xvfb xauth tzdata
+  # xset: the display is turned off through DPMS on X11, and its tests ask a real X server.
+  x11-xserver-utils
   # The desktop test: an Xfce panel with its tray, window manager and notification server,
   # driven with xdotool and read back from Python (the island through the accessibility bus).
   xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib at-spi2-core

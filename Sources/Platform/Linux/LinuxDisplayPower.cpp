@@ -96,13 +96,20 @@ void LinuxDisplayPower::x11Dpms(std::function<void(bool)> done) {
         return;
     }
     runXset({QStringLiteral("q")}, [this, done](bool exitedZero, const QByteArray &output) {
-        if (!exitedZero || !output.contains("DPMS (Energy Star)")) {
+        if (!exitedZero || !serverHasDpms(output)) {
             done(false);
             return;
         }
         runXset({QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")},
                 [done](bool offExitedZero, const QByteArray &) { done(offExitedZero); });
     });
+}
+
+bool LinuxDisplayPower::serverHasDpms(const QByteArray &xsetQuery) {
+    // `xset q` always prints its "DPMS (Energy Star):" heading; below it a server without the
+    // extension gets "Server does not have the DPMS Extension", one whose screens cannot do it
+    // "Display is not capable of DPMS", and only a server that can turn them off its state.
+    return xsetQuery.contains("\n  DPMS is Enabled") || xsetQuery.contains("\n  DPMS is Disabled");
 }
 
 void LinuxDisplayPower::runXset(const QStringList &arguments,

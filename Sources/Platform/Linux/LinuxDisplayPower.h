@@ -12,7 +12,7 @@
 // Turns the screens off through what the session really offers, trying in turn until one works:
 // GNOME's compositor (Mutter's display configuration, power-save mode 3: off), KDE's power
 // management (its "Turn Off Screen" action), DPMS on X11 through `xset` once `xset q` shows the
-// server has the extension (Xwayland and servers without it accept `dpms force off` and do
+// server can do it (Xvfb, VNC and xrdp servers, which cannot, accept `dpms force off` and do
 // nothing), and the freedesktop screen saver where it answers that it is active. Fails when none did.
 class LinuxDisplayPower final : public QObject, public DisplayPower {
     Q_OBJECT
@@ -23,6 +23,10 @@ public:
     static LinuxDisplayPower *system(QString x11Display, QObject *parent = nullptr);
 
     void turnOff(std::function<void(bool succeeded)> done) override;
+
+    // Whether `xset q` says the server can turn its screens off. Its "dpms force off" exits with 0
+    // on a server without DPMS too, having done nothing.
+    static bool serverHasDpms(const QByteArray &xsetQuery);
 
 private:
     using Attempt = std::function<void(std::function<void(bool)>)>;

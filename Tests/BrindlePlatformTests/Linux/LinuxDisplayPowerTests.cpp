@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxDisplayPower.h"
 #include "PrivateSessionBus.h"
+#include "PrivateXServer.h"
 
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -40,14 +41,20 @@ protected:
     void SetUp() override {
         if (!bus.isRunning()) GTEST_SKIP() << "dbus-daemon is not available";
     }
-    // A fake `xset` that logs its arguments; `q` answers as a server with or without DPMS.
-    void makeXset(bool hasDpms) {
+    // A fake `xset` that logs its arguments and answers `q` with `query`.
+    void makeXset(const QByteArray &query) {
+        QFile answer(dir.path() + "/query");
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        answer.write(query);
+        answer.close();
+        writeScript("[ \"$1\" = q ] && cat '" + QFile::encodeName(answer.fileName()) + "'\nexit 0\n");
+    }
+    // The real `xset`, its arguments logged on the way.
+    void wrapRealXset() { writeScript("exec /usr/bin/xset \"$@\"\n"); }
+    void writeScript(const QByteArray &body) {
         QFile script(xset);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(
-            "#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(log) + "'\n[ \"$1\" = q ] && echo '" +
-            (hasDpms ? QByteArray("DPMS (Energy Star):") : QByteArray("Server does not have the DPMS Extension")) +
-            "'\nexit 0\n");
+        script.write("#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(log) + "'\n" + body);
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -71,16 +78,38 @@ protected:
 } // namespace
 
 TEST_F(LinuxDisplayPowerTests, AnX11ServerWithoutDpmsIsNotToldToTurnOffAndNothingElseMeansFailure) {
-    makeXset(false);
-    EXPECT_EQ(turnOff(":7"), false);
+    PrivateXServer server; // Xvfb has no DPMS extension, as VNC and xrdp servers have none
+    if (server.display().isEmpty() || !QFile::exists("/usr/bin/xset")) GTEST_SKIP() << "Xvfb or xset is missing";
+    wrapRealXset();
+    EXPECT_EQ(turnOff(server.display()), false);
     EXPECT_EQ(xsetLog(), "q\n");
-    makeXset(true);
-    EXPECT_EQ(turnOff(":7"), true);
-    EXPECT_EQ(xsetLog(), "q\nq\ndpms force off\n");
+}
+
+TEST_F(LinuxDisplayPowerTests, OnlyAServerThatCanDoDpmsIsToldToTurnOff) {
+    // What `xset q` ends with: the colours and font path of every server, then its DPMS section.
+    const QByteArray head = "Colors:\n  default colormap:  0x20    BlackPixel:  0x0    WhitePixel:  0xffffff\n"
+                            "Font Path:\n  built-ins\nDPMS (Energy Star):\n";
+    struct Case {
+        const char *dpms;
+        bool turnedOff;
+    };
+    const Case cases[] = {
+        {"  Standby: 600    Suspend: 600    Off: 600\n  DPMS is Enabled\n  Monitor is On\n", true},
+        {"  Standby: 0    Suspend: 0    Off: 0\n  DPMS is Disabled\n", true}, // "force off" enables it
+        {"  Display is not capable of DPMS\n", false},
+        {"  Server does not have the DPMS Extension\n", false}, // Xvfb, Xvnc, xrdp
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dpms);
+        QFile::remove(log);
+        makeXset(head + c.dpms);
+        EXPECT_EQ(turnOff(":7"), c.turnedOff);
+        EXPECT_EQ(xsetLog(), c.turnedOff ? "q\ndpms force off\n" : "q\n");
+    }
 }
 
 TEST_F(LinuxDisplayPowerTests, GnomesCompositorTurnsTheScreensOffBeforeAnythingElse) {
-    makeXset(true);
+    makeXset("DPMS (Energy Star):\n  Standby: 600    Suspend: 600    Off: 600\n  DPMS is Enabled\n");
     QDBusConnection service = bus.connect("mutter");
     FakeMutter mutter;
     ASSERT_TRUE(service.registerService(QStringLiteral("org.gnome.Mutter.DisplayConfig")));

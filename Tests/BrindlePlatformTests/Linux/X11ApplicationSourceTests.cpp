@@ -1,11 +1,10 @@
 #include "Platform/Linux/DesktopFileIds.h"
 #include "Platform/Linux/X11ApplicationSource.h"
 #include "Platform/Linux/X11RunningApplications.h"
+#include "PrivateXServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -41,31 +40,6 @@ TEST(DesktopFileIds, FindsTheApplicationOfAWindowClass) {
     for (const Case &c : cases)
         EXPECT_EQ(ids.idFor(QString::fromUtf8(c.instance), QString::fromUtf8(c.windowClass)), QString::fromUtf8(c.id));
 }
-
-// A private X server for one test.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) return;
-        process_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("640x480x24")});
-        while (process_.state() != QProcess::NotRunning && !process_.canReadLine())
-            process_.waitForReadyRead(1000);
-        const QByteArray line = process_.readLine().trimmed();
-        if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
-    }
-    ~PrivateXServer() {
-        process_.terminate();
-        process_.waitForFinished(10000);
-    }
-    const QString &display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
 
 xcb_atom_t intern(xcb_connection_t *c, const char *name) {
     auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
