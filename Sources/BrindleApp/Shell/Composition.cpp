@@ -38,7 +38,7 @@
 #include "Platform/Linux/FreedesktopNotificationCenter.h"
 #include "Platform/Linux/InotifyFolderChangeSource.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
-#include "Platform/Linux/LogindIdleInhibitor.h"
+#include "Platform/Linux/SessionSleepInhibitor.h"
 #include "Platform/Linux/TrayHostFollowingStatusItem.h"
 #include "Platform/Linux/TrayStatusItem.h"
 #include "Platform/Linux/WindowStatusItem.h"
@@ -181,7 +181,8 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     peers.keepAwakeLocations = KeepAwakeLocations::system(QCoreApplication::applicationFilePath());
     peers.keepAwakeRunner = std::make_shared<QProcessRunner>();
     peers.privileged = std::make_shared<PkexecRunner>(std::make_shared<QProcessRunner>());
-    peers.idleInhibitor = std::make_unique<LogindIdleInhibitor>(QDBusConnection::systemBus());
+    peers.idleInhibitor =
+        SessionSleepInhibitor::withLogind(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     peers.displayPower.reset(LinuxDisplayPower::system(peers.display.x11Display().value_or(QString())));
     peers.systemActions =
         std::make_unique<OwningDesktopSystemActionRunner>(environment, peers.display, *peers.displayPower);

@@ -19,8 +19,7 @@ void LogindIdleInhibitor::acquire(std::function<void(bool held)> done) {
     auto call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle") << QStringLiteral("Brindle")
-         << QStringLiteral("Brindle: running tasks while display is asleep") << QStringLiteral("block");
+    call << QStringLiteral("idle") << QStringLiteral("Brindle") << QString::fromUtf8(reason) << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, done](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -10,6 +10,8 @@
 class LogindIdleInhibitor final : public QObject, public IdleInhibitor {
     Q_OBJECT
 public:
+    static constexpr const char *reason = "Brindle: running tasks while display is asleep";
+
     explicit LogindIdleInhibitor(QDBusConnection bus, QObject *parent = nullptr);
     ~LogindIdleInhibitor() override;
 

@@ -10,6 +10,7 @@ target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/InotifyFolderChangeSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxDisplayPower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogindIdleInhibitor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SessionSleepInhibitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStatusItem.cpp

@@ -1,8 +1,9 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 #include "FakeLogindManager.h"
+#include "FakeSessionInhibitors.h"
 #include "ManualScheduler.h"
 #include "Platform/Linux/LinuxDisplayPower.h"
-#include "Platform/Linux/LogindIdleInhibitor.h"
+#include "Platform/Linux/SessionSleepInhibitor.h"
 #include "PrivateSessionBus.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@
 
 namespace {
 // A private bus with a fake logind and a fake `xset` of a server with DPMS that logs its arguments
-// and exits as told.
+// and exits as told. The app's own lock: logind's together with the session's, both on that bus.
 class DisplaySleepControllerTests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +26,9 @@ protected:
         QFile script(xset);
         script.open(QIODevice::WriteOnly | QIODevice::Truncate);
         script.write("#!/bin/sh\necho \"$DISPLAY $*\" >> '" + QFile::encodeName(log) +
-                     "'\n[ \"$1\" = q ] && echo '  DPMS (Energy Star):'\nexit " + QByteArray::number(status) + "\n");
+                     "'\n[ \"$1\" = q ] && printf 'DPMS (Energy Star):\\n  Standby: 600    Suspend: 600    Off: 600\\n"
+                     "  DPMS is Enabled\\n  Monitor is On\\n'\nexit " +
+                     QByteArray::number(status) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -46,11 +49,12 @@ protected:
     QTemporaryDir dir;
     QString xset = dir.path() + "/xset";
     QString log = dir.path() + "/xset.log";
-    LogindIdleInhibitor inhibitor{bus.connect("app")};
+    std::unique_ptr<IdleInhibitor> inhibitor =
+        SessionSleepInhibitor::withLogind(bus.connect("app"), bus.connect("app-session"));
     LinuxDisplayPower display{":7", xset, bus.connect("app-session")};
     ManualScheduler scheduler;
     int taskRefreshes = 0;
-    DisplaySleepController controller{inhibitor, display, &scheduler, [this] { ++taskRefreshes; }};
+    DisplaySleepController controller{*inhibitor, display, &scheduler, [this] { ++taskRefreshes; }};
 };
 } // namespace
 
@@ -120,10 +124,29 @@ TEST_F(DisplaySleepControllerTests, ASecondStartWhileOneRunsReturnsAtOnce) {
 
 TEST_F(DisplaySleepControllerTests, WithoutX11TheScreenSaverIsAskedAndItsAbsenceIsADisplayFailure) {
     LinuxDisplayPower noX11{"", xset, bus.connect("no-x11")};
-    DisplaySleepController fallback{inhibitor, noX11};
+    DisplaySleepController fallback{*inhibitor, noX11};
     std::optional<std::optional<DisplaySleepController::Failure>> result;
     fallback.start([&](auto failure) { result = failure; });
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
     EXPECT_EQ(result->value_or(DisplaySleepController::Failure::protection), DisplaySleepController::Failure::display);
     EXPECT_EQ(xsetLog(), "");
+}
+
+TEST_F(DisplaySleepControllerTests, OnGnomeTheSessionManagerAlsoHoldsOffSuspendWhileTasksRun) {
+    // GNOME's power daemon suspends an idle machine unless gnome-session has an inhibitor.
+    FakeGnomeSessionManager gnome;
+    ASSERT_TRUE(gnome.registerOn(bus.connect("gnome-session")));
+    controller.updateRunningTasks(true);
+    EXPECT_EQ(startAndWait().value(), std::nullopt);
+    ASSERT_EQ(gnome.calls.size(), 1);
+    EXPECT_EQ(gnome.calls[0].appId, "local.tessmark.brindle");
+    EXPECT_EQ(gnome.calls[0].reason, "Brindle: running tasks while display is asleep");
+    EXPECT_EQ(gnome.calls[0].flags, 4u | 8u); // suspend and idle
+    EXPECT_EQ(gnome.held(), QList<uint>{1});
+    QTest::qWait(0);
+    EXPECT_TRUE(logind.isHeld(0));
+
+    controller.updateRunningTasks(false);
+    EXPECT_FALSE(controller.isHoldingAssertion());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gnome.held().isEmpty() && !logind.isHeld(0); }, 15000));
 }
