@@ -1,21 +1,23 @@
 #include "BrindleApp/KeepAwake/KeepAwakeFeature.h"
 
+#include "BrindleApp/RowActions/MessageBoxPrompts.h"
+
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QMessageBox>
 
 namespace {
-KeepAwakeActions::Hooks actionHooks(std::function<void()> closeSurfaces, std::function<void()> refreshTasks) {
+KeepAwakeActions::Hooks actionHooks(AppLanguage language, std::function<void()> closeSurfaces,
+                                    std::function<void()> refreshTasks) {
     KeepAwakeActions::Hooks actions;
     actions.ask = [](QMessageBox &box) {
         box.exec();
         return box.clickedButton() != nullptr && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole;
     };
-    actions.showAlert = [](const QString &message, const QString &informativeText) {
-        QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::Ok);
-        box.setInformativeText(informativeText);
-        box.exec();
+    // The application's plain notice, its one button in the interface's language.
+    actions.showAlert = [language](const QString &message, const QString &informativeText) {
+        MessageBoxPrompts(AppText{language}).showAlert(message, informativeText);
     };
     actions.closeMenus = closeSurfaces;
     actions.collapseSurfaces = std::move(closeSurfaces);
@@ -32,7 +34,8 @@ KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &
       keepAwake_(std::move(locations), settings, scheduler, std::move(runner), std::move(privileged), language),
       displaySleep_(inhibitor, display, &scheduler, [this] { Q_EMIT tasksRefreshWanted(); }),
       actions_(keepAwake_, displaySleep_, language,
-               actionHooks([this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })),
+               actionHooks(
+                   language, [this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })),
       enabled_(SettingCodecs::storedSwitch(settings, KeepAwakeController::enabledKey)),
       page_(*enabled_, settings, AppText{language}) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
