@@ -1,4 +1,5 @@
 #include "Platform/Linux/LogindIdleInhibitor.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "Platform/PlatformLog.h"
 
 #include <QDBusMessage>
@@ -19,8 +20,10 @@ void LogindIdleInhibitor::acquire(std::function<void(bool held)> done) {
     auto call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle") << QStringLiteral("Brindle")
-         << QStringLiteral("Brindle: running tasks while display is asleep") << QStringLiteral("block");
+    // Who and why are what `systemd-inhibit --list` shows the user.
+    call << QStringLiteral("idle") << AppIdentity::brandName()
+         << AppIdentity::brandName() + QStringLiteral(": running tasks while display is asleep")
+         << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, done](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -67,8 +67,8 @@ TEST_F(DisplaySleepControllerTests, HoldsTheIdleInhibitorWhileTasksRunAndRelease
     EXPECT_EQ(startAndWait().value(), std::nullopt);
     ASSERT_EQ(logind.calls.size(), 1);
     EXPECT_EQ(logind.calls[0].what, "idle");
-    EXPECT_EQ(logind.calls[0].who, "Brindle");
-    EXPECT_EQ(logind.calls[0].why, "Brindle: running tasks while display is asleep");
+    EXPECT_EQ(logind.calls[0].who, "Varnel");
+    EXPECT_EQ(logind.calls[0].why, "Varnel: running tasks while display is asleep");
     EXPECT_EQ(logind.calls[0].mode, "block");
     EXPECT_TRUE(controller.isHoldingAssertion());
     QTest::qWait(0);
