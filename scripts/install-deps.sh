@@ -16,6 +16,8 @@ packages=(
   # The desktop test: an Xfce panel with its tray, window manager and notification server,
   # driven with xdotool and read back from Python (the island through the accessibility bus).
   xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib at-spi2-core
+  # The window-manager test: a second manager, and the tools that ask windows for their state.
+  openbox wmctrl x11-utils
 )
 
 missing=()

@@ -13,7 +13,19 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    switch (CommandLine::startMode(arguments)) {
+    const StartMode mode = CommandLine::startMode(arguments);
+    // A picture or recording without its file would leave a preview running with no one to close
+    // it, on no screen at all when offscreen: said at once, before any display is opened.
+    const QStringList valued = mode == StartMode::islandPreview
+                                   ? QStringList{QStringLiteral("--snapshot"), QStringLiteral("--animation-dir")}
+                                   : QStringList{QStringLiteral("--snapshot")};
+    if (const auto missing = CommandLine::missingValue(arguments, valued); missing && mode != StartMode::normal) {
+        std::fprintf(stderr, "%s needs a %s after it.\n", qPrintable(*missing),
+                     *missing == QLatin1String("--snapshot") ? "file path" : "folder");
+        return 2;
+    }
+
+    switch (mode) {
     case StartMode::islandPreview: {
         // Pictures and recordings need no screen, and come out the same wherever they are made.
         if (IslandPreviewCommand::writesFilesOnly(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

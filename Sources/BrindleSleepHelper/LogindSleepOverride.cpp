@@ -1,5 +1,7 @@
 #include "BrindleSleepHelper/LogindSleepOverride.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
+
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <cerrno>
@@ -21,7 +23,7 @@ std::optional<HelperFailure> LogindSleepOverride::switchSleepDisabled(bool disab
     auto call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle:handle-lid-switch") << QStringLiteral("Brindle")
+    call << QStringLiteral("sleep:idle:handle-lid-switch") << AppIdentity::brandName()
          << QStringLiteral("Keep-awake is on") << QStringLiteral("block");
     // The wait keeps the event loop turning; the lease service's busy flag turns away a round
     // that its timer starts meanwhile.

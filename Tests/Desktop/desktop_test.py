@@ -610,6 +610,34 @@ def check_island(s):
     check(expected in card, f'the band ("{shown[1]}") and the card ({"，".join(card)}) show the same window')
 
 
+def check_second_start(s, app, env):
+    """Started again, as autostart and a click in the menu would: the second start hands its request
+    to the running app and ends; the desktop keeps one tray item, and the drop-down opens."""
+    import dbus
+    for popup in s.app_popups():
+        close_drop_down(s, popup)
+    try:
+        second = subprocess.run([app], env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=60)
+    except subprocess.TimeoutExpired:
+        check(False, "a second start ends by itself")
+        return
+    said = second.stdout.strip().splitlines()
+    check(second.returncode == 0 and len(said) == 1 and "already running" in said[0],
+          f"a second start ends with status 0 and one line ({second.returncode}, {said}, "
+          f"{second.stderr.strip()[-300:]!r})")
+
+    def items():
+        watcher = s.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+        return list(watcher.Get("org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+                                dbus_interface=dbus.PROPERTIES_IFACE))
+    check(len(items()) == 1, f"the desktop keeps one tray item ({len(items())})")
+    panel = wait_for(lambda: [p for p in s.app_popups() if s.geometry(p)[2] == 320], 15)
+    check(bool(panel), "the running app opens its drop-down for the second start")
+    if panel:
+        close_drop_down(s, panel[0])
+
+
 def main():
     app = os.path.abspath(sys.argv[1])
     lang = sys.argv[2] if len(sys.argv) > 2 else "en_US.UTF-8"
@@ -675,6 +703,9 @@ def main():
         check(brindle.poll() is None, "the app is still running")
         # The calls above were counted while the test waited for the first: none came later.
         check(len(s.notify_calls()) == 1, f"the reset was announced once ({len(s.notify_calls())} in all)")
+
+        check_second_start(s, app, env)
+        check(brindle.poll() is None, "the first app is still running after a second start")
 
         # The same app, started again with the island instead of the tray item, the guide done.
         s.stop_process(brindle)

@@ -2,12 +2,10 @@
 
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/LooseJson.h"
+#include "BrindleCore/Launching/CodexToolLocation.h"
 #include "BrindleCore/Quota/AccountRateLimitsParser.h"
 #include "BrindleCore/Text/Graphemes.h"
-#include "Platform/Linux/ExecutableCheck.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
@@ -49,19 +47,6 @@ CodexRateLimitController::~CodexRateLimitController() {
         if (child->state() != QProcess::NotRunning) child->waitForFinished(terminationGraceMilliseconds);
 }
 
-QStringList CodexRateLimitController::candidatePaths(const Environment &environment) {
-    QStringList paths;
-    if (const auto custom = environment.value(QStringLiteral("BRINDLE_CODEX_PATH"))) paths << *custom;
-    paths << QStringLiteral("/Applications/ChatGPT.app/Contents/Resources/codex-cli/CodexCLI.app/Contents/MacOS/codex")
-          << QStringLiteral("/Applications/ChatGPT.app/Contents/Resources/codex")
-          << QStringLiteral("/Applications/Codex.app/Contents/Resources/codex");
-    // A missing or relative HOME would turn this into a path below the working folder.
-    const QString home = environment.home();
-    if (QDir::isAbsolutePath(home)) paths << QDir(home).filePath(QStringLiteral(".local/bin/codex"));
-    paths << QStringLiteral("/opt/homebrew/bin/codex") << QStringLiteral("/usr/local/bin/codex");
-    return paths;
-}
-
 void CodexRateLimitController::check(Completion completion) {
     if (!completion) completion = [](const Result &) {};
     if (invalidated_) {
@@ -97,20 +82,14 @@ void CodexRateLimitController::invalidate() {
 std::optional<CodexRateLimitController::Failure> CodexRateLimitController::startServer() {
     stopServer(true);
 
-    QString tool;
-    for (const QString &candidate : candidatePaths(environment_)) {
-        if (ExecutableCheck::isExecutableFile(candidate)) {
-            // Absolute, so that QProcess runs the file that was checked instead of searching PATH.
-            tool = QFileInfo(candidate).absoluteFilePath();
-            break;
-        }
-    }
-    if (tool.isEmpty()) return Failure::of(Failure::Kind::cliMissing);
+    const std::optional<QString> found = CodexToolLocation::find(environment_);
+    if (!found) return Failure::of(Failure::Kind::cliMissing);
+    const QString &tool = *found;
 
     auto *child = new QProcess(this);
     child->setProgram(tool);
     child->setArguments({QStringLiteral("app-server"), QStringLiteral("--listen"), QStringLiteral("stdio://")});
-    child->setProcessEnvironment(environment_.toProcessEnvironment());
+    child->setProcessEnvironment(CodexToolLocation::childEnvironment(environment_, tool).toProcessEnvironment());
     // Nothing is read from standard error; the null device keeps the child from ever blocking on it.
     child->setStandardErrorFile(QProcess::nullDevice());
     connect(child, &QProcess::readyReadStandardOutput, this, [this, child] {

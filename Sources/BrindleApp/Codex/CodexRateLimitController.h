@@ -44,8 +44,6 @@ private:
         Completion completion;
     };
 
-    // The tool's candidate locations in the order they are tried.
-    static QStringList candidatePaths(const Environment &environment);
     std::optional<Failure> startServer();
     void stopServer(bool terminate);
     void sendRateLimitRequest(Completion completion);

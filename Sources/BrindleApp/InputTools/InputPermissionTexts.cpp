@@ -26,10 +26,10 @@ QString explanation(InputPermissionState state, const AppText &text) {
                       u"An administrator grants them by adding you to the input group and letting that group use "
                       u"uinput with a udev rule:\n");
     body += commands + QStringLiteral("\n\n");
-    body += text.pick(u"然后注销并重新登录。权限生效后两秒内工具会自动启动；Brindle 不会自行修改权限。"
+    body += text.pick(u"然后注销并重新登录。权限生效后两秒内工具会自动启动；Varnel 不会自行修改权限。"
                       u"注意：input 组的成员可以读取所有键盘输入。",
                       u"Then log out and back in. The tools start within two seconds of the rights appearing; "
-                      u"Brindle never changes them itself. Note that members of the input group can read all "
+                      u"Varnel never changes them itself. Note that members of the input group can read all "
                       u"keyboard input.");
     return body;
 }

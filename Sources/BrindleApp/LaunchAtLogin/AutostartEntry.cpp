@@ -1,5 +1,6 @@
 #include "BrindleApp/LaunchAtLogin/AutostartEntry.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Launching/DesktopEntry.h"
 
 #include <QDir>
@@ -12,10 +13,13 @@ AutostartEntry::AutostartEntry(const QString &configHome, QString program, const
       program_(std::move(program)) {}
 
 QByteArray AutostartEntry::contents(const QString &program) {
+    // The launcher's own texts: the name the user knows the application by, in both languages.
     QByteArray text = "[Desktop Entry]\n"
-                      "Type=Application\n"
-                      "Name=Brindle\n"
-                      "Comment=Codex and Claude Code quota in the tray\n";
+                      "Type=Application\n";
+    text += "Name=" + AppIdentity::brandName().toUtf8() + '\n';
+    text += "Comment=Codex and Claude Code quota in the tray\n"
+            "Comment[zh_CN]=" +
+            QStringLiteral("在托盘中显示 Codex 与 Claude Code 的额度").toUtf8() + '\n';
     text += "Exec=" + DesktopEntry::execLine({program}).toUtf8() + '\n';
     text += "Icon=local.tessmark.brindle\n"
             "Terminal=false\n"

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,7 +127,16 @@ void IslandPreview::demoCycle() {
 
 void IslandPreview::recordAnimation(const QString &folder) {
     controller_->setEnabled(true, false);
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+        // Said at once, from the event loop: a recording that writes nothing is no recording.
+        recordingFailed_ = true;
+        after(0, [this, folder] {
+            failRecording(QStringLiteral("Could not record into %1: the folder cannot be "
+                                         "made or written to.")
+                              .arg(folder));
+        });
+        return;
+    }
     // Each wait starts when the step before it ends, as a camera would see the movement.
     recording_.clear();
     recording_.append({0.1, [this, folder] {
@@ -145,9 +155,11 @@ void IslandPreview::recordAnimation(const QString &folder) {
         recording_.append({frame.waitMs / 1000.0, [this, folder, frame] { capture(folder, frame.name); }});
     recording_.append({0, [this, folder] {
                            QSaveFile file(QDir(folder).filePath(QStringLiteral("frames.json")));
-                           if (file.open(QIODevice::WriteOnly)) {
-                               file.write(QJsonDocument(frames_).toJson(QJsonDocument::Indented));
-                               file.commit();
+                           const QByteArray json = QJsonDocument(frames_).toJson(QJsonDocument::Indented);
+                           if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+                               failRecording(
+                                   QStringLiteral("Could not write %1: %2.").arg(file.fileName(), file.errorString()));
+                               return;
                            }
                            quit_(0);
                        }});
@@ -155,7 +167,7 @@ void IslandPreview::recordAnimation(const QString &folder) {
 }
 
 void IslandPreview::runRecordingStep(qsizetype index) {
-    if (index >= recording_.size()) return;
+    if (recordingFailed_ || index >= recording_.size()) return;
     after(recording_[index].wait, [this, index] {
         recording_[index].run();
         runRecordingStep(index + 1);
@@ -163,8 +175,13 @@ void IslandPreview::runRecordingStep(qsizetype index) {
 }
 
 void IslandPreview::capture(const QString &folder, const QString &name) {
+    if (recordingFailed_) return;
     const QImage image = OffscreenRender::render(*controller_->hosting(), snapshotPixelRatio);
-    OffscreenRender::writePng(image, QDir(folder).filePath(name + QStringLiteral(".png")));
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (QString error; !OffscreenRender::writePng(image, path, &error)) {
+        failRecording(QStringLiteral("Could not write the frame %1: %2.").arg(path, error));
+        return;
+    }
     const QRect frame = controller_->window()->geometry();
     // JSON objects keep their keys sorted.
     frames_.append(QJsonObject{{QStringLiteral("name"), name},
@@ -173,23 +190,31 @@ void IslandPreview::capture(const QString &folder, const QString &name) {
                                {QStringLiteral("top"), frame.top()}});
 }
 
-bool IslandPreview::snapshotIsland(const QString &path) {
-    return OffscreenRender::writePng(OffscreenRender::render(*controller_->hosting(), snapshotPixelRatio), path);
+void IslandPreview::failRecording(const QString &reason) {
+    recordingFailed_ = true;
+    std::fprintf(stdout, "%s\n", qPrintable(reason));
+    std::fflush(stdout);
+    quit_(1);
 }
 
-bool IslandPreview::snapshotStatusPanel(const QString &path) {
+bool IslandPreview::snapshotIsland(const QString &path, QString *error) {
+    return OffscreenRender::writePng(OffscreenRender::render(*controller_->hosting(), snapshotPixelRatio), path, error);
+}
+
+bool IslandPreview::snapshotStatusPanel(const QString &path, QString *error) {
     // Always Chinese and dark; every action does nothing and no task offers to resume.
     StatusPanelView view(*model_, AppText{AppLanguage::simplifiedChinese}, StatusPanelCallbacks{}, PanelTheme{true});
     view.resize(view.sizeHint());
-    return OffscreenRender::writePng(OffscreenRender::render(view, snapshotPixelRatio), path);
+    return OffscreenRender::writePng(OffscreenRender::render(view, snapshotPixelRatio), path, error);
 }
 
 void IslandPreview::scheduleSnapshot(const QString &path, bool statusPanel) {
     const double wait = state_ == QLatin1String("claude-real") ? realClaudeSnapshotDelaySeconds : snapshotDelaySeconds;
     after(wait, [this, path, statusPanel] {
-        const bool written = statusPanel ? snapshotStatusPanel(path) : snapshotIsland(path);
+        QString error;
+        const bool written = statusPanel ? snapshotStatusPanel(path, &error) : snapshotIsland(path, &error);
         if (!written) {
-            std::fprintf(stdout, "Could not write the picture to %s.\n", qPrintable(path));
+            std::fprintf(stdout, "Could not write the picture to %s: %s.\n", qPrintable(path), qPrintable(error));
             std::fflush(stdout);
         }
         quit_(written ? 0 : 1);

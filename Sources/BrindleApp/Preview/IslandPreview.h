@@ -53,15 +53,16 @@ public:
     void show();
     // Opens and closes twice on a timer, then quits.
     void demoCycle();
-    // Writes one PNG per frame and "frames.json" into `folder`, then quits. Best effort: what
-    // cannot be written is skipped.
+    // Writes one PNG per frame and "frames.json" into `folder`, then quits; the first file that
+    // cannot be written ends the recording with status 1 and its reason on standard output.
     void recordAnimation(const QString &folder);
     // After the settling wait: the island's picture, or the drop-down panel's, to `path`; then
     // quits, with status 1 and a line on standard output when the file cannot be written.
     void scheduleSnapshot(const QString &path, bool statusPanel);
-    // The drop-down panel over the fixture, as a PNG; false when it cannot be written.
-    bool snapshotStatusPanel(const QString &path);
-    bool snapshotIsland(const QString &path);
+    // The drop-down panel over the fixture, as a PNG; false, with the reason in `error`, when it
+    // cannot be written.
+    bool snapshotStatusPanel(const QString &path, QString *error = nullptr);
+    bool snapshotIsland(const QString &path, QString *error = nullptr);
 
     StatusPanelModel &model() { return *model_; }
     IslandController &controller() { return *controller_; }
@@ -72,6 +73,7 @@ private:
     void after(double seconds, std::function<void()> step);
     void capture(const QString &folder, const QString &name);
     void runRecordingStep(qsizetype index);
+    void failRecording(const QString &reason);
     void startRealClaude(const Environment &environment);
 
     QString state_;
@@ -89,6 +91,7 @@ private:
         std::function<void()> run;
     };
     QList<RecordingStep> recording_;
+    bool recordingFailed_ = false;
 };
 
 // The entry point's side of the preview mode.

@@ -29,8 +29,8 @@ int run(const QStringList &arguments) {
         // The wait lets the event loop lay out and draw the window before it is photographed.
         QTimer::singleShot(snapshotDelayMs, &feature, [&feature, &status, path = *path] {
             const QImage image = feature.controller().snapshot();
-            if (!image.isNull() && !OffscreenRender::writePng(image, path)) {
-                std::fprintf(stdout, "Could not write the picture to %s.\n", qPrintable(path));
+            if (QString error; !OffscreenRender::writePng(image, path, &error)) {
+                std::fprintf(stdout, "Could not write the picture to %s: %s.\n", qPrintable(path), qPrintable(error));
                 std::fflush(stdout);
                 status = 1;
             }

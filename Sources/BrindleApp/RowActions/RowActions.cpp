@@ -5,6 +5,7 @@
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Launching/CodexToolLocation.h"
 #include "BrindleCore/Launching/ShellQuoting.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
@@ -16,9 +17,8 @@
 
 RowActions::RowActions(Collaborators collaborators, QObject *parent)
     : QObject(parent), collaborators_(std::move(collaborators)),
-      codexExecutable_(TaskStatusController::codexExecutablePath(collaborators_.environment)),
-      terminal_(collaborators_.environment), applications_(collaborators_.environment),
-      ancestry_(collaborators_.procRoot),
+      codexExecutable_(CodexToolLocation::find(collaborators_.environment)), terminal_(collaborators_.environment),
+      applications_(collaborators_.environment), ancestry_(collaborators_.procRoot),
       tabs_(collaborators_.environment,
             collaborators_.runner ? collaborators_.runner : std::make_shared<QProcessRunner>(), *collaborators_.windows,
             ancestry_) {
@@ -40,7 +40,7 @@ void RowActions::copyToClipboard(const QString &text) {
 
 TaskResumeActionResult RowActions::resumeTaskSession(const QString &sessionUUID, bool copyOnly) {
     if (!CodexCLIProcessParser::isUUID(sessionUUID)) return TaskResumeActionResult::unavailable;
-    const std::optional<QString> codex = TaskStatusController::codexExecutablePath(collaborators_.environment);
+    const std::optional<QString> codex = CodexToolLocation::find(collaborators_.environment);
     if (!codex) return TaskResumeActionResult::unavailable;
     const QString command = ShellQuoting::resumeCommand(*codex, sessionUUID);
     if (copyOnly) {

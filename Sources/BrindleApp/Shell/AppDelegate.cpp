@@ -82,6 +82,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 }
 
+void AppDelegate::openForAnotherStart(const QStringList &switches) {
+    if (!launched_ || terminated_) return;
+    const auto asked = [&switches](const char *name) { return switches.contains(QString::fromLatin1(name)); };
+    if (asked("--show-island")) setPanelDisplayMode(PanelDisplayMode::island, true);
+    if (asked("--show-quick-tools")) openUnifiedSettings();
+    if (asked("--show-panel")) {
+        setPanelDisplayMode(PanelDisplayMode::menuBar, false);
+        Q_EMIT panelShowRequested(statusItemAnchor(), QCursor::pos());
+    }
+    if (asked("--show-node-scores")) Q_EMIT nodeScoresRequested();
+    if (!switches.isEmpty()) return;
+    if (model_.displayMode() == PanelDisplayMode::island && display_.placesOwnWindows())
+        Q_EMIT islandWanted(true, true);
+    else
+        Q_EMIT panelShowRequested(statusItemAnchor(), QCursor::pos());
+}
+
 void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;

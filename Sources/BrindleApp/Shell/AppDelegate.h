@@ -63,6 +63,9 @@ public:
 
     // Launching has finished: the launch sequence, once.
     void applicationDidFinishLaunching();
+    // Another start of the application handed over its launch switches (none: a plain start):
+    // what they ask for is shown here; with none, the drop-down (or the island, in its mode).
+    void openForAnotherStart(const QStringList &switches);
     // The application is ending: the shut-down, once, whatever asked for it.
     void applicationWillTerminate();
     // The settings menu's quit: asks the application to end.
@@ -98,6 +101,8 @@ Q_SIGNALS:
     // The drop-down panel opens under `anchor` (or at `cursor`), or closes when it is open.
     void panelToggleRequested(std::optional<QRect> anchor, QPoint cursor);
     void panelCloseRequested();
+    // The drop-down panel opens, or stays open when it is.
+    void panelShowRequested(std::optional<QRect> anchor, QPoint cursor);
     // The panel and the island close: a window is about to open over them.
     void surfacesClosing();
     // The island shows (opened at once when `expand`) or goes away.

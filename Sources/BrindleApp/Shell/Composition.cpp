@@ -97,7 +97,8 @@ static std::unique_ptr<RunningApplicationSource> windowApplications(const Enviro
                                                                     const DisplaySession &session) {
     const auto display = session.x11Display();
     if (!display) return std::make_unique<NoRunningApplicationSource>();
-    auto source = std::make_unique<X11RunningApplications>(*display, xdgDataFolders(environment));
+    auto source =
+        std::make_unique<X11RunningApplications>(*display, xdgDataFolders(environment), AppIdentity::brandName());
     if (!source->canListApplications()) return std::make_unique<NoRunningApplicationSource>();
     return source;
 }
@@ -292,6 +293,10 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     auto &panel = add<StatusPanelFeature>(*model_, scheduler, text, rows, peers_.motion.get());
     panel_ = &panel;
     QObject::connect(&delegate, &AppDelegate::panelToggleRequested, &panel, &StatusPanelFeature::toggle);
+    QObject::connect(&delegate, &AppDelegate::panelShowRequested, &panel,
+                     [&panel](std::optional<QRect> anchor, QPoint cursor) {
+                         if (!panel.isShown()) panel.toggle(anchor, cursor);
+                     });
     QObject::connect(&delegate, &AppDelegate::panelCloseRequested, &panel, &StatusPanelFeature::close);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &panel, &StatusPanelFeature::close);
     QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openUnifiedSettings);

@@ -10,6 +10,12 @@ std::optional<QString> value(const QStringList &arguments, const QString &name) 
     return arguments.at(index + 1);
 }
 
+std::optional<QString> missingValue(const QStringList &arguments, const QStringList &names) {
+    for (const QString &name : names)
+        if (contains(arguments, name) && !value(arguments, name)) return name;
+    return std::nullopt;
+}
+
 StartMode startMode(const QStringList &arguments) {
     if (contains(arguments, QStringLiteral("--notch-preview"))) return StartMode::islandPreview;
     if (contains(arguments, QStringLiteral("--node-scores-preview"))) return StartMode::nodeScoresPreview;

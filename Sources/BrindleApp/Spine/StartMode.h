@@ -14,6 +14,8 @@ namespace CommandLine {
 bool contains(const QStringList &arguments, const QString &name);
 // The argument right after the first occurrence of `name`; none when the switch is absent or last.
 std::optional<QString> value(const QStringList &arguments, const QString &name);
+// The first of `names` that is present but last, so has no value; none when all have theirs.
+std::optional<QString> missingValue(const QStringList &arguments, const QStringList &names);
 // "--notch-preview" wins over "--node-scores-preview"; anything else is the normal start.
 StartMode startMode(const QStringList &arguments);
 } // namespace CommandLine

@@ -67,27 +67,6 @@ QStringList TaskStatusController::taskFolders(const Environment &environment) {
     return folders;
 }
 
-std::optional<QString> TaskStatusController::codexExecutablePath(const Environment &environment) {
-    const std::optional<QString> homeValue = environment.value(QStringLiteral("HOME"));
-    const QString home = homeValue && !homeValue->isEmpty() ? *homeValue : QDir::homePath();
-    QStringList candidates;
-    if (const auto path = environment.value(QStringLiteral("CODEX_PATH")); path && !path->isEmpty())
-        candidates.append(*path);
-    candidates << QStringLiteral(
-                      "/Applications/ChatGPT.app/Contents/Resources/codex-cli/CodexCLI.app/Contents/MacOS/codex")
-               << QStringLiteral("/Applications/ChatGPT.app/Contents/Resources/codex")
-               << QStringLiteral("/Applications/Codex.app/Contents/Resources/codex")
-               << home + QStringLiteral("/.local/bin/codex") << QStringLiteral("/opt/homebrew/bin/codex")
-               << QStringLiteral("/usr/local/bin/codex");
-    // An empty or relative entry would name a tool in whatever folder the application happens to
-    // run in: such entries are skipped.
-    const QString path = environment.value(QStringLiteral("PATH")).value_or(QString());
-    for (const QString &entry : path.split(u':'))
-        if (!entry.isEmpty() && QDir::isAbsolutePath(entry))
-            candidates.append(QDir(entry).filePath(QStringLiteral("codex")));
-    return ProcessOutput::firstExecutable(candidates);
-}
-
 // Requests.
 
 void TaskStatusController::check(Completion completion) {

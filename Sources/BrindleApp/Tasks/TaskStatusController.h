@@ -88,9 +88,6 @@ public:
     // BRINDLE_TASKS_DIR when it is set and not blank, else <home>/Projects/larkfold/.codex-tasks
     // and <home>/Projects/larkfold/apps/*/.codex-tasks that exist.
     static QStringList taskFolders(const Environment &environment);
-    // The first executable Codex command-line tool: CODEX_PATH, the known install locations,
-    // then the absolute entries of PATH.
-    static std::optional<QString> codexExecutablePath(const Environment &environment);
 
 private:
     struct Gathered {

@@ -1,5 +1,6 @@
 #include "BrindleCore/Panel/StatusPanelTexts.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Text/LanguagePick.h"
 
 namespace StatusPanelTexts {
@@ -10,7 +11,7 @@ QString quotaTitle(AppLanguage language) { return pick(language, u"配额", u"Qu
 
 QString readingQuota() { return QStringLiteral("正在读取额度…"); }
 
-QString pickerLabel() { return QStringLiteral("Brindle"); }
+QString pickerLabel() { return AppIdentity::brandName(); }
 
 QString waitingForData(AppLanguage language) { return pick(language, u"等待数据", u"Waiting for data"); }
 

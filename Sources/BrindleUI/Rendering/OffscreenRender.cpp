@@ -4,6 +4,7 @@
 #include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace OffscreenRender {
@@ -20,11 +21,23 @@ QImage render(QWidget &widget, qreal devicePixelRatio) {
     return image;
 }
 
-bool writePng(const QImage &image, const QString &path) {
-    QImageWriter writer(path, "png");
-    if (writer.write(image)) return true;
-    qCWarning(uiLog) << "Could not write the picture" << path << "-" << writer.errorString();
-    return false;
+bool writePng(const QImage &image, const QString &path, QString *error) {
+    const auto fail = [&](const QString &why) {
+        qCWarning(uiLog) << "Could not write the picture" << path << "-" << why;
+        if (error) *error = why;
+        return false;
+    };
+    if (image.isNull()) return fail(QStringLiteral("nothing was drawn"));
+    // The file's own errors (a missing folder, no right to write) say more than the encoder's.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(writer.errorString());
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
 }
 
 } // namespace OffscreenRender

@@ -9,6 +9,7 @@ class QWidget;
 // the view tests both look at views this way.
 namespace OffscreenRender {
 QImage render(QWidget &widget, qreal devicePixelRatio = 2.0);
-// Writes a PNG; false when the file cannot be written.
-bool writePng(const QImage &image, const QString &path);
+// Writes a PNG whole or not at all; false when the file cannot be written, with the system's
+// reason in `error`.
+bool writePng(const QImage &image, const QString &path, QString *error = nullptr);
 } // namespace OffscreenRender

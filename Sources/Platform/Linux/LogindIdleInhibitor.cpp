@@ -1,4 +1,5 @@
 #include "Platform/Linux/LogindIdleInhibitor.h"
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "Platform/PlatformLog.h"
 
 #include <QDBusMessage>
@@ -7,6 +8,10 @@
 #include <QDBusUnixFileDescriptor>
 #include <fcntl.h>
 #include <unistd.h>
+
+QString LogindIdleInhibitor::reason() {
+    return AppIdentity::brandName() + QStringLiteral(": running tasks while display is asleep");
+}
 
 LogindIdleInhibitor::LogindIdleInhibitor(QDBusConnection bus, QObject *parent)
     : QObject(parent), bus_(std::move(bus)) {}
@@ -19,7 +24,10 @@ void LogindIdleInhibitor::acquire(std::function<void(bool held)> done) {
     auto call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle") << QStringLiteral("Brindle") << QString::fromUtf8(reason) << QStringLiteral("block");
+    // Who and why are what `systemd-inhibit --list` shows the user.
+    call << QStringLiteral("idle") << AppIdentity::brandName()
+         << AppIdentity::brandName() + QStringLiteral(": running tasks while display is asleep")
+         << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, done](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -4,13 +4,15 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 
 // A systemd-logind "idle" inhibitor lock, asked for asynchronously and held as the descriptor
 // logind hands out; closing the descriptor releases it.
 class LogindIdleInhibitor final : public QObject, public IdleInhibitor {
     Q_OBJECT
 public:
-    static constexpr const char *reason = "Brindle: running tasks while display is asleep";
+    // Why the lock is held, as `systemd-inhibit --list` and the desktop's own inhibitor lists show it.
+    static QString reason();
 
     explicit LogindIdleInhibitor(QDBusConnection bus, QObject *parent = nullptr);
     ~LogindIdleInhibitor() override;

@@ -37,7 +37,7 @@ std::unique_ptr<IdleInhibitor> SessionSleepInhibitor::withLogind(QDBusConnection
     parts.push_back(std::make_unique<LogindIdleInhibitor>(std::move(systemBus)));
     parts.push_back(std::make_unique<SessionSleepInhibitor>(std::move(sessionBus),
                                                             QStringLiteral("local.tessmark.brindle"),
-                                                            QString::fromUtf8(LogindIdleInhibitor::reason)));
+                                                            LogindIdleInhibitor::reason()));
     return std::make_unique<CombinedIdleInhibitor>(std::move(parts));
 }
 

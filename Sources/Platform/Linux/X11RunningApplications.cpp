@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -36,11 +37,12 @@ QByteArray text(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t na
 }
 } // namespace
 
-X11RunningApplications::X11RunningApplications(const QString &display, QStringList dataFolders)
-    : x11_(display), dataFolders_(std::move(dataFolders)), clientListAtom_(x11_.atom("_NET_CLIENT_LIST")),
-      windowTypeAtom_(x11_.atom("_NET_WM_WINDOW_TYPE")), dockAtom_(x11_.atom("_NET_WM_WINDOW_TYPE_DOCK")),
-      desktopAtom_(x11_.atom("_NET_WM_WINDOW_TYPE_DESKTOP")), stateAtom_(x11_.atom("_NET_WM_STATE")),
-      skipTaskbarAtom_(x11_.atom("_NET_WM_STATE_SKIP_TASKBAR")) {}
+X11RunningApplications::X11RunningApplications(const QString &display, QStringList dataFolders, QString ownName)
+    : x11_(display), dataFolders_(std::move(dataFolders)), ownName_(std::move(ownName)),
+      clientListAtom_(x11_.atom("_NET_CLIENT_LIST")), windowTypeAtom_(x11_.atom("_NET_WM_WINDOW_TYPE")),
+      dockAtom_(x11_.atom("_NET_WM_WINDOW_TYPE_DOCK")), desktopAtom_(x11_.atom("_NET_WM_WINDOW_TYPE_DESKTOP")),
+      stateAtom_(x11_.atom("_NET_WM_STATE")), skipTaskbarAtom_(x11_.atom("_NET_WM_STATE_SKIP_TASKBAR")),
+      pidAtom_(x11_.atom("_NET_WM_PID")) {}
 
 QList<ApplicationPickerEntry> X11RunningApplications::runningApplications() const {
     xcb_connection_t *connection = x11_.get();
@@ -60,6 +62,11 @@ QList<ApplicationPickerEntry> X11RunningApplications::runningApplications() cons
         const QString windowClass = QString::fromUtf8(parts.value(1));
         if (instance.isEmpty() && windowClass.isEmpty()) continue;
         const QString id = ids.idFor(instance, windowClass);
+        if (!ownName_.isEmpty() && items(connection, window, pidAtom_, XCB_ATOM_CARDINAL, 1) ==
+                                       QList<std::uint32_t>{static_cast<std::uint32_t>(::getpid())}) {
+            entries.append({ownName_, id});
+            continue;
+        }
         entries.append({ids.nameFor(id).value_or(windowClass.isEmpty() ? instance : windowClass), id});
     }
     return entries;

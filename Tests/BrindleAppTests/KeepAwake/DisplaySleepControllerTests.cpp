@@ -71,8 +71,8 @@ TEST_F(DisplaySleepControllerTests, HoldsTheIdleInhibitorWhileTasksRunAndRelease
     EXPECT_EQ(startAndWait().value(), std::nullopt);
     ASSERT_EQ(logind.calls.size(), 1);
     EXPECT_EQ(logind.calls[0].what, "idle");
-    EXPECT_EQ(logind.calls[0].who, "Brindle");
-    EXPECT_EQ(logind.calls[0].why, "Brindle: running tasks while display is asleep");
+    EXPECT_EQ(logind.calls[0].who, "Varnel");
+    EXPECT_EQ(logind.calls[0].why, "Varnel: running tasks while display is asleep");
     EXPECT_EQ(logind.calls[0].mode, "block");
     EXPECT_TRUE(controller.isHoldingAssertion());
     QTest::qWait(0);
@@ -140,7 +140,7 @@ TEST_F(DisplaySleepControllerTests, OnGnomeTheSessionManagerAlsoHoldsOffSuspendW
     EXPECT_EQ(startAndWait().value(), std::nullopt);
     ASSERT_EQ(gnome.calls.size(), 1);
     EXPECT_EQ(gnome.calls[0].appId, "local.tessmark.brindle");
-    EXPECT_EQ(gnome.calls[0].reason, "Brindle: running tasks while display is asleep");
+    EXPECT_EQ(gnome.calls[0].reason, "Varnel: running tasks while display is asleep");
     EXPECT_EQ(gnome.calls[0].flags, 4u | 8u); // suspend and idle
     EXPECT_EQ(gnome.held(), QList<uint>{1});
     QTest::qWait(0);

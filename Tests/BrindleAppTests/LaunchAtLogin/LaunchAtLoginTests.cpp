@@ -40,8 +40,9 @@ TEST(LaunchAtLoginTests, EnablingWritesTheEntryAndDisablingRemovesIt) {
     EXPECT_TRUE(scene.controller->isEnabled());
     EXPECT_EQ(readAll(scene.entryPath()), "[Desktop Entry]\n"
                                           "Type=Application\n"
-                                          "Name=Brindle\n"
+                                          "Name=Varnel\n"
                                           "Comment=Codex and Claude Code quota in the tray\n"
+                                          "Comment[zh_CN]=在托盘中显示 Codex 与 Claude Code 的额度\n"
                                           "Exec=\"/opt/My Apps/Brindle \\\\$1/BrindleApp\"\n"
                                           "Icon=local.tessmark.brindle\n"
                                           "Terminal=false\n"

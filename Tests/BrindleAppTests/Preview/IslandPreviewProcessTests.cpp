@@ -30,9 +30,12 @@ protected:
 
     // Runs the preview to its end and returns its exit status.
     int run(const QStringList &arguments) {
-        app.setProcessEnvironment(childProcessEnvironment(home));
+        return runCommand(QStringList{QStringLiteral("--notch-preview")} + arguments);
+    }
+    int runCommand(const QStringList &arguments, const QHash<QString, QString> &extra = {}) {
+        app.setProcessEnvironment(childProcessEnvironment(home, extra));
         app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
-        app.setArguments(QStringList{QStringLiteral("--notch-preview")} + arguments);
+        app.setArguments(arguments);
         app.start();
         EXPECT_TRUE(app.waitForFinished(deadlineMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
@@ -107,6 +110,42 @@ TEST_F(IslandPreviewProcessTests, ARecordingWritesSixFramesAndTheirRecordsIntoAN
         EXPECT_EQ(record[QStringLiteral("height")].toInt(), windowSize().height());
         EXPECT_EQ(record[QStringLiteral("top")].toInt(), 0);
     }
+}
+
+TEST_F(IslandPreviewProcessTests, APictureOrRecordingThatCannotBeWrittenSaysWhyAndFails) {
+    home.writeFile(QStringLiteral("plain"), "a file where a folder is needed");
+    // No screen at all: a command that cannot write must not need one to say so.
+    const QHash<QString, QString> noDisplay{{QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int status;
+        const char *said; // on standard error for a usage fault, else on standard output
+    };
+    const QList<Case> cases{
+        {"a picture without its file", {"--notch-preview", "--snapshot"}, 2, "--snapshot needs a file path"},
+        {"the node scores' picture without its file",
+         {"--node-scores-preview", "--snapshot"},
+         2,
+         "--snapshot needs a file path"},
+        {"a recording without its folder", {"--notch-preview", "--animation-dir"}, 2, "--animation-dir needs a folder"},
+        {"a recording into a folder that cannot be made",
+         {"--notch-preview", "--animation-dir", path("plain/frames")},
+         1,
+         "Could not record into"},
+        {"a picture into a folder that cannot be made",
+         {"--notch-preview", "--snapshot", path("plain/shot.png")},
+         1,
+         "plain/shot.png: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool usage = c.status == 2;
+        EXPECT_EQ(runCommand(c.arguments, usage ? noDisplay : QHash<QString, QString>{}), c.status);
+        const QByteArray said = usage ? app.readAllStandardError() : app.readAllStandardOutput();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("plain/frames"))));
 }
 
 TEST_F(IslandPreviewProcessTests, TheDemoCycleEndsByItselfAfterItsTwoRounds) {

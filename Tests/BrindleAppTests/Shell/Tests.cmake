@@ -1,6 +1,7 @@
 target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppDelegateTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopColorSchemeTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceGuardTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFakes.h
   ${CMAKE_CURRENT_LIST_DIR}/StartModeTests.cpp

@@ -210,3 +210,36 @@ TEST_F(TrayApplicationProcessTests, TheNodeScorePreviewSaysWhenItCannotWriteTheP
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrayApplicationProcessTests, ASecondStartHandsOverAndACrashedFirstBlocksNothing) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() >= 2; }, deadlineMs))
+        << app.readAllStandardError().toStdString();
+
+    // Started twice, as autostart and a click in the menu would: the second ends at once.
+    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("--show-island")}}) {
+        QProcess second;
+        second.setProcessEnvironment(app.processEnvironment());
+        second.start(QStringLiteral(BRINDLE_APP_EXECUTABLE), arguments);
+        ASSERT_TRUE(second.waitForFinished(deadlineMs));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = second.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith("Varnel is already running")) << lines.first().toStdString();
+    }
+    EXPECT_EQ(app.state(), QProcess::Running) << "the first is left alone";
+    EXPECT_FALSE(QFile::exists(fakeDir() + QStringLiteral("/launch-2"))) << "one Codex child, the first's";
+
+    // A first that was killed leaves its lock and socket behind; the next start runs all the same.
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(deadlineMs));
+    start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(fakeDir() + QStringLiteral("/launch-2")); }, deadlineMs))
+        << app.readAllStandardError().toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+} // namespace

@@ -251,36 +251,4 @@ TEST_F(TaskStatusControllerTests, IdlePassesWriteNothingAndQuitStoresTheLastScan
     EXPECT_TRUE(results.last().completedTasks.isEmpty());
 }
 
-TEST_F(TaskStatusControllerTests, TheCodexToolIsLookedForOnlyInAbsolutePlaces) {
-    for (const char *fixed : {"/opt/homebrew/bin/codex", "/usr/local/bin/codex"})
-        if (QFileInfo::exists(QString::fromLatin1(fixed))) GTEST_SKIP() << fixed << " is installed here";
-    const QString tool = home.path() + "/tools/codex";
-    const QString relative = home.path() + "/work/bin/codex";
-    ASSERT_TRUE(StandInProcess::installSleepCopy(tool));
-    ASSERT_TRUE(StandInProcess::installSleepCopy(relative));
-    home.writeFile("plain/codex", "not executable");
-    const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(home.path() + "/work"));
-    struct Case {
-        const char *name;
-        QHash<QString, QString> environment;
-        std::optional<QString> expected;
-    };
-    const QList<Case> cases{
-        {"empty and relative PATH entries are skipped",
-         {{"PATH", ":bin:./bin:" + home.path() + "/tools"}, {"CODEX_PATH", ""}},
-         tool},
-        {"a CODEX_PATH that is not executable is passed over",
-         {{"PATH", home.path() + "/tools"}, {"CODEX_PATH", home.path() + "/plain/codex"}},
-         tool},
-        {"CODEX_PATH first", {{"PATH", home.path() + "/tools"}, {"CODEX_PATH", relative}}, relative},
-        {"nothing found", {{"PATH", ":bin"}}, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TaskStatusController::codexExecutablePath(home.environment(c.environment)), c.expected);
-    }
-    QDir::setCurrent(cwd);
-}
-
 } // namespace

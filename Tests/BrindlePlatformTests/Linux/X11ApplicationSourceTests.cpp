@@ -10,6 +10,7 @@
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -151,18 +152,23 @@ TEST(X11RunningApplications, ListsTheManagedWindowsApplicationsButDocksAndHidden
     const xcb_window_t hidden = makeWindow(QByteArray("tray\0Tray", 9));
     const xcb_atom_t skip = intern(c, "_NET_WM_STATE_SKIP_TASKBAR");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, hidden, intern(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
-    const xcb_window_t clients[] = {terminal, panel, firefox, hidden, firefox};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, intern(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 5,
+    // This process's own window: its class is the program's, its name the one the user knows.
+    const xcb_window_t own = makeWindow(QByteArray("BrindleApp\0Brindle", 19));
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const xcb_window_t clients[] = {terminal, panel, firefox, hidden, firefox, own};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, intern(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 6,
                         clients);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
-    const X11RunningApplications applications(server.display(), {data.path()});
+    const X11RunningApplications applications(server.display(), {data.path()}, QStringLiteral("Varnel"));
     ASSERT_TRUE(applications.canListApplications());
     EXPECT_EQ(
         applications.runningApplications(),
         (QList<ApplicationPickerEntry>{{QStringLiteral("XTerm"), QStringLiteral("xterm")},
                                        {QStringLiteral("Firefox Web Browser"), QStringLiteral("org.mozilla.firefox")},
-                                       {QStringLiteral("Firefox Web Browser"), QStringLiteral("org.mozilla.firefox")}}))
+                                       {QStringLiteral("Firefox Web Browser"), QStringLiteral("org.mozilla.firefox")},
+                                       {QStringLiteral("Varnel"), QStringLiteral("brindle")}}))
         << "in the window manager's order; the picker drops the second";
     xcb_disconnect(c);
 }
