@@ -3,4 +3,5 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleClickTextField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToggleSwitch.cpp
 )
