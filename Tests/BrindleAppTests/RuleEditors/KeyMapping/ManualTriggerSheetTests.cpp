@@ -169,6 +169,15 @@ TEST_F(ManualTriggerSheetTests, BuiltFromTheKeyboardAlone) {
          std::nullopt,
          {Qt::Key_Tab, Qt::Key_F, Qt::Key_N, Qt::Key_Return},
          KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1)},
+        // Return saves wherever the focus is, Cancel included; inside an open list it picks.
+        {"Return on Cancel",
+         std::nullopt,
+         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+         KeyMappingTrigger::shortcut({MacKeyCode::a, 0})},
+        {"Return in the open type list, then again",
+         std::nullopt,
+         {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return},
+         KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
