@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Whether `field` draws its whole text: with the caret at the end, nothing has scrolled out on
@@ -52,7 +53,9 @@ inline void expectColumnsFit(const QTableView &table, int spareColumn) {
                     EXPECT_GE(field->width(), 6 * field->fontMetrics().horizontalAdvance(QLatin1Char('x')))
                         << "too narrow to type into";
                 } else {
-                    EXPECT_GE(control->width(), control->sizeHint().width()) << "a control is squeezed";
+                    // A control of a fixed size is drawn at that size.
+                    EXPECT_GE(control->width(), std::min(control->sizeHint().width(), control->maximumWidth()))
+                        << "a control is squeezed";
                 }
             }
         }

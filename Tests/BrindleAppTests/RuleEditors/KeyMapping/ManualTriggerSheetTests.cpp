@@ -75,9 +75,14 @@ protected:
     QComboBox *tapKey() { return child<QComboBox>(QStringLiteral("manualModifierKey")); }
     QCheckBox *modifier(int i) { return child<QCheckBox>(QStringLiteral("manualModifier%1").arg(i)); }
 
-    // Keys as typed: they reach whatever has the keyboard focus in the active window.
+    // Keys as typed: they reach whatever has the keyboard focus in the active window, or the
+    // open pop-up list.
     void type(const QList<Qt::Key> &keys) {
         for (const Qt::Key key : keys) {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+                continue;
+            }
             QWindow *window = QGuiApplication::focusWindow();
             ASSERT_NE(window, nullptr);
             QTest::keyClick(window, key);
