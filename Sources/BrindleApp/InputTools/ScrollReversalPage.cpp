@@ -47,11 +47,6 @@ ScrollReversalPage::ScrollReversalPage(Setting<bool> &enabled, ScrollReversalToo
     follow(enabled_);
 }
 
-ScrollReversalPage::~ScrollReversalPage() {
-    // Outside a document between rebuilds, the switch belongs to no widget.
-    if (enabledButton_ && !enabledButton_->parentWidget()) delete enabledButton_;
-}
-
 void ScrollReversalPage::pageShown() {
     BuiltSettingsPage::pageShown();
     poll_->start(permissionPollSeconds, true, 0.5);
@@ -70,16 +65,11 @@ ScrollReversalPage::State ScrollReversalPage::current() const {
 bool ScrollReversalPage::isOutOfDate() const { return current() != rendered_; }
 
 QWidget *ScrollReversalPage::buildDocument() {
-    const State state = current();
-    rendered_ = state;
-    if (!enabledButton_) {
-        enabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
-        enabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
-        enabledButton_->setFont(Theme::font(13, QFont::Medium));
-        enabledButton_->setPalette(Theme::Settings::palette());
-        connect(enabledButton_, &QCheckBox::clicked, this, &ScrollReversalPage::toggle);
-    }
-    enabledButton_->setChecked(state.enabled);
+    enabledButton_ = new QCheckBox(SettingsTexts::scrollReversalSwitch());
+    enabledButton_->setObjectName(QStringLiteral("scrollReversalEnabledButton"));
+    enabledButton_->setFont(Theme::font(13, QFont::Medium));
+    enabledButton_->setPalette(Theme::Settings::palette());
+    connect(enabledButton_, &QCheckBox::clicked, this, &ScrollReversalPage::toggle);
 
     QWidget *page = SettingsPageWidgets::makePage();
     QVBoxLayout *column = SettingsPageWidgets::column(page);
@@ -87,17 +77,13 @@ QWidget *ScrollReversalPage::buildDocument() {
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
                                       QStringLiteral("computermouse"), enabledButton_)}));
-    // Taking it into the row hid it.
-    enabledButton_->show();
 
-    const QString detail = SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled);
-    QPushButton *check = SettingsPageWidgets::makeButton(
-        QStringLiteral("checkScrollPermissionButton"),
-        SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled));
-    connect(check, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
+    permissionButton_ = SettingsPageWidgets::makeButton(QStringLiteral("checkScrollPermissionButton"), QString());
+    connect(permissionButton_, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
+    permissionRow_ = SettingsPageWidgets::makeRow(SettingsTexts::uinputPermission(), QString(),
+                                                  QStringLiteral("checkmark.shield"), permissionButton_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
-    column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        SettingsTexts::uinputPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
+    column->addWidget(SettingsPageWidgets::makeCard({permissionRow_}));
 
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::trialGroup());
     auto *trial = new QWidget;
@@ -110,6 +96,15 @@ QWidget *ScrollReversalPage::buildDocument() {
     column->addWidget(SettingsPageWidgets::makeCard({trial}));
     column->addStretch(1);
     return page;
+}
+
+void ScrollReversalPage::showCurrent() {
+    const State state = current();
+    rendered_ = state;
+    enabledButton_->setChecked(state.enabled);
+    permissionButton_->setText(SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled));
+    SettingsPageWidgets::setRowDetail(
+        permissionRow_, SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled));
 }
 
 void ScrollReversalPage::toggle(bool on) {

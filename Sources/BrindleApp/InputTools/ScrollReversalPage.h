@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -31,16 +32,16 @@ public:
     // `enabled` and `scheduler` must outlive the page.
     ScrollReversalPage(Setting<bool> &enabled, ScrollReversalTool tool, SettingsStore &store, AppText text,
                        Scheduler &scheduler, QObject *parent = nullptr);
-    ~ScrollReversalPage() override;
 
     void pageShown() override;
     void pageLeft() override;
 
-    // The one switch, kept across rebuilds of the page.
+    // The one switch; none before the page was first shown.
     QCheckBox *enabledButton() const { return enabledButton_; }
 
 protected:
     QWidget *buildDocument() override;
+    void showCurrent() override;
     bool isOutOfDate() const override;
 
 private:
@@ -59,5 +60,7 @@ private:
     ScrollReversalTool tool_;
     std::unique_ptr<Timer> poll_;
     QPointer<QCheckBox> enabledButton_;
+    QPointer<QPushButton> permissionButton_;
+    QPointer<QWidget> permissionRow_;
     State rendered_;
 };

@@ -22,20 +22,19 @@ bool SleepSettingsPage::isOutOfDate() const {
 }
 
 QWidget *SleepSettingsPage::buildDocument() {
-    renderedEnabled_ = enabled_.value();
-    renderedStatus_ = status_;
     QWidget *page = SettingsPageWidgets::makePage();
     QVBoxLayout *column = SettingsPageWidgets::column(page);
 
-    QPushButton *toggle = SettingsPageWidgets::makeButton(QStringLiteral("toggleManualSleepButton"),
-                                                          SettingsTexts::keepRunningButton(renderedEnabled_));
-    connect(toggle, &QPushButton::clicked, this, [this] {
+    toggle_ = SettingsPageWidgets::makeButton(QStringLiteral("toggleManualSleepButton"),
+                                              SettingsTexts::keepRunningButton(false));
+    connect(toggle_, &QPushButton::clicked, this, [this] {
         Q_EMIT keepAwakeToggleRequested();
         changeMade();
     });
+    keepRunningRow_ =
+        SettingsPageWidgets::makeRow(SettingsTexts::keepRunning(), QString(), QStringLiteral("moon"), toggle_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::manualSleepGroup());
-    column->addWidget(SettingsPageWidgets::makeCard(
-        {SettingsPageWidgets::makeRow(SettingsTexts::keepRunning(), renderedStatus_, QStringLiteral("moon"), toggle)}));
+    column->addWidget(SettingsPageWidgets::makeCard({keepRunningRow_}));
 
     QPushButton *display =
         SettingsPageWidgets::makeButton(QStringLiteral("openDisplaySleepButton"), SettingsTexts::displayOffButton());
@@ -45,4 +44,11 @@ QWidget *SleepSettingsPage::buildDocument() {
         SettingsTexts::displayOff(), SettingsTexts::displayOffDetail(), QStringLiteral("display"), display)}));
     column->addStretch(1);
     return page;
+}
+
+void SleepSettingsPage::showCurrent() {
+    renderedEnabled_ = enabled_.value();
+    renderedStatus_ = status_;
+    toggle_->setText(SettingsTexts::keepRunningButton(renderedEnabled_));
+    SettingsPageWidgets::setRowDetail(keepRunningRow_, renderedStatus_);
 }

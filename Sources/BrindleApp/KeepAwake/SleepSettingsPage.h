@@ -3,7 +3,10 @@
 #include "BrindleApp/Settings/Pages/BuiltSettingsPage.h"
 #include "BrindleCore/Settings/Setting.h"
 
+#include <QPointer>
 #include <QString>
+
+class QPushButton;
 
 // The sleep page: keep-awake's stored switch with its state in words, and the display's "off now".
 // The buttons leave as signals; keep-awake asks before it changes. Main thread.
@@ -22,6 +25,7 @@ Q_SIGNALS:
 
 protected:
     QWidget *buildDocument() override;
+    void showCurrent() override;
     bool isOutOfDate() const override;
 
 private:
@@ -29,4 +33,6 @@ private:
     QString status_;
     bool renderedEnabled_ = false;
     QString renderedStatus_;
+    QPointer<QPushButton> toggle_;
+    QPointer<QWidget> keepRunningRow_;
 };

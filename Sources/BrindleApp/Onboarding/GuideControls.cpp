@@ -82,27 +82,6 @@ void GuideButton::paintEvent(QPaintEvent *) {
     }
 }
 
-GuideSwitch::GuideSwitch(QWidget *parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(sizeHint());
-}
-
-void GuideSwitch::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(isChecked() ? Qt::NoPen : QPen(Theme::Guide::border(), 1));
-    painter.setBrush(isChecked() ? Theme::Guide::switchTint() : Theme::Guide::smallButtonFill());
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal knob = track.height() - 3;
-    const qreal x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? QColor(Qt::white) : Theme::Guide::muted());
-    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
-}
-
 GuideCard::GuideCard(qreal radius, QWidget *parent) : QWidget(parent), radius_(radius) {}
 
 void GuideCard::paintEvent(QPaintEvent *) {

@@ -31,17 +31,6 @@ private:
     QPixmap symbol_;
 };
 
-// The small on/off switch of a preferences row.
-class GuideSwitch final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit GuideSwitch(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {32, 18}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // A rounded card: the card fill, outlined by a 1-point border.
 class GuideCard final : public QWidget {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/ToggleSwitch.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -259,7 +260,7 @@ QWidget *OnboardingView::makePreferenceRow(OnboardingTool feature) {
         connect(configure, &QAbstractButton::clicked, this, [this, feature] { controller_.openSettings(feature); });
         layout->addWidget(configure);
     }
-    auto *toggle = new GuideSwitch;
+    auto *toggle = new ToggleSwitch(ToggleSwitch::Look::guide());
     toggle->setObjectName(featureName(QStringLiteral("onboarding.toggle."), feature));
     toggle->setAccessibleName(OnboardingTexts::title(feature));
     connect(toggle, &QAbstractButton::clicked, this,

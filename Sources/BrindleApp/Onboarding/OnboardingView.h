@@ -8,7 +8,7 @@
 class GuideButton;
 class GuideStatusLabel;
 class GuideStepDots;
-class GuideSwitch;
+class ToggleSwitch;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -34,7 +34,7 @@ protected:
 
 private:
     struct PreferenceRow {
-        GuideSwitch *toggle = nullptr;
+        ToggleSwitch *toggle = nullptr;
     };
     struct TrialCard {
         QWidget *card = nullptr;

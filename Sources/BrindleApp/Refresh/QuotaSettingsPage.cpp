@@ -1,9 +1,9 @@
 #include "BrindleApp/Refresh/QuotaSettingsPage.h"
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
-#include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "BrindleUI/Views/ToggleSwitch.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,14 +37,12 @@ QuotaSettingsPage::Shown QuotaSettingsPage::current() const {
 bool QuotaSettingsPage::isOutOfDate() const { return current() != rendered_; }
 
 QWidget *QuotaSettingsPage::buildDocument() {
-    rendered_ = current();
-    const bool codex = rendered_.provider == QuotaProvider::codex;
     QWidget *page = SettingsPageWidgets::makePage();
     QVBoxLayout *column = SettingsPageWidgets::column(page);
 
-    SegmentedControl *source = SettingsPageWidgets::makeSegments(QStringLiteral("quotaProviderSegments"),
-                                                                 SettingsTexts::quotaSourceChoices(), codex ? 0 : 1);
-    connect(source, &SegmentedControl::segmentChosen, this, [this](int index) {
+    source_ = SettingsPageWidgets::makeSegments(QStringLiteral("quotaProviderSegments"),
+                                                SettingsTexts::quotaSourceChoices(), 0);
+    connect(source_, &SegmentedControl::segmentChosen, this, [this](int index) {
         if (index < 0 || index >= int(std::size(providers))) return;
         display_.quotaProvider.set(providers[index]);
         changeMade();
@@ -52,41 +50,51 @@ QWidget *QuotaSettingsPage::buildDocument() {
     QPushButton *refresh =
         SettingsPageWidgets::makeButton(QStringLiteral("refreshQuotaButton"), SettingsTexts::refresh());
     connect(refresh, &QPushButton::clicked, this, &QuotaSettingsPage::refreshRequested);
-    SettingsSwitch *countdown = SettingsPageWidgets::makeSwitch(QStringLiteral("resetCountdownSwitch"),
-                                                                SettingsTexts::resetCountdown(), rendered_.countdown);
-    connect(countdown, &SettingsSwitch::clicked, this, [this](bool on) {
+    countdown_ =
+        SettingsPageWidgets::makeSwitch(QStringLiteral("resetCountdownSwitch"), SettingsTexts::resetCountdown(), false);
+    connect(countdown_, &ToggleSwitch::clicked, this, [this](bool on) {
         display_.showsResetCountdown.set(on);
         changeMade();
     });
-    QList<QWidget *> rows{SettingsPageWidgets::makeRow(SettingsTexts::quotaSource(), SettingsTexts::quotaSourceDetail(),
-                                                       QStringLiteral("chart.pie"), source),
-                          SettingsPageWidgets::makeRow(SettingsTexts::quotaState(), rendered_.status,
-                                                       QStringLiteral("arrow.clockwise"), refresh),
-                          SettingsPageWidgets::makeRow(SettingsTexts::resetCountdown(),
-                                                       SettingsTexts::resetCountdownDetail(),
-                                                       QStringLiteral("calendar"), countdown)};
-    if (codex) {
-        SettingsSwitch *forecast = SettingsPageWidgets::makeSwitch(QStringLiteral("resetForecastSwitch"),
-                                                                   SettingsTexts::resetForecast(), rendered_.forecast);
-        connect(forecast, &SettingsSwitch::clicked, this, [this](bool on) {
-            display_.showsResetForecast.set(on);
-            changeMade();
-        });
-        rows << SettingsPageWidgets::makeRow(SettingsTexts::resetForecast(), SettingsTexts::resetForecastDetail(),
-                                             QStringLiteral("bell"), forecast);
-    }
+    forecast_ =
+        SettingsPageWidgets::makeSwitch(QStringLiteral("resetForecastSwitch"), SettingsTexts::resetForecast(), false);
+    connect(forecast_, &ToggleSwitch::clicked, this, [this](bool on) {
+        display_.showsResetForecast.set(on);
+        changeMade();
+    });
+    statusRow_ = SettingsPageWidgets::makeRow(SettingsTexts::quotaState(), QString(), QStringLiteral("arrow.clockwise"),
+                                              refresh);
+    forecastRow_ = SettingsPageWidgets::makeRow(SettingsTexts::resetForecast(), SettingsTexts::resetForecastDetail(),
+                                                QStringLiteral("bell"), forecast_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::quotaGroup());
-    column->addWidget(SettingsPageWidgets::makeCard(rows));
+    column->addWidget(SettingsPageWidgets::makeCard(
+        {SettingsPageWidgets::makeRow(SettingsTexts::quotaSource(), SettingsTexts::quotaSourceDetail(),
+                                      QStringLiteral("chart.pie"), source_),
+         statusRow_,
+         SettingsPageWidgets::makeRow(SettingsTexts::resetCountdown(), SettingsTexts::resetCountdownDetail(),
+                                      QStringLiteral("calendar"), countdown_),
+         forecastRow_}));
 
-    if (codex) {
-        QPushButton *calendar =
-            SettingsPageWidgets::makeButton(QStringLiteral("openResetCalendarButton"), SettingsTexts::openCalendar());
-        connect(calendar, &QPushButton::clicked, this, &QuotaSettingsPage::resetCalendarRequested);
-        SettingsPageWidgets::addGroupHeading(column, SettingsTexts::resetCalendarGroup());
-        column->addWidget(SettingsPageWidgets::makeCard(
-            {SettingsPageWidgets::makeRow(SettingsTexts::resetCalendar(), SettingsTexts::resetCalendarDetail(),
-                                          QStringLiteral("calendar"), calendar)}));
-    }
+    QPushButton *calendar =
+        SettingsPageWidgets::makeButton(QStringLiteral("openResetCalendarButton"), SettingsTexts::openCalendar());
+    connect(calendar, &QPushButton::clicked, this, &QuotaSettingsPage::resetCalendarRequested);
+    calendarGroup_ << SettingsPageWidgets::addGroupHeading(column, SettingsTexts::resetCalendarGroup());
+    calendarGroup_ << SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
+        SettingsTexts::resetCalendar(), SettingsTexts::resetCalendarDetail(), QStringLiteral("calendar"), calendar)});
+    column->addWidget(calendarGroup_.last());
     column->addStretch(1);
     return page;
+}
+
+void QuotaSettingsPage::showCurrent() {
+    rendered_ = current();
+    const bool codex = rendered_.provider == QuotaProvider::codex;
+    source_->setSelectedIndex(codex ? 0 : 1);
+    SettingsPageWidgets::setRowDetail(statusRow_, rendered_.status);
+    countdown_->setChecked(rendered_.countdown);
+    forecast_->setChecked(rendered_.forecast);
+    // The forecast and the calendar are Codex's only.
+    SettingsPageWidgets::showRow(forecastRow_, codex);
+    for (QWidget *part : std::as_const(calendarGroup_))
+        part->setVisible(codex);
 }

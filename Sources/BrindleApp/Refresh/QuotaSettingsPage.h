@@ -3,7 +3,12 @@
 #include "BrindleApp/Settings/Pages/BuiltSettingsPage.h"
 #include "BrindleUI/Display/DisplaySettings.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+
+class SegmentedControl;
+class ToggleSwitch;
 
 // The quota page: which provider's quota is shown, its state with a refresh, the status item's
 // reset countdown and, for Codex, the reset forecast and the reset calendar. Its rows are bound
@@ -25,6 +30,7 @@ Q_SIGNALS:
 
 protected:
     QWidget *buildDocument() override;
+    void showCurrent() override;
     bool isOutOfDate() const override;
 
 private:
@@ -40,4 +46,10 @@ private:
     DisplaySettings &display_;
     QString status_;
     Shown rendered_;
+    QPointer<SegmentedControl> source_;
+    QPointer<QWidget> statusRow_;
+    QPointer<ToggleSwitch> countdown_;
+    QPointer<ToggleSwitch> forecast_;
+    QPointer<QWidget> forecastRow_;
+    QList<QPointer<QWidget>> calendarGroup_;
 };

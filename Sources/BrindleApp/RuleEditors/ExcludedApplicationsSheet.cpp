@@ -4,6 +4,7 @@
 #include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
+#include "BrindleUI/Views/KeyboardReturn.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +21,7 @@ void chooseWithDialog(QWidget *parent, const QString &title, const QStringList &
     auto *dialog = new QFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    returnKeyboardWhenClosed(*dialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(QStringLiteral("Desktop entries (*.desktop)"));
     QList<QUrl> places;
@@ -165,5 +167,6 @@ void ExcludedApplicationsSheet::readFiles(const QStringList &paths) {
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    returnKeyboardWhenClosed(*alert);
     alert->open();
 }

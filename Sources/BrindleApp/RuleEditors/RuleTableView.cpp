@@ -53,6 +53,9 @@ RuleTableView::RuleTableView(RuleTableModel &model, int spareColumn, QWidget *pa
     setShowGrid(false);
     setWordWrap(false);
     setFocusPolicy(Qt::ClickFocus);
+    // Tab goes from control to control, as in any form; the table's own Tab would move its
+    // current cell and keep the keyboard in the field being typed into.
+    setTabKeyNavigation(false);
     setMinimumHeight(200);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

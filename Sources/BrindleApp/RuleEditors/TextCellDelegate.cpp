@@ -1,11 +1,45 @@
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 
+#include "BrindleApp/RuleEditors/RuleTableColumns.h"
+#include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+
+// A cell's text field that asks for the width of all it holds, and never less than a few
+// characters: a column sized by it shows what is typed, and an empty field can still be clicked.
+class FittingTextField final : public SingleClickTextField {
+public:
+    static constexpr int readableCharacters = 8;
+
+    FittingTextField() {
+        connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override {
+        // Qt's own hint holds 17 average characters besides the frame and the margins.
+        const QSize usual = SingleClickTextField::sizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        const int averageCharacter = metrics.horizontalAdvance(QLatin1Char('x'));
+        const int chrome = usual.width() - 17 * averageCharacter;
+        // The caret after the last character needs its own pixels.
+        const int text = std::max(metrics.horizontalAdvance(this->text()) + 2 * cursorWidth(),
+                                  readableCharacters * averageCharacter);
+        return {chrome + text, usual.height()};
+    }
+
+private:
+    int cursorWidth() const { return std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this)); }
+};
+
+} // namespace
 
 TextCellDelegate::TextCellDelegate(RuleTableView &view, QString fieldName, std::optional<Button> button)
     : RuleCellDelegate(view), fieldName_(std::move(fieldName)), button_(std::move(button)) {}
@@ -14,14 +48,16 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     QHBoxLayout *layout = nullptr;
     QWidget *box = makeBox(layout, 4);
     // No frame, transparent, the caret on one click.
-    auto *field = new SingleClickTextField;
+    auto *field = new FittingTextField;
     field->setObjectName(fieldName_);
     field->setFont(Theme::font(13));
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     chooseRowOnFocus(field, index);
     connect(field, &QLineEdit::editingFinished, this, [this, box] { commit(box); });
+    // What is typed widens the column while it is typed.
+    connect(field, &QLineEdit::textChanged, this, [this] { RuleTableColumns::fit(view_); });
     layout->addWidget(field, 1);
     if (button_) {
         auto *button = new HelpButton;

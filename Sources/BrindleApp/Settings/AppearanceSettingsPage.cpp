@@ -36,29 +36,32 @@ bool AppearanceSettingsPage::isOutOfDate() const {
 }
 
 QWidget *AppearanceSettingsPage::buildDocument() {
-    renderedBattery_ = display_.batteryStyle.value();
-    renderedIdentity_ = display_.identityMode.value();
     QWidget *page = SettingsPageWidgets::makePage();
     QVBoxLayout *column = SettingsPageWidgets::column(page);
 
-    SegmentedControl *battery =
-        SettingsPageWidgets::makeSegments(QStringLiteral("batteryStyleSegments"), SettingsTexts::batteryStyleChoices(),
-                                          positionIn(BatteryStyles::allCases, renderedBattery_));
-    connect(battery, &SegmentedControl::segmentChosen, this, [this](int index) {
+    battery_ = SettingsPageWidgets::makeSegments(QStringLiteral("batteryStyleSegments"),
+                                                 SettingsTexts::batteryStyleChoices(), 0);
+    connect(battery_, &SegmentedControl::segmentChosen, this, [this](int index) {
         if (choose(BatteryStyles::allCases, index, display_.batteryStyle)) changeMade();
     });
-    SegmentedControl *identity = SettingsPageWidgets::makeSegments(
-        QStringLiteral("identityStyleSegments"), SettingsTexts::identityStyleChoices(),
-        positionIn(StatusIdentityModes::allCases, renderedIdentity_));
-    connect(identity, &SegmentedControl::segmentChosen, this, [this](int index) {
+    identity_ = SettingsPageWidgets::makeSegments(QStringLiteral("identityStyleSegments"),
+                                                  SettingsTexts::identityStyleChoices(), 0);
+    connect(identity_, &SegmentedControl::segmentChosen, this, [this](int index) {
         if (choose(StatusIdentityModes::allCases, index, display_.identityMode)) changeMade();
     });
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::appearanceGroup());
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::batteryStyle(), SettingsTexts::batteryStyleDetail(),
-                                      QStringLiteral("paintbrush"), battery),
+                                      QStringLiteral("paintbrush"), battery_),
          SettingsPageWidgets::makeRow(SettingsTexts::identityStyle(), SettingsTexts::identityStyleDetail(),
-                                      QStringLiteral("person.crop.circle"), identity)}));
+                                      QStringLiteral("person.crop.circle"), identity_)}));
     column->addStretch(1);
     return page;
+}
+
+void AppearanceSettingsPage::showCurrent() {
+    renderedBattery_ = display_.batteryStyle.value();
+    renderedIdentity_ = display_.identityMode.value();
+    battery_->setSelectedIndex(positionIn(BatteryStyles::allCases, renderedBattery_));
+    identity_->setSelectedIndex(positionIn(StatusIdentityModes::allCases, renderedIdentity_));
 }

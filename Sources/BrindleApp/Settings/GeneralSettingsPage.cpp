@@ -1,9 +1,9 @@
 #include "BrindleApp/Settings/GeneralSettingsPage.h"
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
-#include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "BrindleUI/Views/ToggleSwitch.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -37,61 +37,58 @@ GeneralSettingsPage::Shown GeneralSettingsPage::current() const {
 }
 
 QWidget *GeneralSettingsPage::buildDocument() {
-    rendered_ = current();
-    const bool island = rendered_.mode == PanelDisplayMode::island;
     QWidget *page = SettingsPageWidgets::makePage();
     QVBoxLayout *column = SettingsPageWidgets::column(page);
     QList<QWidget *> rows;
 
-    SettingsSwitch *login = SettingsPageWidgets::makeSwitch(QStringLiteral("launchAtLoginSwitch"),
-                                                            SettingsTexts::launchAtLogin(), rendered_.launchAtLogin);
-    connect(login, &SettingsSwitch::clicked, this, [this](bool on) {
+    login_ =
+        SettingsPageWidgets::makeSwitch(QStringLiteral("launchAtLoginSwitch"), SettingsTexts::launchAtLogin(), false);
+    connect(login_, &ToggleSwitch::clicked, this, [this](bool on) {
         launchAtLogin_.setEnabled(on);
         changeMade();
     });
     rows << SettingsPageWidgets::makeRow(SettingsTexts::launchAtLogin(), SettingsTexts::launchAtLoginDetail(false),
-                                         QStringLiteral("arrow.clockwise"), login);
+                                         QStringLiteral("arrow.clockwise"), login_);
 
-    SegmentedControl *mode = SettingsPageWidgets::makeSegments(QStringLiteral("displayModeSegments"),
-                                                               SettingsTexts::displayModeChoices(), island ? 0 : 1);
-    connect(mode, &SegmentedControl::segmentChosen, this, [this](int index) {
+    mode_ = SettingsPageWidgets::makeSegments(QStringLiteral("displayModeSegments"),
+                                              SettingsTexts::displayModeChoices(), 1);
+    connect(mode_, &SegmentedControl::segmentChosen, this, [this](int index) {
         display_.panelDisplayMode.set(index == 0 ? PanelDisplayMode::island : PanelDisplayMode::menuBar);
         changeMade();
     });
     rows << SettingsPageWidgets::makeRow(SettingsTexts::displayMode(), SettingsTexts::displayModeDetail(),
-                                         QStringLiteral("display"), mode);
+                                         QStringLiteral("display"), mode_);
 
-    if (island) {
-        QComboBox *picker = SettingsPageWidgets::makeDisplayPicker(rendered_.screens, rendered_.screen);
-        connect(picker, &QComboBox::activated, this, [this, picker](int index) {
-            const std::optional<std::optional<QString>> choice = SettingsPageWidgets::displayChoice(*picker, index);
-            if (!choice) return;
-            screens_.selectDisplay(*choice);
-            changeMade();
-        });
-        rows << SettingsPageWidgets::makeRow(SettingsTexts::islandDisplay(), rendered_.screenDetail,
-                                             QStringLiteral("display"), picker);
+    screenPicker_ = SettingsPageWidgets::makeDisplayPicker({}, std::nullopt);
+    connect(screenPicker_, &QComboBox::activated, this, [this](int index) {
+        const std::optional<std::optional<QString>> choice = SettingsPageWidgets::displayChoice(*screenPicker_, index);
+        if (!choice) return;
+        screens_.selectDisplay(*choice);
+        changeMade();
+    });
+    screenRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandDisplay(), QString(), QStringLiteral("display"),
+                                              screenPicker_);
+    rows << screenRow_;
 
-        SegmentedControl *content = SettingsPageWidgets::makeSegments(
-            QStringLiteral("islandDualSegments"), SettingsTexts::islandContentChoices(), rendered_.dual ? 1 : 0);
-        connect(content, &SegmentedControl::segmentChosen, this, [this](int index) {
-            display_.islandDual.set(index == 1);
-            changeMade();
-        });
-        rows << SettingsPageWidgets::makeRow(SettingsTexts::islandContent(), SettingsTexts::islandContentDetail(),
-                                             QStringLiteral("circle.lefthalf.filled"), content);
-        if (rendered_.dual) {
-            SegmentedControl *sides = SettingsPageWidgets::makeSegments(
-                QStringLiteral("islandDualLeftSegments"), SettingsTexts::islandSideChoices(),
-                rendered_.left == QuotaProvider::claude ? 1 : 0);
-            connect(sides, &SegmentedControl::segmentChosen, this, [this](int index) {
-                display_.islandDualLeft.set(index == 0 ? QuotaProvider::codex : QuotaProvider::claude);
-                changeMade();
-            });
-            rows << SettingsPageWidgets::makeRow(SettingsTexts::islandSides(), SettingsTexts::islandSidesDetail(),
-                                                 QStringLiteral("arrow.left.arrow.right"), sides);
-        }
-    }
+    content_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualSegments"),
+                                                 SettingsTexts::islandContentChoices(), 0);
+    connect(content_, &SegmentedControl::segmentChosen, this, [this](int index) {
+        display_.islandDual.set(index == 1);
+        changeMade();
+    });
+    contentRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandContent(), SettingsTexts::islandContentDetail(),
+                                               QStringLiteral("circle.lefthalf.filled"), content_);
+    rows << contentRow_;
+
+    sides_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualLeftSegments"),
+                                               SettingsTexts::islandSideChoices(), 0);
+    connect(sides_, &SegmentedControl::segmentChosen, this, [this](int index) {
+        display_.islandDualLeft.set(index == 0 ? QuotaProvider::codex : QuotaProvider::claude);
+        changeMade();
+    });
+    sidesRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandSides(), SettingsTexts::islandSidesDetail(),
+                                             QStringLiteral("arrow.left.arrow.right"), sides_);
+    rows << sidesRow_;
 
     QPushButton *scores =
         SettingsPageWidgets::makeButton(QStringLiteral("openNodeScoresButton"), SettingsTexts::open());
@@ -103,4 +100,21 @@ QWidget *GeneralSettingsPage::buildDocument() {
     column->addWidget(SettingsPageWidgets::makeCard(rows));
     column->addStretch(1);
     return page;
+}
+
+void GeneralSettingsPage::showCurrent() {
+    const Shown now = current();
+    const bool island = now.mode == PanelDisplayMode::island;
+    login_->setChecked(now.launchAtLogin);
+    mode_->setSelectedIndex(island ? 0 : 1);
+    const bool wasIsland = rendered_.mode == PanelDisplayMode::island;
+    if (island && (!wasIsland || now.screens != rendered_.screens || now.screen != rendered_.screen))
+        SettingsPageWidgets::fillDisplayPicker(*screenPicker_, now.screens, now.screen);
+    SettingsPageWidgets::setRowDetail(screenRow_, now.screenDetail);
+    content_->setSelectedIndex(now.dual ? 1 : 0);
+    sides_->setSelectedIndex(now.left == QuotaProvider::claude ? 1 : 0);
+    SettingsPageWidgets::showRow(screenRow_, island);
+    SettingsPageWidgets::showRow(contentRow_, island);
+    SettingsPageWidgets::showRow(sidesRow_, island && now.dual);
+    rendered_ = now;
 }

@@ -5,6 +5,12 @@
 #include "BrindleUI/Display/DisplaySettings.h"
 #include "BrindleUI/Island/IslandDisplayChoice.h"
 
+#include <QPointer>
+
+class QComboBox;
+class SegmentedControl;
+class ToggleSwitch;
+
 // The general page: start at login, where the quota lives and, for the island, its screen, its
 // content and its sides, and the way to the node scores. Its rows are bound to the shared display
 // settings; the island's rows follow the screens as they come and go. Main thread.
@@ -20,6 +26,7 @@ Q_SIGNALS:
 
 protected:
     QWidget *buildDocument() override;
+    void showCurrent() override;
     bool isOutOfDate() const override { return current() != rendered_; }
 
 private:
@@ -39,4 +46,12 @@ private:
     LaunchAtLoginSwitch &launchAtLogin_;
     IslandDisplayChoice &screens_;
     Shown rendered_;
+    QPointer<ToggleSwitch> login_;
+    QPointer<SegmentedControl> mode_;
+    QPointer<QComboBox> screenPicker_;
+    QPointer<SegmentedControl> content_;
+    QPointer<SegmentedControl> sides_;
+    QPointer<QWidget> screenRow_;
+    QPointer<QWidget> contentRow_;
+    QPointer<QWidget> sidesRow_;
 };

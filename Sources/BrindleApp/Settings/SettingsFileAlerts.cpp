@@ -1,6 +1,7 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 
 #include "BrindleCore/Settings/SettingsTexts.h"
+#include "BrindleUI/Views/KeyboardReturn.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -35,6 +36,7 @@ bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent
     if (const std::optional<SettingsWriteFailure> failure = file->takeWriteFailure()) {
         QMessageBox *box = makeAlert(writeFailureMessage(text), writeFailureDetail(*failure, text), parent);
         if (parent) box->setWindowModality(Qt::WindowModal);
+        returnKeyboardWhenClosed(*box);
         box->open();
     }
     return true;

@@ -2,7 +2,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pages/BuiltSettingsPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pages/PageMadeOnShow.h
   ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsPageWidgets.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Pages/SettingsSwitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsFileAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsWindowController.cpp
 )

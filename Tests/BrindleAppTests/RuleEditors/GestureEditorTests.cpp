@@ -277,6 +277,34 @@ TEST_F(GestureEditorTests, FilterNoteAndCheckBoxesAreStoredAsGiven) {
     EXPECT_FALSE(stored()[0].isEnabled);
 }
 
+TEST_F(GestureEditorTests, ANewRulesFilterShowsWhatIsTypedAndTabStoresIt) {
+    store({rule({MouseGestureDirection::up})});
+    open();
+    QTest::mouseClick(onPage<QPushButton>(QStringLiteral("addRuleButton")), Qt::LeftButton);
+    auto *filter = inCell<QLineEdit>(1, Column::filter, QStringLiteral("filter"));
+    ASSERT_TRUE(filter->hasFocus());
+    EXPECT_TRUE(showsWholeText(*filter));
+    const auto typeThenTab = [&](const QString &text) {
+        filter->setFocus();
+        filter->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(showsWholeText(*filter)) << text.toStdString() << " is hidden while typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+
+    typeThenTab(QStringLiteral("org.mozilla.firefox|code"));
+    EXPECT_EQ(stored()[1].appFilter, "org.mozilla.firefox|code") << "Tab stores the field";
+    EXPECT_EQ(QApplication::focusWidget(), inCell<QWidget>(1, Column::filter, QStringLiteral("appPickerButton")))
+        << "Tab goes on to the next control";
+    expectColumnsFit(*table(), int(Column::note));
+
+    // Every application again.
+    typeThenTab(QStringLiteral("*"));
+    EXPECT_EQ(stored()[1].appFilter, "*");
+    expectColumnsFit(*table(), int(Column::note));
+}
+
 TEST_F(GestureEditorTests, RecordingTakesAChordAndIgnoresBareKeys) {
     store({rule({MouseGestureDirection::up}), rule({MouseGestureDirection::down}, 0xFFFD, 0)});
     open();
@@ -503,6 +531,7 @@ TEST_F(GestureEditorTests, ThePageLooksAsItsReferencePicture) {
     QList<MouseGestureRule> rules = MouseGestureRuleDefaults::rules().mid(0, 4);
     rules[1].gesture = {MouseGestureDirection::up, MouseGestureDirection::downLeft};
     rules[2].note = QStringLiteral("关闭标签页");
+    rules[2].appFilter = QStringLiteral("firefox|org.gnome.Epiphany");
     rules[3].firesImmediately = true;
     store(rules);
     MouseGesturePreferences preferences;

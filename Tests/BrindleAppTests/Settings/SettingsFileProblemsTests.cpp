@@ -206,3 +206,27 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
 }
 
 } // namespace
+
+TEST_F(SettingsFileProblemsTests, OnceTheWriteFailureAlertIsDismissedTheKeysGoBackToTheSwitch) {
+    JsonFileSettingsStore store(file());
+    DisplaySettings display(store);
+    QuotaSettingsPage quota(display, store, AppText{});
+    window = std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{&quota});
+    window->show(SettingsPage::quota);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    QPointer<QAbstractButton> toggle =
+        window->activeContentView()->findChild<QAbstractButton *>(QStringLiteral("resetCountdownSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->setFocus(Qt::TabFocusReason);
+
+    breakFolder();
+    QTest::keyClick(toggle, Qt::Key_Space);
+    QMessageBox *alert = visibleMessageBox();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), toggle.data());
+    EXPECT_FALSE(toggle->isChecked());
+    window.reset(); // before the page it shows
+}

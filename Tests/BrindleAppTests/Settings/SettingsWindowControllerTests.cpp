@@ -14,6 +14,7 @@
 #include "ReferenceImage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -140,9 +141,15 @@ protected:
         auto *scroll = qobject_cast<QScrollArea *>(controller->activeContentView());
         return scroll ? scroll->widget() : controller->activeContentView();
     }
+    // What the page shows of its kind: the rows of a settings state that do not apply are hidden.
+    QList<QWidget *> shown(const QString &name) const {
+        QList<QWidget *> widgets = page()->findChildren<QWidget *>(name);
+        widgets.removeIf([this](const QWidget *widget) { return !widget->isVisibleTo(page()); });
+        return widgets;
+    }
     QStringList rowTitles() const {
         QStringList titles;
-        for (const QWidget *row : page()->findChildren<QWidget *>(QStringLiteral("settingsRow")))
+        for (const QWidget *row : shown(QStringLiteral("settingsRow")))
             titles << row->property("rowTitle").toString();
         return titles;
     }
@@ -259,34 +266,63 @@ TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
     EXPECT_EQ(controller->window()->minimumSize(), QSize(880, 620));
 }
 
-TEST_F(SettingsWindowControllerTests, APageIsRebuiltOnlyWhenWhatItShowsChanged) {
+TEST_F(SettingsWindowControllerTests, APageIsBuiltOnceAndKeepsItsControlsAsWhatItShowsChanges) {
     make();
     quota->setStatus(QStringLiteral("Codex 剩余 62%"));
     EXPECT_EQ(quota->document(), nullptr) << "a page not on show builds nothing";
     controller->show(SettingsPage::quota);
     QWidget *built = page();
     ASSERT_NE(built, nullptr);
+    QAbstractButton *countdown = control<QAbstractButton>(QStringLiteral("resetCountdownSwitch"));
+    const auto details = [this] {
+        QStringList texts;
+        for (const QLabel *label : page()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
+            texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(details().contains("Codex 剩余 62%"));
 
-    quota->setStatus(QStringLiteral("Codex 剩余 62%"));
-    EXPECT_EQ(page(), built) << "the same status keeps the page";
-    controller->show(SettingsPage::quota);
-    EXPECT_EQ(page(), built) << "selecting the page on show repeats nothing";
-
+    // A new status, a setting changed elsewhere, rows that come and go: the same controls show them.
     quota->setStatus(QStringLiteral("Codex 剩余 40%"));
-    EXPECT_NE(page(), built);
-    const QList<QLabel *> details = page()->findChildren<QLabel *>(QStringLiteral("rowDetail"));
-    EXPECT_TRUE(std::any_of(details.begin(), details.end(),
-                            [](const QLabel *label) { return label->text() == "Codex 剩余 40%"; }));
-
-    // A setting changed elsewhere shows at once; coming back to a page draws it afresh.
-    built = page();
+    EXPECT_TRUE(details().contains("Codex 剩余 40%"));
     display.showsResetCountdown.set(true);
-    EXPECT_NE(page(), built);
-    EXPECT_TRUE(control<QAbstractButton>(QStringLiteral("resetCountdownSwitch"))->isChecked());
-    built = page();
+    EXPECT_TRUE(countdown->isChecked());
+    display.quotaProvider.set(QuotaProvider::claude);
+    EXPECT_EQ(rowTitles(), (QStringList{"额度来源", "当前状态", "显示重置倒计时"}));
+    display.quotaProvider.set(QuotaProvider::codex);
     controller->show(SettingsPage::sleep);
+    display.showsResetCountdown.set(false);
     controller->show(SettingsPage::quota);
-    EXPECT_NE(page(), built);
+    settle();
+    EXPECT_EQ(page(), built);
+    EXPECT_EQ(page()->findChild<QAbstractButton *>(QStringLiteral("resetCountdownSwitch")), countdown);
+    EXPECT_FALSE(countdown->isChecked()) << "a page not on show catches up when shown";
+    EXPECT_EQ(rowTitles().size(), 5);
+}
+
+TEST_F(SettingsWindowControllerTests, SpaceOnASwitchKeepsTheFocusWhichTheSwitchShows) {
+    make().show(SettingsPage::quota);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto *countdown = control<QAbstractButton>(QStringLiteral("resetCountdownSwitch"));
+    // The ring the focus draws lies on the switch's edge.
+    const auto edge = [countdown] { return countdown->grab().toImage().pixelColor(countdown->width() / 2, 1); };
+    const QColor unfocused = edge();
+    countdown->setFocus(Qt::TabFocusReason);
+    const QColor focused = edge();
+    EXPECT_GT(std::abs(focused.lightness() - unfocused.lightness()), 40) << "the focus shows";
+
+    for (const bool expected : {true, false}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        EXPECT_EQ(display.showsResetCountdown.value(), expected);
+        EXPECT_EQ(QApplication::focusWidget(), countdown);
+        EXPECT_EQ(countdown->isChecked(), expected);
+        EXPECT_EQ(edge(), focused) << "the ring is drawn on and off";
+    }
+    // Tab moves on to the next control, which the switch shows by losing its ring.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), countdown);
+    EXPECT_EQ(edge(), unfocused);
 }
 
 TEST_F(SettingsWindowControllerTests, EachPageShowsTheRowsItsSettingsCallFor) {
@@ -339,7 +375,7 @@ TEST_F(SettingsWindowControllerTests, EachPageShowsTheRowsItsSettingsCallFor) {
         controller->show(c.page);
         settle();
         EXPECT_EQ(rowTitles(), c.rows);
-        EXPECT_EQ(page()->findChildren<QWidget *>(QStringLiteral("rowSeparator")).size(),
+        EXPECT_EQ(shown(QStringLiteral("rowSeparator")).size(),
                   c.page == SettingsPage::quota && c.provider == QuotaProvider::codex ? c.rows.size() - 2
                                                                                       : c.rows.size() - 1);
     }

@@ -16,6 +16,7 @@
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
+#include "BrindleUI/Views/KeyboardReturn.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
 #include <QCheckBox>
@@ -226,6 +227,7 @@ void KeyMappingEditor::showConflict(const KeyMappingRule &conflicting) {
                               texts_.conflictAdvice());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    returnKeyboardWhenClosed(*alert);
     alert->open();
 }
 
@@ -238,6 +240,7 @@ void KeyMappingEditor::showUnsendableTarget() {
     alert->setInformativeText(SendableTarget::refusalReason(text_));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    returnKeyboardWhenClosed(*alert);
     alert->open();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QShortcut>
 
 ManualTriggerSheet *ManualTriggerSheet::open(QWidget *owner, const std::optional<KeyMappingTrigger> &trigger,
                                              AppText text) {
@@ -71,6 +72,13 @@ ManualTriggerSheet::ManualTriggerSheet(const ManualTriggerChoice &shown, AppText
     save->setDefault(true);
     place(save, 388, 16, 88, 28);
     connect(save, &QPushButton::clicked, this, [this] { Q_EMIT saved(choice().trigger()); });
+    // Return saves from any control, a pop-up button or Cancel included: left to the focused
+    // control, it would open the pop-up or press Cancel. An open pop-up list is a window of its
+    // own, so Return there still picks the item.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, save, &QPushButton::click);
+    }
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(Theme::font(13));
 

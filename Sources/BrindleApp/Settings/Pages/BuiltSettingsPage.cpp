@@ -28,13 +28,13 @@ QWidget *BuiltSettingsPage::document() const { return scroll_ ? scroll_->widget(
 
 void BuiltSettingsPage::pageShown() {
     shown_ = true;
-    rebuild();
+    update();
 }
 
 void BuiltSettingsPage::pageLeft() { shown_ = false; }
 
 void BuiltSettingsPage::refresh() {
-    if (shown_ && isOutOfDate()) rebuild();
+    if (shown_ && isOutOfDate()) update();
 }
 
 void BuiltSettingsPage::follow(const SettingNotifier &setting) {
@@ -44,21 +44,20 @@ void BuiltSettingsPage::follow(const SettingNotifier &setting) {
 void BuiltSettingsPage::changeMade() {
     const bool forgotten = SettingsFileAlerts::checkAfterChange(store_, text_, scroll_ ? scroll_->window() : nullptr);
     if (!shown_) return;
+    // A forgotten change leaves the stored value as it was shown, and the control as the user set it.
     if (forgotten)
-        rebuild();
+        update();
     else
         refresh();
 }
 
-void BuiltSettingsPage::rebuild() {
+void BuiltSettingsPage::update() {
     embeddedContentView();
-    QWidget *page = buildDocument();
-    page->setProperty("settingsPage", SettingsPages::rawValue(page_));
-    QWidget *old = scroll_->takeWidget();
-    scroll_->setWidget(page);
-    page->show();
-    if (old) {
-        old->hide();
-        old->deleteLater();
+    if (!scroll_->widget()) {
+        QWidget *page = buildDocument();
+        page->setProperty("settingsPage", SettingsPages::rawValue(page_));
+        scroll_->setWidget(page);
+        page->show();
     }
+    showCurrent();
 }

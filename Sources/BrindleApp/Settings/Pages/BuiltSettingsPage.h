@@ -10,9 +10,10 @@
 class QScrollArea;
 class SettingNotifier;
 
-// A settings page of rows drawn from what they show now: a scroll view whose document is built
-// again when something it shows changed, at once while the page is on show and otherwise at its
-// next showing. Main thread.
+// A settings page of rows showing what is stored now: a scroll view whose document is built at
+// the page's first showing and kept; when something it shows changes, its controls and rows are
+// brought up to date in place, at once while the page is on show and otherwise at its next
+// showing. Kept controls keep the keyboard focus across changes. Main thread.
 class BuiltSettingsPage : public QObject, public SettingsPageSource {
     Q_OBJECT
 public:
@@ -28,16 +29,19 @@ public:
     bool isShown() const { return shown_; }
     // The document on show; none before the page was first shown.
     QWidget *document() const;
-    // Something the page shows may have changed: drawn again when the page is on show and out
-    // of date.
+    // Something the page shows may have changed: brought up to date when the page is on show
+    // and out of date.
     void refresh();
-    // Each change of `setting` draws the page again.
+    // Each change of `setting` brings the page up to date.
     void follow(const SettingNotifier &setting);
 
 protected:
-    // The page's document as things are now.
+    // The page's document, once; `showCurrent` then fills it in.
     virtual QWidget *buildDocument() = 0;
-    // Whether what the page shows now differs from what it was last built with.
+    // Puts what is stored now into the document's controls, showing and hiding the rows that
+    // depend on it.
+    virtual void showCurrent() {}
+    // Whether what is stored now differs from what the page last showed.
     virtual bool isOutOfDate() const { return true; }
     // After every change the user made on the page: a change the settings file did not take is
     // forgotten and told once, and the page shows what is stored.
@@ -47,9 +51,8 @@ protected:
     AppText text_;
 
 private:
-    // Puts a fresh document in place of the one shown; the old one goes once the control whose
-    // signal led here has finished with it.
-    void rebuild();
+    // Builds the document on first use, then shows what is stored.
+    void update();
 
     SettingsPage page_;
     QPointer<QScrollArea> scroll_;

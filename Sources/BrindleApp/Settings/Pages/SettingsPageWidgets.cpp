@@ -1,16 +1,17 @@
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 
-#include "BrindleApp/Settings/Pages/SettingsSwitch.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SegmentedControl.h"
+#include "BrindleUI/Views/ToggleSwitch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,12 +27,32 @@ class CardView final : public QWidget {
 public:
     CardView() { setAttribute(Qt::WA_StyledBackground, false); }
 
-    // Rows of one card are equally tall: the tallest row's height at the card's width, at least 68.
-    // A card that holds some other view (the scroll page's trial area) keeps that view's own height.
+    // Rows of one card are equally tall: the tallest shown row's height at the card's width, at
+    // least 68. A card that holds some other view (the scroll page's trial area) keeps that view's
+    // own height.
     void setRows(QList<QWidget *> rows) {
         rows_.clear();
         for (QWidget *row : rows)
             if (row->objectName() == QLatin1String("settingsRow")) rows_.append(row);
+        equaliseRows();
+    }
+
+    // A line parts two shown rows only.
+    void rowsShownChanged() {
+        QWidget *pendingLine = nullptr;
+        bool rowAbove = false;
+        for (int i = 0; i < layout()->count(); ++i) {
+            QWidget *item = layout()->itemAt(i)->widget();
+            if (!item) continue;
+            if (item->objectName() == QLatin1String("rowSeparator")) {
+                item->hide();
+                if (rowAbove && !pendingLine) pendingLine = item;
+            } else if (!item->isHidden()) {
+                if (pendingLine) pendingLine->show();
+                pendingLine = nullptr;
+                rowAbove = true;
+            }
+        }
         equaliseRows();
     }
 
@@ -48,6 +69,7 @@ private:
         const int width = this->width();
         int tallest = minimumRowHeight;
         for (const QWidget *row : std::as_const(rows_)) {
+            if (row->isHidden()) continue;
             const int needed =
                 row->hasHeightForWidth() && width > 0 ? row->heightForWidth(width) : row->sizeHint().height();
             tallest = std::max(tallest, needed);
@@ -83,12 +105,13 @@ QWidget *makePage() {
 
 QVBoxLayout *column(QWidget *page) { return static_cast<QVBoxLayout *>(page->layout()); }
 
-void addGroupHeading(QVBoxLayout *column, const QString &heading) {
+QWidget *addGroupHeading(QVBoxLayout *column, const QString &heading) {
     QLabel *title = Theme::makeLabel(heading, 11, Theme::Settings::secondaryLabel(), QFont::Medium);
     title->setObjectName(QStringLiteral("groupHeading"));
     title->setFixedHeight(22);
     title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     column->addWidget(title);
+    return title;
 }
 
 QWidget *makeCard(const QList<QWidget *> &rows) {
@@ -159,6 +182,16 @@ QWidget *makeRow(const QString &title, const QString &detail, const QString &sym
     return row;
 }
 
+void setRowDetail(QWidget *row, const QString &detail) {
+    if (auto *label = row->findChild<QLabel *>(QStringLiteral("rowDetail"))) label->setText(detail);
+}
+
+void showRow(QWidget *row, bool shown) {
+    if (row->isHidden() != shown) return;
+    row->setVisible(shown);
+    if (auto *card = dynamic_cast<CardView *>(row->parentWidget())) card->rowsShownChanged();
+}
+
 QWidget *makeActionButton(const QString &title) {
     auto *button = new HelpButton;
     button->setText(title);
@@ -174,8 +207,8 @@ QPushButton *makeButton(const QString &objectName, const QString &title) {
     return button;
 }
 
-SettingsSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on) {
-    auto *toggle = new SettingsSwitch;
+ToggleSwitch *makeSwitch(const QString &objectName, const QString &accessibleName, bool on) {
+    auto *toggle = new ToggleSwitch(ToggleSwitch::Look::settings());
     toggle->setObjectName(objectName);
     toggle->setChecked(on);
     toggle->setAccessibleName(accessibleName);
@@ -198,7 +231,19 @@ QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const st
     picker->setFont(Theme::font(11));
     picker->setPalette(Theme::Settings::palette());
     picker->setFixedWidth(210);
-    auto *model = new QStandardItemModel(picker);
+    fillDisplayPicker(*picker, options, chosen);
+    return picker;
+}
+
+void fillDisplayPicker(QComboBox &picker, const QList<IslandDisplayOption> &options,
+                       const std::optional<QString> &chosen) {
+    auto *model = qobject_cast<QStandardItemModel *>(picker.model());
+    if (!model) {
+        model = new QStandardItemModel(&picker);
+        picker.setModel(model);
+    }
+    const QSignalBlocker quiet(picker);
+    model->clear();
     int selected = 0;
     for (qsizetype i = 0; i < options.size(); ++i) {
         const IslandDisplayOption &option = options[i];
@@ -208,9 +253,7 @@ QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const st
         model->appendRow(item);
         if (option.id == chosen && selected == 0) selected = int(i);
     }
-    picker->setModel(model);
-    picker->setCurrentIndex(model->rowCount() > 0 ? selected : -1);
-    return picker;
+    picker.setCurrentIndex(model->rowCount() > 0 ? selected : -1);
 }
 
 std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index) {

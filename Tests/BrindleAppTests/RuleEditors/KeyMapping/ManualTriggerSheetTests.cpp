@@ -75,9 +75,14 @@ protected:
     QComboBox *tapKey() { return child<QComboBox>(QStringLiteral("manualModifierKey")); }
     QCheckBox *modifier(int i) { return child<QCheckBox>(QStringLiteral("manualModifier%1").arg(i)); }
 
-    // Keys as typed: they reach whatever has the keyboard focus in the active window.
+    // Keys as typed: they reach whatever has the keyboard focus in the active window, or the
+    // open pop-up list.
     void type(const QList<Qt::Key> &keys) {
         for (const Qt::Key key : keys) {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+                continue;
+            }
             QWindow *window = QGuiApplication::focusWindow();
             ASSERT_NE(window, nullptr);
             QTest::keyClick(window, key);
@@ -169,6 +174,15 @@ TEST_F(ManualTriggerSheetTests, BuiltFromTheKeyboardAlone) {
          std::nullopt,
          {Qt::Key_Tab, Qt::Key_F, Qt::Key_N, Qt::Key_Return},
          KeyMappingTrigger::modifierTap({MacKeyCode::function}, 1)},
+        // Return saves wherever the focus is, Cancel included; inside an open list it picks.
+        {"Return on Cancel",
+         std::nullopt,
+         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+         KeyMappingTrigger::shortcut({MacKeyCode::a, 0})},
+        {"Return in the open type list, then again",
+         std::nullopt,
+         {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return},
+         KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
