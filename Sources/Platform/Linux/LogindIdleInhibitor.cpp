@@ -25,9 +25,7 @@ void LogindIdleInhibitor::acquire(std::function<void(bool held)> done) {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     // Who and why are what `systemd-inhibit --list` shows the user.
-    call << QStringLiteral("idle") << AppIdentity::brandName()
-         << AppIdentity::brandName() + QStringLiteral(": running tasks while display is asleep")
-         << QStringLiteral("block");
+    call << QStringLiteral("idle") << AppIdentity::brandName() << reason() << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, done](QDBusPendingCallWatcher *w) {
         w->deleteLater();
