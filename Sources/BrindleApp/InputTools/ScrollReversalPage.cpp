@@ -97,7 +97,7 @@ QWidget *ScrollReversalPage::buildDocument() {
     connect(check, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
     column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        SettingsTexts::uinputPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
+        SettingsTexts::inputRightsPermission(), detail, QStringLiteral("checkmark.shield"), check)}));
 
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::trialGroup());
     auto *trial = new QWidget;

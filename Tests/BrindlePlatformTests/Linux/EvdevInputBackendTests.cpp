@@ -1,5 +1,8 @@
 #include "Platform/Linux/EvdevInputBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libevdev/libevdev.h>
 #include <memory>
@@ -67,4 +70,23 @@ TEST(EvdevInputBackendTests, TakesKeyboardsAndMiceButNotTouchpadsOurOwnOrOtherVi
         const auto device = describe(c.description);
         EXPECT_EQ(EvdevInputBackend::classify(device.get(), c.isVirtual, c.taken), c.kind);
     }
+}
+
+// Without a single device node no right can be granted, so the rights help must not offer the
+// group; one node is enough for granting to make sense.
+TEST(EvdevInputBackendTests, SaysWhetherAnyDeviceNodeExistsToBeGranted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("input"));
+    const QString uinput = dir.filePath(QStringLiteral("uinput"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    InputPermissionState state = EvdevInputBackend(folder, uinput).permissions();
+    EXPECT_FALSE(state.hasDeviceNodes);
+    EXPECT_FALSE(state.canReadDevices);
+    EXPECT_FALSE(state.canCreateDevice);
+
+    QFile node(uinput);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    EXPECT_TRUE(EvdevInputBackend(folder, uinput).permissions().hasDeviceNodes);
 }
