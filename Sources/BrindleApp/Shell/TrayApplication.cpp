@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Shell/Composition.h"
+#include "BrindleApp/Shell/QtTranslations.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleApp/Spine/UntitledWindowNamer.h"
 #include "BrindleCore/Foundation/Environment.h"
@@ -25,6 +26,9 @@ int run(const QStringList &arguments) {
     // Every window carries the application's icon, so the window manager shows it, not a generic one.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brindle/varnel-icon.png")));
 
+    const AppLanguage language = AppLanguages::current();
+    const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(language);
+
     const Environment environment = Environment::fromProcess();
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
     QtScheduler scheduler;
@@ -33,9 +37,9 @@ int run(const QStringList &arguments) {
     // as the same request, not as the default sudden end.
     TerminationSignals terminationSignals;
     {
-        Composition composition(Composition::Shared{defaults, scheduler, arguments, AppLanguages::current(),
-                                                    [] { QCoreApplication::quit(); }},
-                                Peers::ofSystem(environment, scheduler, defaults));
+        Composition composition(
+            Composition::Shared{defaults, scheduler, arguments, language, [] { QCoreApplication::quit(); }},
+            Peers::ofSystem(environment, scheduler, defaults));
         AppDelegate &delegate = composition.delegate();
         // Whatever ends the application (the menu, a signal, the session) runs the one shut-down.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
