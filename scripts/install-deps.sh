@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config make git ccache
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libqt6widgets6
   qt6-webengine-dev
+  # Qt's own dialog and button texts in Chinese (qtbase_zh_CN.qm).
+  qt6-translations-l10n
   libgl-dev zlib1g-dev libevdev-dev libxcb1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji

@@ -303,6 +303,14 @@ void InputToolsFeature::reloadGestureConfiguration() {
     Q_EMIT toolsChanged();
 }
 
+void InputToolsFeature::followStoredSwitches() {
+    if (!defaults_.boolValue(QLatin1String(scrollReversalKey))) setScrollReversalRunning(false);
+    if (!defaults_.boolValue(QLatin1String(keyMappingKey))) setKeyMappingRunning(false);
+    releaseRouterIfIdle();
+    // Gestures follow their stored switch here, and whatever is on and permitted starts.
+    reloadGestureConfiguration();
+}
+
 void InputToolsFeature::setKeyMappingRecording(bool recording) {
     recording_ = recording;
     if (!routers_) return;

@@ -75,6 +75,8 @@ public:
     // After the settings saved new rules or preferences.
     void reloadKeyMappingRules();
     void reloadGestureConfiguration();
+    // Every tool runs or stops as its stored switch says, after a switch the file did not take.
+    void followStoredSwitches();
     void setKeyMappingRecording(bool recording);
 
     bool isScrollReversalRunning() const { return scrollReversalRunning_; }

@@ -80,7 +80,7 @@ QWidget *ScrollReversalPage::buildDocument() {
 
     permissionButton_ = SettingsPageWidgets::makeButton(QStringLiteral("checkScrollPermissionButton"), QString());
     connect(permissionButton_, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
-    permissionRow_ = SettingsPageWidgets::makeRow(SettingsTexts::uinputPermission(), QString(),
+    permissionRow_ = SettingsPageWidgets::makeRow(SettingsTexts::inputRightsPermission(), QString(),
                                                   QStringLiteral("checkmark.shield"), permissionButton_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
     column->addWidget(SettingsPageWidgets::makeCard({permissionRow_}));

@@ -11,6 +11,8 @@ QColor color(OnboardingTexts::Tone tone) {
     switch (tone) {
     case OnboardingTexts::Tone::quiet:
         return Theme::Guide::quiet();
+    case OnboardingTexts::Tone::muted:
+        return Theme::Guide::muted();
     case OnboardingTexts::Tone::amber:
         return Theme::Guide::amber();
     case OnboardingTexts::Tone::green:

@@ -2,6 +2,7 @@
 
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "Platform/Linux/DeviceNodeWatch.h"
 
@@ -9,7 +10,7 @@
 #include <QPointer>
 
 OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObject *parent)
-    : QObject(parent), defaults_(collaborators.defaults), forced_(collaborators.forced) {
+    : QObject(parent), defaults_(collaborators.defaults), text_(collaborators.text), forced_(collaborators.forced) {
     SettingsStore *defaults = &collaborators.defaults;
     QPointer<InputToolsFeature> inputTools(&collaborators.inputTools);
     OnboardingWindowController::Actions actions;
@@ -34,7 +35,7 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
         return true;
     };
     // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
-    actions.setFeatureEnabledAction = [inputTools](OnboardingTool feature, bool on) {
+    actions.setFeatureEnabledAction = [this, inputTools](OnboardingTool feature, bool on) {
         if (!inputTools) return;
         switch (feature) {
         case OnboardingTool::scrollReversal:
@@ -47,6 +48,8 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
             inputTools->setKeyMappingEnabled(on, false);
             break;
         }
+        // The file kept the old switch: the tool goes back to it too, as it would at the next start.
+        if (!changeStored()) inputTools->followStoredSwitches();
     };
     actions.openSettingsAction = [this](std::optional<OnboardingTool> feature) {
         Q_EMIT settingsPageRequested(settingsPage(feature));
@@ -60,6 +63,7 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     actions.requestReadInputAction = [inputTools, help] {
         if (inputTools && help && inputTools->permissions().canCreateDevice) help(inputTools->permissions());
     };
+    actions.changeStored = [this] { return changeStored(); };
     controller_ = std::make_unique<OnboardingWindowController>(
         *defaults, collaborators.scheduler, std::move(actions),
         [](OnboardingWindowController &controller) { return std::make_unique<OnboardingWindow>(controller); });
@@ -68,6 +72,11 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
 }
 
 OnboardingGuideFeature::~OnboardingGuideFeature() = default;
+
+bool OnboardingGuideFeature::changeStored() {
+    auto *window = controller_ ? dynamic_cast<OnboardingWindow *>(controller_->window()) : nullptr;
+    return !SettingsFileAlerts::checkAfterChange(defaults_, text_, window && window->isVisible() ? window : nullptr);
+}
 
 void OnboardingGuideFeature::start() {
     // After the launch has run to its end, so the guide comes up over a ready application.

@@ -228,9 +228,9 @@ QWidget *OnboardingView::makePreferences() {
     permissionLine->setLayout(permission);
     layout->addWidget(permissionLine);
     layout->addSpacing(9);
-    QLabel *note = Theme::makeLabel(
-        QStringLiteral("鼠标与手势需要写入 /dev/uinput；按键映射还需要读取 /dev/input。可以稍后再设。"), 10,
-        Theme::Guide::quiet());
+    QLabel *note =
+        Theme::makeLabel(QStringLiteral("鼠标、手势与按键映射都需要读取 /dev/input 并写入 /dev/uinput。可以稍后再设。"),
+                         10, Theme::Guide::quiet());
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);
@@ -402,8 +402,9 @@ QWidget *OnboardingView::makeFinish() {
     finishTitle_->setObjectName(QStringLiteral("onboarding.finish.title"));
     centre(layout, finishTitle_);
     layout->addSpacing(10);
-    centre(layout,
-           Theme::makeLabel(QStringLiteral("已选偏好会被记住，功能是否生效见下方状态。"), 12, Theme::Guide::muted()));
+    finishNote_ = Theme::makeLabel({}, 12, Theme::Guide::muted());
+    finishNote_->setObjectName(QStringLiteral("onboarding.finish.note"));
+    centre(layout, finishNote_);
     layout->addSpacing(22);
 
     auto *card = new GuideCard(10);
@@ -493,6 +494,11 @@ void OnboardingView::sync() {
                                running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"));
     finishTitle_->setText(running ? QStringLiteral("习惯设好了，日常不用再管")
                                   : QStringLiteral("随时可以回来继续设置"));
+    const OnboardingTexts::Status note = OnboardingTexts::finishNote(controller_.isCompletionStored());
+    finishNote_->setText(note.text);
+    QPalette notePalette = finishNote_->palette();
+    notePalette.setColor(QPalette::WindowText, GuideStyle::color(note.tone));
+    finishNote_->setPalette(notePalette);
     for (auto it = finishRows_.cbegin(); it != finishRows_.cend(); ++it)
         it->status->setStatus(OnboardingTexts::status(snapshot, it.key()));
 }

@@ -76,6 +76,7 @@ private:
     QWidget *trialEmpty_ = nullptr;
     QLabel *finishSymbol_ = nullptr;
     QLabel *finishTitle_ = nullptr;
+    QLabel *finishNote_ = nullptr;
     QHash<OnboardingTool, PreferenceRow> preferenceRows_;
     QHash<OnboardingTool, TrialCard> trialCards_;
     QHash<OnboardingTool, FinishRow> finishRows_;

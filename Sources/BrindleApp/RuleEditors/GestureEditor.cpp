@@ -359,7 +359,7 @@ void GestureEditor::refreshGlobalSettings() {
 void GestureEditor::refreshPermissionStatus() {
     if (!permissionLabel_) return;
     const bool trusted = tool_.isTrusted && tool_.isTrusted();
-    permissionLabel_->setText(trusted ? texts_.uinputAuthorized() : texts_.uinputMissing());
+    permissionLabel_->setText(trusted ? texts_.inputRightsAuthorized() : texts_.inputRightsMissing());
     QPalette palette = permissionLabel_->palette();
     palette.setColor(QPalette::WindowText, trusted ? Theme::Settings::secondaryLabel() : orange());
     permissionLabel_->setPalette(palette);

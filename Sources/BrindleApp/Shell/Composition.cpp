@@ -344,8 +344,12 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     }
 
     auto &guide = add<OnboardingGuideFeature>(OnboardingGuideFeature::Collaborators{
-        defaults, scheduler, inputTools,
-        [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); }, guideAsked});
+        .defaults = defaults,
+        .scheduler = scheduler,
+        .inputTools = inputTools,
+        .showPermissionHelp = [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); },
+        .forced = guideAsked,
+        .text = text});
 
     // Last: its window lists every page the features above offer.
     settings_ = &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,

@@ -3,6 +3,7 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/InstanceGuard.h"
+#include "BrindleApp/Shell/QtTranslations.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
 #include "BrindleApp/Spine/UntitledWindowNamer.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
@@ -66,6 +67,9 @@ int run(const QStringList &arguments) {
     // Every window carries the application's icon, so the window manager shows it, not a generic one.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brindle/varnel-icon.png")));
 
+    const AppLanguage language = AppLanguages::current();
+    const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(language);
+
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
     QtScheduler scheduler;
 
@@ -73,9 +77,9 @@ int run(const QStringList &arguments) {
     // as the same request, not as the default sudden end.
     TerminationSignals terminationSignals;
     {
-        Composition composition(Composition::Shared{defaults, scheduler, arguments, AppLanguages::current(),
-                                                    [] { QCoreApplication::quit(); }},
-                                Peers::ofSystem(environment, scheduler, defaults));
+        Composition composition(
+            Composition::Shared{defaults, scheduler, arguments, language, [] { QCoreApplication::quit(); }},
+            Peers::ofSystem(environment, scheduler, defaults));
         AppDelegate &delegate = composition.delegate();
         if (guard)
             QObject::connect(guard.get(), &InstanceGuard::requested, &delegate, &AppDelegate::openForAnotherStart);

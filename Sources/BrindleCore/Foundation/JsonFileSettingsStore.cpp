@@ -177,11 +177,10 @@ void JsonFileSettingsStore::write() {
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
     const auto failed = [this](const QString &reason) {
-        // Told once per run of failures: the first one after a write that worked.
-        if (!failing_) {
-            qCWarning(coreLog) << "Could not write the settings file" << filePath_ << "-" << reason;
-            untoldFailure_ = SettingsWriteFailure{filePath_, reason};
-        }
+        // Logged once per run of failures, but kept for the user every time: each change the user
+        // makes that snaps back deserves its word, and only the user's changes ask for it.
+        if (!failing_) qCWarning(coreLog) << "Could not write the settings file" << filePath_ << "-" << reason;
+        untoldFailure_ = SettingsWriteFailure{filePath_, reason};
         failing_ = true;
         lastWriteSucceeded_ = false;
     };

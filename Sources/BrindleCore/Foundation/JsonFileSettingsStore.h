@@ -57,6 +57,6 @@ private:
     QHash<QString, SettingsValue> written_;
     QStringList unreadableKeys_;
     bool lastWriteSucceeded_ = true;
-    bool failing_ = false; // since the last write that worked, discarded changes included
+    bool failing_ = false; // since the last write that worked, discarded changes included: logged once
     std::optional<SettingsWriteFailure> untoldFailure_;
 };

@@ -20,8 +20,9 @@ public:
     virtual bool hasUnsavedChanges() const = 0;
     // Forgets the changes that could not be written: the store holds what is stored again.
     virtual void discardUnsavedChanges() = 0;
-    // The first failure since the last write that worked, once: the next ask gives none until a
-    // write has worked and failed again, so the user is told once, not on every change.
+    // The latest failure not yet taken, once: asked after each change the user makes, it tells of
+    // every change that did not reach the file, and of none that did, however many writes the
+    // store tried meanwhile on its own.
     virtual std::optional<SettingsWriteFailure> takeWriteFailure() = 0;
 
 protected:

@@ -5,7 +5,7 @@ QString RuleEditorTexts::addApps() const { return text_.pick(u"添加应用…",
 QString RuleEditorTexts::addMapping() const { return text_.pick(u"添加映射", u"Add Mapping"); }
 QString RuleEditorTexts::appWithoutIdentifier() const {
     return text_.pick(u"所选应用缺少应用标识，未加入排除清单。",
-                      u"The selected app has no bundle identifier and could not be excluded.");
+                      u"The selected app has no desktop entry ID and could not be excluded.");
 }
 QString RuleEditorTexts::cancel() const { return text_.pick(u"取消", u"Cancel"); }
 QString RuleEditorTexts::cannotListRunningApps() const {
@@ -78,8 +78,8 @@ QString RuleEditorTexts::originalShortcutUsed() const {
 }
 QString RuleEditorTexts::pickApp() const { return text_.pick(u"选择应用", u"Pick App"); }
 QString RuleEditorTexts::pickAppToolTip() const {
-    return text_.pick(u"选取当前运行的应用，插入其 Bundle ID 到过滤条件",
-                      u"Pick a running app to insert its bundle ID into the filter");
+    return text_.pick(u"选取当前运行的应用，插入其桌面条目 ID 到过滤条件",
+                      u"Pick a running app to insert its desktop entry ID into the filter");
 }
 QString RuleEditorTexts::pickerSubtitle() const {
     return text_.pick(u"右键快捷键与按键映射共用", u"Shared by mouse gestures and key mappings");
@@ -104,12 +104,12 @@ QString RuleEditorTexts::searchApps() const { return text_.pick(u"搜索应用",
 QString RuleEditorTexts::selectedPrefix() const { return text_.pick(u"当前选择：", u"Selected: "); }
 QString RuleEditorTexts::setShortcutManually() const { return text_.pick(u"手动设置快捷键", u"Set Shortcut Manually"); }
 QString RuleEditorTexts::singleModifierTap() const { return text_.pick(u"修饰键单击", u"Single Modifier Tap"); }
-QString RuleEditorTexts::uinputAuthorized() const {
-    return text_.pick(u"写入 /dev/uinput：已授权", u"Writing /dev/uinput: Authorized");
+QString RuleEditorTexts::inputRightsAuthorized() const {
+    return text_.pick(u"读取 /dev/input 与写入 /dev/uinput：已授权", u"/dev/input and /dev/uinput access: Authorized");
 }
-QString RuleEditorTexts::uinputMissing() const {
-    return text_.pick(u"写入 /dev/uinput：未授权，右键快捷操作不可用。",
-                      u"Writing /dev/uinput is required; right-click shortcuts are unavailable.");
+QString RuleEditorTexts::inputRightsMissing() const {
+    return text_.pick(u"读取 /dev/input 与写入 /dev/uinput：未授权，右键快捷操作不可用。",
+                      u"/dev/input and /dev/uinput access is required; right-click shortcuts are unavailable.");
 }
 QString RuleEditorTexts::unreadableRules() const {
     return text_.pick(u"已保存的规则无法读取，所以这里是空的。原内容没有删除，保留在设置文件的“%1”项中。",

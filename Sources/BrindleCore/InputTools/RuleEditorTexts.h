@@ -64,8 +64,8 @@ public:
     QString selectedPrefix() const;
     QString setShortcutManually() const;
     QString singleModifierTap() const;
-    QString uinputAuthorized() const;
-    QString uinputMissing() const;
+    QString inputRightsAuthorized() const;
+    QString inputRightsMissing() const;
     QString unreadableRules() const;
 
     // "全局排除应用（2）…": the excluded-applications button with how many there are.

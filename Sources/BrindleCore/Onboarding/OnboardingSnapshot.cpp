@@ -29,9 +29,7 @@ const OnboardingToolState &OnboardingSnapshot::state(OnboardingTool feature) con
     return scrollReversal;
 }
 
-bool OnboardingSnapshot::isPermitted(OnboardingTool feature) const {
-    return canEmitInput && (feature != OnboardingTool::keyMapping || canReadInput);
-}
+bool OnboardingSnapshot::isPermitted(OnboardingTool) const { return canEmitInput && canReadInput; }
 
 bool OnboardingSnapshot::isReady(OnboardingTool feature) const {
     const OnboardingToolState &tool = state(feature);

@@ -46,7 +46,7 @@ struct OnboardingSnapshot {
     OnboardingToolState keyMapping;
 
     const OnboardingToolState &state(OnboardingTool feature) const;
-    // The rights the tool needs are there: every tool needs the first, key mapping both.
+    // The rights the tool needs are there: the router that runs every tool needs both.
     bool isPermitted(OnboardingTool feature) const;
     // Switched on, running and permitted: only then can the user confirm having tried it.
     bool isReady(OnboardingTool feature) const;

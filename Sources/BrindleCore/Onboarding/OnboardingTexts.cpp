@@ -10,15 +10,15 @@ Status status(const OnboardingSnapshot &snapshot, OnboardingTool feature) {
     return {QStringLiteral("已启用"), Tone::green};
 }
 
-bool needsPermission(const OnboardingSnapshot &snapshot) {
-    return !snapshot.canEmitInput || (snapshot.keyMapping.enabled && !snapshot.canReadInput);
-}
+bool needsPermission(const OnboardingSnapshot &snapshot) { return !snapshot.canEmitInput || !snapshot.canReadInput; }
 
 QString permissionSummary(const OnboardingSnapshot &snapshot) {
     const QList<OnboardingTool> selected = snapshot.selectedFeatures();
     if (selected.isEmpty()) return QStringLiteral("选择功能后，再按需允许系统权限");
-    if (!snapshot.canEmitInput) return QStringLiteral("所选功能需要写入 /dev/uinput 才能生效");
-    if (snapshot.keyMapping.enabled && !snapshot.canReadInput) return QStringLiteral("按键映射还需要读取 /dev/input");
+    if (!snapshot.canEmitInput && !snapshot.canReadInput)
+        return QStringLiteral("所选功能需要读取 /dev/input 并写入 /dev/uinput 才能生效");
+    if (!snapshot.canEmitInput) return QStringLiteral("所选功能还需要写入 /dev/uinput 才能生效");
+    if (!snapshot.canReadInput) return QStringLiteral("所选功能还需要读取 /dev/input 才能生效");
     for (OnboardingTool feature : selected)
         if (!snapshot.state(feature).running) return QStringLiteral("权限已允许，部分功能尚未运行");
     return QStringLiteral("权限已允许，所选功能正在运行");
@@ -86,6 +86,11 @@ QString configureTitle(OnboardingTool feature) {
         return QStringLiteral("配置按键");
     }
     return {};
+}
+
+Status finishNote(bool stored) {
+    if (stored) return {QStringLiteral("已选偏好会被记住，功能是否生效见下方状态。"), Tone::muted};
+    return {QStringLiteral("设置文件无法写入，这次的选择没有保存；下次启动时会再次显示引导。"), Tone::amber};
 }
 
 QString primaryTitle(OnboardingStep step) {

@@ -8,7 +8,7 @@
 namespace OnboardingTexts {
 
 // How a status reads: the colour the view gives it.
-enum class Tone { quiet, amber, green };
+enum class Tone { quiet, muted, amber, green };
 
 struct Status {
     QString text;
@@ -37,6 +37,9 @@ QString detail(OnboardingTool feature);
 QString symbol(OnboardingTool feature);
 // The button that opens the tool's settings page; empty for scroll reversal, which has none.
 QString configureTitle(OnboardingTool feature);
+// The finish page's note under its title: whether the choices are kept depends on whether the
+// settings file took the guide's completion.
+Status finishNote(bool stored);
 // The footer's primary button.
 QString primaryTitle(OnboardingStep step);
 

@@ -63,7 +63,12 @@ void OnboardingWindowController::moveTo(Step step) {
     refresh();
 }
 
-void OnboardingWindowController::markCompleted() { defaults_.setValue(completedKey, true); }
+void OnboardingWindowController::markCompleted() {
+    defaults_.setValue(completedKey, true);
+    if (actions_.changeStored) actions_.changeStored();
+}
+
+bool OnboardingWindowController::isCompletionStored() const { return defaults_.boolValue(completedKey); }
 
 void OnboardingWindowController::continueForward() {
     switch (step_) {
@@ -78,8 +83,9 @@ void OnboardingWindowController::continueForward() {
         moveTo(Step::finish);
         break;
     case Step::finish:
-        markCompleted();
+        // Closed first: a write that fails is then told on its own, not over a window going away.
         if (window_) window_->close();
+        markCompleted();
         break;
     }
 }
@@ -98,8 +104,7 @@ void OnboardingWindowController::requestPermissions() {
     const QList<Tool> selected = currentSnapshot_.selectedFeatures();
     if (selected.isEmpty()) return;
     if (!currentSnapshot_.canEmitInput && actions_.requestEmitInputAction) actions_.requestEmitInputAction();
-    if (selected.contains(Tool::keyMapping) && !currentSnapshot_.canReadInput && actions_.requestReadInputAction)
-        actions_.requestReadInputAction();
+    if (!currentSnapshot_.canReadInput && actions_.requestReadInputAction) actions_.requestReadInputAction();
     refresh();
 }
 

@@ -40,6 +40,9 @@ public:
         std::function<void(std::optional<Tool>)> openSettingsAction;
         std::function<void()> requestEmitInputAction;
         std::function<void()> requestReadInputAction;
+        // Run after the guide stored its completion: false when the settings file did not take
+        // it, in which case the user has been told and the store holds what the file does again.
+        std::function<bool()> changeStored;
     };
     using WindowFactory = std::function<std::unique_ptr<OnboardingWindowHost>(OnboardingWindowController &)>;
 
@@ -79,6 +82,8 @@ public:
     const Snapshot &currentSnapshot() const { return currentSnapshot_; }
     const QSet<Tool> &triedFeatures() const { return triedFeatures_; }
     bool isAwaitingSettingsReturn() const { return awaitingSettingsReturn_; }
+    // What the settings file holds: false on the finish page only when writing it failed.
+    bool isCompletionStored() const;
     bool isRefreshing() const { return refreshTimer_ != nullptr || followingChanges_; }
     OnboardingWindowHost *window() const { return window_.get(); }
 

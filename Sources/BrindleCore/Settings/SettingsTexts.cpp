@@ -59,17 +59,17 @@ QString launchAtLoginDetail(bool needsApproval) {
                : QStringLiteral("登录电脑后自动运行") + AppIdentity::brandName() + QStringLiteral("。");
 }
 QString launchAtLoginUnknownDetail() {
-    return QStringLiteral("登录电脑后自动在菜单栏运行") + AppIdentity::brandName() + QStringLiteral("。");
+    return QStringLiteral("登录电脑后自动在系统托盘运行") + AppIdentity::brandName() + QStringLiteral("。");
 }
 QString displayMode() { return QStringLiteral("显示入口"); }
 QString displayModeDetail() {
     return QStringLiteral("选择") + AppIdentity::brandName() + QStringLiteral("的主要常驻入口。");
 }
-QStringList displayModeChoices() { return {QStringLiteral("灵动岛"), QStringLiteral("菜单栏")}; }
+QStringList displayModeChoices() { return {QStringLiteral("灵动岛"), QStringLiteral("系统托盘")}; }
 QString islandDisplay() { return QStringLiteral("灵动岛显示器"); }
 QString islandDisplayDetail() { return QStringLiteral("选择灵动岛显示在哪块屏幕。"); }
 QString islandContent() { return QStringLiteral("灵动岛内容"); }
-QString islandContentDetail() { return QStringLiteral("双持时刘海两侧各显示一个服务。"); }
+QString islandContentDetail() { return QStringLiteral("双持时灵动岛两侧各显示一个服务。"); }
 QStringList islandContentChoices() { return {QStringLiteral("单个"), QStringLiteral("双持")}; }
 QString islandSides() { return QStringLiteral("双持方位"); }
 QString islandSidesDetail() { return QStringLiteral("也可以右键灵动岛直接互换。"); }
@@ -82,14 +82,15 @@ QString scrollReversalGroup() { return QStringLiteral("滚轮反转"); }
 QString scrollReversalSwitch() { return QStringLiteral("启用滚轮反转"); }
 QString wheelDirection() { return QStringLiteral("鼠标滚轮方向"); }
 QString wheelDirectionDetail(const AppText &text) {
-    return text.pick(u"反转外接鼠标滚轮方向；启用时需要写入 /dev/uinput。",
-                     u"Reverse external mouse-wheel direction. Writing /dev/uinput is required when enabled.");
+    return text.pick(u"反转外接鼠标滚轮方向；启用时需要读取 /dev/input 并写入 /dev/uinput。",
+                     u"Reverse external mouse-wheel direction. Reading /dev/input and writing /dev/uinput are "
+                     u"required when enabled.");
 }
 QString permissionGroup() { return QStringLiteral("所需权限"); }
-QString uinputPermission() { return QStringLiteral("写入 /dev/uinput"); }
+QString inputRightsPermission() { return QStringLiteral("读写输入设备"); }
 
 QString scrollPermissionDetail(bool trusted, bool running, bool enabled) {
-    if (!trusted) return QStringLiteral("尚未获准写入 /dev/uinput，滚轮监听无法运行。");
+    if (!trusted) return QStringLiteral("尚未获准读取 /dev/input 并写入 /dev/uinput，滚轮监听无法运行。");
     if (running) return QStringLiteral("已授权，滚轮监听正在运行。");
     if (enabled) return QStringLiteral("已授权，但滚轮监听未启动。");
     return QStringLiteral("已授权，滚轮反转未启用。");
@@ -141,7 +142,7 @@ QString quotaInStep(bool claude) {
 }
 QString refresh() { return QStringLiteral("刷新"); }
 QString resetCountdown() { return QStringLiteral("显示重置倒计时"); }
-QString resetCountdownDetail() { return QStringLiteral("在菜单栏显示当前额度窗口的重置倒计时。"); }
+QString resetCountdownDetail() { return QStringLiteral("在托盘图标上显示当前额度窗口的重置倒计时。"); }
 QString resetForecast() { return QStringLiteral("显示 Codex 重置预告"); }
 QString resetForecastDetail() { return QStringLiteral("有 ORVANA 公告时，在 Codex 额度区显示重置预告。"); }
 QString resetCalendarGroup() { return QStringLiteral("Codex 重置日历"); }
@@ -151,7 +152,7 @@ QString openCalendar() { return QStringLiteral("打开日历"); }
 
 QString appearanceGroup() { return QStringLiteral("状态栏外观"); }
 QString batteryStyle() { return QStringLiteral("额度样式"); }
-QString batteryStyleDetail() { return QStringLiteral("选择菜单栏额度指示器的呈现方式。"); }
+QString batteryStyleDetail() { return QStringLiteral("选择托盘图标中额度指示器的呈现方式。"); }
 QStringList batteryStyleChoices() {
     return {QStringLiteral("原生电池"), QStringLiteral("数字徽章"), QStringLiteral("分段电池"),
             QStringLiteral("纯数字")};
@@ -192,11 +193,55 @@ QString unreadableFileDetail(const AppText &text, const QString &keptPath, const
                   u"The file was kept as it was at %1. Every setting is back at its default, and the "
                   u"first-run guide shows again.")
             .arg(keptPath);
+    QStringList names;
+    qsizetype unnamed = 0;
+    for (const QString &key : unreadableKeys) {
+        const std::optional<QString> name = settingName(text, key);
+        if (!name)
+            ++unnamed;
+        else if (!names.contains(*name))
+            names.append(*name);
+    }
+    if (unnamed > 0) names.append(text.pick(u"其他 %1 项内部记录", u"%1 other internal record(s)").arg(unnamed));
     return text
         .pick(u"原文件已原样保存为 %1。以下设置无法读取，已恢复为默认值：%2",
               u"The file was kept as it was at %1. These settings could not be read and are back at "
               u"their defaults: %2")
-        .arg(keptPath, unreadableKeys.join(text.pick(u"、", u", ")));
+        .arg(keptPath, names.join(text.pick(u"、", u", ")));
+}
+
+std::optional<QString> settingName(const AppText &text, const QString &key) {
+    struct Name {
+        const char16_t *key;
+        const char16_t *chinese;
+        const char16_t *english;
+    };
+    // The names the settings window, the rule editors and the guide show for these settings.
+    static constexpr Name names[] = {
+        {u"mouseScrollReversalEnabled", u"鼠标滚轮反转", u"Mouse-wheel reversal"},
+        {u"mouseGesturesEnabled", u"启用右键快捷操作", u"Enable Right-Click Shortcuts"},
+        {u"mouseGestureRules", u"右键手势规则", u"Right-click gesture rules"},
+        {u"mouseGestureExcludedApplications", u"全局排除应用", u"Excluded Apps"},
+        {u"doubleCommandTapEnabled", u"启用全局按键映射", u"Enable Global Key Mappings"},
+        {u"globalKeyMappingRules", u"按键映射规则", u"Key mappings"},
+        {u"panelDisplayMode", u"显示入口", u"Entry point"},
+        {u"islandDisplayID", u"灵动岛显示器", u"Island display"},
+        {u"islandDisplayName", u"灵动岛显示器", u"Island display"},
+        {u"islandDualProviders", u"灵动岛内容", u"Island content"},
+        {u"islandDualLeftProvider", u"双持方位", u"Sides of the island"},
+        {u"selectedQuotaProvider", u"额度来源", u"Quota source"},
+        {u"showsResetCountdownInStatusBar", u"显示重置倒计时", u"Show the reset countdown"},
+        {u"showsResetForecast", u"显示 Codex 重置预告", u"Show the Codex reset forecast"},
+        {u"batteryStyle", u"额度样式", u"Quota style"},
+        {u"statusIdentityMode", u"身份标识", u"Identity mark"},
+        {u"showsCodexLabel", u"身份标识", u"Identity mark"},
+        {u"taskSleepEnabled", u"防睡眠", u"Keep awake"},
+        {u"settingsSelectedPage", u"设置窗口上次打开的页面", u"The settings page last shown"},
+        {u"varnelOnboardingCompleted", u"首次使用引导已完成", u"First-run guide completed"},
+    };
+    for (const Name &name : names)
+        if (key == QStringView(name.key)) return text.pick(name.chinese, name.english);
+    return std::nullopt;
 }
 
 } // namespace SettingsTexts

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Every text the settings window and its pages show, in one place. Most are given in Chinese
 // only; the few that follow the interface's language take its texts.
@@ -50,7 +51,8 @@ QString scrollReversalSwitch();
 QString wheelDirection();
 QString wheelDirectionDetail(const AppText &text);
 QString permissionGroup();
-QString uinputPermission();
+// The row of the rights every input tool needs: reading the devices and making its own.
+QString inputRightsPermission();
 // What the page says of the rights and the listener, and its button's title.
 QString scrollPermissionDetail(bool trusted, bool running, bool enabled);
 QString scrollPermissionButton(bool trusted, bool running, bool enabled);
@@ -112,6 +114,9 @@ QString showGuide();
 QString writeFailureTitle(const AppText &text);
 QString writeFailureDetail(const AppText &text, const QString &path, const QString &reason);
 QString unreadableFileTitle(const AppText &text);
+// The stored keys are named as the user knows them; keys the user never sees are counted.
 QString unreadableFileDetail(const AppText &text, const QString &keptPath, const QStringList &unreadableKeys);
+// What the user calls the setting kept under `key`; none for what the application keeps for itself.
+std::optional<QString> settingName(const AppText &text, const QString &key);
 
 } // namespace SettingsTexts

@@ -129,7 +129,7 @@ QString noResumableSession(AppLanguage language) {
 }
 
 QString resumeCommandCopied(AppLanguage language) {
-    return pick(language, u"无法打开终端，恢复命令已复制", u"Could not open Terminal; resume command copied");
+    return pick(language, u"无法打开终端，恢复命令已复制", u"Could not open a terminal; resume command copied");
 }
 
 QString continueTask(AppLanguage language) { return pick(language, u"继续", u"Continue"); }

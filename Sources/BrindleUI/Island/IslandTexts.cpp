@@ -69,7 +69,7 @@ QString noCurrentTasks(AppLanguage language) { return pick(language, u"当前没
 
 QString builtInDisplay() { return QStringLiteral("内置显示器"); }
 QString unnamedDisplay() { return QStringLiteral("显示器"); }
-QString automaticDisplay() { return QStringLiteral("自动（优先刘海屏）"); }
+QString automaticDisplay() { return QStringLiteral("自动（优先主显示器）"); }
 QString primaryDisplaySuffix() { return QStringLiteral("（主显示器）"); }
 QString chosenDisplay() { return QStringLiteral("所选显示器"); }
 QString notConnectedSuffix() { return QStringLiteral("（未连接）"); }

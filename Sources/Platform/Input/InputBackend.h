@@ -12,6 +12,8 @@
 struct InputPermissionState {
     bool canReadDevices = false;  // stands in for "Input Monitoring"
     bool canCreateDevice = false; // stands in for "Accessibility"
+    // Some device node exists to be granted; without any, no group or rule can help.
+    bool hasDeviceNodes = true;
     bool granted() const { return canReadDevices && canCreateDevice; }
     bool operator==(const InputPermissionState &) const = default;
 };

@@ -72,6 +72,7 @@ InputPermissionState EvdevInputBackend::permissions() const {
     state.canCreateDevice = uinput >= 0;
     if (uinput >= 0) ::close(uinput);
     const QStringList nodes = QDir(deviceFolder_).entryList({QStringLiteral("event*")}, QDir::System);
+    state.hasDeviceNodes = !nodes.isEmpty() || QFileInfo::exists(uinputPath_);
     for (const QString &name : nodes) {
         const int fd =
             ::open(QDir(deviceFolder_).filePath(name).toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -171,5 +171,14 @@ TEST_F(InputToolsFeatureTests, DialogNamesWhatIsMissingAndHowToGrantIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("KERNEL==\"uinput\"")));
     AppText chinese;
     EXPECT_TRUE(InputPermissionDialog::explanation({}, chinese).contains(QStringLiteral("缺少")));
+
+    // No device node at all (a container, a remote session): no group or rule can help, so none is offered.
+    for (const AppText &language : {english, chinese}) {
+        const QString none = InputPermissionDialog::explanation({false, false, false}, language);
+        EXPECT_FALSE(none.contains(QStringLiteral("usermod"))) << none.toStdString();
+        EXPECT_FALSE(none.contains(QStringLiteral("udevadm"))) << none.toStdString();
+        EXPECT_TRUE(none.contains(QStringLiteral("/dev/uinput"))) << none.toStdString();
+        EXPECT_FALSE(none.contains(QStringLiteral("Brindle"))) << "the interface's name is the brand's";
+    }
 }
 } // namespace

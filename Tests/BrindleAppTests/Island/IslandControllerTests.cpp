@@ -312,7 +312,7 @@ TEST_F(IslandControllerTests, TheScreenChoiceListsTheScreensAndIgnoresUnknownIds
     QSignalSpy changed(screens.get(), &IslandDisplayChoice::displaysChanged);
     const QList<IslandDisplayOption> options = screens->displayOptions();
     ASSERT_EQ(options.size(), 1 + QGuiApplication::screens().size());
-    EXPECT_EQ(options.first().title, QStringLiteral("自动（优先刘海屏）"));
+    EXPECT_EQ(options.first().title, QStringLiteral("自动（优先主显示器）"));
     EXPECT_EQ(screens->displaySelectionDetail(), QStringLiteral("选择灵动岛显示在哪块屏幕。"));
 
     screens->selectDisplay(QStringLiteral("00000000-0000-0000-0000-00000000BEEF"));

@@ -1,13 +1,19 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
+#include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -159,6 +165,91 @@ TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBe
     settle();
     EXPECT_EQ(redraws, shown);
     EXPECT_TRUE(reading().canEmitInput);
+    tools.stop();
+}
+
+// The settings folder is a plain file: no write can work there, whoever runs the test.
+TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAsStored) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath("brindle");
+    const QString path = folder + "/local.tessmark.brindle.json";
+    JsonFileSettingsStore defaults(path);
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ManualScheduler scheduler;
+    FakeInputBackend backend;
+    backend.state = {true, true};
+    RecordingSystemActionRunner systemActions;
+    UnknownApplications applications;
+    InputToolsFeature tools{defaults, scheduler, backend, systemActions, applications};
+    tools.start();
+    OnboardingGuideFeature guide(OnboardingGuideFeature::Collaborators{.defaults = defaults,
+                                                                       .scheduler = scheduler,
+                                                                       .inputTools = tools,
+                                                                       .deviceFolder = home.filePath("input"),
+                                                                       .uinputPath = home.filePath("uinput")});
+    OnboardingWindowController &controller = guide.controller();
+    const auto alert = []() -> QMessageBox * {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) return box;
+        return nullptr;
+    };
+    const auto dismiss = [&] {
+        while (QMessageBox *box = alert())
+            box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    guide.show();
+    auto *window = dynamic_cast<OnboardingWindow *>(controller.window());
+    ASSERT_NE(window, nullptr);
+    const auto button = [window](const char *name) {
+        auto *found = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    const auto note = [window] { return window->findChild<QLabel *>("onboarding.finish.note")->text(); };
+    controller.continueForward();
+
+    QAbstractButton *toggle = button("onboarding.toggle.scrollReversal");
+    toggle->click();
+    ASSERT_NE(alert(), nullptr) << "a switch the file did not take is not passed off as set";
+    EXPECT_EQ(alert()->text(), "设置未能保存");
+    EXPECT_FALSE(toggle->isChecked()) << "the switch shows what is stored";
+    EXPECT_FALSE(tools.isScrollReversalRunning()) << "and the tool follows it";
+    EXPECT_FALSE(defaults.contains(QLatin1String(InputToolsFeature::scrollReversalKey)));
+    dismiss();
+
+    // Skipping cannot be kept either: said again, and the finish page claims nothing is kept.
+    button("onboarding.skip")->click();
+    EXPECT_NE(alert(), nullptr);
+    dismiss();
+    EXPECT_EQ(controller.step(), OnboardingStep::finish);
+    EXPECT_FALSE(note().contains(u"会被记住")) << note().toStdString();
+    EXPECT_TRUE(note().contains(u"没有保存")) << note().toStdString();
+
+    // Closing the guide from its last page says it once more; the guide comes back at the next start.
+    button("onboarding.primary")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(alert(), nullptr);
+    dismiss();
+    EXPECT_TRUE(OnboardingWindowController::opensAtLaunch(JsonFileSettingsStore(path), false));
+
+    // Writable again: the same steps are kept, without a word.
+    ASSERT_TRUE(QFile::remove(folder));
+    guide.show();
+    controller.continueForward();
+    button("onboarding.toggle.scrollReversal")->click();
+    button("onboarding.skip")->click();
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(note(), "已选偏好会被记住，功能是否生效见下方状态。");
+    EXPECT_TRUE(tools.isScrollReversalRunning());
+    const JsonFileSettingsStore reread(path);
+    EXPECT_TRUE(reread.boolValue(QLatin1String(InputToolsFeature::scrollReversalKey)));
+    EXPECT_FALSE(OnboardingWindowController::opensAtLaunch(reread, false));
+    guide.stop();
     tools.stop();
 }
 

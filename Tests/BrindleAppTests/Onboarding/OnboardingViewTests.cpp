@@ -77,8 +77,10 @@ protected:
                std::abs(a.blue() - b.blue()) <= 12;
     }
 
-    // Scroll reversal ready, gestures on but not running, key mapping on without the second right.
+    // Every tool on, gestures not running, and the right to read the devices missing.
     static OnboardingSnapshot mixed() { return {true, false, {true, true}, {true, false}, {true, true}}; }
+    // The same with both rights: scroll reversal and key mapping ready, gestures not running.
+    static OnboardingSnapshot granted() { return {true, true, {true, true}, {true, false}, {true, true}}; }
 
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
@@ -107,24 +109,30 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     goTo(Step::preferences);
     image = picture();
     expectPicture(image, QStringLiteral("preferences.png"));
-    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "按键映射还需要读取 /dev/input");
+    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "所选功能还需要读取 /dev/input 才能生效");
     EXPECT_TRUE(find(QStringLiteral("onboarding.permissions"))->isVisible());
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->isChecked());
-
     controller->continueForward();
+    // Every tool waits for the missing right, scroll reversal and gestures as well as key mapping.
+    for (Feature feature : OnboardingTools::allCases)
+        EXPECT_EQ(status(QStringLiteral("trial"), feature)->text(), "待授权")
+            << OnboardingTools::caseName(feature).toStdString();
+
+    snapshot = granted();
+    controller->refresh();
     controller->setTried(Feature::scrollReversal, true);
     image = picture();
     expectPicture(image, QStringLiteral("trial.png"));
     // The status colour is the rule's: green when ready, amber when waiting.
     const std::pair<Feature, QColor> tones[] = {{Feature::scrollReversal, Theme::Guide::green()},
                                                 {Feature::rightClickGesture, Theme::Guide::amber()},
-                                                {Feature::keyMapping, Theme::Guide::amber()}};
+                                                {Feature::keyMapping, Theme::Guide::green()}};
     for (const auto &[feature, colour] : tones) {
         SCOPED_TRACE(OnboardingTools::caseName(feature).toStdString());
         GuideStatusLabel *label = status(QStringLiteral("trial"), feature);
         EXPECT_TRUE(near(colourAt(image, label, label->dotRect()), colour));
     }
-    EXPECT_EQ(status(QStringLiteral("trial"), Feature::keyMapping)->text(), "待授权");
+    EXPECT_EQ(status(QStringLiteral("trial"), Feature::keyMapping)->text(), "已启用");
     EXPECT_EQ(status(QStringLiteral("trial"), Feature::rightClickGesture)->text(), "尚未生效");
     // Even with every card and every hint, the last card ends above the footer and the practice
     // areas keep their height: nothing is cut off or squeezed.
@@ -134,7 +142,7 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     QWidget *lastCard = find(QStringLiteral("onboarding.trialCard.keyMapping"));
     EXPECT_LE(lastCard->mapTo(&window(), QPoint(0, lastCard->height())).y(), 592 - 127);
     EXPECT_EQ(find(QStringLiteral("onboarding.practice"))->height(), 76);
-    snapshot = mixed();
+    snapshot = granted();
     controller->refresh();
 
     controller->continueForward();
@@ -145,6 +153,7 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     EXPECT_TRUE(near(colourAt(image, symbol, QRect(9, 9, 6, 6)), Theme::Guide::green()))
         << "two selected and one running: the green check";
     EXPECT_EQ(text(QStringLiteral("onboarding.finish.title")), "习惯设好了，日常不用再管");
+    EXPECT_EQ(text(QStringLiteral("onboarding.finish.note")), "已选偏好会被记住，功能是否生效见下方状态。");
 }
 
 TEST_F(OnboardingViewTests, WithNothingSwitchedOnTheTrialIsEmptyAndTheFinishWaits) {
@@ -180,7 +189,8 @@ TEST_F(OnboardingViewTests, TheControlsReachTheControllerAndFollowEachReading) {
     find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->click();
     EXPECT_EQ(calls.takeFirst(), "set keyMapping 1");
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("onboarding.toggle.keyMapping"))->isChecked());
-    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")), "所选功能需要写入 /dev/uinput 才能生效");
+    EXPECT_EQ(text(QStringLiteral("onboarding.permissionSummary")),
+              "所选功能需要读取 /dev/input 并写入 /dev/uinput 才能生效");
     find<QAbstractButton>(QStringLiteral("onboarding.permissions"))->click();
     EXPECT_EQ(calls, (QStringList{"ask accessibility", "ask input monitoring"}));
     calls.clear();

@@ -377,7 +377,7 @@ TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gestureHint"))->text(),
               "已关闭右键监听。所有应用使用原生右键，已保存的规则保留。");
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(),
-              "写入 /dev/uinput：未授权，右键快捷操作不可用。");
+              "读取 /dev/input 与写入 /dev/uinput：未授权，右键快捷操作不可用。");
     auto *exclusions = onPage<QPushButton>(QStringLiteral("exclusionsButton"));
     EXPECT_EQ(
         exclusions->text(),
@@ -389,7 +389,8 @@ TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
     EXPECT_TRUE(MouseGesturePreferences::load(defaults).isEnabled);
     EXPECT_EQ(log, (QStringList{"reload", "changed"}));
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gestureHint"))->text(), "按住右键拖出方向后松开，触发匹配的快捷键。");
-    EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(), "写入 /dev/uinput：已授权");
+    EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(),
+              "读取 /dev/input 与写入 /dev/uinput：已授权");
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("openInputRightsButton")), Qt::LeftButton);
     EXPECT_EQ(log.last(), "openInputRights");
 }

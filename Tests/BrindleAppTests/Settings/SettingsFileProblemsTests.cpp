@@ -2,6 +2,7 @@
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleApp/Shell/QtTranslations.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ protected:
     std::unique_ptr<SettingsWindowController> window;
 };
 
-TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsStored) {
+TEST_F(SettingsFileProblemsTests, EachFailedChangeIsToldOnceAndTheWindowShowsWhatIsStored) {
     JsonFileSettingsStore store(file());
     store.setValue(countdownKey, true);
     DisplaySettings display(store);
@@ -110,9 +112,13 @@ TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsS
     alert->close();
     closeMessageBoxes();
 
+    // Acting again while the file stays unwritable: that change snaps back too, and says so.
     click();
-    EXPECT_EQ(visibleMessageBox(), nullptr) << "told once while the file stays unwritable";
+    alert = visibleMessageBox();
+    ASSERT_NE(alert, nullptr) << "a second change that was not stored is told as well";
+    EXPECT_EQ(alert->text(), "设置未能保存");
     EXPECT_TRUE(countdownSwitch()->isChecked());
+    closeMessageBoxes();
 
     // Writable again: the change is stored, and a later failure is told again.
     unbreakFolder();
@@ -127,6 +133,29 @@ TEST_F(SettingsFileProblemsTests, AFailedWriteIsToldOnceAndTheWindowShowsWhatIsS
     window.reset(); // before the page it shows
 }
 
+// Qt's own button texts follow the interface: a Chinese alert does not close with "OK".
+TEST_F(SettingsFileProblemsTests, AnAlertsButtonSpeaksTheInterfacesLanguage) {
+    const std::pair<AppLanguage, QString> cases[] = {{AppLanguage::simplifiedChinese, QStringLiteral("确定")},
+                                                     {AppLanguage::english, QStringLiteral("OK")}};
+    for (const auto &[language, ok] : cases) {
+        SCOPED_TRACE(ok.toStdString());
+        const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(language);
+        EXPECT_EQ(qtTexts != nullptr, language != AppLanguage::english);
+        JsonFileSettingsStore store(file());
+        breakFolder();
+        store.setValue(countdownKey, true);
+        AppText text;
+        text.language = language;
+        ASSERT_TRUE(SettingsFileAlerts::checkAfterChange(store, text, nullptr));
+        QMessageBox *alert = visibleMessageBox();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_NE(alert->button(QMessageBox::Ok), nullptr);
+        EXPECT_EQ(alert->button(QMessageBox::Ok)->text().remove(u'&'), ok);
+        closeMessageBoxes();
+        unbreakFolder();
+    }
+}
+
 TEST_F(SettingsFileProblemsTests, AnUnreadableFileIsToldWithWhereItWasKeptAndWhatWasReset) {
     struct Case {
         QByteArray content;
@@ -134,8 +163,10 @@ TEST_F(SettingsFileProblemsTests, AnUnreadableFileIsToldWithWhereItWasKeptAndWha
     };
     const Case cases[] = {
         {QByteArray("{ not json"), QStringLiteral("所有设置都已恢复为默认值")},
-        {QByteArray(R"({"islandDualProviders": {"bool": true}, "batteryStyle": {"integer": "x"}})"),
-         QStringLiteral("以下设置无法读取，已恢复为默认值：batteryStyle")},
+        // Named as the user knows them, never by their stored keys; what the user never sees is counted.
+        {QByteArray(R"({"islandDualProviders": {"bool": true}, "batteryStyle": {"integer": "x"},
+                        "mouseGesturesEnabled": {"bool": 1}, "orvanaResetCalendarCache": {"data": 5}})"),
+         QStringLiteral("以下设置无法读取，已恢复为默认值：额度样式、启用右键快捷操作、其他 1 项内部记录")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content.toStdString());

@@ -522,8 +522,8 @@ TEST_F(SettingsWindowControllerTests, InEnglishOnlyTheScrollSwitchsDetailIsEngli
     QStringList details;
     for (const QLabel *label : page()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
         details << label->text();
-    EXPECT_EQ(details, (QStringList{"Reverse external mouse-wheel direction. Writing /dev/uinput is required when "
-                                    "enabled.",
+    EXPECT_EQ(details, (QStringList{"Reverse external mouse-wheel direction. Reading /dev/input and writing "
+                                    "/dev/uinput are required when enabled.",
                                     "已授权，滚轮反转未启用。"}));
     EXPECT_EQ(controller->window()->windowTitle(), "鼠标滚轮 — Varnel设置");
 }

@@ -132,7 +132,7 @@ TEST(SettingsStoreTests, AFileWithSomeUnreadableEntriesIsCopiedAsideAndTheRestLo
     EXPECT_EQ(readAll(store.keptUnreadableFilePath()), original);
 }
 
-TEST(SettingsStoreTests, AFailedWriteIsToldOnceAndItsChangeCanBeForgotten) {
+TEST(SettingsStoreTests, EachFailedChangeIsToldOnceAndCanBeForgotten) {
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("brindle"));
     const QString path = folder + QStringLiteral("/suite.json");
@@ -157,8 +157,11 @@ TEST(SettingsStoreTests, AFailedWriteIsToldOnceAndItsChangeCanBeForgotten) {
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_EQ(store.boolean(QStringLiteral("kept")), true) << "back to what the file holds";
     EXPECT_FALSE(store.contains(QStringLiteral("added")));
+    // The user acts again and the change snaps back again: that is told too, once.
     store.setValue(QStringLiteral("kept"), false);
-    EXPECT_FALSE(store.takeWriteFailure().has_value()) << "still failing: not told again";
+    EXPECT_TRUE(store.takeWriteFailure().has_value()) << "a second failed change is told as well";
+    EXPECT_FALSE(store.takeWriteFailure().has_value());
+    store.discardUnsavedChanges();
 
     // Writable again: the change is written, and the next failure is told again.
     ASSERT_TRUE(QFile::remove(folder));

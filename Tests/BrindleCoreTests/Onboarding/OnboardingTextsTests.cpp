@@ -32,14 +32,18 @@ TEST(OnboardingTextsTests, TheStatusLabelTakesTheFirstRowThatHoldsRightsBeforeRu
          snapshot(false, true, {true, true}),
          Feature::scrollReversal,
          {"待授权", Tone::amber}},
-        {"key mapping also needs the second right",
+        {"key mapping needs the second right",
          snapshot(true, false, {}, {}, {true, true}),
          Feature::keyMapping,
          {"待授权", Tone::amber}},
-        {"gestures do not need the second right",
+        {"gestures need the second right too: the router reads every device",
          snapshot(true, false, {}, {true, true}),
          Feature::rightClickGesture,
-         {"已启用", Tone::green}},
+         {"待授权", Tone::amber}},
+        {"scroll reversal as well",
+         snapshot(true, false, {true, true}),
+         Feature::scrollReversal,
+         {"待授权", Tone::amber}},
         {"permitted but not running",
          snapshot(true, true, {}, {}, {true, false}),
          Feature::keyMapping,
@@ -67,13 +71,15 @@ TEST(OnboardingTextsTests, ThePermissionLineAndButtonFollowTheSwitchedOnTools) {
     };
     const Case cases[] = {
         {"nothing on, no right", snapshot(false, false, {}), "选择功能后，再按需允许系统权限", false},
+        {"a tool on, both rights missing", snapshot(false, false, {true, false}),
+         "所选功能需要读取 /dev/input 并写入 /dev/uinput 才能生效", true},
         {"a tool on, first right missing", snapshot(false, true, {true, false}),
-         "所选功能需要写入 /dev/uinput 才能生效", true},
-        {"gestures on, second right missing", snapshot(true, false, {}, {true, true}), "权限已允许，所选功能正在运行",
-         false},
-        {"scroll reversal on but stopped", snapshot(true, false, {true, false}), "权限已允许，部分功能尚未运行", false},
+         "所选功能还需要写入 /dev/uinput 才能生效", true},
+        {"gestures on, second right missing", snapshot(true, false, {}, {true, true}),
+         "所选功能还需要读取 /dev/input 才能生效", true},
+        {"scroll reversal on but stopped", snapshot(true, true, {true, false}), "权限已允许，部分功能尚未运行", false},
         {"key mapping on, second right missing", snapshot(true, false, {}, {}, {true, true}),
-         "按键映射还需要读取 /dev/input", true},
+         "所选功能还需要读取 /dev/input 才能生效", true},
         {"all running", snapshot(true, true, {true, true}, {true, true}, {true, true}), "权限已允许，所选功能正在运行",
          false},
     };
@@ -82,6 +88,14 @@ TEST(OnboardingTextsTests, ThePermissionLineAndButtonFollowTheSwitchedOnTools) {
         EXPECT_EQ(OnboardingTexts::permissionSummary(c.snapshot), QString::fromUtf8(c.summary));
         EXPECT_EQ(OnboardingTexts::showsPermissionButton(c.snapshot), c.button);
     }
+}
+
+TEST(OnboardingTextsTests, TheFinishNoteSaysTheChoicesAreKeptOnlyWhenTheFileTookThem) {
+    EXPECT_EQ(OnboardingTexts::finishNote(true),
+              (OnboardingTexts::Status{"已选偏好会被记住，功能是否生效见下方状态。", Tone::muted}));
+    const OnboardingTexts::Status lost = OnboardingTexts::finishNote(false);
+    EXPECT_FALSE(lost.text.contains(u"会被记住")) << lost.text.toStdString();
+    EXPECT_EQ(lost.tone, Tone::amber);
 }
 
 TEST(OnboardingTextsTests, TheFinishPageCountsARunningSelectedToolWhateverTheRights) {

@@ -191,15 +191,16 @@ TEST_F(OnboardingWindowControllerTests, PermissionRequestsAskOnlyForWhatTheSwitc
     };
     const Case cases[] = {
         {"nothing on", {false, false, {}, {}, {}}, {}, false},
-        {"scroll and gestures never ask for input monitoring",
+        {"scroll and gestures ask for reading the devices as well",
          {true, false, {true, false}, {true, false}, {}},
-         {},
+         {"ask input monitoring"},
          true},
+        {"nothing lacking, nothing asked", {true, true, {true, false}, {}, {}}, {}, true},
         {"key mapping lacks both, accessibility first",
          {false, false, {}, {}, {true, false}},
          {"ask accessibility", "ask input monitoring"},
          true},
-        {"gestures lack accessibility", {false, false, {}, {true, false}, {}}, {"ask accessibility"}, true},
+        {"gestures lack accessibility", {false, true, {}, {true, false}, {}}, {"ask accessibility"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,3 +101,22 @@ TEST(EvdevInputBackendTests, OnlyUinputNodesCountAsAnotherProgramsDevice) {
     }
     EXPECT_FALSE(EvdevInputBackend::isUinputNode(classFolder, QStringLiteral("event99"))); // gone meanwhile
 }
+
+// Without a single device node no right can be granted, so the rights help must not offer the
+// group; one node is enough for granting to make sense.
+TEST(EvdevInputBackendTests, SaysWhetherAnyDeviceNodeExistsToBeGranted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("input"));
+    const QString uinput = dir.filePath(QStringLiteral("uinput"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    InputPermissionState state = EvdevInputBackend(folder, uinput).permissions();
+    EXPECT_FALSE(state.hasDeviceNodes);
+    EXPECT_FALSE(state.canReadDevices);
+    EXPECT_FALSE(state.canCreateDevice);
+
+    QFile node(uinput);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    EXPECT_TRUE(EvdevInputBackend(folder, uinput).permissions().hasDeviceNodes);
+}

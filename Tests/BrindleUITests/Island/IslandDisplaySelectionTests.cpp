@@ -31,15 +31,16 @@ TEST(IslandDisplaySelectionTests, OptionsNameEachScreenNumberSharedNamesAndMarkT
         {"built-in main screen and one monitor",
          {display(builtInID, QStringLiteral("Color LCD"), true, true, true),
           display(externalID, QStringLiteral("Monitor A"))},
-         {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("内置显示器（主显示器）"), QStringLiteral("Monitor A")}},
+         {QStringLiteral("自动（优先主显示器）"), QStringLiteral("内置显示器（主显示器）"),
+          QStringLiteral("Monitor A")}},
         {"two monitors of one name, the second the main one",
          {display(externalID, QStringLiteral("Monitor A")), display(thirdID, QStringLiteral("Monitor A"), false, true)},
-         {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("Monitor A（1）"),
+         {QStringLiteral("自动（优先主显示器）"), QStringLiteral("Monitor A（1）"),
           QStringLiteral("Monitor A（2）（主显示器）")}},
         {"a blank name",
          {display(externalID, QStringLiteral("   "))},
-         {QStringLiteral("自动（优先刘海屏）"), QStringLiteral("显示器")}},
-        {"no screen at all", {}, {QStringLiteral("自动（优先刘海屏）")}},
+         {QStringLiteral("自动（优先主显示器）"), QStringLiteral("显示器")}},
+        {"no screen at all", {}, {QStringLiteral("自动（优先主显示器）")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,10 +95,10 @@ TEST(TaskSectionTests, ACopyShowsTheCheckMarkAndKeepsTheButtonsForAWhile) {
     EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), true));
     EXPECT_TRUE(row->showsActionButtons());
     EXPECT_EQ(row->continueButton()->symbol(), Symbol::checkmark);
-    EXPECT_EQ(row->subtitle(), QStringLiteral("Could not open Terminal; resume command copied"));
+    EXPECT_EQ(row->subtitle(), QStringLiteral("Could not open a terminal; resume command copied"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !row->showsActionButtons(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return row->subtitle() != QStringLiteral("Could not open Terminal; resume command copied"); }, 5000));
+        [&] { return row->subtitle() != QStringLiteral("Could not open a terminal; resume command copied"); }, 5000));
 
     answer = TaskResumeActionResult::openedTerminal;
     row->resume(false);
