@@ -16,6 +16,11 @@ packages=(
   xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib at-spi2-core
 )
 
+# `make fuzz` builds with clang's libFuzzer, which nothing else needs.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
