@@ -3,11 +3,12 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+BENCH_DIR := build/bench
 # Seconds each fuzz target runs in `make fuzz`; TARGETS names some of them (all by default).
 SECONDS ?= 60
 TARGETS ?=
 
-.PHONY: run test fuzz deps build-release build-test format install
+.PHONY: run test fuzz bench deps build-release build-test format install
 
 deps:
 	@./scripts/install-deps.sh
@@ -27,11 +28,20 @@ build-test: deps
 test: build-test
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+fuzz:
+	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_FUZZ=ON -DBRINDLE_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target brindle_fuzz_targets
 	@./scripts/run-fuzz.sh $(FUZZ_DIR) $(SECONDS) $(TARGETS)
+
+# The test tree builds the benchmarks too, but with the sanitizers: figures worth reading come from
+# an optimised build of their own.
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBRINDLE_BENCHMARKS=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target QuotaStoreBenchmark DesktopThreadsBenchmark IdleRefreshBenchmark
+	@for b in QuotaStoreBenchmark DesktopThreadsBenchmark IdleRefreshBenchmark; do \
+	  ./$(BENCH_DIR)/Benchmarks/$$b $(BENCH_ARGS) || exit 1; done
 
 format:
 	@git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r clang-format -i

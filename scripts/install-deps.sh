@@ -22,6 +22,11 @@ packages=(
   openbox wmctrl x11-utils
 )
 
+# `make fuzz` builds with clang's libFuzzer, which nothing else needs.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,6 +1,7 @@
 // The desktop-thread scan is the tracker's hot path: it runs every 15 s for the life of the app.
 // This measures it over a generated ~/.codex/sessions of 2,000 session files of 10 KB to 50 MB,
-// made once under $BRINDLE_BENCH_DIR (default /tmp/brindle-desktop-threads-bench) and reused.
+// made in a temporary folder that is removed at exit (about 1 GB), or, where $BRINDLE_BENCH_DIR names
+// a folder, made there once and reused by later runs.
 
 #include "BrindleCore/DesktopThreads/CodexDesktopSessionScanner.h"
 #include "BrindleCore/DesktopThreads/CodexSessionFiles.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -145,8 +147,10 @@ qint64 fileSize(std::mt19937_64 &random, int number) {
 const Tree &tree() {
     static const Tree built = [] {
         const QByteArray configured = qgetenv("BRINDLE_BENCH_DIR");
-        const QString root = configured.isEmpty() ? QStringLiteral("/tmp/brindle-desktop-threads-bench")
-                                                  : QString::fromLocal8Bit(configured);
+        // A static, so the generated gigabyte goes with the program unless the user asked to keep it.
+        static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/brindle-desktop-threads-bench-XXXXXX"));
+        if (configured.isEmpty() && !scratch.isValid()) std::abort();
+        const QString root = configured.isEmpty() ? scratch.path() : QString::fromLocal8Bit(configured);
         Tree result;
         result.sessions = root + QStringLiteral("/.codex/sessions");
         const QString marker = root + QStringLiteral("/generated-v1");

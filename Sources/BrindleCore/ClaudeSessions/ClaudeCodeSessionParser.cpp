@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ClaudeCodeSessionParser {
 
@@ -137,19 +138,25 @@ ClaudeCodeSession terminalSession(const CodexCLIProcess &process, const std::opt
 
 QList<ClaudeCodeSession> visible(const QList<ClaudeCodeSession> &sessions, const QSet<QString> &hiddenIDs,
                                  qsizetype limit) {
-    QList<ClaudeCodeSession> shown;
-    shown.reserve(sessions.size());
+    // Ordered by pointer, and only the sessions kept are copied: g++ 12 misreads the moves of the
+    // records' variant inside a sort as reads of uninitialised memory.
+    std::vector<const ClaudeCodeSession *> order;
+    order.reserve(static_cast<size_t>(sessions.size()));
     for (const ClaudeCodeSession &session : sessions) {
         if (session.status == ClaudeCodeSession::Status::completed && hiddenIDs.contains(session.id)) continue;
-        shown.append(session);
+        order.push_back(&session);
     }
     const auto isActive = [](const ClaudeCodeSession &s) { return s.status != ClaudeCodeSession::Status::completed; };
-    std::stable_sort(shown.begin(), shown.end(), [&](const ClaudeCodeSession &a, const ClaudeCodeSession &b) {
-        if (isActive(a) != isActive(b)) return isActive(a);
-        if (isActive(a) && a.isDesktop() != b.isDesktop()) return a.isDesktop();
-        return a.lastActiveAt > b.lastActiveAt;
+    std::stable_sort(order.begin(), order.end(), [&](const ClaudeCodeSession *a, const ClaudeCodeSession *b) {
+        if (isActive(*a) != isActive(*b)) return isActive(*a);
+        if (isActive(*a) && a->isDesktop() != b->isDesktop()) return a->isDesktop();
+        return a->lastActiveAt > b->lastActiveAt;
     });
-    if (shown.size() > std::max<qsizetype>(limit, 0)) shown.resize(std::max<qsizetype>(limit, 0));
+    const auto count = std::min(order.size(), static_cast<size_t>(std::max<qsizetype>(limit, 0)));
+    QList<ClaudeCodeSession> shown;
+    shown.reserve(static_cast<qsizetype>(count));
+    for (size_t index = 0; index < count; ++index)
+        shown.append(*order[index]);
     return shown;
 }
 

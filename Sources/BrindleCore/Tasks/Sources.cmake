@@ -6,7 +6,6 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StrictLocalDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskFileAccess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskFolderReader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaskStatusDecision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskStatusSnapshotMerger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TmuxSessionProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskArchive.cpp
