@@ -209,7 +209,9 @@ TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRoute
         written.changed.notify_all();
     }
     EXPECT_TRUE(stillStalled) << "switching off waited for the stalled router";
-    if (stillStalled) EXPECT_FALSE(keyboard->isGrabbed()); // the keyboard is free at once
+    if (stillStalled) {
+        EXPECT_FALSE(keyboard->isGrabbed()); // the keyboard is free at once
+    }
     EXPECT_EQ(feature->router(), nullptr);
     rescue.join();
     // Its write done, the router's thread ends and drops its set, emitter included.

@@ -154,9 +154,12 @@ TEST_F(KernelFixture, UnpluggingOneKeyboardKeepsTheModifiersHeldOnAnother) {
     const int second = kernel.plugIn(QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard);
     startMapping();
     ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(second); }));
+    // Each step is read before the next: the two keyboards' events are read in no fixed order.
     type(KEY_LEFTCTRL, 1);
+    settle();
     kernel.send(second, {key(KEY_LEFTCTRL, 1)});
     kernel.send(second, {key(KEY_LEFTSHIFT, 1)});
+    settle();
     type(KEY_LEFTCTRL, 0); // the second keyboard still holds Ctrl
     type(KEY_LEFTALT, 1);
     settle();
