@@ -182,12 +182,7 @@ void InputToolsFeature::abandonRouter() {
     // The stalled router has let go of every grab and key. Nothing of its set is touched again
     // (a pipeline's lock may be held for ever): its thread drops it when it ends. Its tools
     // count as stopped, and the poll starts them again on a fresh set.
-    backend_.stopWatching();
-    if (routers_) {
-        std::shared_ptr<RouterSet> set = std::move(routers_);
-        InputRouter *router = set->router.get();
-        router->detach(std::move(set));
-    }
+    leaveRouter();
     if (watchdog_) watchdog_.release()->deleteLater(); // it is sending this signal
     keyMappingRunning_ = gesturesRunning_ = scrollReversalRunning_ = false;
     updatePoll();
@@ -200,8 +195,21 @@ void InputToolsFeature::dropRouter() {
     routers_.reset(); // stops its thread and lets go of every grab and key
 }
 
+void InputToolsFeature::leaveRouter() {
+    backend_.stopWatching();
+    if (!routers_) return;
+    std::shared_ptr<RouterSet> set = std::move(routers_);
+    InputRouter *router = set->router.get();
+    router->abandon(); // lets go of every grab and key now, whatever its thread is doing
+    router->detach(std::move(set));
+}
+
 void InputToolsFeature::releaseRouterIfIdle() {
-    if (!keyMappingRunning_ && !gesturesRunning_ && !scrollReversalRunning_) dropRouter();
+    if (keyMappingRunning_ || gesturesRunning_ || scrollReversalRunning_) return;
+    // The last tool went off: the window never waits for the router's thread, which may be
+    // stalled; it ends on its own and drops its set.
+    watchdog_.reset();
+    leaveRouter();
 }
 
 bool InputToolsFeature::startScrollReversal() {

@@ -112,6 +112,9 @@ private:
     bool ensureRouter();
     void releaseRouterIfIdle();
     void dropRouter();
+    // Hands the router's set to its thread, which drops it when it ends (maybe never), after
+    // letting go of every grab and key.
+    void leaveRouter();
     void updatePoll();
     void poll();
     bool anyWaiting() const;

@@ -40,6 +40,8 @@ public:
     Output handle(const TapKeyEvent &event, double now);
     // The key-ups of every held mapped key; the tap recognisers start afresh.
     QList<TapKeyEvent> releaseHeldKeys();
+    // Every tap under way is forgotten, and the modifiers seen held with it; mapped keys stay held.
+    void forgetTaps() { resetSequences(); }
 
     // Enabled, complete rules, of two conflicting ones the earlier.
     QList<KeyMappingRule> activeRules() const;

@@ -5,7 +5,11 @@ class KeepingEmitter final : public InputEmitter {
 public:
     explicit KeepingEmitter(std::shared_ptr<FakeInputBackend::Written> written) : written_(std::move(written)) {}
     bool write(const std::vector<input_event> &events) override {
-        std::lock_guard lock(written_->mutex);
+        std::unique_lock lock(written_->mutex);
+        written_->stalled = written_->stallWrites;
+        written_->changed.notify_all();
+        written_->changed.wait(lock, [this] { return !written_->stallWrites; });
+        written_->stalled = false;
         written_->events.insert(written_->events.end(), events.begin(), events.end());
         return true;
     }

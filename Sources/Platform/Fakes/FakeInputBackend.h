@@ -2,17 +2,21 @@
 
 #include "Platform/Input/InputBackend.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-// Permissions set by the test; an emitter that keeps what it is given; devices handed over when
-// the test says so.
+// Permissions set by the test; an emitter that keeps what it is given (and can stall, as a
+// device stuck in the kernel would); devices handed over when the test says so.
 class FakeInputBackend final : public InputBackend {
 public:
     struct Written {
         std::mutex mutex;
+        std::condition_variable changed;
         std::vector<input_event> events;
+        bool stallWrites = false; // a write then waits until the test clears it
+        bool stalled = false;     // a write waits now
     };
 
     InputPermissionState permissions() const override { return state; }

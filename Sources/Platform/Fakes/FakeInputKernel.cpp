@@ -86,6 +86,11 @@ public:
         const auto &device = state_->devices.at(state_->handles.at(this).device);
         return device.present && !device.down.empty();
     }
+    std::optional<std::set<std::uint16_t>> keyState() const override {
+        std::lock_guard lock(state_->mutex);
+        const auto &device = state_->devices.at(state_->handles.at(this).device);
+        return std::set<std::uint16_t>(device.down.begin(), device.down.end());
+    }
 
 protected:
     bool grabInKernel(bool grabbed) override {
@@ -224,6 +229,18 @@ void FakeInputKernel::send(int id, const std::vector<input_event> &events) {
     std::lock_guard lock(state_->mutex);
     if (!state_->devices.at(id).present) return;
     state_->deliver(id, frame);
+}
+
+void FakeInputKernel::overflow(int id, const std::vector<std::vector<input_event>> &lost) {
+    std::lock_guard lock(state_->mutex);
+    State::Device &device = state_->devices.at(id);
+    for (const auto &frame : lost)
+        for (const input_event &event : frame)
+            State::apply(device.down, event);
+    for (const auto &entry : state_->handles)
+        if (entry.second.device == id && entry.second.grabbed)
+            State::post(entry.second,
+                        {InputEvents::make(EV_SYN, SYN_DROPPED, 0), InputEvents::make(EV_SYN, SYN_REPORT, 0)});
 }
 
 void FakeInputKernel::pressAtNextGrab(int id, unsigned short key, GrabMoment moment) {

@@ -37,6 +37,9 @@ public:
     void reopen(int device);
     // One frame: the events, then SYN_REPORT.
     void send(int device, const std::vector<input_event> &events);
+    // The grabbing handle's buffer overran while these frames came: the device's key state has
+    // them, the handle reads only SYN_DROPPED and the SYN_REPORT that ends the frame it cut.
+    void overflow(int device, const std::vector<std::vector<input_event>> &lost);
     enum class GrabMoment { justBefore, justAfter };
     // As the next grab of this device is made, `key` goes down: just before it takes hold (the
     // desktop gets the press) or just after (only the grabbing handle does).

@@ -28,12 +28,18 @@ bool DescriptorInputDevice::grabInKernel(bool grabbed) {
 }
 
 bool DescriptorInputDevice::hasKeysDown() const {
-    if (!grabs_) return false;
-    unsigned char keys[KEY_MAX / 8 + 1] = {};
-    if (::ioctl(descriptor_, EVIOCGKEY(sizeof keys), keys) < 0) return false;
-    for (const unsigned char byte : keys)
-        if (byte) return true;
-    return false;
+    const auto keys = keyState();
+    return keys && !keys->empty();
+}
+
+std::optional<std::set<std::uint16_t>> DescriptorInputDevice::keyState() const {
+    if (!grabs_) return std::nullopt;
+    unsigned char bits[KEY_MAX / 8 + 1] = {};
+    if (::ioctl(descriptor_, EVIOCGKEY(sizeof bits), bits) < 0) return std::nullopt;
+    std::set<std::uint16_t> keys;
+    for (std::size_t code = 0; code < sizeof bits * 8; ++code)
+        if (bits[code / 8] & (1u << (code % 8))) keys.insert(static_cast<std::uint16_t>(code));
+    return keys;
 }
 
 InputDevice::ReadResult DescriptorInputDevice::read(std::vector<input_event> &events) {

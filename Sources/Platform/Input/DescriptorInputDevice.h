@@ -19,6 +19,7 @@ public:
     bool setGrabbed(bool grabbed) override;
     bool isGrabbed() const override { return grabbed_; }
     bool hasKeysDown() const override;
+    std::optional<std::set<std::uint16_t>> keyState() const override;
     ReadResult read(std::vector<input_event> &events) override;
 
 protected:

@@ -3,7 +3,10 @@
 #include "Platform/Input/InputPipeline.h"
 
 #include <QString>
+#include <cstdint>
 #include <linux/input.h>
+#include <optional>
+#include <set>
 #include <vector>
 
 // One keyboard or mouse the router reads: an open, non-blocking descriptor that yields the
@@ -22,6 +25,8 @@ public:
     // Some key or button is down now. A device is grabbed only when none is, so that no release
     // ever comes from the router's device for a press the system saw from this one.
     virtual bool hasKeysDown() const = 0;
+    // The keys and buttons down now (EVIOCGKEY); none when the device cannot tell.
+    virtual std::optional<std::set<std::uint16_t>> keyState() const { return std::nullopt; }
     // Appends what is ready without waiting.
     virtual ReadResult read(std::vector<input_event> &events) = 0;
 };

@@ -162,12 +162,17 @@ void InputRouter::write(const std::vector<input_event> &events, std::uint64_t ow
     }
 }
 
-void InputRouter::releaseOwned(std::uint64_t owner, bool everyOwner) {
+void InputRouter::releaseOwned(std::uint64_t owner, bool everyOwner, const std::set<std::uint16_t> &kept) {
     std::vector<input_event> ups;
     {
         std::lock_guard lock(writeMutex_);
-        for (const auto &entry : down_)
-            if (everyOwner || entry.second == owner) ups.push_back(InputEvents::make(EV_KEY, entry.first, 0));
+        for (auto &entry : down_) {
+            if (!everyOwner && entry.second != owner) continue;
+            if (kept.contains(entry.first))
+                entry.second = 0;
+            else
+                ups.push_back(InputEvents::make(EV_KEY, entry.first, 0));
+        }
     }
     if (ups.empty()) return;
     std::vector<input_event> frame;
@@ -178,10 +183,14 @@ void InputRouter::releaseOwned(std::uint64_t owner, bool everyOwner) {
 void InputRouter::endSource(const Source &source) {
     if (!source.held) return; // nothing of it ever reached the router's device
     std::vector<InputEmission> releases;
-    if (InputPipeline *pipeline = pipelineFor(source.device->kind())) pipeline->releaseHeld(releases);
+    std::set<std::uint16_t> kept;
+    if (InputPipeline *pipeline = pipelineFor(source.device->kind())) {
+        pipeline->releaseDevice(source.serial, releases);
+        kept = pipeline->keysKeptDown();
+    }
     for (const InputEmission &emission : releases)
         write(emission.events, source.serial); // at once, whatever time they were meant for
-    releaseOwned(source.serial, false);
+    releaseOwned(source.serial, false, kept);
 }
 
 void InputRouter::updateGrabs(std::vector<Source> &sources) {
@@ -211,6 +220,7 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
         }
         source.frame.clear();
         source.dropping = false;
+        source.down.clear();
         source.held = true;
     }
 }
@@ -228,6 +238,7 @@ void InputRouter::letGoOfEverything(std::vector<Source> &sources) {
         write(emission.events, 0);
     releaseOwned(0, true);
     scheduled_.clear();
+    chordDown_.clear();
     for (Source &source : sources)
         source.device->setGrabbed(false);
 }
@@ -244,7 +255,10 @@ void InputRouter::readSource(Source &source, double now, std::vector<InputEmissi
             continue;
         }
         if (event.type == EV_SYN && event.code == SYN_REPORT) {
-            if (!source.dropping && pipeline && !source.frame.empty()) pipeline->handleFrame(source.frame, now, out);
+            if (source.dropping)
+                resynchronise(source, pipeline, now, out);
+            else if (!source.frame.empty())
+                handOn(source, pipeline, source.frame, now, out);
             source.dropping = false;
             source.frame.clear();
             continue;
@@ -253,15 +267,76 @@ void InputRouter::readSource(Source &source, double now, std::vector<InputEmissi
     }
 }
 
+void InputRouter::handOn(Source &source, InputPipeline *pipeline, const std::vector<input_event> &frame, double now,
+                         std::vector<InputEmission> &out) {
+    for (const input_event &event : frame) {
+        if (event.type != EV_KEY) continue;
+        if (event.value == 1) source.down.insert(event.code);
+        if (event.value == 0) source.down.erase(event.code);
+    }
+    if (pipeline) pipeline->handleFrame(source.serial, frame, now, out);
+}
+
+void InputRouter::resynchronise(Source &source, InputPipeline *pipeline, double now, std::vector<InputEmission> &out) {
+    // A device that cannot tell its state lets go of everything: a key stuck down is worse than
+    // one to press again.
+    const std::set<std::uint16_t> state = source.device->keyState().value_or(std::set<std::uint16_t>{});
+    std::vector<input_event> ups;
+    std::vector<input_event> downs;
+    for (const std::uint16_t key : source.down)
+        if (!state.contains(key)) ups.push_back(InputEvents::make(EV_KEY, key, 0));
+    for (const std::uint16_t key : state)
+        if (!source.down.contains(key)) downs.push_back(InputEvents::make(EV_KEY, key, 1));
+    // Releases first: a modifier let go meanwhile must not reach a key pressed meanwhile.
+    if (!ups.empty()) handOn(source, pipeline, ups, now, out);
+    if (!downs.empty()) handOn(source, pipeline, downs, now, out);
+}
+
 void InputRouter::schedule(std::vector<InputEmission> &emissions, double now, std::uint64_t owner) {
     for (InputEmission &emission : emissions) {
         if (emission.events.empty()) continue;
         if (emission.at <= now)
-            write(emission.events, owner);
+            writeEmission(emission.events, owner, emission.ownModifiersOnly);
         else
-            scheduled_.emplace(emission.at, Scheduled{std::move(emission.events), owner});
+            scheduled_.emplace(emission.at, Scheduled{std::move(emission.events), owner, emission.ownModifiersOnly});
     }
     emissions.clear();
+}
+
+void InputRouter::writeEmission(const std::vector<input_event> &events, std::uint64_t owner, bool ownModifiersOnly) {
+    if (ownModifiersOnly) liftModifiersForChord(events);
+    write(events, owner);
+    if (!ownModifiersOnly) return;
+    for (const input_event &event : events) {
+        if (event.type != EV_KEY) continue;
+        if (event.value == 1) chordDown_.insert(event.code);
+        if (event.value == 0) chordDown_.erase(event.code);
+    }
+}
+
+void InputRouter::liftModifiersForChord(const std::vector<input_event> &events) {
+    const bool presses = std::any_of(events.begin(), events.end(),
+                                     [](const input_event &e) { return e.type == EV_KEY && e.value == 1; });
+    if (!presses) return;
+    std::set<std::uint16_t> lifted;
+    {
+        std::lock_guard lock(writeMutex_);
+        for (const auto &entry : down_)
+            if (InputEvents::isChordModifier(entry.first) && !chordDown_.contains(entry.first))
+                lifted.insert(entry.first);
+    }
+    if (lifted.empty()) return;
+    // The guard first: a modifier the user pressed alone must not end as a tap of its own. The
+    // keyboards' pipeline presses what is still held again before the next key it passes.
+    std::vector<input_event> frames;
+    InputEvents::appendGuard(frames);
+    std::vector<input_event> ups;
+    for (const std::uint16_t key : lifted)
+        ups.push_back(InputEvents::make(EV_KEY, key, 0));
+    InputEvents::appendFrame(frames, ups);
+    write(frames, 0);
+    for (InputPipeline *pipeline : pipelines_)
+        pipeline->keysLifted(lifted);
 }
 
 void InputRouter::run() {
@@ -280,7 +355,7 @@ void InputRouter::run() {
                     current.push_back(std::move(*it));
                     sources.erase(it);
                 } else {
-                    current.push_back(Source{device, nextSerial_++, {}, false, false});
+                    current.push_back(Source{device, nextSerial_++, {}, false, false, {}});
                 }
             }
             ended = std::move(sources);
@@ -296,7 +371,8 @@ void InputRouter::run() {
             if (const auto deadline = pipeline->deadline(); deadline && *deadline <= now) pipeline->tick(now, out);
         schedule(out, now, 0);
         while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
-            write(scheduled_.begin()->second.events, scheduled_.begin()->second.owner);
+            const Scheduled &due = scheduled_.begin()->second;
+            writeEmission(due.events, due.owner, due.ownModifiersOnly);
             scheduled_.erase(scheduled_.begin());
         }
 

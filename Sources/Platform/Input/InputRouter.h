@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -22,7 +23,13 @@
 // Every key and button the router's device holds down is owned by the device whose frame made
 // it go down. When a device's grab ends (its tool stops, it is removed or unplugged) the
 // pipeline lets go of what it holds and the router releases every key that device still owns,
-// so no key stays down on the router's device after its physical release went elsewhere.
+// so no key stays down on the router's device after its physical release went elsewhere; the
+// modifiers a pipeline still holds for another device stay down.
+//
+// When the kernel drops a device's events (SYN_DROPPED, its buffer overran), what came up to the
+// next SYN_REPORT is skipped and the device's key state is read again: a key or button the
+// pipeline saw go down and that is up now goes up through the pipeline, one down now that it
+// never saw goes down, as libevdev's resynchronisation does.
 class InputRouter {
 public:
     // `now` gives seconds of a monotonic clock; the pipelines must outlive the router.
@@ -60,12 +67,14 @@ private:
         std::shared_ptr<InputDevice> device;
         std::uint64_t serial = 0;
         std::vector<input_event> frame;
-        bool dropping = false; // after SYN_DROPPED, until the next SYN_REPORT
-        bool held = false;     // the router grabbed it and has not ended that grab yet
+        bool dropping = false;        // after SYN_DROPPED, until the next SYN_REPORT
+        bool held = false;            // the router grabbed it and has not ended that grab yet
+        std::set<std::uint16_t> down; // keys and buttons its pipeline saw go down and not up
     };
     struct Scheduled {
         std::vector<input_event> events;
         std::uint64_t owner = 0;
+        bool ownModifiersOnly = false;
     };
 
     void run();
@@ -74,13 +83,21 @@ private:
     void updateGrabs(std::vector<Source> &sources);
     bool isListed(const std::shared_ptr<InputDevice> &device) const;
     void readSource(Source &source, double now, std::vector<InputEmission> &out, bool &gone);
+    void handOn(Source &source, InputPipeline *pipeline, const std::vector<input_event> &frame, double now,
+                std::vector<InputEmission> &out);
+    // After dropped events: brings what the pipeline saw into line with the device's key state.
+    void resynchronise(Source &source, InputPipeline *pipeline, double now, std::vector<InputEmission> &out);
     void schedule(std::vector<InputEmission> &emissions, double now, std::uint64_t owner);
+    void writeEmission(const std::vector<input_event> &events, std::uint64_t owner, bool ownModifiersOnly);
+    // Before a chord goes down: lets up the modifiers that others hold on the router's device.
+    void liftModifiersForChord(const std::vector<input_event> &events);
     void write(const std::vector<input_event> &events, std::uint64_t owner);
     // The device's grab ended: its pipeline lets go and its keys go up.
     void endSource(const Source &source);
     void letGoOfEverything(std::vector<Source> &sources);
-    // Writes the key-ups of every key owned by `owner` (all keys when `everyOwner`).
-    void releaseOwned(std::uint64_t owner, bool everyOwner);
+    // Writes the key-ups of every key owned by `owner` (all keys when `everyOwner`) but `kept`,
+    // which no device owns afterwards.
+    void releaseOwned(std::uint64_t owner, bool everyOwner, const std::set<std::uint16_t> &kept = {});
 
     std::unique_ptr<InputEmitter> emitter_;
     std::vector<InputPipeline *> pipelines_;
@@ -103,6 +120,7 @@ private:
     std::map<std::uint16_t, std::uint64_t> down_; // key → serial of the device that pressed it (0: none)
 
     std::multimap<double, Scheduled> scheduled_; // router thread only
+    std::set<std::uint16_t> chordDown_;          // keys a chord holds down; router thread only
 
     std::mutex keepAliveMutex_;
     std::shared_ptr<void> keepAlive_;

@@ -34,7 +34,8 @@ void PointerPipeline::tick(double now, std::vector<InputEmission> &out) {
 
 void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now, std::vector<InputEmission> &out) {
     if (result.replayClickAt) {
-        InputEmission click{now, {}};
+        InputEmission click;
+        click.at = now;
         InputEvents::appendFrame(click.events, {InputEvents::make(EV_KEY, BTN_RIGHT, 1)});
         InputEvents::appendFrame(click.events, {InputEvents::make(EV_KEY, BTN_RIGHT, 0)});
         out.push_back(std::move(click));
@@ -53,22 +54,32 @@ void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now
                         ? 1
                         : 0;
         }
-        InputEmission emission{timed.at, {}};
+        InputEmission emission;
+        emission.at = timed.at;
+        emission.ownModifiersOnly = true; // not the modifiers held on a keyboard
         InputEvents::appendFrame(emission.events, {InputEvents::make(EV_KEY, *code, value)});
         out.push_back(std::move(emission));
     }
 }
 
-void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double now, std::vector<InputEmission> &out) {
+void PointerPipeline::releaseDevice(std::uint64_t device, std::vector<InputEmission> &) {
     std::lock_guard lock(mutex_);
-    const bool gestures = gesturesRunning_;
+    // Its held-back press is no click any more, and no other mouse waits for its gesture.
+    if (device == gestureDevice_ && filter_.isTracking()) filter_.reset();
+}
+
+void PointerPipeline::handleFrame(std::uint64_t device, const std::vector<input_event> &frame, double now,
+                                  std::vector<InputEmission> &out) {
+    std::lock_guard lock(mutex_);
+    const bool otherMouse = filter_.isTracking() && device != gestureDevice_;
+    const bool gestures = gesturesRunning_ && !otherMouse;
     const bool reverse = scrollReversalRunning_;
     std::vector<input_event> passing;
     std::vector<MouseGestureFilter::Output> results;
     bool moved = false;
     for (input_event event : frame) {
         if (event.type == EV_REL && (event.code == REL_X || event.code == REL_Y)) {
-            (event.code == REL_X ? position_.x : position_.y) += event.value;
+            if (!otherMouse) (event.code == REL_X ? position_.x : position_.y) += event.value;
             moved = true;
             if (gestures && filter_.isTracking()) continue;
         } else if (event.type == EV_REL && (event.code == REL_WHEEL || event.code == REL_WHEEL_HI_RES)) {
@@ -80,6 +91,7 @@ void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double 
                 moved = false;
             }
             const auto result = event.value == 1 ? filter_.rightDown(position_, now) : filter_.rightUp(now);
+            if (filter_.isTracking()) gestureDevice_ = device;
             results.push_back(result);
             if (result.swallow) continue;
         }
@@ -87,7 +99,8 @@ void PointerPipeline::handleFrame(const std::vector<input_event> &frame, double 
     }
     if (gestures && moved && filter_.isTracking()) results.push_back(filter_.drag(position_, now));
 
-    InputEmission emission{now, {}};
+    InputEmission emission;
+    emission.at = now;
     const bool onlyExtras =
         std::all_of(passing.begin(), passing.end(), [](const input_event &e) { return e.type == EV_MSC; });
     if (!onlyExtras) InputEvents::appendFrame(emission.events, passing);

@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +160,65 @@ TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevice
     feature->stop();
     EXPECT_EQ(feature->router(), nullptr);
     EXPECT_FALSE(feature->isKeyMappingRunning());
+    ::close(ends[1]);
+}
+
+TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRouter) {
+    backend.state = granted;
+    defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
+    make();
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
+                                                          InputDeviceKind::keyboard, false);
+    const DescriptorInputDevice *keyboard = device.get();
+    backend.plugIn(std::move(device));
+    QElapsedTimer waited;
+    waited.start();
+    while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(keyboard->isGrabbed());
+
+    // The router's next write sticks in the kernel.
+    FakeInputBackend::Written &written = *backend.written;
+    {
+        std::unique_lock lock(written.mutex);
+        written.stallWrites = true;
+    }
+    const input_event press[] = {InputEvents::make(EV_KEY, KEY_A, 1), InputEvents::make(EV_SYN, SYN_REPORT, 0)};
+    ASSERT_EQ(::write(ends[1], press, sizeof press), static_cast<ssize_t>(sizeof press));
+    {
+        std::unique_lock lock(written.mutex);
+        ASSERT_TRUE(written.changed.wait_for(lock, std::chrono::seconds(10), [&] { return written.stalled; }));
+    }
+    // Should the switch wait for the router, the write is let go after a while so the test ends.
+    bool switched = false;
+    std::thread rescue([&] {
+        std::unique_lock lock(written.mutex);
+        written.changed.wait_for(lock, std::chrono::seconds(5), [&] { return switched; });
+        written.stallWrites = false;
+        written.changed.notify_all();
+    });
+    feature->setKeyMappingEnabled(false, false);
+    bool stillStalled = false;
+    {
+        std::unique_lock lock(written.mutex);
+        stillStalled = written.stalled;
+        switched = true;
+        written.changed.notify_all();
+    }
+    EXPECT_TRUE(stillStalled) << "switching off waited for the stalled router";
+    if (stillStalled) {
+        EXPECT_FALSE(keyboard->isGrabbed()); // the keyboard is free at once
+    }
+    EXPECT_EQ(feature->router(), nullptr);
+    rescue.join();
+    // Its write done, the router's thread ends and drops its set, emitter included.
+    waited.restart();
+    while (backend.written.use_count() > 1 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(backend.written.use_count(), 1);
     ::close(ends[1]);
 }
 

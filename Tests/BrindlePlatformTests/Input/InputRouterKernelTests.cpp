@@ -1,8 +1,10 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "InputTestSupport.h"
 #include "Platform/Fakes/FakeInputKernel.h"
 #include "Platform/Input/InputRouter.h"
 #include "Platform/Input/KeyboardPipeline.h"
+#include "Platform/Input/PointerPipeline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 namespace {
 constexpr std::uint64_t control = 0x40000;
 constexpr std::uint64_t command = 0x100000;
+constexpr unsigned short guard = InputEvents::guardKey;
 
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -31,13 +34,15 @@ template <typename Condition> bool waitFor(Condition condition, int milliseconds
 struct KernelFixture : ::testing::Test {
     FakeInputKernel kernel;
     KeyboardPipeline pipeline{{}};
+    PointerPipeline pointer{
+        {[] { return std::optional<GestureApplication>(); }, [] { return std::optional<QString>(); }}, {}};
     std::unique_ptr<InputRouter> router;
     int keyboard = 0;
 
     void SetUp() override {
         pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::shortcut({MacKeyCode::j, command}),
                             KeyMappingShortcut{MacKeyCode::tab, control}, QString(), true}}); // Super-J → Control-Tab
-        router = std::make_unique<InputRouter>(kernel.makeEmitter(), std::vector<InputPipeline *>{&pipeline},
+        router = std::make_unique<InputRouter>(kernel.makeEmitter(), std::vector<InputPipeline *>{&pipeline, &pointer},
                                                monotonicSeconds);
         InputRouter *r = router.get();
         kernel.watchDevices([r](std::unique_ptr<InputDevice> device) { r->addDevice(std::move(device)); },
@@ -62,6 +67,7 @@ struct KernelFixture : ::testing::Test {
     }
     void type(unsigned short code, int value) { kernel.send(keyboard, {key(code, value)}); }
     std::set<unsigned short> routerKeys() const { return kernel.routerDeviceKeysDown(); }
+    std::vector<KeyChange> sent() const { return keyChanges(kernel.routerDeviceEvents()); }
 };
 
 TEST_F(KernelFixture, SwitchingMappingOffWithAKeyHeldLetsItGo) {
@@ -143,5 +149,83 @@ TEST_F(KernelFixture, WhatWasTypedBeforeTheGrabIsNeverReplayed) {
     type(KEY_B, 0);
     settle();
     EXPECT_EQ(keyChanges(kernel.routerDeviceEvents()), (std::vector<KeyChange>{{KEY_B, 1}, {KEY_B, 0}}));
+}
+TEST_F(KernelFixture, UnpluggingOneKeyboardKeepsTheModifiersHeldOnAnother) {
+    const int second = kernel.plugIn(QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard);
+    startMapping();
+    ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(second); }));
+    // Each step is read before the next: the two keyboards' events are read in no fixed order.
+    type(KEY_LEFTCTRL, 1);
+    settle();
+    kernel.send(second, {key(KEY_LEFTCTRL, 1)});
+    kernel.send(second, {key(KEY_LEFTSHIFT, 1)});
+    settle();
+    type(KEY_LEFTCTRL, 0); // the second keyboard still holds Ctrl
+    type(KEY_LEFTALT, 1);
+    settle();
+    ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT}));
+    kernel.unplug(keyboard);
+    ASSERT_TRUE(waitFor([&] { return !routerKeys().contains(KEY_LEFTALT); })) << kernel.desktopKeysHeld();
+    kernel.send(second, {key(KEY_A, 1)});
+    settle();
+    EXPECT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A}));
+    EXPECT_EQ(sent(), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1},
+                                              {KEY_LEFTSHIFT, 1},
+                                              {KEY_LEFTALT, 1},
+                                              {guard, 1},
+                                              {guard, 0},
+                                              {KEY_LEFTALT, 0},
+                                              {KEY_A, 1}}));
+}
+
+TEST_F(KernelFixture, AfterDroppedEventsTheKeysFollowTheDevicesState) {
+    startMapping();
+    type(KEY_LEFTSHIFT, 1);
+    settle();
+    // The buffer overran: A typed, Shift let go and C pressed never reach the router.
+    kernel.overflow(keyboard, {{key(KEY_A, 1)}, {key(KEY_A, 0)}, {key(KEY_LEFTSHIFT, 0)}, {key(KEY_C, 1)}});
+    settle();
+    EXPECT_EQ(routerKeys(), (std::set<unsigned short>{KEY_C}));
+    type(KEY_C, 0);
+    type(KEY_B, 1);
+    type(KEY_B, 0);
+    settle();
+    EXPECT_EQ(sent(), (std::vector<KeyChange>{
+                          {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}, {KEY_C, 1}, {KEY_C, 0}, {KEY_B, 1}, {KEY_B, 0}}));
+}
+
+TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboard) {
+    MouseGesturePreferences preferences;
+    preferences.isEnabled = true;
+    pointer.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
+    pointer.setGesturesRunning(true);
+    const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event6"), InputDeviceKind::pointer);
+    startMapping();
+    ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(mouse); }));
+    type(KEY_LEFTSHIFT, 1);
+    settle();
+    kernel.send(mouse, {key(BTN_RIGHT, 1)});
+    for (int step = 0; step < 12; ++step)
+        kernel.send(mouse, {rel(REL_X, 5)}); // right: Ctrl+Tab at once
+    ASSERT_TRUE(waitFor([&] { return routerKeys() == std::set<unsigned short>{} && sent().size() >= 8; }))
+        << kernel.desktopKeysHeld();
+    kernel.send(mouse, {key(BTN_RIGHT, 0)});
+    // Shift, still held, is down again for the next key typed.
+    type(KEY_A, 1);
+    type(KEY_A, 0);
+    type(KEY_LEFTSHIFT, 0);
+    settle();
+    EXPECT_EQ(sent(), (std::vector<KeyChange>{{KEY_LEFTSHIFT, 1},
+                                              {guard, 1},
+                                              {guard, 0},
+                                              {KEY_LEFTSHIFT, 0},
+                                              {KEY_LEFTCTRL, 1},
+                                              {KEY_TAB, 1},
+                                              {KEY_TAB, 0},
+                                              {KEY_LEFTCTRL, 0},
+                                              {KEY_LEFTSHIFT, 1},
+                                              {KEY_A, 1},
+                                              {KEY_A, 0},
+                                              {KEY_LEFTSHIFT, 0}}));
 }
 } // namespace

@@ -151,7 +151,7 @@ class StallingPipeline final : public InputPipeline {
 public:
     InputDeviceKind kind() const override { return InputDeviceKind::keyboard; }
     bool wantsGrab() const override { return true; }
-    void handleFrame(const std::vector<input_event> &, double, std::vector<InputEmission> &) override {
+    void handleFrame(std::uint64_t, const std::vector<input_event> &, double, std::vector<InputEmission> &) override {
         std::unique_lock lock(mutex);
         stalled = true;
         released.wait(lock, [this] { return letGo; });

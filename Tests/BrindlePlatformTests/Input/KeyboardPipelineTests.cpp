@@ -7,7 +7,9 @@
 
 namespace {
 constexpr std::uint64_t control = 0x40000;
+constexpr std::uint64_t option = 0x80000;
 constexpr std::uint64_t command = 0x100000;
+constexpr unsigned short guard = InputEvents::guardKey;
 
 KeyMappingRule doubleCommandTap(KeyMappingShortcut target) {
     return {QUuid::createUuid(), KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 2),
@@ -15,6 +17,9 @@ KeyMappingRule doubleCommandTap(KeyMappingShortcut target) {
 }
 KeyMappingRule chordRule(KeyMappingShortcut trigger, KeyMappingShortcut target) {
     return {QUuid::createUuid(), KeyMappingTrigger::shortcut(trigger), target, QString(), true};
+}
+KeyMappingRule tapRule(std::set<std::uint16_t> keys, KeyMappingShortcut target) {
+    return {QUuid::createUuid(), KeyMappingTrigger::modifierTap(std::move(keys), 2), target, QString(), true};
 }
 
 struct KeyboardFixture : ::testing::Test {
@@ -24,12 +29,116 @@ struct KeyboardFixture : ::testing::Test {
     void SetUp() override { pipeline.setRunning(true); }
 
     // Feeds one frame (with a scan code, as keyboards send) and returns the key changes sent.
-    std::vector<KeyChange> press(unsigned short code, int value, double at) {
+    std::vector<KeyChange> press(unsigned short code, int value, double at, std::uint64_t keyboard = 1) {
         std::vector<InputEmission> out;
-        pipeline.handleFrame({InputEvents::make(EV_MSC, MSC_SCAN, 0x70000 + code), key(code, value)}, at, out);
+        pipeline.handleFrame(keyboard, {InputEvents::make(EV_MSC, MSC_SCAN, 0x70000 + code), key(code, value)}, at,
+                             out);
         return keyChanges(out);
     }
+    std::vector<KeyChange> type(const std::vector<KeyChange> &keys) {
+        std::vector<KeyChange> sent;
+        double at = 10;
+        for (const KeyChange &change : keys)
+            for (const KeyChange &one : press(change.code, change.value, at += 0.05))
+                sent.push_back(one);
+        return sent;
+    }
 };
+
+TEST_F(KeyboardFixture, NoModifierGoesDownAndUpAloneUnlessTheUserTappedIt) {
+    const std::vector<KeyChange> superK{{KEY_LEFTMETA, 1}, {KEY_K, 1}, {KEY_K, 0}, {KEY_LEFTMETA, 0}};
+    const std::vector<KeyChange> guardTap{{guard, 1}, {guard, 0}};
+    const auto concat = [](std::initializer_list<std::vector<KeyChange>> parts) {
+        std::vector<KeyChange> all;
+        for (const auto &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        const char *name;
+        KeyMappingRule rule;
+        std::vector<KeyChange> typed;
+        std::vector<KeyChange> sent;
+    };
+    const Case cases[] = {
+        {"Super+K to Down", chordRule({MacKeyCode::k, command}, {MacKeyCode::downArrow, 0}), superK,
+         concat({{{KEY_LEFTMETA, 1}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}, {KEY_DOWN, 1}, {KEY_DOWN, 0}, {KEY_LEFTMETA, 1}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}}})},
+        {"Alt+H to Left",
+         chordRule({MacKeyCode::h, option}, {MacKeyCode::leftArrow, 0}),
+         {{KEY_LEFTALT, 1}, {KEY_H, 1}, {KEY_H, 0}, {KEY_LEFTALT, 0}},
+         concat({{{KEY_LEFTALT, 1}},
+                 guardTap,
+                 {{KEY_LEFTALT, 0}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTALT, 1}},
+                 guardTap,
+                 {{KEY_LEFTALT, 0}}})},
+        {"Super+K to Ctrl+Tab", chordRule({MacKeyCode::k, command}, {MacKeyCode::tab, control}), superK,
+         concat({{{KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}, {KEY_TAB, 1}, {KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}}})},
+        // The first tap is the user's own; after the second the device lets Super up for the chord.
+        {"double Super to Ctrl+Alt+C",
+         tapRule({MacKeyCode::command}, {MacKeyCode::c, control | option}),
+         {{KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}},
+         concat({{{KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_LEFTALT, 1}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}, {KEY_C, 1}, {KEY_C, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTALT, 0}},
+                 guardTap,
+                 {{KEY_LEFTMETA, 0}}})},
+        // The default rule keeps Ctrl, so C comes between: nothing to guard.
+        {"double Ctrl to Ctrl+Alt+C",
+         tapRule({MacKeyCode::control, MacKeyCode::rightControl}, {MacKeyCode::c, control | option}),
+         {{KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}},
+         {{KEY_LEFTCTRL, 1},
+          {KEY_LEFTCTRL, 0},
+          {KEY_LEFTCTRL, 1},
+          {KEY_LEFTALT, 1},
+          {KEY_C, 1},
+          {KEY_C, 0},
+          {KEY_LEFTALT, 0},
+          {KEY_LEFTCTRL, 0}}},
+        // A lone tap the user made goes as it is.
+        {"Super tapped alone",
+         chordRule({MacKeyCode::k, command}, {MacKeyCode::downArrow, 0}),
+         {{KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}},
+         {{KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pipeline.setRules({c.rule});
+        EXPECT_EQ(type(c.typed), c.sent);
+    }
+}
+
+TEST_F(KeyboardFixture, MappedKeysSendingTheSameKeyEachHoldItUntilTheirOwnUp) {
+    pipeline.setRules({chordRule({MacKeyCode::j, 0}, {MacKeyCode::downArrow, 0}),
+                       chordRule({MacKeyCode::k, 0}, {MacKeyCode::downArrow, 0})});
+    EXPECT_EQ(press(KEY_J, 1, 1), (std::vector<KeyChange>{{KEY_DOWN, 1}}));
+    EXPECT_EQ(press(KEY_K, 1, 1.1), (std::vector<KeyChange>{{KEY_DOWN, 0}, {KEY_DOWN, 1}})); // a press of its own
+    EXPECT_TRUE(press(KEY_J, 0, 1.2).empty());
+    EXPECT_EQ(press(KEY_K, 2, 1.3), (std::vector<KeyChange>{{KEY_DOWN, 2}}));
+    EXPECT_EQ(press(KEY_K, 0, 1.4), (std::vector<KeyChange>{{KEY_DOWN, 0}}));
+}
+
+TEST_F(KeyboardFixture, ModifiersAreTrackedForEachKeyboard) {
+    std::vector<InputEmission> out;
+    EXPECT_EQ(press(KEY_LEFTCTRL, 1, 1, 1), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}}));
+    EXPECT_TRUE(press(KEY_LEFTCTRL, 1, 1.1, 2).empty()); // down already
+    EXPECT_EQ(press(KEY_LEFTSHIFT, 1, 1.2, 2), (std::vector<KeyChange>{{KEY_LEFTSHIFT, 1}}));
+    EXPECT_TRUE(press(KEY_LEFTCTRL, 0, 1.3, 1).empty()); // the other keyboard still holds it
+    press(KEY_LEFTALT, 1, 1.4, 1);
+    // The first keyboard goes: its Alt goes up (after the guard: nothing came between), the
+    // second's Ctrl and Shift stay, and the router leaves them down.
+    pipeline.releaseDevice(1, out);
+    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{guard, 1}, {guard, 0}, {KEY_LEFTALT, 0}}));
+    EXPECT_EQ(pipeline.keysKeptDown(), (std::set<std::uint16_t>{KEY_LEFTCTRL, KEY_LEFTSHIFT}));
+    EXPECT_EQ(press(KEY_A, 1, 1.5, 2), (std::vector<KeyChange>{{KEY_A, 1}}));
+}
 
 TEST_F(KeyboardFixture, DoubleTapOfSuperSendsTheChordRightAfterTheSecondPress) {
     pipeline.setRules({doubleCommandTap({MacKeyCode::c, control | command})});
@@ -62,9 +171,9 @@ TEST_F(KeyboardFixture, UnmappedKeysPassUntouchedWithTheirScanCodes) {
     pipeline.setRules({chordRule({MacKeyCode::j, command}, {MacKeyCode::tab, control})});
     std::vector<InputEmission> out;
     const std::vector<input_event> frame{InputEvents::make(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)};
-    pipeline.handleFrame(frame, 1, out);
-    pipeline.handleFrame({key(KEY_A, 2)}, 1.5, out);
-    pipeline.handleFrame({key(KEY_A, 0)}, 2, out);
+    pipeline.handleFrame(1, frame, 1, out);
+    pipeline.handleFrame(1, {key(KEY_A, 2)}, 1.5, out);
+    pipeline.handleFrame(1, {key(KEY_A, 0)}, 2, out);
     ASSERT_EQ(out.size(), 3u);
     ASSERT_EQ(out[0].events.size(), 3u);
     EXPECT_EQ(out[0].events[0].type, EV_MSC);
@@ -75,16 +184,16 @@ TEST_F(KeyboardFixture, HeldMappedChordHoldsItsTargetsModifiersUntilTheKeyIsUp) 
     pipeline.setRules({chordRule({MacKeyCode::j, command}, {MacKeyCode::tab, control})}); // Super-J → Control-Tab
     press(KEY_LEFTMETA, 1, 1);
     // From the down to the up the device shows Control-Tab, so the desktop repeats Control-Tab.
-    EXPECT_EQ(press(KEY_J, 1, 1.1), (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}}));
+    EXPECT_EQ(press(KEY_J, 1, 1.1),
+              (std::vector<KeyChange>{{KEY_LEFTCTRL, 1}, {guard, 1}, {guard, 0}, {KEY_LEFTMETA, 0}, {KEY_TAB, 1}}));
     EXPECT_EQ(press(KEY_J, 2, 1.2), (std::vector<KeyChange>{{KEY_TAB, 2}}));
-    // Another key typed meanwhile gets the physical modifiers around it.
-    EXPECT_EQ(press(KEY_A, 1, 1.25),
-              (std::vector<KeyChange>{
-                  {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_A, 1}, {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}}));
-    press(KEY_A, 0, 1.26);
+    // Another key typed meanwhile gets the physical modifiers, and keeps them for its repeat.
+    EXPECT_EQ(press(KEY_A, 1, 1.25), (std::vector<KeyChange>{{KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_A, 1}}));
+    EXPECT_EQ(press(KEY_A, 2, 1.255), (std::vector<KeyChange>{{KEY_A, 2}}));
+    EXPECT_EQ(press(KEY_A, 0, 1.26), (std::vector<KeyChange>{{KEY_A, 0}, {KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 0}}));
     // Super let go while J is held changes nothing on the device.
     EXPECT_TRUE(press(KEY_LEFTMETA, 0, 1.3).empty());
-    EXPECT_EQ(press(KEY_J, 0, 1.4), (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTCTRL, 0}}));
+    EXPECT_EQ(press(KEY_J, 0, 1.4), (std::vector<KeyChange>{{KEY_TAB, 0}, {guard, 1}, {guard, 0}, {KEY_LEFTCTRL, 0}}));
 
     // With Super still held at J's up, the device goes back to Super.
     press(KEY_LEFTMETA, 1, 2);
@@ -122,7 +231,8 @@ TEST_F(KeyboardFixture, StoppingOrRecordingReleasesHeldTargetsAndPassesEverythin
     pipeline.releaseHeld(out);
     // Control-Tab goes up, and so does Super: the keyboard's grab ends with the tool.
     EXPECT_EQ(keyChanges(out),
-              (std::vector<KeyChange>{{KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 0}}));
+              (std::vector<KeyChange>{
+                  {KEY_TAB, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}, {guard, 1}, {guard, 0}, {KEY_LEFTMETA, 0}}));
     EXPECT_FALSE(pipeline.wantsGrab());
 }
 } // namespace

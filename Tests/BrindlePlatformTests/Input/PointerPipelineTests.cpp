@@ -22,7 +22,7 @@ struct PointerFixture : ::testing::Test {
         pipeline.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
         pipeline.setGesturesRunning(true);
     }
-    void frame(std::vector<input_event> events, double at) { pipeline.handleFrame(events, at, out); }
+    void frame(std::vector<input_event> events, double at) { pipeline.handleFrame(1, events, at, out); }
     // Moves in steps of 5 points.
     void move(int dx, int dy, double at) {
         const int steps = std::max(std::abs(dx), std::abs(dy)) / 5;
@@ -107,6 +107,21 @@ TEST_F(PointerFixture, TimeOutGivesThePressBackAndLetsTheRestThrough) {
     frame({key(BTN_RIGHT, 0)}, 7);
     EXPECT_TRUE(anyMotionSent());
     EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{BTN_RIGHT, 0}}));
+}
+
+TEST_F(PointerFixture, AMouseUnpluggedMidPressLeavesNoClickAndLetsAnotherMove) {
+    frame({key(BTN_RIGHT, 1)}, 1.0);
+    pipeline.handleFrame(2, {rel(REL_X, 5)}, 1.1, out); // another mouse moves meanwhile
+    EXPECT_TRUE(anyMotionSent());
+    pipeline.releaseDevice(1, out);
+    EXPECT_EQ(pipeline.deadline(), std::nullopt);
+    out.clear();
+    pipeline.tick(6.5, out);
+    pipeline.handleFrame(2, {rel(REL_X, 5), key(BTN_RIGHT, 1)}, 7, out);
+    pipeline.handleFrame(2, {key(BTN_RIGHT, 0)}, 7.1, out);
+    EXPECT_TRUE(anyMotionSent());
+    // No phantom click of the unplugged mouse; the other's own click is held back and given back.
+    EXPECT_EQ(keyChanges(out), (std::vector<KeyChange>{{BTN_RIGHT, 1}, {BTN_RIGHT, 0}}));
 }
 
 TEST_F(PointerFixture, ExcludedApplicationLetsEverythingPass) {
