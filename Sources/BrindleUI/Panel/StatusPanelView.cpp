@@ -53,6 +53,8 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
 
     auto *bodyContent = new QWidget;
     bodyContent->setObjectName(QStringLiteral("bodyContent"));
+    // Always its full height: the scroll area would squeeze it to its minimum to fit the view.
+    bodyContent->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bodyLayout = new QVBoxLayout(bodyContent);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
@@ -112,6 +114,14 @@ void StatusPanelView::modelChanged() {
 void StatusPanelView::catchUp() {
     if (!stale_) return;
     reload();
+}
+
+void StatusPanelView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // Given its whole height the panel shows no bar, even where a row measures a point taller
+    // once laid out than it did when asked.
+    body_->setVerticalScrollBarPolicy(height() >= heightForWidth(width()) ? Qt::ScrollBarAlwaysOff
+                                                                          : Qt::ScrollBarAsNeeded);
 }
 
 void StatusPanelView::hideEvent(QHideEvent *event) {

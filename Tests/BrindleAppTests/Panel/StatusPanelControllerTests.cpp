@@ -2,6 +2,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/QuotaRowView.h"
+#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Views/AppWindow.h"

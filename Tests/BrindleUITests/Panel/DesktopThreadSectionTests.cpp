@@ -327,7 +327,9 @@ TEST(DesktopThreadSectionTests, AHeadRowShortOfRoomLeavesOutItsOriginBeforeItsTi
         const QString withoutOrigin = parts.mid(1).join(QStringLiteral(" · "));
         const QString shown = head->shownSubtitle();
         EXPECT_TRUE(shown == head->subtitle() || shown == withoutOrigin) << shown.toStdString();
-        if (language == AppLanguage::english) EXPECT_EQ(shown, withoutOrigin);
+        if (language == AppLanguage::english) {
+            EXPECT_EQ(shown, withoutOrigin);
+        }
         // Narrower still, the time gives way; the count stays, and the origin is never shown cut.
         for (const int width : {200, 170}) {
             head->resize(width, head->height());
