@@ -8,13 +8,10 @@
 #include "BrindleUI/Panel/Sections/MotionPreference.h"
 #include "BrindleUI/Panel/Sections/PulseClock.h"
 #include "BrindleUI/Panel/Sections/ResetForecastSection.h"
-#include "BrindleUI/Panel/Sections/SectionScrollArea.h"
 #include "BrindleUI/Panel/Sections/TaskSection.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,9 +36,8 @@ private:
 StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPanelCallbacks callbacks,
                                  PanelTheme theme, QTimeZone timeZone, QWidget *parent)
     : QWidget(parent), model_(model), text_(text), callbacks_(std::move(callbacks)), theme_(theme),
-      timeZone_(std::move(timeZone)), body_(new QScrollArea(this)),
-      quotaSection_(new QuotaSection(model, text, theme, timeZone_, this)), sectionsArea_(new QWidget(this)),
-      sectionsLayout_(new QVBoxLayout(sectionsArea_)),
+      timeZone_(std::move(timeZone)), quotaSection_(new QuotaSection(model, text, theme, timeZone_, this)),
+      sectionsArea_(new QWidget(this)), sectionsLayout_(new QVBoxLayout(sectionsArea_)),
       toolbar_(new PanelToolbar(model, text, callbacks_, theme, timeZone_, this)),
       defaultMotion_(new FixedMotionPreference(false, this)), pulse_(new PulseClock(*defaultMotion_, this)) {
     setObjectName(QStringLiteral("statusPanelView"));
@@ -51,25 +47,11 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
     sectionsLayout_->setContentsMargins(0, 0, 0, 0);
     sectionsLayout_->setSpacing(0);
 
-    auto *bodyContent = new QWidget;
-    bodyContent->setObjectName(QStringLiteral("bodyContent"));
-    // Always its full height: the scroll area would squeeze it to its minimum to fit the view.
-    bodyContent->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *bodyLayout = new QVBoxLayout(bodyContent);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
-    bodyLayout->addWidget(quotaSection_);
-    bodyLayout->addWidget(sectionsArea_);
-    body_->setObjectName(QStringLiteral("body"));
-    body_->setWidget(bodyContent);
-    SectionScrollArea::dress(*body_, theme_);
-    // It takes what the toolbar leaves; the panel says how tall it would rather be.
-    body_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(body_);
+    layout->addWidget(quotaSection_);
+    layout->addWidget(sectionsArea_);
     layout->addWidget(new PanelDivider(theme_, this));
     layout->addWidget(toolbar_);
     connect(&model_, &StatusPanelModel::changed, this, &StatusPanelView::modelChanged);
@@ -79,14 +61,9 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
 QSize StatusPanelView::sizeHint() const { return {PanelTheme::panelWidth, heightForWidth(PanelTheme::panelWidth)}; }
 
 int StatusPanelView::heightForWidth(int width) const {
-    // Everything whole: the scrolling part as tall as its content, then the divider and the toolbar.
-    const QLayout *body = body_->widget()->layout();
-    const int content = body->hasHeightForWidth() ? body->totalHeightForWidth(width) : body->totalSizeHint().height();
-    int below = 0;
-    const QLayout *layout = this->layout();
-    for (int i = 1; i < layout->count(); ++i)
-        below += layout->itemAt(i)->sizeHint().height();
-    return content + below;
+    QLayout *layout = this->layout();
+    if (!layout) return 0;
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 void StatusPanelView::setMotionPreference(MotionPreference &motion) { pulse_->setMotionPreference(motion); }
@@ -97,8 +74,6 @@ PanelSectionWidget *StatusPanelView::sectionWidget(StatusPanelSection section) c
 
 void StatusPanelView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // Every opening starts at the quota.
-    body_->verticalScrollBar()->setValue(0);
     catchUp();
     updatePulse();
 }
@@ -114,14 +89,6 @@ void StatusPanelView::modelChanged() {
 void StatusPanelView::catchUp() {
     if (!stale_) return;
     reload();
-}
-
-void StatusPanelView::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    // Given its whole height the panel shows no bar, even where a row measures a point taller
-    // once laid out than it did when asked.
-    body_->setVerticalScrollBarPolicy(height() >= heightForWidth(width()) ? Qt::ScrollBarAlwaysOff
-                                                                          : Qt::ScrollBarAsNeeded);
 }
 
 void StatusPanelView::hideEvent(QHideEvent *event) {

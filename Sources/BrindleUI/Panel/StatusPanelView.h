@@ -14,14 +14,12 @@ class PanelSectionWidget;
 class PanelToolbar;
 class PulseClock;
 class QuotaSection;
-class QScrollArea;
 class QVBoxLayout;
 class StatusPanelModel;
 
 // The content of the drop-down panel, 320 wide and as tall as what it shows: the selected
-// provider's quota, that provider's sections, and the toolbar. Given less height than that, the
-// toolbar keeps its place at the bottom and everything above it scrolls. It keeps no data of its
-// own and redraws whenever the model changes; it changes the model only through the model's user
+// provider's quota, that provider's sections, and the toolbar. It keeps no data of its own and
+// redraws whenever the model changes; it changes the model only through the model's user
 // operations and hands every other action to the callbacks. Main thread only.
 class StatusPanelView final : public QWidget {
     Q_OBJECT
@@ -41,8 +39,6 @@ public:
     const PulseClock &pulseClock() const { return *pulse_; }
     // The widget of a section on show, or none.
     PanelSectionWidget *sectionWidget(StatusPanelSection section) const;
-    // The quota and the sections, which scroll above the toolbar when the panel is short of room.
-    QScrollArea *body() const { return body_; }
 
     // A panel whose window is closed need not follow every change: with this on, changes that
     // come while the view is hidden are only noted, and the view catches up when it is shown or
@@ -60,7 +56,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updatePulse();
@@ -75,7 +70,6 @@ private:
     StatusPanelCallbacks callbacks_;
     PanelTheme theme_;
     QTimeZone timeZone_;
-    QScrollArea *body_;
     QuotaSection *quotaSection_;
     QWidget *sectionsArea_;
     QVBoxLayout *sectionsLayout_;

@@ -11,8 +11,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -269,7 +267,7 @@ void fillBusy(StatusPanelModel &model, Date now) {
 }
 
 // The offscreen screen is 800 x 600, far less than a busy panel needs.
-TEST(StatusPanelControllerContentTests, ABusyPanelStaysOnTheScreenWithItsToolbarAndScrollsTheRest) {
+TEST(StatusPanelControllerContentTests, ABusyPanelStaysOnTheScreenWithItsToolbar) {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     StatusPanelModel model{defaults, scheduler};
@@ -287,15 +285,6 @@ TEST(StatusPanelControllerContentTests, ABusyPanelStaysOnTheScreenWithItsToolbar
         ASSERT_NE(toolbar, nullptr);
         EXPECT_TRUE(window->rect().contains(QRect(toolbar->mapTo(window, QPoint(0, 0)), toolbar->size())));
         EXPECT_EQ(toolbar->height(), toolbar->sizeHint().height());
-        // The rest scrolls, down to the last command-line row.
-        QScrollBar *bar = view->body()->verticalScrollBar();
-        EXPECT_GT(bar->maximum(), 0);
-        bar->setValue(bar->maximum());
-        const QWidget *last = view->sectionWidget(StatusPanelSection::cliProcesses);
-        ASSERT_NE(last, nullptr);
-        const QWidget *viewport = view->body()->viewport();
-        EXPECT_LE(last->mapTo(viewport, QPoint(0, last->height())).y(), viewport->height());
-        bar->setValue(0);
     };
 
     // Busy before it opens, under an item at the top and over one at the bottom.

@@ -13,8 +13,6 @@
 #include "ReferenceImage.h"
 #include <QDir>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -337,50 +335,4 @@ TEST(StatusPanelViewTests, SectionsBelongToTheSelectedProvider) {
               (QList<Entry>{{S::resetForecast, false}, {S::tasks, true}, {S::cliProcesses, true}}));
     model.selectQuotaProvider(QuotaProvider::claude);
     EXPECT_EQ(StatusPanelSections::visible(model), (QList<Entry>{{S::claudeSessions, true}}));
-}
-
-// Given less height than it needs (a small screen), the panel keeps its toolbar whole at its foot
-// and scrolls the quota and the sections above it.
-TEST(StatusPanelViewTests, ShortOfHeightTheToolbarStaysAndTheRestScrolls) {
-    Panel panel(AppLanguage::simplifiedChinese);
-    panel.model->updateCodexSnapshot(codexBothWindows());
-    QList<TaskStatusSnapshot> tasks;
-    for (int i = 0; i < 5; ++i) {
-        TaskStatusSnapshot task;
-        task.id = QStringLiteral("task-%1").arg(i);
-        task.startedAt = t.addingSeconds(-300);
-        task.taskName = QStringLiteral("任务 %1").arg(i + 1);
-        task.status = TaskExecutionStatus::running;
-        tasks << task;
-    }
-    QHash<QString, CodexCLIProcess> processes;
-    for (int i = 0; i < 4; ++i)
-        processes.insert(QStringLiteral("cli-%1").arg(i), CodexCLIProcess{200 + i, QStringLiteral("pts/%1").arg(i)});
-    panel.model->updateTasks(tasks, {}, {}, processes, false);
-    QCoreApplication::processEvents();
-    const int whole = panel.view->heightForWidth(320);
-    ASSERT_GT(whole, 480);
-
-    panel.view->resize(320, 480);
-    panel.view->show();
-    QCoreApplication::processEvents();
-    const QImage image = OffscreenRender::render(*panel.view, ratio);
-    expectMatchesReference(image, QStringLiteral("short-of-height-zh.png"));
-
-    const auto *toolbar = panel.find<PanelToolbar>("toolbar");
-    ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar->geometry().bottom(), 479);
-    EXPECT_EQ(toolbar->height(), toolbar->sizeHint().height());
-    QScrollBar *bar = panel.view->body()->verticalScrollBar();
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_GT(bar->maximum(), 0);
-    // Scrolled to its end, the last command-line row sits just above the toolbar's divider.
-    bar->setValue(bar->maximum());
-    const QWidget *cli = panel.view->sectionWidget(StatusPanelSection::cliProcesses);
-    ASSERT_NE(cli, nullptr);
-    EXPECT_EQ(cli->mapTo(panel.view.get(), QPoint(0, cli->height())).y(), toolbar->geometry().top() - 1);
-    // Each opening starts at the top again.
-    panel.view->hide();
-    panel.view->show();
-    EXPECT_EQ(bar->value(), 0);
 }

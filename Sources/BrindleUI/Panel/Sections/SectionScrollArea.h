@@ -20,9 +20,6 @@ public:
     QVBoxLayout *rowsLayout() const { return rowsLayout_; }
     // Re-measures after the rows changed.
     void fitToContent();
-    // Gives `area` the panel's look: no frame, no sideways scrolling, the panel's own ground
-    // showing through and a slim bar in the panel's colours. `area` must hold its widget already.
-    static void dress(QScrollArea &area, const PanelTheme &theme);
     // The list's height for rows of these heights, measured as the rows are drawn (a font's line
     // height differs between desktops). Every row fits: their sum. Else the list ends in the middle
     // of the row the limit falls in, so the cut row plainly says there is more; the last row shows
