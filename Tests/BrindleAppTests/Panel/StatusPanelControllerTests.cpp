@@ -232,7 +232,9 @@ TEST(StatusPanelPlacementTests, ContentTallerThanTheRoomIsCutToTheRoomBesideItsP
         const QRect frame = StatusPanelController::frame(size, c.anchor, c.cursor, c.available);
         EXPECT_EQ(frame, c.frame);
         EXPECT_TRUE(c.available.contains(frame));
-        if (c.anchor) EXPECT_FALSE(frame.intersects(*c.anchor));
+        if (c.anchor) {
+            EXPECT_FALSE(frame.intersects(*c.anchor));
+        }
     }
 }
 
