@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/Updates/UpdateFailure.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ QString viewUpdate(AppLanguage language);
 QString later(AppLanguage language);
 QString automaticUpdateFailed(AppLanguage language);
 QString automaticUpdateFailedDetail(AppLanguage language);
+// One sentence: why it failed. The English one is also what the update log records.
+QString failureReason(UpdateFailure failure, AppLanguage language);
 QString openDownloadPage(AppLanguage language);
 QString pageNotOpened(AppLanguage language);
 } // namespace UpdateTexts
