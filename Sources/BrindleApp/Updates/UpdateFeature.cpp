@@ -133,11 +133,9 @@ void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure f
     qCWarning(updateLog).noquote() << "Automatic update failed:"
                                    << UpdateTexts::failureReason(failure, AppLanguage::english);
     Q_EMIT alertWillShow();
-    const QString detail = UpdateTexts::automaticUpdateFailedDetail(c_.language) + QStringLiteral("\n\n") +
-                           UpdateTexts::failureReason(failure, c_.language);
-    const int choice =
-        c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language), detail,
-                      {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)});
+    const int choice = c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
+                                     UpdateTexts::automaticUpdateFailedDetail(failure, c_.language),
+                                     {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)});
     if (choice == 0) openPage(page);
 }
 

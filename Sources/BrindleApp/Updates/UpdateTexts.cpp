@@ -47,10 +47,11 @@ QString automaticUpdateFailed(AppLanguage language) {
     return pick(language, u"自动更新失败", u"Automatic Update Failed");
 }
 
-QString automaticUpdateFailedDetail(AppLanguage language) {
+QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language) {
     return pick(language, u"旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。",
                 u"The installed version was not changed. Try again later or download the update manually from "
-                u"GitHub.");
+                u"GitHub.") +
+           QStringLiteral("\n\n") + failureReason(failure, language);
 }
 
 QString failureReason(UpdateFailure failure, AppLanguage language) {
