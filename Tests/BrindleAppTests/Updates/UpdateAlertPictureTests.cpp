@@ -35,8 +35,8 @@ TEST(UpdateAlertPictureTest, TheFailureAlertShowsWhyUnderTheUsualText) {
         AppLanguage language;
         const char *file;
     };
-    for (const Case c : {Case{AppLanguage::english, "failure-en.png"},
-                         Case{AppLanguage::simplifiedChinese, "failure-zh.png"}}) {
+    for (const Case c :
+         {Case{AppLanguage::english, "failure-en.png"}, Case{AppLanguage::simplifiedChinese, "failure-zh.png"}}) {
         SCOPED_TRACE(c.file);
         MessageBoxUpdateAlerts alerts;
         const QStringList buttons{UpdateTexts::openDownloadPage(c.language), UpdateTexts::later(c.language)};
