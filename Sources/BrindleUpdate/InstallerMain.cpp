@@ -6,6 +6,7 @@
 //     for a root-owned prefix: copy and verify into root-only staging, answer, then swap once
 //     the application has quit. The user's own waiter then starts the result:
 //   BrindleUpdateInstaller --restart-after <pid> <prefix> <working> <version> <outcome>
+#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/PrivilegedInstall.h"
 #include "BrindleUpdate/SignatureCheck.h"
@@ -64,9 +65,11 @@ int installAsRoot(const QStringList &arguments) {
         return usageError;
     }
     const PrivilegedInstallRequest request{arguments[2], arguments[3], arguments[4], *applicationPid};
-    const PrivilegedInstallSetting setting{*prefix, *key, *machine, user};
-    const auto staging = PrivilegedInstall::stage(request, setting);
-    if (!staging) return 1;
+    const PrivilegedInstallSetting setting{*prefix, *key, *machine, user,
+                                           SemanticVersion::parse(AppIdentity::version())};
+    const auto staged = PrivilegedInstall::stage(request, setting);
+    if (staged.isFailure()) return static_cast<int>(staged.error());
+    const QString staging = staged.value();
 
     // pkexec waits for this process; the swap has to wait for the application, which waits for
     // pkexec. So the answer goes back now and a detached child does the rest.
@@ -81,7 +84,7 @@ int installAsRoot(const QStringList &arguments) {
         ::dup2(null, 2);
     }
     const UpdateWaiterHooks hooks = UpdateWaiter::systemHooks();
-    ::_exit(PrivilegedInstall::finish(*staging, request, setting, hooks.isAlive, hooks.pause, hooks.attempts));
+    ::_exit(PrivilegedInstall::finish(staging, request, setting, hooks.isAlive, hooks.pause, hooks.attempts));
 }
 } // namespace
 

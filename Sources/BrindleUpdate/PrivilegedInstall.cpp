@@ -6,6 +6,8 @@
 #include "BrindleUpdate/UpdateSwap.h"
 #include "BrindleUpdate/UpdateWaiter.h"
 
+#include "BrindleCore/Updates/ReleaseRequests.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -67,23 +69,32 @@ namespace PrivilegedInstall {
 
 QString statusFile(const QString &prefix) { return prefix + QStringLiteral("/lib/brindle/update-status"); }
 
-std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting) {
+Result<QString, StageRefusal> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting) {
+    using Staged = Result<QString, StageRefusal>;
     const auto version = SemanticVersion::parse(request.version);
-    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty()) {
-        qCWarning(updateLog) << "Refused to stage version" << request.version << "- a bad version, process or key";
-        return std::nullopt;
+    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty() || !setting.installedVersion) {
+        qCWarning(updateLog) << "Refused to stage version" << request.version
+                             << "- a bad version, process, key or installed version";
+        return Staged::failure(StageRefusal::refused);
+    }
+    // A release that was once signed stays signed: without this, an old one with a known fault
+    // could be put back over its fix.
+    if (*version < *setting.installedVersion) {
+        qCWarning(updateLog) << "Refused version" << request.version << "- older than the installed"
+                             << ReleaseRequests::versionText(*setting.installedVersion);
+        return Staged::failure(StageRefusal::olderThanInstalled);
     }
     const QString parent = setting.prefix + QStringLiteral("/lib/brindle");
     QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.staging-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         qCWarning(updateLog) << "Could not make a staging folder in" << parent << "-" << std::strerror(errno);
-        return std::nullopt;
+        return Staged::failure(StageRefusal::refused);
     }
     const QString staging = QFile::decodeName(pattern);
-    auto refuse = [&staging](const char *why) -> std::optional<QString> {
+    auto refuse = [&staging](const char *why) {
         qCWarning(updateLog) << "Refused the update:" << why;
         QDir(staging).removeRecursively();
-        return std::nullopt;
+        return Staged::failure(StageRefusal::refused);
     };
 
     const QString archive = staging + QStringLiteral("/archive.tar.gz");
@@ -102,7 +113,7 @@ std::optional<QString> stage(const PrivilegedInstallRequest &request, const Priv
     const auto prepared = UpdatePackage::prepare(
         UpdatePackageInputs{archive, signature, asset, *version, staging, setting.publicKey, setting.machine});
     if (prepared.isFailure()) return refuse("the package failed its checks");
-    return staging;
+    return Staged::success(staging);
 }
 
 int finish(const QString &staging, const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BrindleCore/Foundation/Result.h"
+#include "BrindleCore/Versions/SemanticVersion.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -22,14 +25,23 @@ struct PrivilegedInstallSetting {
     QByteArray publicKey;
     std::uint16_t machine = 0;
     uint user = 0; // who asked, as pkexec says (PKEXEC_UID): the status file is handed to them
+    // This program's own version, the installed one; none refuses every package.
+    std::optional<SemanticVersion> installedVersion;
+};
+
+// Why root would not stage an update. The value is the exit status of "--install-as-root", so
+// the application can tell the user.
+enum class StageRefusal : int {
+    refused = 1,            // a bad request, or the package failed its checks
+    olderThanInstalled = 3, // a signed but older release: never installed over a newer one
 };
 
 namespace PrivilegedInstall {
 inline constexpr qint64 largestArchive = 104'857'600;
 
 // Phase one, while the user waits for the answer: copy and verify. The staging folder on
-// success, none when anything was refused (and nothing is left behind).
-std::optional<QString> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting);
+// success; on a refusal nothing is left behind.
+Result<QString, StageRefusal> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting);
 // Phase two, detached, once the application has quit: swap the verified copy in and record the
 // waiter's status (0, 70, 71, 72) for the user's waiter. Removes the staging folder, and the
 // status file once the waiter has emptied it (its way of saying it has the status) or has

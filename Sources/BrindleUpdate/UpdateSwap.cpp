@@ -15,9 +15,9 @@
 namespace {
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
-// Copies a regular file (never through a link) to a new file `to`, with the given mode, and
-// flushes it to disk before the caller renames it into place.
-bool copyFile(const QString &from, const QString &to, mode_t mode) {
+// Copies a regular file (never through a link) to a new file `to`, with the given mode (and,
+// as root, owner), and flushes it to disk before the caller renames it into place.
+bool copyFile(const QString &from, const QString &to, mode_t mode, const struct stat *owner = nullptr) {
     const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
     struct stat info {};
@@ -32,6 +32,8 @@ bool copyFile(const QString &from, const QString &to, mode_t mode) {
         return false;
     }
     bool ok = DescriptorCopy::copyAll(in, out);
+    // Owner first: changing it clears set-id bits, which the mode then puts back.
+    if (owner && ::geteuid() == 0) ok = ok && ::fchown(out, owner->st_uid, owner->st_gid) == 0;
     ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
@@ -46,9 +48,9 @@ mode_t modeOf(const QString &path) {
 }
 
 // Writes `from` over `target` by way of a neighbour, so the target is whole at every moment.
-bool replaceFile(const QString &from, const QString &target, mode_t mode) {
+bool replaceFile(const QString &from, const QString &target, mode_t mode, const struct stat *owner = nullptr) {
     const QString staged = target + QStringLiteral(".brindle-update");
-    if (!copyFile(from, staged, mode)) return false;
+    if (!copyFile(from, staged, mode, owner)) return false;
     if (::rename(native(staged).constData(), native(target).constData()) != 0) {
         ::unlink(native(staged).constData());
         return false;
@@ -109,7 +111,9 @@ bool UpdateSwap::apply() {
             rollBack();
             return false;
         }
-        if (exists && !copyFile(target, backupFolder_ + u'/' + QString::number(done_.size()), info.st_mode & 0755)) {
+        // The backup folder is private, so the copy may be too; the old file's own mode and owner
+        // are kept aside for the roll-back.
+        if (exists && !copyFile(target, backupFolder_ + u'/' + QString::number(done_.size()), 0600)) {
             rollBack();
             return false;
         }
@@ -118,7 +122,7 @@ bool UpdateSwap::apply() {
             rollBack();
             return false;
         }
-        done_.append(Done{relative, exists});
+        done_.append(Done{relative, exists, info});
     }
     return true;
 }
@@ -130,7 +134,7 @@ bool UpdateSwap::rollBack() {
         const QString target = prefix_ + u'/' + entry.relativePath;
         if (entry.replaced) {
             const QString backup = backupFolder_ + u'/' + QString::number(index);
-            all = replaceFile(backup, target, modeOf(backup)) && all;
+            all = replaceFile(backup, target, entry.old.st_mode & 07777, &entry.old) && all;
         } else {
             all = ::unlink(native(target).constData()) == 0 && all;
         }

@@ -17,7 +17,15 @@
 namespace UpdateWaiter {
 
 namespace {
+// Whatever the outcome, the download and what was unpacked from it are of no more use. Only a
+// folder named as the application names it is removed: the path comes from the command line.
+void removeWorkingFolder(const QString &folder) {
+    if (QFileInfo(folder).fileName().startsWith(QStringLiteral("BrindleUpdate-")) && QFileInfo(folder).isDir())
+        QDir(folder).removeRecursively();
+}
+
 int finish(const UpdateWaiterArguments &arguments, int status) {
+    removeWorkingFolder(arguments.workingDirectory);
     UpdateOutcome::write(arguments.outcomeFile, UpdateOutcome{arguments.version, status});
     return status;
 }
@@ -43,7 +51,6 @@ int run(const UpdateWaiterArguments &arguments, const UpdateWaiterHooks &hooks) 
     UpdateSwap swap(arguments.packageRoot, arguments.prefix, backup);
     if (swap.apply() && hooks.start(program)) {
         swap.discardBackup();
-        QDir(arguments.workingDirectory).removeRecursively();
         return finish(arguments, installed);
     }
     // Whatever is in place now is the old version, which the user gets back.
@@ -76,7 +83,6 @@ int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString
     if (!status || *status == applicationStillRunning) return finish(arguments, applicationStillRunning);
     // Whatever root left in place is started by the user, never by root.
     const bool started = hooks.start(arguments.prefix + QStringLiteral("/bin/BrindleApp"));
-    if (*status == installed) QDir(arguments.workingDirectory).removeRecursively();
     return finish(arguments, *status == installed && !started ? rolledBack : *status);
 }
 

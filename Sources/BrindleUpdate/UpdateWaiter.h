@@ -10,7 +10,7 @@ struct UpdateWaiterArguments {
     qint64 applicationPid = 0;
     QString packageRoot;
     QString prefix;
-    QString workingDirectory; // removed after a successful swap
+    QString workingDirectory; // "BrindleUpdate-<id>": removed whatever the outcome
     QString version;
     QString outcomeFile;
 };

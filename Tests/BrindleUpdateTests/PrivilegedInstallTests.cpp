@@ -40,7 +40,9 @@ struct PrivilegedRig {
     PrivilegedInstallRequest request(qint64 pid = 999) const {
         return {archivePath(), archivePath() + QStringLiteral(".sig"), QStringLiteral("1.2.3"), pid};
     }
-    PrivilegedInstallSetting setting() const { return {prefix.path(), key.publicKey(), machine}; }
+    PrivilegedInstallSetting setting() const {
+        return {prefix.path(), key.publicKey(), machine, 0, SemanticVersion{1, 2, 0}};
+    }
     QStringList leftovers() const {
         return QDir(prefix.filePath(QStringLiteral("lib/brindle")))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -69,7 +71,7 @@ TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQui
         const auto staging = PrivilegedInstall::stage(rig.request(), rig.setting());
         ASSERT_TRUE(staging);
         struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(*staging).constData(), &info), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(staging.value()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0700u);
         // Changing the user's file after the check changes nothing of what is installed.
         PrivilegedRig::write(rig.archivePath(), "swapped after the check");
@@ -100,7 +102,7 @@ TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQui
                 statusPath, hooks);
         };
         const int status = PrivilegedInstall::finish(
-            *staging, rig.request(), setting, [&](qint64) { return alive; },
+            staging.value(), rig.request(), setting, [&](qint64) { return alive; },
             [&] {
                 if (QFileInfo::exists(statusPath)) {
                     ++pausesAfterStatus;
@@ -111,7 +113,7 @@ TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQui
             120);
         EXPECT_EQ(status, UpdateWaiter::installed);
         EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), fakeElfProgram(machine));
-        EXPECT_FALSE(QFileInfo::exists(*staging));
+        EXPECT_FALSE(QFileInfo::exists(staging.value()));
         EXPECT_EQ(pausesAfterStatus, c.pausesAfterStatus);
         EXPECT_EQ(rig.leftovers(), QStringList{QStringLiteral("BrindleSleepHelper")});
         if (c.waiterRuns) {
@@ -122,38 +124,56 @@ TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQui
 }
 
 TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSafely) {
+    using Setting = PrivilegedInstallSetting;
+    using Request = PrivilegedInstallRequest;
     struct Case {
         const char *what;
-        std::function<void(PrivilegedRig &, PrivilegedInstallRequest &)> change;
+        std::function<void(PrivilegedRig &, Request &, Setting &)> change;
+        StageRefusal refusal = StageRefusal::refused;
     };
     const std::vector<Case> cases = {
         {"signed by another key",
-         [](PrivilegedRig &rig, auto &) {
+         [](PrivilegedRig &rig, auto &, auto &) {
              TestSigningKey stranger;
              PrivilegedRig::write(rig.archivePath() + QStringLiteral(".sig"), stranger.sign(rig.archive));
          }},
         {"archive is a link",
-         [](PrivilegedRig &rig, PrivilegedInstallRequest &request) {
+         [](PrivilegedRig &rig, Request &request, auto &) {
              const QString link = rig.user.filePath(QStringLiteral("link.tar.gz"));
              QFile::link(rig.archivePath(), link);
              request.archivePath = link;
          }},
-        {"another version",
-         [](auto &, PrivilegedInstallRequest &request) { request.version = QStringLiteral("1.2.4"); }},
-        {"not a version",
-         [](auto &, PrivilegedInstallRequest &request) { request.version = QStringLiteral("latest"); }},
+        {"another version", [](auto &, Request &request, auto &) { request.version = QStringLiteral("1.2.4"); }},
+        {"not a version", [](auto &, Request &request, auto &) { request.version = QStringLiteral("latest"); }},
         {"archive is a folder",
-         [](PrivilegedRig &rig, PrivilegedInstallRequest &request) { request.archivePath = rig.user.path(); }},
+         [](PrivilegedRig &rig, Request &request, auto &) { request.archivePath = rig.user.path(); }},
+        // Signed and whole, but older than what is installed: putting it back would undo a fix.
+        {"older than the installed version",
+         [](auto &, auto &, Setting &setting) {
+             setting.installedVersion = SemanticVersion{1, 3, 0};
+         },
+         StageRefusal::olderThanInstalled},
+        {"installed version unknown", [](auto &, auto &, Setting &setting) { setting.installedVersion.reset(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         PrivilegedRig rig;
-        PrivilegedInstallRequest request = rig.request();
-        c.change(rig, request);
-        EXPECT_FALSE(PrivilegedInstall::stage(request, rig.setting()));
+        Request request = rig.request();
+        Setting setting = rig.setting();
+        c.change(rig, request, setting);
+        const auto staged = PrivilegedInstall::stage(request, setting);
+        ASSERT_TRUE(staged.isFailure());
+        EXPECT_EQ(staged.error(), c.refusal);
         EXPECT_TRUE(rig.leftovers().isEmpty());
         EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), "old");
     }
+    // The same version again changes nothing worse than the files already there.
+    PrivilegedRig same;
+    Setting setting = same.setting();
+    setting.installedVersion = SemanticVersion{1, 2, 3};
+    const auto staged = PrivilegedInstall::stage(same.request(), setting);
+    ASSERT_TRUE(staged.isSuccess());
+    QDir(staged.value()).removeRecursively();
 }
 
 TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
@@ -183,15 +203,18 @@ TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
             return true;
         };
         hooks.attempts = 3;
+        const QString working = dir.filePath(QStringLiteral("BrindleUpdate-1"));
+        PrivilegedRig::write(working + QStringLiteral("/Brindle-x86_64.tar.gz"), "the user's download");
         const UpdateWaiterArguments arguments{4242,
                                               QString(),
                                               dir.path(),
-                                              dir.filePath(QStringLiteral("work")),
+                                              working,
                                               QStringLiteral("1.2.3"),
                                               dir.filePath(QStringLiteral("outcome.json"))};
         EXPECT_EQ(UpdateWaiter::restartAfterPrivileged(arguments, statusFile, hooks), c.outcome);
         EXPECT_EQ(started, c.starts ? QStringList{dir.filePath(QStringLiteral("bin/BrindleApp"))} : QStringList{});
         EXPECT_EQ(UpdateOutcome::take(arguments.outcomeFile).value_or(UpdateOutcome{}).status, c.outcome);
         EXPECT_EQ(PrivilegedRig::read(statusFile), c.left);
+        EXPECT_FALSE(QFileInfo::exists(working));
     }
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void write(const QString &path, const QByteArray &bytes) {
@@ -85,4 +87,54 @@ TEST(UpdateSwapTest, AFolderThatWasFilledMeanwhileStaysAndIsReported) {
     EXPECT_FALSE(swap.rollBack());
     EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/share/newdir/file")));
     EXPECT_EQ(read(prefix + QStringLiteral("/share/newdir/someone-else")), "keep me");
+}
+
+// A private file must not come back readable to others, nor (as root) owned by root.
+TEST(UpdateSwapTest, ARollBackPutsBackEachFilesModeAndOwner) {
+    struct File {
+        const char *path;
+        mode_t mode;
+    };
+    const File files[] = {{"bin/BrindleApp", 0750}, {"etc/brindle.conf", 0640}, {"share/private", 0600}};
+    for (const bool failsHalfWay : {true, false}) {
+        SCOPED_TRACE(failsHalfWay ? "stopped half-way" : "rolled back after it was complete");
+        QTemporaryDir dir;
+        const QString package = dir.filePath(QStringLiteral("package"));
+        const QString prefix = dir.filePath(QStringLiteral("prefix"));
+        QList<struct stat> before;
+        for (const File &file : files) {
+            const QString installed = prefix + u'/' + QLatin1String(file.path);
+            write(package + u'/' + QLatin1String(file.path), "new");
+            write(installed, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), file.mode), 0);
+            // Only root can give a file away; as root, the owner must come back as well.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(installed).constData(), 65534, 65534), 0);
+            }
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(installed).constData(), &info), 0);
+            before.append(info);
+        }
+        write(package + QStringLiteral("/share/zz"), "placed last");
+        if (failsHalfWay) QDir().mkpath(prefix + QStringLiteral("/share/zz"));
+        QDir().mkpath(prefix + QStringLiteral("/lib/brindle"));
+
+        UpdateSwap swap(package, prefix, prefix + QStringLiteral("/lib/brindle/.update-backup-1"));
+        if (failsHalfWay) {
+            EXPECT_FALSE(swap.apply());
+        } else {
+            ASSERT_TRUE(swap.apply());
+            EXPECT_TRUE(swap.rollBack());
+        }
+        for (qsizetype index = 0; index < before.size(); ++index) {
+            const QString installed = prefix + u'/' + QLatin1String(files[index].path);
+            SCOPED_TRACE(installed.toStdString());
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(installed).constData(), &info), 0);
+            EXPECT_EQ(read(installed), "old");
+            EXPECT_EQ(info.st_mode & 07777, before[index].st_mode & 07777);
+            EXPECT_EQ(info.st_uid, before[index].st_uid);
+            EXPECT_EQ(info.st_gid, before[index].st_gid);
+        }
+    }
 }

@@ -145,6 +145,8 @@ TEST_F(UpdateWaiterTest, EveryFailureKeepsOrRestoresTheOldVersion) {
         }
         EXPECT_EQ(read(prefix + QStringLiteral("/lib/brindle/BrindleSleepHelper")), "old helper");
         EXPECT_TRUE(backups().isEmpty());
+        // The download and what was unpacked from it go, whatever the outcome.
+        EXPECT_FALSE(QFileInfo::exists(working));
         const auto left = UpdateOutcome::take(outcome);
         ASSERT_TRUE(left);
         EXPECT_EQ(left->status, c.status);

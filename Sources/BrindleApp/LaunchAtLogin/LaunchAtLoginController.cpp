@@ -1,6 +1,7 @@
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
 
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginTexts.h"
+#include "BrindleApp/Spine/AppLog.h"
 
 LaunchAtLoginController::LaunchAtLoginController(Collaborators collaborators, QObject *parent)
     : QObject(parent), collaborators_(std::move(collaborators)) {}
@@ -10,9 +11,12 @@ LaunchAtLoginController::State LaunchAtLoginController::state() const {
 }
 
 void LaunchAtLoginController::setEnabled(bool enabled) {
-    // What went wrong in detail is no help here; the notice says where to look instead.
-    const bool done = enabled ? collaborators_.entry.install() : collaborators_.entry.uninstall();
+    // The notice says where to look; what went wrong in detail goes to the log.
+    QString error;
+    const bool done = enabled ? collaborators_.entry.install(&error) : collaborators_.entry.uninstall(&error);
     if (!done) {
+        qCWarning(appLog).noquote() << (enabled ? "Could not write" : "Could not remove") << "the autostart entry"
+                                    << collaborators_.entry.filePath() << "-" << error;
         Q_EMIT alertWillShow();
         const AppText &text = collaborators_.text;
         if (collaborators_.showAlert)

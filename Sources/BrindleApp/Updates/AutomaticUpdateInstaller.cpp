@@ -1,16 +1,17 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
+#include "BrindleCore/Foundation/MainThread.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleUpdate/ElfMachine.h"
+#include "BrindleUpdate/PrivilegedInstall.h"
 #include "BrindleUpdate/UpdatePackage.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUuid>
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ struct AutomaticUpdateInstaller::Job {
     QString workingDirectory;
     std::unique_ptr<QFile> file;
     std::function<void(Result)> completion;
+    // Set when the install is dropped: a password prompt still open is closed.
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 UpdateInstallLocations UpdateInstallLocations::of(const QString &program, const QString &temporaryFolder,
@@ -35,36 +38,50 @@ UpdateInstallLocations UpdateInstallLocations::of(const QString &program, const 
 AutomaticUpdateInstaller::AutomaticUpdateInstaller(Collaborators collaborators, QObject *parent)
     : QObject(parent), collaborators_(std::move(collaborators)), fetcher_(new ReleaseFetcher(this)) {}
 
-AutomaticUpdateInstaller::~AutomaticUpdateInstaller() = default;
+AutomaticUpdateInstaller::~AutomaticUpdateInstaller() {
+    if (job_) job_->cancelled->store(true);
+}
 
 namespace {
 bool writableByUser(const QString &path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+// pkexec answers 126 when the password prompt was dismissed and 127 when it was not authorised;
+// any other status is the root installer's own.
+UpdateFailure rootFailure(const ProcessOutcome &outcome) {
+    if (outcome.status != ProcessOutcome::Status::exited) return UpdateFailure::authorizationDeclined;
+    if (outcome.exitCode == 126 || outcome.exitCode == 127) return UpdateFailure::authorizationDeclined;
+    if (outcome.exitCode == static_cast<int>(StageRefusal::olderThanInstalled))
+        return UpdateFailure::olderThanInstalled;
+    return UpdateFailure::rootRefused;
+}
 } // namespace
 
 void AutomaticUpdateInstaller::install(const GitHubRelease &release, const SemanticVersion &currentVersion,
                                        std::function<void(Result)> completion) {
-    if (job_) return completion(Result::failure);
+    const auto refuse = [&completion](UpdateFailure failure) { completion(Result{failure}); };
+    if (job_) return refuse(UpdateFailure::installRunning);
+    if (collaborators_.publicKey.isEmpty()) return refuse(UpdateFailure::noSigningKey);
     const ReleaseSettings &settings = collaborators_.settings;
     const auto version = release.eligibleVersion(settings);
     const auto archive = release.eligibleUpdateAsset(settings);
     const auto signature = release.signatureAsset(settings);
-    if (!version || !archive || !signature || collaborators_.publicKey.isEmpty()) return completion(Result::failure);
+    if (!version || !archive || !signature) return refuse(UpdateFailure::notInstallable);
     const auto archiveRequest = ReleaseRequests::download(*archive, currentVersion);
     const auto signatureRequest = ReleaseRequests::download(*signature, currentVersion);
-    if (!archiveRequest || !signatureRequest) return completion(Result::failure);
+    if (!archiveRequest || !signatureRequest) return refuse(UpdateFailure::notInstallable);
 
     // Only a copy laid out as installed can be updated. Where the user may write, the user's own
     // waiter swaps the files; elsewhere only a root-owned installer may, through pkexec.
     const UpdateInstallLocations &where = collaborators_.locations;
     if (!where.program.endsWith(QStringLiteral("/bin/BrindleApp")) || !QFileInfo(where.waiter).isExecutable())
-        return completion(Result::failure);
+        return refuse(UpdateFailure::notInstalledCopy);
     if (!isUserWritable() &&
         (!collaborators_.privileged || !collaborators_.isRootOwned || !collaborators_.isRootOwned(where.waiter)))
-        return completion(Result::failure);
+        return refuse(UpdateFailure::noRootInstaller);
 
     const QString working = where.temporaryFolder + QStringLiteral("/BrindleUpdate-") +
                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (::mkdir(QFile::encodeName(working).constData(), 0700) != 0) return completion(Result::failure);
+    if (::mkdir(QFile::encodeName(working).constData(), 0700) != 0) return refuse(UpdateFailure::workingFolder);
 
     auto job = std::make_shared<Job>();
     job->release = release;
@@ -75,13 +92,13 @@ void AutomaticUpdateInstaller::install(const GitHubRelease &release, const Seman
     job->completion = std::move(completion);
     job->file = std::make_unique<QFile>(working + u'/' + settings.archiveName);
     job_ = job;
-    if (!job->file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return finish(Result::failure);
+    if (!job->file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(UpdateFailure::workingFolder);
 
     QPointer<AutomaticUpdateInstaller> self(this);
     fetcher_->fetchToFile(*archiveRequest, archive->size, job->file.get(), [self, job](bool ok) {
         if (!self || self->job_ != job) return;
         job->file->close();
-        if (!ok) return self->finish(Result::failure);
+        if (!ok) return self->fail(UpdateFailure::downloadFailed);
         self->downloadSignature();
     });
 }
@@ -92,10 +109,11 @@ void AutomaticUpdateInstaller::downloadSignature() {
     fetcher_->fetch(job->signatureRequest, GitHubReleaseAsset::signatureSize,
                     [self, job](std::optional<QByteArray> signature) {
                         if (!self || self->job_ != job) return;
+                        if (!signature) return self->fail(UpdateFailure::downloadFailed);
                         QFile file(job->file->fileName() + QStringLiteral(".sig"));
-                        if (!signature || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+                        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
                             file.write(*signature) != signature->size() || !file.flush())
-                            return self->finish(Result::failure);
+                            return self->fail(UpdateFailure::workingFolder);
                         file.close();
                         self->check();
                     });
@@ -110,18 +128,14 @@ void AutomaticUpdateInstaller::check() {
                                      job->workingDirectory,
                                      collaborators_.publicKey,
                                      ElfMachine::ofThisProgram().value_or(0)};
-    QPointer<AutomaticUpdateInstaller> self(this);
     // Hashing up to 100 MiB and unpacking block; the answer hops back to the main thread.
-    QThreadPool::globalInstance()->start([self, job, inputs] {
+    queue_.async([this, job, inputs] {
         auto prepared = UpdatePackage::prepare(inputs);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, job, prepared = std::move(prepared)] {
-                if (!self || self->job_ != job) return;
-                if (prepared.isFailure()) return self->finish(Result::failure);
-                self->handOver(prepared.value().packageRoot);
-            },
-            Qt::QueuedConnection);
+        runOnContextThread(this, [this, job, prepared = std::move(prepared)] {
+            if (job_ != job) return;
+            if (prepared.isFailure()) return fail(UpdateFailures::fromPackage(prepared.error()));
+            handOver(prepared.value().packageRoot);
+        });
     });
 }
 
@@ -137,9 +151,9 @@ void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
     const QString pid = QString::number(collaborators_.applicationPid);
     const QString version = ReleaseRequests::versionText(job->version);
     auto started = [this, job](bool ok) {
-        if (!ok) return finish(Result::failure);
+        if (!ok) return fail(UpdateFailure::waiterNotStarted);
         job_.reset(); // the waiter owns the working folder now
-        job->completion(Result::restarting);
+        job->completion(Result{});
     };
     if (isUserWritable())
         return started(
@@ -154,29 +168,24 @@ void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
     // The user may take a while over the password; a prompt left open is not waited on for ever.
     request.timeoutMilliseconds = privilegedTimeoutMilliseconds;
     request.outputLimit = 64 * 1024;
-    QPointer<AutomaticUpdateInstaller> self(this);
-    QThreadPool::globalInstance()->start(
-        [self, job, started, where, pid, version, request, privileged = collaborators_.privileged] {
-            const bool succeeded = privileged->run(request).succeeded();
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, job, started, where, pid, version, succeeded] {
-                    if (!self || self->job_ != job) return;
-                    if (!succeeded) return self->finish(Result::failure); // refused, cancelled or failed
-                    started(self->collaborators_.startDetached(where.waiter,
-                                                               {QStringLiteral("--restart-after"), pid, where.prefix,
+    request.cancelled = job->cancelled;
+    queue_.async([this, job, started, where, pid, version, request, privileged = collaborators_.privileged] {
+        const ProcessOutcome outcome = privileged->run(request);
+        runOnContextThread(this, [this, job, started, where, pid, version, outcome] {
+            if (job_ != job) return;
+            if (!outcome.succeeded()) return fail(rootFailure(outcome));
+            started(collaborators_.startDetached(where.waiter, {QStringLiteral("--restart-after"), pid, where.prefix,
                                                                 job->workingDirectory, version, where.outcomeFile}));
-                },
-                Qt::QueuedConnection);
         });
+    });
 }
 
-void AutomaticUpdateInstaller::finish(Result result) {
+void AutomaticUpdateInstaller::fail(UpdateFailure failure) {
     const auto job = std::move(job_);
     job_.reset();
     if (job->file) job->file->close();
     QDir(job->workingDirectory).removeRecursively();
-    job->completion(result);
+    job->completion(Result{failure});
 }
 
 void AutomaticUpdateInstaller::invalidate() {
@@ -184,5 +193,7 @@ void AutomaticUpdateInstaller::invalidate() {
     const auto job = std::move(job_);
     job_.reset();
     fetcher_->cancelAll();
-    if (job) QDir(job->workingDirectory).removeRecursively();
+    if (!job) return;
+    job->cancelled->store(true);
+    QDir(job->workingDirectory).removeRecursively();
 }

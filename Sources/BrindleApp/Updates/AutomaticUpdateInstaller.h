@@ -1,13 +1,16 @@
 #pragma once
 
 #include "BrindleApp/Updates/ReleaseFetcher.h"
+#include "BrindleApp/Updates/UpdateFailure.h"
 #include "BrindleCore/Foundation/PrivilegedRunner.h"
+#include "BrindleCore/Foundation/SerialQueue.h"
 #include "BrindleCore/Updates/GitHubRelease.h"
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Where this copy of the program lives and what finishes an update after it quits.
 struct UpdateInstallLocations {
@@ -22,11 +25,16 @@ struct UpdateInstallLocations {
 
 // Downloads a release's archive and its signature, has them checked and unpacked off the main
 // thread, and starts the waiter that swaps the files in once the application has quit. It never
-// shows anything; every failure is the one `failure`. Main thread only.
+// shows anything; a failure says why. Main thread only.
 class AutomaticUpdateInstaller : public QObject {
     Q_OBJECT
 public:
-    enum class Result { restarting, failure };
+    struct Result {
+        std::optional<UpdateFailure> failure; // none: the waiter has started, so quit now
+
+        bool restarting() const { return !failure; }
+        bool operator==(const Result &) const = default;
+    };
     static constexpr int privilegedTimeoutMilliseconds = 10 * 60 * 1000;
     struct Collaborators {
         ReleaseSettings settings;
@@ -52,18 +60,22 @@ public:
     void install(const GitHubRelease &release, const SemanticVersion &currentVersion,
                  std::function<void(Result)> completion);
     bool isInstalling() const { return static_cast<bool>(job_); }
-    // Drops the running install: its transfers end and its completion never runs.
+    // Drops the running install: its transfers and its password prompt end, and its completion
+    // never runs.
     void invalidate();
 
 private:
     struct Job;
     void downloadSignature();
     void check();
-    void finish(Result result);
+    void fail(UpdateFailure failure);
     void handOver(const QString &packageRoot);
     bool isUserWritable() const;
 
     Collaborators collaborators_;
     ReleaseFetcher *fetcher_;
     std::shared_ptr<Job> job_;
+    // Last: at the end it waits for a package check under way, never for a password prompt,
+    // which the job's cancel ends.
+    SerialQueue queue_{QStringLiteral("Brindle.update")};
 };

@@ -14,7 +14,7 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
     const Date now = clock_.now();
     if (!manual && !UpdatePolicy::shouldAutomaticallyCheck(preferences_.lastUpdateCheckSuccess(),
                                                            preferences_.lastUpdateCheckFailure(), now))
-        return;
+        return completion(Skipped{});
     const auto request = ReleaseRequests::latest(settings_, currentVersion);
     if (!request) {
         preferences_.setLastUpdateCheckFailure(now);

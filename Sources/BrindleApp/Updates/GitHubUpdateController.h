@@ -19,14 +19,16 @@ public:
     };
     struct Current {};
     struct Failure {};
-    using Result = std::variant<Update, Current, Failure>;
+    // An automatic check that the time rule declined: nothing was asked, nothing recorded.
+    struct Skipped {};
+    using Result = std::variant<Update, Current, Failure, Skipped>;
     static constexpr qint64 largestReply = 1 << 20;
 
     GitHubUpdateController(DisplayPreferences preferences, const Clock &clock, ReleaseSettings settings,
                            QObject *parent = nullptr);
 
-    // An automatic check that the time rule declines returns at once and never completes;
-    // otherwise `completion` runs once, on the main thread.
+    // `completion` runs exactly once, on the main thread (at once for a check that sends nothing),
+    // unless the controller is gone or invalidated first.
     void check(const SemanticVersion &currentVersion, bool manual, std::function<void(Result)> completion);
     void invalidate() { fetcher_->cancelAll(); }
 

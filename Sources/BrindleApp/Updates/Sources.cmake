@@ -5,6 +5,7 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxUpdateAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReleaseFetcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpdateAlerts.h
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateFailure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpdateFeature.cpp
 )
 target_link_libraries(BrindleAppLib PUBLIC BrindleUpdate)

@@ -3,6 +3,7 @@
 #include "BrindleApp/Updates/UpdateTexts.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
+#include "BrindleUpdate/UpdateLog.h"
 #include "BrindleUpdate/UpdateOutcome.h"
 
 #include <QPointer>
@@ -58,11 +59,6 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
         if (manual) notice(UpdateTexts::checking(c_.language));
         return;
     }
-    // The controller declines the same checks without ever answering; asking first keeps the
-    // flag from being set for a check that never ends.
-    if (!manual && !UpdatePolicy::shouldAutomaticallyCheck(c_.preferences.lastUpdateCheckSuccess(),
-                                                           c_.preferences.lastUpdateCheckFailure(), c_.scheduler.now()))
-        return;
     checkInFlight_ = true;
     Q_EMIT stateChanged();
     QPointer<UpdateFeature> self(this);
@@ -75,6 +71,7 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
 }
 
 void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &result, bool manual) {
+    if (std::holds_alternative<GitHubUpdateController::Skipped>(result)) return; // too soon to ask again
     if (std::holds_alternative<GitHubUpdateController::Current>(result)) {
         if (manual) notice(UpdateTexts::upToDate(c_.language));
         return;
@@ -113,8 +110,10 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
 }
 
 void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
-    if (installInFlight_ || !c_.currentVersion || !release.eligibleUpdateAsset(c_.controller.settings()))
-        return showAutomaticUpdateFailure(release.htmlURL);
+    if (installInFlight_) return showAutomaticUpdateFailure(release.htmlURL, UpdateFailure::installRunning);
+    if (!c_.currentVersion) return showAutomaticUpdateFailure(release.htmlURL, UpdateFailure::versionUnreadable);
+    if (!release.eligibleUpdateAsset(c_.controller.settings()))
+        return showAutomaticUpdateFailure(release.htmlURL, UpdateFailure::notInstallable);
     installInFlight_ = true;
     Q_EMIT stateChanged();
     QPointer<UpdateFeature> self(this);
@@ -123,16 +122,19 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
         if (!self || self->stopped_) return;
         self->installInFlight_ = false;
         Q_EMIT self->stateChanged();
-        if (result == AutomaticUpdateInstaller::Result::failure) return self->showAutomaticUpdateFailure(page);
+        if (result.failure) return self->showAutomaticUpdateFailure(page, *result.failure);
         // The waiter swaps the files once this process has ended.
         if (self->c_.terminate) self->c_.terminate();
     });
 }
 
-void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page) {
+void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure) {
+    // Recorded here, where every failure ends up, so each is logged once however it came about.
+    qCWarning(updateLog).noquote() << "Automatic update failed:"
+                                   << UpdateTexts::failureReason(failure, AppLanguage::english);
     Q_EMIT alertWillShow();
     const int choice = c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
-                                     UpdateTexts::automaticUpdateFailedDetail(c_.language),
+                                     UpdateTexts::automaticUpdateFailedDetail(failure, c_.language),
                                      {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)});
     if (choice == 0) openPage(page);
 }
@@ -145,11 +147,12 @@ void UpdateFeature::openPage(const QUrl &page) {
 void UpdateFeature::reportLastOutcome() {
     if (stopped_ || c_.outcomeFile.isEmpty()) return;
     const auto outcome = UpdateOutcome::take(c_.outcomeFile);
-    if (!outcome || outcome->succeeded()) return;
+    const auto failure = outcome ? UpdateFailures::fromWaiterStatus(outcome->status) : std::nullopt;
+    if (!failure) return;
     // The waiter restored (or never touched) the old version; say so once.
     const ReleaseSettings &settings = c_.controller.settings();
     QUrl page = settings.webBase;
     page.setPath(QStringLiteral("/") + settings.repositoryOwner + u'/' + settings.repositoryName +
                  QStringLiteral("/releases"));
-    showAutomaticUpdateFailure(page);
+    showAutomaticUpdateFailure(page, *failure);
 }

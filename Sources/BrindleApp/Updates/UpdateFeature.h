@@ -60,7 +60,8 @@ private:
     void handleUpdateResult(const GitHubUpdateController::Result &result, bool manual);
     void showUpdateAlert(const GitHubRelease &release);
     void beginAutomaticUpdate(const GitHubRelease &release);
-    void showAutomaticUpdateFailure(const QUrl &page);
+    // The failure alert, with the reason under the usual text; the reason is logged too.
+    void showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure);
     // The release page in the browser; when the desktop cannot open it, a notice says so.
     void openPage(const QUrl &page);
     void reportLastOutcome();

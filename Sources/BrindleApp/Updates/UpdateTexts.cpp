@@ -47,10 +47,72 @@ QString automaticUpdateFailed(AppLanguage language) {
     return pick(language, u"自动更新失败", u"Automatic Update Failed");
 }
 
-QString automaticUpdateFailedDetail(AppLanguage language) {
+QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language) {
     return pick(language, u"旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。",
                 u"The installed version was not changed. Try again later or download the update manually from "
-                u"GitHub.");
+                u"GitHub.") +
+           QStringLiteral("\n\n") + failureReason(failure, language);
+}
+
+QString failureReason(UpdateFailure failure, AppLanguage language) {
+    switch (failure) {
+    case UpdateFailure::installRunning:
+        return pick(language, u"另一个更新正在进行。", u"Another update is already under way.");
+    case UpdateFailure::versionUnreadable:
+        return pick(language, u"无法读取当前版本信息。", u"The current version information could not be read.");
+    case UpdateFailure::notInstallable:
+        return pick(language, u"这个版本没有适用于本机的更新包及其签名。",
+                    u"This release has no update package and signature for this computer.");
+    case UpdateFailure::noSigningKey:
+        return pick(language, u"此版本构建时未设置更新签名公钥，无法校验更新包。",
+                    u"This build has no update signing key, so it cannot verify a package.");
+    case UpdateFailure::notInstalledCopy:
+        return pick(language, u"Brindle 不是从安装位置运行的，或缺少其更新程序。",
+                    u"Brindle is not running from an installed copy with its update installer.");
+    case UpdateFailure::noRootInstaller:
+        return pick(language, u"安装位置只有管理员可以写入，而其更新程序不能以管理员身份安全运行。",
+                    u"Only an administrator can write the install folder, and its update installer cannot safely "
+                    u"run as one.");
+    case UpdateFailure::workingFolder:
+        return pick(language, u"无法在临时文件夹中保存更新。",
+                    u"The update could not be saved in the temporary folder.");
+    case UpdateFailure::downloadFailed:
+        return pick(language, u"更新包或其签名没有完整下载。",
+                    u"The update package or its signature did not download.");
+    case UpdateFailure::sizeMismatch:
+        return pick(language, u"下载的更新包大小与发布说明不符。",
+                    u"The downloaded package's size differs from the release's.");
+    case UpdateFailure::digestMismatch:
+        return pick(language, u"下载的更新包校验值与发布说明不符。",
+                    u"The downloaded package's checksum differs from the release's.");
+    case UpdateFailure::invalidSignature:
+        return pick(language, u"下载的更新包签名无效。", u"The downloaded package's signature is not valid.");
+    case UpdateFailure::extractionFailed:
+        return pick(language, u"无法解压下载的更新包。", u"The downloaded package could not be unpacked.");
+    case UpdateFailure::unsafeArchive:
+        return pick(language, u"更新包中含有不允许的条目。", u"The package holds entries that are not allowed.");
+    case UpdateFailure::invalidPackage:
+        return pick(language, u"更新包不是这个版本的 Brindle。", u"The package is not this version of Brindle.");
+    case UpdateFailure::invalidArchitecture:
+        return pick(language, u"更新包适用于其他类型的电脑。", u"The package is built for another kind of computer.");
+    case UpdateFailure::authorizationDeclined:
+        return pick(language, u"没有获得管理员授权。", u"Administrator authorization was not given.");
+    case UpdateFailure::rootRefused:
+        return pick(language, u"管理员权限下的校验拒绝了更新包。",
+                    u"The administrator step refused the package after checking it.");
+    case UpdateFailure::olderThanInstalled:
+        return pick(language, u"这个版本比已安装的版本旧。", u"This release is older than the installed version.");
+    case UpdateFailure::waiterNotStarted:
+        return pick(language, u"无法启动更新程序。", u"The update installer could not be started.");
+    case UpdateFailure::applicationStillRunning:
+        return pick(language, u"Brindle 没有在 30 秒内退出。", u"Brindle did not quit within 30 seconds.");
+    case UpdateFailure::nothingToInstall:
+        return pick(language, u"更新包或已安装的程序不见了。", u"The package or the installed program was missing.");
+    case UpdateFailure::rolledBack:
+        return pick(language, u"新文件无法放到位或无法启动，已恢复旧版本。",
+                    u"The new files could not be put in place or started, so the old ones were put back.");
+    }
+    return {};
 }
 
 QString openDownloadPage(AppLanguage language) { return pick(language, u"打开下载页", u"Open Download Page"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/Updates/UpdateFailure.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
@@ -20,7 +21,10 @@ QString updateNow(AppLanguage language);
 QString viewUpdate(AppLanguage language);
 QString later(AppLanguage language);
 QString automaticUpdateFailed(AppLanguage language);
-QString automaticUpdateFailedDetail(AppLanguage language);
+// The failure alert's text: nothing changed, what to do, and then, apart, why it failed.
+QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language);
+// One sentence: why it failed. The English one is also what the update log records.
+QString failureReason(UpdateFailure failure, AppLanguage language);
 QString openDownloadPage(AppLanguage language);
 QString pageNotOpened(AppLanguage language);
 } // namespace UpdateTexts

@@ -1,6 +1,7 @@
 // Starting at login is an autostart entry in the user's XDG configuration folder.
 
 #include "BrindleApp/LaunchAtLogin/LaunchAtLoginController.h"
+#include "CaughtLog.h"
 #include "TemporaryHome.h"
 
 #include <QDir>
@@ -69,7 +70,15 @@ TEST(LaunchAtLoginTests, AFailedSwitchSaysSoAndLeavesTheStateAsItIs) {
     Scene scene("/usr/local/bin/BrindleApp");
     // The folder cannot be made: a file stands where it would go.
     scene.home.writeFile(".config/autostart", "not a folder");
-    scene.controller->setEnabled(true);
+    {
+        const CaughtLog caught(QStringLiteral("brindle.*=true"));
+        scene.controller->setEnabled(true);
+        // The notice says where to look; the log keeps what went wrong, once.
+        ASSERT_EQ(caught.lines().size(), 1) << caught.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(caught.lines()[0].startsWith(QStringLiteral("brindle.app Could not write the autostart entry")));
+        EXPECT_TRUE(caught.lines()[0].contains(QStringLiteral("Cannot make the folder of ") + scene.entryPath()))
+            << caught.lines()[0].toStdString();
+    }
     EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
     EXPECT_EQ(scene.log, QStringList({"closed surfaces",
                                       "无法开启开机自动启动 / 请检查 ~/.config/autostart 中的自启动项后重试。"}));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <unistd.h>
@@ -26,19 +27,20 @@ struct InstallerRig {
     bool rootOnlyPrefix = false;
     bool installerRootOwned = true;
     std::shared_ptr<RecordingPrivilegedRunner> privileged = std::make_shared<RecordingPrivilegedRunner>();
+    std::shared_ptr<PrivilegedRunner> prompt; // set: answers instead of `privileged`
     std::unique_ptr<AutomaticUpdateInstaller> installer = make(releases.key.publicKey());
 
     std::unique_ptr<AutomaticUpdateInstaller> make(const QByteArray &key) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
-        return std::make_unique<AutomaticUpdateInstaller>(
-            AutomaticUpdateInstaller::Collaborators{releases.settings(), key, where, 4321,
-                                                    [this](const QString &program, const QStringList &arguments) {
-                                                        starts.append({program, arguments});
-                                                        return waiterStarts;
-                                                    },
-                                                    privileged, [this](const QString &) { return installerRootOwned; },
-                                                    [this](const QString &) { return !rootOnlyPrefix; }});
+        return std::make_unique<AutomaticUpdateInstaller>(AutomaticUpdateInstaller::Collaborators{
+            releases.settings(), key, where, 4321,
+            [this](const QString &program, const QStringList &arguments) {
+                starts.append({program, arguments});
+                return waiterStarts;
+            },
+            prompt ? prompt : privileged, [this](const QString &) { return installerRootOwned; },
+            [this](const QString &) { return !rootOnlyPrefix; }});
     }
     GitHubRelease release() const { return GitHubRelease::decode(releases.latestBody).value(); }
 
@@ -62,7 +64,7 @@ TEST(AutomaticUpdateInstallerTest, VerifiedPackageStartsTheWaiterWithFixedArgume
     auto install = [&rig] { return rig.install(); };
     auto workingFolders = [&rig] { return rig.workingFolders(); };
     auto &installer = rig.installer;
-    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result::restarting);
+    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result{});
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, prefix.waiter());
     const QStringList &a = starts[0].arguments;
@@ -84,24 +86,26 @@ TEST(AutomaticUpdateInstallerTest, EveryFailureLeavesNothingBehind) {
         const char *what;
         std::function<void(InstallerRig &)> change;
         bool reachesServer;
+        UpdateFailure failure;
     };
     const std::vector<Case> cases = {
-        {"download answered 404", [](auto &t) { t.releases.archiveStatus = 404; }, true},
+        {"download answered 404", [](auto &t) { t.releases.archiveStatus = 404; }, true, UpdateFailure::downloadFailed},
         {"signed by another key",
          [](auto &t) {
              TestSigningKey stranger;
              t.releases.signature = stranger.sign(t.releases.archive);
          },
-         true},
-        {"waiter does not start", [](auto &t) { t.waiterStarts = false; }, true},
-        {"build without a key", [](auto &t) { t.installer = t.make({}); }, false},
-        {"not laid out as installed", [](auto &t) { QFile::remove(t.prefix.waiter()); }, false},
+         true, UpdateFailure::invalidSignature},
+        {"waiter does not start", [](auto &t) { t.waiterStarts = false; }, true, UpdateFailure::waiterNotStarted},
+        {"build without a key", [](auto &t) { t.installer = t.make({}); }, false, UpdateFailure::noSigningKey},
+        {"not laid out as installed", [](auto &t) { QFile::remove(t.prefix.waiter()); }, false,
+         UpdateFailure::notInstalledCopy},
         {"prefix the user cannot write",
          [](auto &t) {
              QFile::setPermissions(t.prefix.dir.filePath(QStringLiteral("bin")),
                                    QFileDevice::ReadOwner | QFileDevice::ExeOwner);
          },
-         false},
+         false, UpdateFailure::noRootInstaller},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +113,7 @@ TEST(AutomaticUpdateInstallerTest, EveryFailureLeavesNothingBehind) {
         c.change(fresh);
         // root may write anywhere, so the unwritable prefix proves nothing then.
         if (std::string(c.what) == "prefix the user cannot write" && ::geteuid() == 0) continue;
-        EXPECT_EQ(fresh.install(), AutomaticUpdateInstaller::Result::failure);
+        EXPECT_EQ(fresh.install(), AutomaticUpdateInstaller::Result{c.failure});
         EXPECT_TRUE(fresh.workingFolders().isEmpty());
         EXPECT_EQ(!fresh.releases.server.requests().isEmpty(), c.reachesServer);
         EXPECT_FALSE(fresh.installer->isInstalling());
@@ -125,9 +129,9 @@ TEST(AutomaticUpdateInstallerTest, SecondInstallFailsAtOnceAndLeavesTheFirstRunn
     auto install = [&rig] { return rig.install(); };
     std::optional<AutomaticUpdateInstaller::Result> first;
     installer->install(release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result r) { first = r; });
-    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_EQ(install(), AutomaticUpdateInstaller::Result{UpdateFailure::installRunning});
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 30000));
-    EXPECT_EQ(first, AutomaticUpdateInstaller::Result::restarting);
+    EXPECT_EQ(first, AutomaticUpdateInstaller::Result{});
 }
 
 TEST(AutomaticUpdateInstallerTest, MalformedDigestFailsWithoutAnyRequest) {
@@ -137,14 +141,14 @@ TEST(AutomaticUpdateInstallerTest, MalformedDigestFailsWithoutAnyRequest) {
     auto install = [&rig](GitHubRelease r) { return rig.install(r); };
     GitHubRelease broken = release();
     broken.assets[0].digest = QStringLiteral("sha256:") + QString(64, u'A');
-    EXPECT_EQ(install(broken), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_EQ(install(broken), AutomaticUpdateInstaller::Result{UpdateFailure::notInstallable});
     EXPECT_TRUE(releases.server.requests().isEmpty());
 }
 
 TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstaller) {
     InstallerRig rig;
     rig.rootOnlyPrefix = true;
-    EXPECT_EQ(rig.install(), AutomaticUpdateInstaller::Result::restarting);
+    EXPECT_EQ(rig.install(), AutomaticUpdateInstaller::Result{});
     ASSERT_EQ(rig.privileged->calls().size(), 1);
     const QStringList root = rig.privileged->calls()[0];
     ASSERT_EQ(root.size(), 6);
@@ -156,13 +160,18 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
     ASSERT_EQ(rig.starts.size(), 1);
     EXPECT_EQ(rig.starts[0].arguments.mid(0, 3), (QStringList{"--restart-after", "4321", rig.prefix.path()}));
 
-    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing.
-    for (const int status : {126, 127, 1}) {
+    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing, and says which.
+    const std::pair<int, UpdateFailure> refusals[] = {{126, UpdateFailure::authorizationDeclined},
+                                                      {127, UpdateFailure::authorizationDeclined},
+                                                      {-1, UpdateFailure::authorizationDeclined},
+                                                      {1, UpdateFailure::rootRefused},
+                                                      {3, UpdateFailure::olderThanInstalled}};
+    for (const auto &[status, failure] : refusals) {
         SCOPED_TRACE(status);
         InstallerRig refused;
         refused.rootOnlyPrefix = true;
         refused.privileged->setExitStatus(status);
-        EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result::failure);
+        EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result{failure});
         EXPECT_TRUE(refused.starts.isEmpty());
         EXPECT_TRUE(refused.workingFolders().isEmpty());
     }
@@ -171,7 +180,45 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
     InstallerRig untrusted;
     untrusted.rootOnlyPrefix = true;
     untrusted.installerRootOwned = false;
-    EXPECT_EQ(untrusted.install(), AutomaticUpdateInstaller::Result::failure);
+    EXPECT_EQ(untrusted.install(), AutomaticUpdateInstaller::Result{UpdateFailure::noRootInstaller});
     EXPECT_TRUE(untrusted.privileged->calls().isEmpty());
     EXPECT_TRUE(untrusted.releases.server.requests().isEmpty());
+}
+
+namespace {
+// A password prompt nobody answers: a real child that runs until it is stopped.
+class UnansweredPrompt final : public PrivilegedRunner {
+public:
+    ProcessOutcome run(const ProcessRequest &request) override {
+        ProcessRequest prompt = request;
+        prompt.program = QStringLiteral("/bin/sleep");
+        prompt.arguments = {QStringLiteral("600")};
+        prompt.terminateGraceMilliseconds = 200;
+        started = true;
+        const ProcessOutcome outcome = QProcessRunner().run(prompt);
+        returned = true;
+        return outcome;
+    }
+    std::atomic<bool> started = false;
+    std::atomic<bool> returned = false;
+};
+} // namespace
+
+// Quitting while the administrator's password is asked for must not wait for the prompt's ten
+// minutes: the prompt ends, and no completion runs for an install that was dropped.
+TEST(AutomaticUpdateInstallerTest, QuittingEndsAnOpenPasswordPrompt) {
+    InstallerRig rig;
+    auto prompt = std::make_shared<UnansweredPrompt>();
+    rig.prompt = prompt;
+    rig.rootOnlyPrefix = true;
+    rig.installer = rig.make(rig.releases.key.publicKey());
+    bool completed = false;
+    rig.installer->install(rig.release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result) { completed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->started.load(); }, 30000));
+    rig.installer->invalidate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt->returned.load(); }, 30000));
+    rig.installer.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(rig.workingFolders().isEmpty());
 }

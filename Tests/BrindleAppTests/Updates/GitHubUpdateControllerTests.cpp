@@ -73,13 +73,17 @@ TEST_F(GitHubUpdateControllerTest, EveryFailureRecordsItsTimeAndKeepsTheSuccess)
     }
 }
 
-TEST_F(GitHubUpdateControllerTest, AutomaticCheckDeclinedByTheTimeRuleSendsNothing) {
-    preferences.setLastUpdateCheckSuccess(clock.now().addingSeconds(-600));
-    bool completed = false;
-    controller.check({1, 0, 0}, false, [&](GitHubUpdateController::Result) { completed = true; });
+TEST_F(GitHubUpdateControllerTest, AutomaticCheckDeclinedByTheTimeRuleSendsNothingAndSaysSo) {
+    const Date success = clock.now().addingSeconds(-600);
+    preferences.setLastUpdateCheckSuccess(success);
+    QList<GitHubUpdateController::Result> answers;
+    controller.check({1, 0, 0}, false, [&](GitHubUpdateController::Result r) { answers.append(r); });
     QCoreApplication::processEvents();
-    EXPECT_FALSE(completed);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(std::holds_alternative<GitHubUpdateController::Skipped>(answers[0]));
     EXPECT_TRUE(releases.server.requests().isEmpty());
+    EXPECT_EQ(preferences.lastUpdateCheckSuccess(), success);
+    EXPECT_FALSE(preferences.lastUpdateCheckFailure());
     // A manual check ignores the rule.
     EXPECT_TRUE(check({1, 0, 0}, true));
 }

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUpdate/UpdateOutcome.h"
+#include "CaughtLog.h"
 #include "ManualScheduler.h"
 #include "ReleaseServer.h"
 
@@ -175,6 +176,72 @@ TEST(UpdateFeatureTest, FailedInstallOffersTheReleasePageAndKeepsRunning) {
     ASSERT_TRUE(busy.waitForAlerts(2));
     EXPECT_EQ(busy.alerts.shown[1].message, "Downloading and verifying update…");
     ASSERT_TRUE(QTest::qWaitFor([&] { return busy.terminations == 1; }, 30000));
+}
+
+// Whatever stopped it, the user reads why under the usual text, and the log has it once.
+TEST(UpdateFeatureTest, AFailedUpdateSaysWhyInTheAlertAndTheLogOnce) {
+    const QString unchanged = QStringLiteral("The installed version was not changed. Try again later or download the "
+                                             "update manually from GitHub.\n\n");
+    const QString unchangedChinese =
+        QStringLiteral("旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。\n\n");
+    struct Case {
+        const char *what;
+        AppLanguage language;
+        std::function<void(FlowRig &)> change; // none: the waiter's outcome found at launch
+        int waiterStatus;
+        QString shown;
+        QString logged;
+    };
+    const std::vector<Case> cases = {
+        {"download answered 404", AppLanguage::english, [](FlowRig &rig) { rig.releases.archiveStatus = 404; }, 0,
+         unchanged + QStringLiteral("The update package or its signature did not download."),
+         QStringLiteral("The update package or its signature did not download.")},
+        {"signed by another key", AppLanguage::simplifiedChinese,
+         [](FlowRig &rig) {
+             TestSigningKey stranger;
+             rig.releases.signature = stranger.sign(rig.releases.archive);
+         },
+         0, unchangedChinese + QStringLiteral("下载的更新包签名无效。"),
+         QStringLiteral("The downloaded package's signature is not valid.")},
+        {"waiter rolled back",
+         AppLanguage::english,
+         {},
+         72,
+         unchanged +
+             QStringLiteral("The new files could not be put in place or started, so the old ones were put back."),
+         QStringLiteral("The new files could not be put in place or started, so the old ones were put back.")},
+        {"application never quit",
+         AppLanguage::simplifiedChinese,
+         {},
+         70,
+         unchangedChinese + QStringLiteral("Brindle 没有在 30 秒内退出。"),
+         QStringLiteral("Brindle did not quit within 30 seconds.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaughtLog caught(QStringLiteral("brindle.*=true"));
+        FlowRig rig(c.language, static_cast<bool>(c.change));
+        if (c.change) {
+            c.change(rig);
+            rig.alerts.answers = {0, 1}; // "Update Now", then "Later"
+            rig.feature->checkForUpdatesManually();
+        } else {
+            ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")),
+                                             UpdateOutcome{QStringLiteral("1.2.3"), c.waiterStatus}));
+            rig.feature->start();
+        }
+        const qsizetype alerts = c.change ? 2 : 1;
+        ASSERT_TRUE(rig.waitForAlerts(alerts));
+        ASSERT_TRUE(rig.waitForIdle());
+        const Alert &failed = rig.alerts.shown[alerts - 1];
+        EXPECT_EQ(failed.style, UpdateAlerts::Style::warning);
+        EXPECT_EQ(failed.informative, c.shown);
+        EXPECT_EQ(rig.alerts.shown.size(), alerts);
+        EXPECT_EQ(caught.lines(), QStringList{QStringLiteral("brindle.update Automatic update failed: ") + c.logged});
+        EXPECT_TRUE(
+            QDir(rig.prefix.temporary.path()).entryList({QStringLiteral("BrindleUpdate-*")}, QDir::Dirs).isEmpty());
+        rig.feature->stop();
+    }
 }
 
 TEST(UpdateFeatureTest, APageTheDesktopCannotOpenIsSaid) {

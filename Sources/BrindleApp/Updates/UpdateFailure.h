@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BrindleUpdate/UpdatePackage.h"
+
+#include <optional>
+
+// Why an automatic update did not happen. The failure alert names it and the update log records
+// it; either way the installed version is the one that was there before.
+enum class UpdateFailure {
+    installRunning,    // another install is already under way
+    versionUnreadable, // the running version is unknown, so nothing can be compared
+    notInstallable,    // the release has no archive and signature for this machine
+    noSigningKey,      // this build cannot verify a package
+    notInstalledCopy,  // not run from <prefix>/bin/BrindleApp beside its installer
+    noRootInstaller,   // only root may write the prefix, and its installer may not be run as root
+    workingFolder,     // the temporary folder could not be made or written
+    downloadFailed,    // the archive or its signature did not arrive whole
+    sizeMismatch,
+    digestMismatch,
+    invalidSignature,
+    extractionFailed,
+    unsafeArchive,
+    invalidPackage,
+    invalidArchitecture,
+    authorizationDeclined, // the administrator's password was not given
+    rootRefused,           // the root installer's own checks refused the package
+    olderThanInstalled,    // the root installer will not put an older version over a newer one
+    waiterNotStarted,
+    // Found by the waiter after the application had quit, and told at the next launch.
+    applicationStillRunning,
+    nothingToInstall,
+    rolledBack,
+};
+
+namespace UpdateFailures {
+UpdateFailure fromPackage(UpdatePackageError error);
+// The waiter's exit status; none for a success.
+std::optional<UpdateFailure> fromWaiterStatus(int status);
+} // namespace UpdateFailures
