@@ -5,8 +5,8 @@
 //   ffmpeg -f lavfi -i "color=c=0x203040:s=160x90:r=10:d=20,drawbox=x='mod(t*40,160)':y=30:w=20:h=30:
 //          color=0xe0a020:t=fill" -c:v libvpx -b:v 20k -g 50 -an sample.webm
 
-#include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
+#include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 

@@ -92,6 +92,12 @@ def main():
             check(detail in text, f'the stored run has "{detail}"')
         check("失败 / 未评分" not in text, "both downloads were measured")
         check(p.poll() is None, "the app is still running")
+        try:
+            with open(f"/proc/{p.pid}/maps", encoding="utf-8", errors="replace") as f:
+                maps = f.read()
+        except OSError:
+            maps = ""
+        check(maps and "libQt6WebEngine" not in maps, "the app itself maps no QtWebEngine library")
     except Exception as error:
         check(False, f"the desktop ran ({error!r}); logs in {root}")
     finally:

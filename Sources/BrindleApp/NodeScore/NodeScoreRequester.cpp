@@ -11,8 +11,7 @@ namespace {
 const QString cancelledText = u"cancelled"_s;
 }
 
-NodeScoreRequester::NodeScoreRequester(Timing timing, QObject *parent)
-    : QObject(parent), timing_(std::move(timing)) {
+NodeScoreRequester::NodeScoreRequester(Timing timing, QObject *parent) : QObject(parent), timing_(std::move(timing)) {
     if (!timing_.stopwatch)
         timing_.stopwatch = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -296,9 +296,8 @@ void NodeScoreView::refresh() {
 
     // A run that was not stored says why in place of where its record came from.
     const bool unsaved = !running && model_.unsaved();
-    static_cast<StatusDot *>(dot_)->setColor(unsaved || Texts::dotIsOrange(running, result)
-                                                 ? Theme::NodeScore::orange()
-                                                 : Theme::NodeScore::green());
+    static_cast<StatusDot *>(dot_)->setColor(
+        unsaved || Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange() : Theme::NodeScore::green());
     shownName_->setText(Texts::shownName(result));
     status_->setText(unsaved ? model_.status() : Texts::statusLine(running, model_.status(), result));
 

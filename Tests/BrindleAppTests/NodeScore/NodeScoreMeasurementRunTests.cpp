@@ -8,9 +8,9 @@
 #include "TemporaryHome.h"
 
 #include <QFile>
-#include <atomic>
 #include <QSet>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -62,17 +62,17 @@ protected:
                 &page, [&page, this] { page.post(videoSample); }, Qt::QueuedConnection);
         };
         const QString base = server.baseURL().toString();
-        model = std::make_unique<NodeScoreModel>(
-            home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(
-                    m, NodeScoreEndpoints::allAt(base),
-                    [this] {
-                        auto *page = new FakeNodeVideoPage;
-                        page->onLoad = onVideoLoad;
-                        return new StandardNodeVideoProbe(page, scheduler);
-                    },
-                    timing);
-            });
+        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
+                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
+                                                     return new NodeScoreMeasurementRun(
+                                                         m, NodeScoreEndpoints::allAt(base),
+                                                         [this] {
+                                                             auto *page = new FakeNodeVideoPage;
+                                                             page->onLoad = onVideoLoad;
+                                                             return new StandardNodeVideoProbe(page, scheduler);
+                                                         },
+                                                         timing);
+                                                 });
     }
 
     // Runs to its end; the record as the run left it.
@@ -365,22 +365,26 @@ TEST_F(NodeScoreMeasurementRunTests, ARunThatNoServiceAnsweredIsNeitherStoredNor
     // any answer and the video cannot play.
     onVideoLoad = [](FakeNodeVideoPage &page) {
         QMetaObject::invokeMethod(
-            &page, [&page] { page.post(QJsonObject{{u"error"_s, 5}}); }, Qt::QueuedConnection);
+            &page,
+            [&page] {
+                page.post(QJsonObject{{u"error"_s, 5}});
+            },
+            Qt::QueuedConnection);
     };
     for (const QString &base : {QString(), server.baseURL().toString()}) {
         SCOPED_TRACE(base.toStdString());
         server.close();
-        model = std::make_unique<NodeScoreModel>(
-            home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(
-                    m, NodeScoreEndpoints::allAt(base),
-                    [this] {
-                        auto *page = new FakeNodeVideoPage;
-                        page->onLoad = onVideoLoad;
-                        return new StandardNodeVideoProbe(page, scheduler);
-                    },
-                    timing);
-            });
+        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
+                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
+                                                     return new NodeScoreMeasurementRun(
+                                                         m, NodeScoreEndpoints::allAt(base),
+                                                         [this] {
+                                                             auto *page = new FakeNodeVideoPage;
+                                                             page->onLoad = onVideoLoad;
+                                                             return new StandardNodeVideoProbe(page, scheduler);
+                                                         },
+                                                         timing);
+                                                 });
         const NodeScore record = run();
         EXPECT_EQ(model->status(), NodeScoreTexts::nothingAnswered());
         EXPECT_TRUE(model->unsaved());

@@ -73,8 +73,8 @@ TEST(ProcessNodeVideoPageTests, TheProgramPlaysForTheRunAndLeavesWithIt) {
     ASSERT_TRUE(process);
 
     ASSERT_TRUE(QTest::qWaitFor([&posted] { return !posted.isEmpty(); }, 30000));
-    EXPECT_EQ(posted, (QList<QJsonObject>{QJsonObject{
-                          {u"elapsed"_s, 15}, {u"advanced"_s, 15}, {u"quality"_s, u"hd720"_s}}}));
+    EXPECT_EQ(posted,
+              (QList<QJsonObject>{QJsonObject{{u"elapsed"_s, 15}, {u"advanced"_s, 15}, {u"quality"_s, u"hd720"_s}}}));
     QFile request(program + u".request"_s);
     ASSERT_TRUE(request.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(request.readAll()).object(),
