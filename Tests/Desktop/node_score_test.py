@@ -61,6 +61,11 @@ def main():
               " (make build-test configures it with stand-in addresses)")
         return 77
     missing = [p for p in desktop.NEEDED if not desktop.shutil.which(p)]
+    try:
+        import dbus  # noqa: F401
+        from Xlib import display  # noqa: F401
+    except ImportError:
+        missing.append("python3-dbus/python3-xlib")
     if missing:
         print("node-score desktop test skipped: missing " + ", ".join(missing))
         return 77
