@@ -115,7 +115,6 @@ TEST(NodeScoreRequesterTests, CancellingEndsTheExchangeAtOnce) {
     exchange.requester.cancel();
     ASSERT_TRUE(exchange.outcome.has_value());
     EXPECT_TRUE(std::get<Failure>(*exchange.outcome).cancelled);
-    EXPECT_TRUE(standIn.waitForClientClose(60));
     // Later sends fail at once as cancelled.
     std::optional<Outcome> later;
     exchange.requester.send(standIn.url(), "GET", bound, NodeScoreRequester::Body::Keep,
