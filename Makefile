@@ -20,9 +20,15 @@ build-release: deps
 run: build-release
 	./$(RELEASE_DIR)/Sources/BrindleApp/BrindleApp
 
+# The test build's node score measures stand-in services on this address, which the desktop test
+# starts; the app users build measures the real ones.
+NODE_STAND_IN := http://127.0.0.1:47801
+NODE_SERVICES := TRACE SPEED OPENAI ANTHROPIC REGISTRY IP_INFO IPQUERY
+
 build-test: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-	  -DBRINDLE_SANITIZE=ON -DBRINDLE_WERROR=ON >/dev/null
+	  -DBRINDLE_SANITIZE=ON -DBRINDLE_WERROR=ON \
+	  $(foreach s,$(NODE_SERVICES),-DBRINDLE_NODE_$(s)_BASE=$(NODE_STAND_IN)) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test

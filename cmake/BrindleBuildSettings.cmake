@@ -16,9 +16,6 @@ endif()
 string(TOLOWER "${BRINDLE_SOCIAL_HOSTS}" BRINDLE_SOCIAL_HOSTS_LOWER)
 string(TOLOWER "${BRINDLE_SOCIAL_ACCOUNT}" BRINDLE_SOCIAL_ACCOUNT_LOWER)
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
-               ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
-
 # The services the node-score run measures against (scheme and host; the paths are fixed in code).
 set(BRINDLE_NODE_TRACE_BASE "https://www.cloudflare.com" CACHE STRING "Node score: Cloudflare's edge trace")
 set(BRINDLE_NODE_SPEED_BASE "https://speed.cloudflare.com" CACHE STRING "Node score: Cloudflare's speed-test download")
@@ -32,6 +29,10 @@ foreach(_brindle_base TRACE SPEED OPENAI ANTHROPIC REGISTRY IP_INFO IPQUERY)
     message(FATAL_ERROR "BRINDLE_NODE_${_brindle_base}_BASE must be a scheme and host, not '${BRINDLE_NODE_${_brindle_base}_BASE}'")
   endif()
 endforeach()
+# Written only once every value it holds is set: on a first configure a cache value set later
+# would still be empty here.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
+               ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
 
 # Self-update: where releases are published and the key that must have signed them.
 set(BRINDLE_RELEASE_OWNER "tessmark" CACHE STRING "Owner account of the release repository")

@@ -1,21 +1,21 @@
-// The probe's own page played by QtWebEngine: served from 127.0.0.1 with a stand-in for the
+// The probe's own page played by the video probe program in QtWebEngine: served from 127.0.0.1 with a stand-in for the
 // player's script and a small video, sampled by the real page and scored by the quality table.
 // data/sample.webm is 20 s of a box moving over a plain ground, 160 × 90 at 10 frames a second,
 // VP8, 7 kB, made with
 //   ffmpeg -f lavfi -i "color=c=0x203040:s=160x90:r=10:d=20,drawbox=x='mod(t*40,160)':y=30:w=20:h=30:
 //          color=0xe0a020:t=fill" -c:v libvpx -b:v 20k -g 50 -an sample.webm
 
+#include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
-#include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +31,15 @@ QByteArray resource(const QString &name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program under test; a run as "nobody" is told where its copy is.
+QString probeProgram() {
+    const QByteArray copy = qgetenv("BRINDLE_TEST_VIDEO_PROBE");
+    return copy.isEmpty() ? QStringLiteral(BRINDLE_VIDEO_PROBE_PROGRAM) : QString::fromLocal8Bit(copy);
+}
+
 // Chromium keeps its sandbox on and refuses it to root. As root the test runs itself again as
-// "nobody", from a copy of this program in a folder that user can reach, and passes when that
-// run passes.
+// "nobody", from copies of this program and the probe program in a folder that user can reach,
+// and passes when that run passes.
 void runAsNobody() {
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
@@ -43,6 +49,9 @@ void runAsNobody() {
     const QString program = dir.filePath(u"BrindleWebEngineTests"_s);
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
     ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    const QString probe = dir.filePath(QString::fromLatin1(ProcessNodeVideoPage::programName));
+    ASSERT_TRUE(QFile::copy(probeProgram(), probe));
+    ASSERT_EQ(::chmod(QFile::encodeName(probe).constData(), 0755), 0);
     const QString home = dir.filePath(u"home"_s);
     ASSERT_EQ(::mkdir(QFile::encodeName(home).constData(), 0700), 0);
     ASSERT_EQ(::chown(QFile::encodeName(home).constData(), nobody, nobody), 0);
@@ -50,6 +59,7 @@ void runAsNobody() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "TMPDIR"})
         environment.insert(QString::fromLatin1(name), home);
+    environment.insert(u"BRINDLE_TEST_VIDEO_PROBE"_s, probe);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -82,16 +92,17 @@ protected:
     }
 
     NodeMetric play() {
-        StandardNodeVideoProbe probe(makeWebEngineNodeVideoPage(nullptr), scheduler, nullptr,
-                                     server.baseURL().resolved(QUrl(u"/player.js"_s)));
+        auto *page = new ProcessNodeVideoPage(probeProgram(), false);
+        StandardNodeVideoProbe probe(page, scheduler, nullptr, server.baseURL().resolved(QUrl(u"/player.js"_s)));
         EXPECT_EQ(probe.unavailableReason(), std::nullopt);
         std::optional<NodeMetric> result;
         probe.run([&result](NodeMetric metric) { result = metric; });
-        // The node-score window shows the view while the probe runs; Chromium pauses the media
-        // of a page that nobody shows.
-        if (QWidget *view = probe.page()->view()) view->show();
+        QPointer<QProcess> program = page->process();
+        EXPECT_TRUE(program);
         // The sample lasts 15 s of page time; the probe's own time-out ends it by 35 s.
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
+        // The program leaves with the probe's result.
+        EXPECT_TRUE(QTest::qWaitFor([&program] { return !program; }, 30000));
         return result.value_or(NodeMetric(std::nullopt, u"no answer"_s));
     }
 };

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const NodeScoreEndpoints endpoints{base, base, base, base, base, base, base};
     const QString folder = Fuzz::freshScratchFolder();
     auto model = std::make_unique<NodeScoreModel>(folder, scheduler, [&](NodeScoreModel &m) -> NodeScoreRun * {
-        return new NodeScoreMeasurementRun(m, endpoints, scheduler, [] { return nullptr; });
+        return new NodeScoreMeasurementRun(m, endpoints, [] { return nullptr; });
     });
     model->setName(QStringLiteral("节点 A"));
     model->start();

@@ -23,7 +23,7 @@ void NodeScoreFeature::stop() {
 
 NodeScoreModel::RunFactory NodeScoreFeature::runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints) {
     return [&scheduler, endpoints](NodeScoreModel &model) -> NodeScoreRun * {
-        return new NodeScoreMeasurementRun(model, endpoints, scheduler, [&scheduler] {
+        return new NodeScoreMeasurementRun(model, endpoints, [&scheduler] {
             return new StandardNodeVideoProbe(makeNodeVideoPage(nullptr), scheduler);
         });
     };

@@ -1,6 +1,7 @@
 #include "BrindleApp/NodeScore/NodeScoreMeasurementRun.h"
 
 #include "BrindleApp/NodeScore/NodeExitAddress.h"
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 using Response = NodeScoreRequester::Response;
 using Failure = NodeScoreRequester::Failure;
 using Outcome = NodeScoreRequester::Outcome;
+using Body = NodeScoreRequester::Body;
 
 namespace {
 
@@ -47,9 +49,9 @@ QString codeList(const QList<int> &codes) {
 } // namespace
 
 NodeScoreMeasurementRun::NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints,
-                                                 Scheduler &scheduler, ProbeFactory probeFactory)
+                                                 ProbeFactory probeFactory, NodeScoreRequester::Timing timing)
     : model_(model), endpoints_(std::move(endpoints)), probeFactory_(std::move(probeFactory)),
-      requester_(scheduler, this) {
+      requester_(std::move(timing), this) {
     targets_ = {
         ApiTarget{0, endpoints_.openAIURL(), "GET", {200, 401}},
         ApiTarget{1, endpoints_.anthropicURL(), "POST", {400, 401}},
@@ -66,6 +68,14 @@ void NodeScoreMeasurementRun::cancel() {
     if (probe_) probe_->cancel();
 }
 
+void NodeScoreMeasurementRun::send(const QString &url, const QByteArray &method, qint64 maxBytes,
+                                   NodeScoreRequester::Body body, NodeScoreRequester::Completion completion) {
+    requester_.send(url, method, maxBytes, body, [this, completion = std::move(completion)](Outcome outcome) {
+        if (std::holds_alternative<Response>(outcome)) answered_ = true;
+        completion(std::move(outcome));
+    });
+}
+
 void NodeScoreMeasurementRun::appendEvidence(const QString &line) {
     model_.updateCurrent([&line](NodeScore &record) { record.evidence += line + u'\n'; });
 }
@@ -77,7 +87,7 @@ void NodeScoreMeasurementRun::setMetric(int index, const NodeMetric &metric) {
 }
 
 void NodeScoreMeasurementRun::traceFirst() {
-    requester_.send(endpoints_.traceURL(), "GET", answerKeepBytes, [this](Outcome outcome) {
+    send(endpoints_.traceURL(), "GET", answerLimitBytes, Body::Keep, [this](Outcome outcome) {
         QString body;
         if (const auto *response = std::get_if<Response>(&outcome); response && response->status == 200) {
             body = utf8OrEmpty(response->body);
@@ -101,7 +111,7 @@ void NodeScoreMeasurementRun::apiAttempt(int target, int attempt) {
     }
     const ApiTarget &api = targets_[target];
     model_.setStatus(NodeScore::labels()[api.metric] + u" · "_s + QString::number(attempt) + u"/3"_s);
-    requester_.send(api.url, api.method, 0, [this, target, attempt](Outcome outcome) {
+    send(api.url, api.method, answerLimitBytes, Body::Count, [this, target, attempt](Outcome outcome) {
         const ApiTarget &api = targets_[target];
         if (const auto *response = std::get_if<Response>(&outcome)) {
             codes_.append(response->status);
@@ -110,7 +120,7 @@ void NodeScoreMeasurementRun::apiAttempt(int target, int attempt) {
         } else {
             if (cancelled_) return stopNow();
             codes_.append(0);
-            times_.append(NodeScoreRequester::resourceTimeoutSeconds);
+            times_.append(failedAttemptSeconds);
             appendEvidence(api.url + u"："_s + std::get<Failure>(outcome).description);
         }
         if (attempt < 3) return apiAttempt(target, attempt + 1);
@@ -135,7 +145,7 @@ void NodeScoreMeasurementRun::finishApiTarget(int target) {
 void NodeScoreMeasurementRun::download(int which) {
     const QString url = which == 3 ? endpoints_.speedTestURL() : endpoints_.registryURL();
     model_.setStatus(NodeScore::labels()[which] + u" · 下载中"_s);
-    requester_.send(url, "GET", 0, [this, which, url](Outcome outcome) {
+    send(url, "GET", downloadLimitBytes, Body::Count, [this, which, url](Outcome outcome) {
         const auto *response = std::get_if<Response>(&outcome);
         if (response && response->status == 200 && response->bodyBytes > shortestDownloadBytes) {
             const double megabytesPerSecond =
@@ -184,6 +194,7 @@ void NodeScoreMeasurementRun::video() {
     if (!model_.current() || !probe) return afterVideo(probe ? std::nullopt : std::optional(u"未能创建探测"_s));
     if (cancelled_) probe->cancel();
     probe->run([this, afterVideo](NodeMetric metric) {
+        if (metric.score) answered_ = true;
         setMetric(5, metric);
         afterVideo(probe_ ? probe_->unavailableReason() : std::nullopt);
     });
@@ -193,7 +204,7 @@ void NodeScoreMeasurementRun::reputationFirst() {
     model_.setStatus(u"查询 IP 信誉…"_s);
     if (!firstAddress_) return traceSecond();
     encodedAddress_ = QString::fromLatin1(QUrl::toPercentEncoding(*firstAddress_, ":"));
-    requester_.send(endpoints_.ipInfoURL(encodedAddress_), "GET", answerKeepBytes, [this](Outcome outcome) {
+    send(endpoints_.ipInfoURL(encodedAddress_), "GET", answerLimitBytes, Body::Keep, [this](Outcome outcome) {
         const auto *response = std::get_if<Response>(&outcome);
         const auto document = response ? parseJson(response->body) : std::nullopt;
         if (!document) {
@@ -219,7 +230,7 @@ void NodeScoreMeasurementRun::reputationFirst() {
 }
 
 void NodeScoreMeasurementRun::reputationSecond() {
-    requester_.send(endpoints_.ipQueryURL(encodedAddress_), "GET", answerKeepBytes, [this](Outcome outcome) {
+    send(endpoints_.ipQueryURL(encodedAddress_), "GET", answerLimitBytes, Body::Keep, [this](Outcome outcome) {
         const auto *response = std::get_if<Response>(&outcome);
         const auto document = response ? parseJson(response->body) : std::nullopt;
         if (!document) {
@@ -249,7 +260,7 @@ void NodeScoreMeasurementRun::reputationSecond() {
 }
 
 void NodeScoreMeasurementRun::traceSecond() {
-    requester_.send(endpoints_.traceURL(), "GET", answerKeepBytes, [this](Outcome outcome) {
+    send(endpoints_.traceURL(), "GET", answerLimitBytes, Body::Keep, [this](Outcome outcome) {
         const auto *response = std::get_if<Response>(&outcome);
         if (response && response->status == 200) {
             const auto address = NodeExitAddress::fromTrace(utf8OrEmpty(response->body));
@@ -266,6 +277,11 @@ void NodeScoreMeasurementRun::finish() {
     if (cancelled_) {
         model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
         model_.setStatus(u"已停止 · 部分结果已保存"_s);
+    } else if (!answered_) {
+        // Every request failed before any answer (no network, or no address to reach): that is
+        // not a measurement, and a record of it would rank the node as if it had been measured.
+        ended_ = true;
+        return model_.discardRun(NodeScoreTexts::nothingAnswered());
     } else {
         model_.setProgress(1.0);
         model_.setStatus(u"测试完成 · 已保存本地"_s);

@@ -2,7 +2,6 @@
 
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/NodeScore/NodeScoreRequester.h"
-#include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/NodeScore/NodeScoreModel.h"
 #include "BrindleCore/NodeScore/NodeScoreRun.h"
 #include "BrindleCore/NodeScore/NodeVideoProbe.h"
@@ -21,13 +20,18 @@ class NodeScoreMeasurementRun : public NodeScoreRun {
 public:
     using ProbeFactory = std::function<NodeVideoProbe *()>;
 
-    static constexpr qsizetype answerKeepBytes = 256 * 1024;
+    // What each step may receive: an answer to read, and a download (the speed test asks for
+    // 5,000,000 bytes; the package is a few megabytes). A longer body fails its step.
+    static constexpr qint64 answerLimitBytes = 256 * 1024;
+    static constexpr qint64 downloadLimitBytes = 16 * 1000 * 1000;
     static constexpr qint64 shortestDownloadBytes = 1'000'000;
+    // An API attempt that got no answer counts as the whole request limit.
+    static constexpr double failedAttemptSeconds = 20;
     static constexpr const char *ipInfoLabel = "ipapi.is";
 
     // Starts on the next turn of the event loop.
-    NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints, Scheduler &scheduler,
-                            ProbeFactory probeFactory);
+    NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints, ProbeFactory probeFactory,
+                            NodeScoreRequester::Timing timing = {});
 
     void cancel() override;
 
@@ -49,6 +53,8 @@ private:
     void traceSecond();
     void finish();
     void stopNow();
+    void send(const QString &url, const QByteArray &method, qint64 maxBytes, NodeScoreRequester::Body body,
+              NodeScoreRequester::Completion completion);
 
     void appendEvidence(const QString &line);
     void setMetric(int index, const NodeMetric &metric);
@@ -60,6 +66,7 @@ private:
     QList<ApiTarget> targets_;
     bool cancelled_ = false;
     bool ended_ = false;
+    bool answered_ = false; // some service sent an HTTP answer, or the video was scored
     std::optional<QString> firstAddress_;
     QString encodedAddress_;
     QList<int> codes_;

@@ -1,29 +1,35 @@
 #pragma once
 
-#include "BrindleCore/Foundation/Scheduler.h"
-
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QThread;
+
+// The limits of each exchange, and the clock its time is measured on.
+struct NodeScoreRequestTiming {
+    double idleSeconds = 12;
+    double totalSeconds = 20;
+    // Seconds on a monotonic clock, read on the exchanges' thread; empty: the system's.
+    std::function<double()> stopwatch;
+};
 
 // One HTTP exchange at a time for the node-score run, each on a fresh session and connection so
-// that its time includes the set-up: nothing cached, no cookies or credentials, 12 s without
-// progress or 20 s in all end it. It never judges the status; callers do.
+// that its time includes the set-up: nothing cached, no cookies or credentials. The exchanges run
+// on a thread of their own, so that their limits hold and their bytes are read whatever the main
+// thread is doing: 12 s without progress or 20 s in all end one, and so does an answer longer
+// than its step needs. It never judges the status; callers do.
 class NodeScoreRequester : public QObject {
     Q_OBJECT
 public:
-    static constexpr double idleTimeoutSeconds = 12;
-    static constexpr double resourceTimeoutSeconds = 20;
+    using Timing = NodeScoreRequestTiming;
+    // What the step needs of the body: an answer to read, or a download only to count.
+    enum class Body { Keep, Count };
 
     struct Response {
-        QByteArray body; // at most the asked limit; the rest is only counted
+        QByteArray body; // empty when only counted
         qint64 bodyBytes = 0;
         int status = 0; // 0 when the answer is not HTTP
         double seconds = 0;
@@ -35,27 +41,22 @@ public:
     using Outcome = std::variant<Response, Failure>;
     using Completion = std::function<void(Outcome)>;
 
-    explicit NodeScoreRequester(Scheduler &scheduler, QObject *parent = nullptr);
+    explicit NodeScoreRequester(Timing timing = {}, QObject *parent = nullptr);
     ~NodeScoreRequester() override;
 
-    // POST sends the two bytes "{}" as JSON. The completion runs once, on the main thread.
-    void send(const QString &url, const QByteArray &method, qsizetype keepBytes, Completion completion);
-    // Ends the exchange in flight as cancelled; later sends fail at once as cancelled.
+    // POST sends the two bytes "{}" as JSON. A body of more than `maxBytes` ends the exchange as
+    // a failure. The completion runs once, on this object's thread.
+    void send(const QString &url, const QByteArray &method, qint64 maxBytes, Body body, Completion completion);
+    // Ends the exchange in flight as cancelled, at once; later sends fail at once as cancelled.
     void cancel();
 
 private:
-    void readBody();
-    void finish(Outcome outcome);
+    void deliver(quint64 exchange, const Outcome &outcome);
 
-    Scheduler &scheduler_;
-    QPointer<QNetworkAccessManager> session_; // the exchange's own; none between exchanges
-    QPointer<QNetworkReply> reply_;
+    Timing timing_;
+    QThread *thread_ = nullptr;
+    QObject *worker_ = nullptr; // lives on thread_; parent of the exchange in flight
     Completion completion_;
-    std::unique_ptr<Timer> idleTimer_;
-    std::unique_ptr<Timer> resourceTimer_;
-    Response response_;
-    Date startedAt_;
-    qsizetype keepBytes_ = 0;
-    bool timedOut_ = false;
+    quint64 exchange_ = 0; // the one whose outcome is awaited
     bool cancelled_ = false;
 };

@@ -70,6 +70,7 @@ QList<NodeScore> NodeScoreModel::ranking() const { return NodeScoreHistory::rank
 void NodeScoreModel::choose(const NodeScore &record) {
     if (running_) return;
     current_.reset();
+    unsaved_ = false;
     selected_ = record.id;
     name_ = record.name;
     Q_EMIT changed();
@@ -96,6 +97,7 @@ void NodeScoreModel::deleteNode(const QString &name) {
     records_ = kept;
     if (shownRemoved) {
         current_.reset();
+        unsaved_ = false;
         const auto newest = NodeScoreHistory::newest(kept);
         selected_ = newest ? std::optional(newest->id) : std::nullopt;
         const auto now = result();
@@ -119,6 +121,7 @@ void NodeScoreModel::start() {
     running_ = true;
     progress_ = 0;
     current_ = NodeScore::makeNew(QUuid::createUuid(), trimmed, clock_.now());
+    unsaved_ = false;
     status_ = u"识别出口…"_s;
     Q_EMIT changed();
     if (!runFactory_) return;
@@ -162,6 +165,16 @@ void NodeScoreModel::finishRun() {
         selected_ = current_->id;
         save();
     }
+    endRun();
+}
+
+void NodeScoreModel::discardRun(const QString &status) {
+    status_ = status;
+    unsaved_ = current_.has_value();
+    endRun();
+}
+
+void NodeScoreModel::endRun() {
     running_ = false;
     if (task_) {
         // The run is usually still on the stack that called this.

@@ -37,6 +37,8 @@ public:
     NodeScoreRun *task() const { return task_; }
     bool writable() const { return writable_; }
     QString file() const { return file_.path(); }
+    // The record on display is a finished run that was not stored (see discardRun).
+    bool unsaved() const { return unsaved_; }
 
     void setName(const QString &name);
     void setSort(int sort);
@@ -62,6 +64,9 @@ public:
     void updateCurrent(const std::function<void(NodeScore &)> &change);
     // Stores the run's record and ends the run: appended, selected, saved; then not running.
     void finishRun();
+    // Ends the run without storing its record: it measured nothing. The record stays on display
+    // with `status` as the reason, outside the history and the ranking.
+    void discardRun(const QString &status);
 
 Q_SIGNALS:
     void changed();
@@ -69,6 +74,7 @@ Q_SIGNALS:
 private:
     void load();
     void selectNewest(const QList<NodeScore> &records);
+    void endRun();
 
     const Clock &clock_;
     RunFactory runFactory_;
@@ -84,4 +90,5 @@ private:
     QPointer<NodeVideoProbe> video_;
     QPointer<NodeScoreRun> task_;
     bool writable_ = true;
+    bool unsaved_ = false;
 };

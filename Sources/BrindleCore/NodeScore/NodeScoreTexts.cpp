@@ -41,6 +41,8 @@ bool dotIsOrange(bool running, const std::optional<NodeScore> &result) {
 
 QString shownName(const std::optional<NodeScore> &result) { return result ? result->name : u"尚未测试"_s; }
 
+QString nothingAnswered() { return u"没有任何服务应答 · 本次未测得结果，未保存，不参与排行"_s; }
+
 bool canStart(bool running, const QString &name) { return !running && !name.trimmed().isEmpty(); }
 
 NodeMetric shownMetric(const std::optional<NodeScore> &result, int index) {

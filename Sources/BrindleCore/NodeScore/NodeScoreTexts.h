@@ -27,6 +27,8 @@ QString statusLine(bool running, const QString &status, const std::optional<Node
 // Orange while a run is in progress or a stopped run is shown; green otherwise.
 bool dotIsOrange(bool running, const std::optional<NodeScore> &result);
 QString shownName(const std::optional<NodeScore> &result);
+// The status of a finished run that no service answered: nothing was measured, nothing stored.
+QString nothingAnswered();
 // The start button is usable only with a name that is more than white space, and not while running.
 bool canStart(bool running, const QString &name);
 

@@ -294,10 +294,12 @@ void NodeScoreView::refresh() {
     progress_->setVisible(running);
     progress_->setValue(static_cast<int>(std::lround(std::clamp(model_.progress(), 0.0, 1.0) * 1000)));
 
-    static_cast<StatusDot *>(dot_)->setColor(Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange()
-                                                                                 : Theme::NodeScore::green());
+    // A run that was not stored says why in place of where its record came from.
+    const bool unsaved = !running && model_.unsaved();
+    static_cast<StatusDot *>(dot_)->setColor(
+        unsaved || Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange() : Theme::NodeScore::green());
     shownName_->setText(Texts::shownName(result));
-    status_->setText(Texts::statusLine(running, model_.status(), result));
+    status_->setText(unsaved ? model_.status() : Texts::statusLine(running, model_.status(), result));
 
     const QList<int> &indices = NodeScore::activeMetricIndices();
     for (qsizetype i = 0; i < indices.size(); ++i)

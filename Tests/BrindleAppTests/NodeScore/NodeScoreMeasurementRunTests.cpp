@@ -2,6 +2,7 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/NodeScore/NodeScoreJson.h"
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "FakeNodeVideoPage.h"
 #include "ManualScheduler.h"
 #include "TemporaryHome.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,10 @@ protected:
     QJsonObject videoSample{{u"elapsed"_s, 15.0}, {u"advanced"_s, 15.0}, {u"quality"_s, u"hd1080"_s}};
     std::function<void(FakeNodeVideoPage &)> onVideoLoad;
     std::unique_ptr<NodeScoreModel> model;
+    // The requests' clock: it moves only when a test says so, from the server's side.
+    std::atomic<double> clock{0};
+    NodeScoreRequester::Timing timing{12, 20, [this] { return clock.load(); }};
+    void advance(double seconds) { clock = clock + seconds; }
 
     void SetUp() override {
         server.setResponder([this](const LoopbackHttpServer::Request &request) {
@@ -56,14 +62,17 @@ protected:
                 &page, [&page, this] { page.post(videoSample); }, Qt::QueuedConnection);
         };
         const QString base = server.baseURL().toString();
-        model = std::make_unique<NodeScoreModel>(
-            home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), scheduler, [this] {
-                    auto *page = new FakeNodeVideoPage;
-                    page->onLoad = onVideoLoad;
-                    return new StandardNodeVideoProbe(page, scheduler);
-                });
-            });
+        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
+                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
+                                                     return new NodeScoreMeasurementRun(
+                                                         m, NodeScoreEndpoints::allAt(base),
+                                                         [this] {
+                                                             auto *page = new FakeNodeVideoPage;
+                                                             page->onLoad = onVideoLoad;
+                                                             return new StandardNodeVideoProbe(page, scheduler);
+                                                         },
+                                                         timing);
+                                                 });
     }
 
     // Runs to its end; the record as the run left it.
@@ -95,7 +104,7 @@ protected:
 
 TEST_F(NodeScoreMeasurementRunTests, AFullRunMeasuresEveryItemAndStoresTheRecord) {
     onRequest = [this](const QByteArray &target) {
-        if (target == "/v1/models") scheduler.advance(0.3);
+        if (target == "/v1/models") advance(0.3);
     };
     const NodeScore record = run();
     const QString base = server.baseURL().toString();
@@ -167,18 +176,15 @@ TEST_F(NodeScoreMeasurementRunTests, DownloadsNeedMoreThanAMillionBytes) {
 }
 
 TEST_F(NodeScoreMeasurementRunTests, AnAttemptThatTimesOutCountsAsZeroAndTwentySeconds) {
+    timing.idleSeconds = 2;
     int openAI = 0;
     answers.remove("/v1/models");
     server.setResponder([&, this](const LoopbackHttpServer::Request &request) {
         if (request.target == "/cdn-cgi/trace") return traces.value(traceCount++, answer(500));
         if (request.target != "/v1/models") return answers.value(request.target, answer(404));
-        if (++openAI == 2) {
-            // Nothing comes back: 12 s without progress end the attempt.
-            QMetaObject::invokeMethod(
-                &server, [this] { scheduler.advance(12); }, Qt::QueuedConnection);
-            return silence();
-        }
-        scheduler.advance(0.3);
+        // Nothing comes back: the time without progress ends the attempt.
+        if (++openAI == 2) return silence();
+        advance(0.3);
         return answer(401);
     });
     const NodeScore record = run();
@@ -352,4 +358,41 @@ TEST_F(NodeScoreMeasurementRunTests, StoppingDuringTheVideoWritesItsLine) {
     EXPECT_DOUBLE_EQ(model->progress(), 5 / 6.0);
     EXPECT_EQ(model->status(), u"已停止 · 部分结果已保存"_s);
     EXPECT_FALSE(targets().contains(QString::fromLatin1(ipInfoPath)));
+}
+
+TEST_F(NodeScoreMeasurementRunTests, ARunThatNoServiceAnsweredIsNeitherStoredNorRanked) {
+    // As a build without addresses, or a machine without a network: every request fails before
+    // any answer and the video cannot play.
+    onVideoLoad = [](FakeNodeVideoPage &page) {
+        QMetaObject::invokeMethod(
+            &page,
+            [&page] {
+                page.post(QJsonObject{{u"error"_s, 5}});
+            },
+            Qt::QueuedConnection);
+    };
+    for (const QString &base : {QString(), server.baseURL().toString()}) {
+        SCOPED_TRACE(base.toStdString());
+        server.close();
+        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
+                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
+                                                     return new NodeScoreMeasurementRun(
+                                                         m, NodeScoreEndpoints::allAt(base),
+                                                         [this] {
+                                                             auto *page = new FakeNodeVideoPage;
+                                                             page->onLoad = onVideoLoad;
+                                                             return new StandardNodeVideoProbe(page, scheduler);
+                                                         },
+                                                         timing);
+                                                 });
+        const NodeScore record = run();
+        EXPECT_EQ(model->status(), NodeScoreTexts::nothingAnswered());
+        EXPECT_TRUE(model->unsaved());
+        EXPECT_TRUE(model->records().isEmpty());
+        EXPECT_TRUE(model->ranking().isEmpty());
+        EXPECT_TRUE(stored().isEmpty());
+        // What failed stays on display, with its reasons.
+        EXPECT_EQ(record.metrics[0].detail, u"0/3 · 20.00s"_s);
+        EXPECT_TRUE(record.evidence.contains(u"出口查询失败："_s));
+    }
 }

@@ -36,7 +36,7 @@ protected:
         const QString base = server.baseURL().toString();
         model = std::make_unique<NodeScoreModel>(
             home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), scheduler, [this] {
+                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), [this] {
                     return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler);
                 });
             });

@@ -1,0 +1,10 @@
+#include "BrindleApp/NodeScore/NodeVideoPage.h"
+#include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
+
+#include <QCoreApplication>
+#include <unistd.h>
+
+NodeVideoPage *makeNodeVideoPage(QObject *parent) {
+    return new ProcessNodeVideoPage(ProcessNodeVideoPage::locate(QCoreApplication::applicationFilePath()),
+                                    ::geteuid() == 0, parent);
+}

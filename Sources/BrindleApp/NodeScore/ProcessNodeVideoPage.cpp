@@ -1,0 +1,96 @@
+#include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Time the program has to leave on its own once told to, before it is killed.
+constexpr int leaveMilliseconds = 5000;
+} // namespace
+
+ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent)
+    : NodeVideoPage(parent), program_(std::move(program)), isRoot_(isRoot) {}
+
+ProcessNodeVideoPage::~ProcessNodeVideoPage() {
+    if (process_) {
+        QObject::disconnect(process_, nullptr, this, nullptr);
+        process_->kill();
+        process_->waitForFinished(1000);
+        delete process_;
+    }
+}
+
+QString ProcessNodeVideoPage::locate(const QString &applicationFilePath) {
+    const QString folder = QFileInfo(applicationFilePath).absolutePath();
+    const QString name = QString::fromLatin1(programName);
+    for (const QString &candidate : {folder + u'/' + name, QDir::cleanPath(folder + u"/../lib/brindle/"_s + name)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    }
+    return {};
+}
+
+std::optional<QString> ProcessNodeVideoPage::unavailableReason() const {
+    if (program_.isEmpty()) return u"未找到视频探测程序 %1，无法实际播放视频"_s.arg(QString::fromLatin1(programName));
+    // Chromium refuses to sandbox its renderers for root, and the sandbox stays on.
+    if (isRoot_) return u"以 root 身份运行时 Chromium 沙箱无法启用，不进行视频播放"_s;
+    return std::nullopt;
+}
+
+void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const QString &token) {
+    if (unavailableReason() || process_) return;
+    auto *process = new QProcess(this);
+    process_ = process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Chromium pauses the media of a page nobody shows: the program shows its page, on a display
+    // of its own that no one sees.
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process->setProcessEnvironment(environment);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::readyReadStandardOutput, this, &ProcessNodeVideoPage::readLines);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) process->deleteLater();
+    });
+    process->start(program_, {});
+    const QJsonObject request{{u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}};
+    process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void ProcessNodeVideoPage::readLines() {
+    if (!process_) return;
+    pending_ += process_->readAllStandardOutput();
+    qsizetype newline = 0;
+    while ((newline = pending_.indexOf('\n')) >= 0) {
+        const QByteArray line = pending_.left(newline);
+        pending_.remove(0, newline + 1);
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject()) Q_EMIT posted(document.object());
+        if (!process_) return; // a receiver cleared the page
+    }
+    if (pending_.size() > longestLine) {
+        pending_.clear();
+        end();
+    }
+}
+
+void ProcessNodeVideoPage::clear() { end(); }
+
+void ProcessNodeVideoPage::end() {
+    pending_.clear();
+    QProcess *process = process_;
+    process_ = nullptr;
+    if (!process) return;
+    QObject::disconnect(process, &QProcess::readyReadStandardOutput, this, nullptr);
+    if (process->state() == QProcess::NotRunning) return process->deleteLater();
+    // The end of its input tells the program to stop playing and leave; it may outlive this page
+    // while it does, and is killed if it takes too long.
+    process->setParent(nullptr);
+    process->closeWriteChannel();
+    QTimer::singleShot(leaveMilliseconds, process, [process] { process->kill(); });
+}

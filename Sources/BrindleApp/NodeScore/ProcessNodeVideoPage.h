@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BrindleApp/NodeScore/NodeVideoPage.h"
+
+#include <QPointer>
+#include <QProcessEnvironment>
+
+class QProcess;
+
+// The page played by the video probe program, a process of its own that links QtWebEngine, so
+// that the app maps no web engine: started when the page is loaded, ended when it is cleared.
+// One JSON line goes to it (the document, its origin and token); each line it writes back is a
+// message of the page. It draws on an off-screen display of its own: nothing appears on the desktop.
+class ProcessNodeVideoPage final : public NodeVideoPage {
+    Q_OBJECT
+public:
+    static constexpr const char *programName = "BrindleVideoProbeHelper";
+    // The longest line the program may write; a longer one ends it.
+    static constexpr qint64 longestLine = 64 * 1024;
+
+    // `program` empty: no probe program was found. `isRoot`: Chromium refuses its sandbox.
+    ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent = nullptr);
+    ~ProcessNodeVideoPage() override;
+
+    // Next to the app in a build folder, or in <prefix>/lib/brindle beside an installed app; empty
+    // when neither holds it.
+    static QString locate(const QString &applicationFilePath);
+
+    std::optional<QString> unavailableReason() const override;
+    void load(const QString &html, const QUrl &origin, const QString &token) override;
+    void clear() override;
+    QWidget *view() override { return nullptr; }
+
+    // The program in flight (tests).
+    QProcess *process() const { return process_; }
+
+private:
+    void readLines();
+    void end();
+
+    QString program_;
+    bool isRoot_;
+    QPointer<QProcess> process_;
+    QByteArray pending_;
+};

@@ -1,3 +1,0 @@
-#include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
-
-NodeVideoPage *makeNodeVideoPage(QObject *parent) { return makeWebEngineNodeVideoPage(parent); }

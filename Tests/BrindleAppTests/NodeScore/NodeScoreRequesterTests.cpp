@@ -1,0 +1,124 @@
+#include "BrindleApp/NodeScore/NodeScoreRequester.h"
+#include "StreamingStandIn.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using Behaviour = StreamingStandIn::Behaviour;
+using Outcome = NodeScoreRequester::Outcome;
+using Failure = NodeScoreRequester::Failure;
+
+namespace {
+
+// Every Qt message of every thread while it lives.
+class MessageCapture {
+public:
+    MessageCapture() {
+        instance = this;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+            QMutexLocker lock(&instance->mutex_);
+            instance->messages_.append(message);
+        });
+    }
+    ~MessageCapture() {
+        qInstallMessageHandler(previous_);
+        instance = nullptr;
+    }
+    QStringList messages() {
+        QMutexLocker lock(&mutex_);
+        return messages_;
+    }
+
+private:
+    static inline MessageCapture *instance = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QMutex mutex_;
+    QStringList messages_;
+};
+
+constexpr qint64 bound = 1'000'000;
+
+struct Exchange {
+    NodeScoreRequester requester;
+    std::optional<Outcome> outcome;
+
+    explicit Exchange(NodeScoreRequester::Timing timing) : requester(std::move(timing)) {}
+    void send(const QString &url) {
+        requester.send(url, "GET", bound, NodeScoreRequester::Body::Count, [this](Outcome o) { outcome = o; });
+    }
+    QString failure() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return outcome.has_value(); }, 60000));
+        const auto *failed = outcome ? std::get_if<Failure>(&*outcome) : nullptr;
+        return failed ? failed->description : u"(an answer)"_s;
+    }
+};
+
+} // namespace
+
+TEST(NodeScoreRequesterTests, BodiesThatNeverEndAsAskedFailTheirStepQuietly) {
+    struct Case {
+        const char *name;
+        Behaviour behaviour;
+        QString failure;
+    };
+    const std::vector<Case> cases{
+        {"longer than the step needs", Behaviour::Endless, u"The answer was longer than 1000000 bytes."_s},
+        {"dripping past the whole limit", Behaviour::Drip, u"The request timed out."_s},
+        {"silent past the idle limit", Behaviour::Silent, u"The request timed out."_s},
+        {"connection reset", Behaviour::Reset, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture capture;
+        StreamingStandIn standIn(c.behaviour);
+        Exchange exchange({0.5, 1.5, {}});
+        exchange.send(standIn.url());
+        const QString failure = exchange.failure();
+        if (!c.failure.isEmpty()) {
+            EXPECT_EQ(failure, c.failure);
+        } else {
+            EXPECT_FALSE(failure.isEmpty());
+            EXPECT_NE(failure, u"(an answer)"_s);
+            EXPECT_NE(failure, u"The request timed out."_s);
+        }
+        EXPECT_TRUE(standIn.waitForClientClose(60));
+        // An ended reply is closed; reading it again would complain on every time-out.
+        for (const QString &message : capture.messages())
+            EXPECT_FALSE(message.contains(u"device not open"_s)) << message.toStdString();
+    }
+}
+
+TEST(NodeScoreRequesterTests, TheLimitsHoldWhileTheMainThreadIsBlocked) {
+    // The main thread waits on the stand-in itself: only limits kept off the main thread can end
+    // the exchange meanwhile.
+    for (Behaviour behaviour : {Behaviour::Endless, Behaviour::Drip}) {
+        SCOPED_TRACE(static_cast<int>(behaviour));
+        StreamingStandIn standIn(behaviour);
+        Exchange exchange({0.5, 1.5, {}});
+        exchange.send(standIn.url());
+        EXPECT_TRUE(standIn.waitForClientClose(60));
+        EXPECT_FALSE(exchange.failure().isEmpty());
+        // The reading kept pace with the bound: the sender was stopped after little more than it,
+        // not after whatever it managed to push while nobody read.
+        EXPECT_LT(standIn.bytesSent(), 32 * bound);
+    }
+}
+
+TEST(NodeScoreRequesterTests, CancellingEndsTheExchangeAtOnce) {
+    StreamingStandIn standIn(Behaviour::Silent);
+    Exchange exchange({60, 60, {}});
+    exchange.send(standIn.url());
+    exchange.requester.cancel();
+    ASSERT_TRUE(exchange.outcome.has_value());
+    EXPECT_TRUE(std::get<Failure>(*exchange.outcome).cancelled);
+    // Later sends fail at once as cancelled.
+    std::optional<Outcome> later;
+    exchange.requester.send(standIn.url(), "GET", bound, NodeScoreRequester::Body::Keep,
+                            [&later](Outcome o) { later = o; });
+    ASSERT_TRUE(later.has_value());
+    EXPECT_TRUE(std::get<Failure>(*later).cancelled);
+}

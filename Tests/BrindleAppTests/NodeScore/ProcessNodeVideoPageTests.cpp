@@ -1,0 +1,92 @@
+#include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A stand-in for the probe program: it notes what it was asked and on which display, posts one
+// sample, and leaves when its input ends.
+const QByteArray standIn = R"(#!/bin/sh
+read -r request
+printf '%s\n' "$request" > "$0.request"
+printf '%s\n' "$QT_QPA_PLATFORM" > "$0.platform"
+printf 'not json\n{"elapsed":15,"advanced":15,"quality":"hd720"}\n'
+cat > /dev/null
+touch "$0.ended"
+)";
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &text) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(ProcessNodeVideoPageTests, FoundBesideTheAppOrInstalledBesideTheOtherHelpers) {
+    QTemporaryDir dir;
+    const QString name = QString::fromLatin1(ProcessNodeVideoPage::programName);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"build"_s) && QDir(dir.path()).mkpath(u"bin"_s) &&
+                QDir(dir.path()).mkpath(u"lib/brindle"_s));
+    EXPECT_EQ(ProcessNodeVideoPage::locate(dir.filePath(u"build/BrindleApp"_s)), QString());
+    const QString beside = write(dir, u"build/"_s + name, "#!/bin/sh\n");
+    EXPECT_EQ(ProcessNodeVideoPage::locate(dir.filePath(u"build/BrindleApp"_s)), beside);
+    const QString installed = write(dir, u"lib/brindle/"_s + name, "#!/bin/sh\n");
+    EXPECT_EQ(ProcessNodeVideoPage::locate(dir.filePath(u"bin/BrindleApp"_s)), installed);
+}
+
+TEST(ProcessNodeVideoPageTests, WithoutTheProgramOrAsRootNothingPlaysAndItSaysWhy) {
+    ProcessNodeVideoPage missing({}, false);
+    ASSERT_TRUE(missing.unavailableReason().has_value());
+    EXPECT_TRUE(missing.unavailableReason()->contains(QString::fromLatin1(ProcessNodeVideoPage::programName)));
+    missing.load(u"<html></html>"_s, QUrl(u"https://probe.invalid/"_s), u"t"_s);
+    EXPECT_EQ(missing.process(), nullptr);
+
+    ProcessNodeVideoPage root(u"/bin/true"_s, true);
+    EXPECT_EQ(root.unavailableReason(), u"以 root 身份运行时 Chromium 沙箱无法启用，不进行视频播放"_s);
+    root.load(u"<html></html>"_s, QUrl(u"https://probe.invalid/"_s), u"t"_s);
+    EXPECT_EQ(root.process(), nullptr);
+}
+
+TEST(ProcessNodeVideoPageTests, TheProgramPlaysForTheRunAndLeavesWithIt) {
+    QTemporaryDir dir;
+    const QString program = write(dir, u"probe"_s, standIn);
+    ProcessNodeVideoPage page(program, false);
+    EXPECT_EQ(page.unavailableReason(), std::nullopt);
+    QList<QJsonObject> posted;
+    QObject::connect(&page, &NodeVideoPage::posted, [&posted](const QJsonObject &message) { posted.append(message); });
+    page.load(u"<html>页</html>"_s, QUrl(u"https://probe.invalid/"_s), u"token-1"_s);
+    QPointer<QProcess> process = page.process();
+    ASSERT_TRUE(process);
+
+    ASSERT_TRUE(QTest::qWaitFor([&posted] { return !posted.isEmpty(); }, 30000));
+    EXPECT_EQ(posted,
+              (QList<QJsonObject>{QJsonObject{{u"elapsed"_s, 15}, {u"advanced"_s, 15}, {u"quality"_s, u"hd720"_s}}}));
+    QFile request(program + u".request"_s);
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(request.readAll()).object(),
+              (QJsonObject{{u"html"_s, u"<html>页</html>"_s},
+                           {u"origin"_s, u"https://probe.invalid/"_s},
+                           {u"token"_s, u"token-1"_s}}));
+    QFile platform(program + u".platform"_s);
+    ASSERT_TRUE(platform.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform.readAll(), "offscreen\n");
+
+    // Clearing the page ends the program's input: it leaves by itself, and the page lets it go.
+    page.clear();
+    EXPECT_EQ(page.process(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + u".ended"_s) && !process; }, 30000));
+}
