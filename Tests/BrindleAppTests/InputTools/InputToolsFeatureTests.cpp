@@ -30,6 +30,22 @@ protected:
     UnknownApplications applications;
     std::unique_ptr<InputToolsFeature> feature;
 
+    // A keyboard over a socket pair (`ends[1]` is the kernel's side), plugged in and waited for
+    // until the router grabs it, or for 10 s.
+    const DescriptorInputDevice *plugInKeyboard(int (&ends)[2]) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+        ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+        auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
+                                                              InputDeviceKind::keyboard, false);
+        const DescriptorInputDevice *keyboard = device.get();
+        backend.plugIn(std::move(device));
+        QElapsedTimer waited;
+        waited.start();
+        while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return keyboard;
+    }
+
     void make() {
         feature = std::make_unique<InputToolsFeature>(defaults, scheduler, backend, actions, applications);
         feature->start();
@@ -146,16 +162,8 @@ TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevice
     make();
     ASSERT_TRUE(feature->isKeyMappingRunning());
     int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-    auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
-                                                          InputDeviceKind::keyboard, false);
-    const DescriptorInputDevice *keyboard = device.get();
-    backend.plugIn(std::move(device));
-    QElapsedTimer waited;
-    waited.start();
-    while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const DescriptorInputDevice *keyboard = plugInKeyboard(ends);
+    ASSERT_NE(keyboard, nullptr);
     EXPECT_TRUE(keyboard->isGrabbed());
     feature->stop();
     EXPECT_EQ(feature->router(), nullptr);
@@ -168,16 +176,8 @@ TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRoute
     defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
     make();
     int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-    auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
-                                                          InputDeviceKind::keyboard, false);
-    const DescriptorInputDevice *keyboard = device.get();
-    backend.plugIn(std::move(device));
-    QElapsedTimer waited;
-    waited.start();
-    while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const DescriptorInputDevice *keyboard = plugInKeyboard(ends);
+    ASSERT_NE(keyboard, nullptr);
     ASSERT_TRUE(keyboard->isGrabbed());
 
     // The router's next write sticks in the kernel.
@@ -215,7 +215,8 @@ TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRoute
     EXPECT_EQ(feature->router(), nullptr);
     rescue.join();
     // Its write done, the router's thread ends and drops its set, emitter included.
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (backend.written.use_count() > 1 && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(backend.written.use_count(), 1);

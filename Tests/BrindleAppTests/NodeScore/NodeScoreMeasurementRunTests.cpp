@@ -61,7 +61,11 @@ protected:
             QMetaObject::invokeMethod(
                 &page, [&page, this] { page.post(videoSample); }, Qt::QueuedConnection);
         };
-        const QString base = server.baseURL().toString();
+        makeModel(server.baseURL().toString());
+    }
+
+    // A model whose runs measure the services at `base`.
+    void makeModel(const QString &base) {
         model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
                                                  [this, base](NodeScoreModel &m) -> NodeScoreRun * {
                                                      return new NodeScoreMeasurementRun(
@@ -374,17 +378,7 @@ TEST_F(NodeScoreMeasurementRunTests, ARunThatNoServiceAnsweredIsNeitherStoredNor
     for (const QString &base : {QString(), server.baseURL().toString()}) {
         SCOPED_TRACE(base.toStdString());
         server.close();
-        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
-                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                                                     return new NodeScoreMeasurementRun(
-                                                         m, NodeScoreEndpoints::allAt(base),
-                                                         [this] {
-                                                             auto *page = new FakeNodeVideoPage;
-                                                             page->onLoad = onVideoLoad;
-                                                             return new StandardNodeVideoProbe(page, scheduler);
-                                                         },
-                                                         timing);
-                                                 });
+        makeModel(base);
         const NodeScore record = run();
         EXPECT_EQ(model->status(), NodeScoreTexts::nothingAnswered());
         EXPECT_TRUE(model->unsaved());

@@ -189,6 +189,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     OnboardingGuideFeature guide(OnboardingGuideFeature::Collaborators{.defaults = defaults,
                                                                        .scheduler = scheduler,
                                                                        .inputTools = tools,
+                                                                       .showPermissionHelp = {},
                                                                        .deviceFolder = home.filePath("input"),
                                                                        .uinputPath = home.filePath("uinput")});
     OnboardingWindowController &controller = guide.controller();
