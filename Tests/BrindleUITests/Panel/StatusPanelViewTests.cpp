@@ -2,7 +2,6 @@
 #include "BrindleCore/Panel/StatusPanelTexts.h"
 #include "BrindleUI/Panel/PanelToolbar.h"
 #include "BrindleUI/Panel/QuotaRowView.h"
-#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelSections.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
