@@ -78,10 +78,16 @@ QWidget *ScrollReversalPage::buildDocument() {
         {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
                                       QStringLiteral("computermouse"), enabledButton_)}));
 
-    permissionButton_ = SettingsPageWidgets::makeButton(QStringLiteral("checkScrollPermissionButton"), QString());
+    // Made with what is true now, so the row and its button are sized for real texts from the start.
+    const State state = current();
+    permissionButton_ = SettingsPageWidgets::makeButton(
+        QStringLiteral("checkScrollPermissionButton"),
+        SettingsTexts::scrollPermissionButton(state.trusted, state.running, state.enabled));
     connect(permissionButton_, &QPushButton::clicked, this, &ScrollReversalPage::checkPermission);
-    permissionRow_ = SettingsPageWidgets::makeRow(SettingsTexts::inputRightsPermission(), QString(),
-                                                  QStringLiteral("checkmark.shield"), permissionButton_);
+    permissionRow_ =
+        SettingsPageWidgets::makeRow(SettingsTexts::inputRightsPermission(),
+                                     SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled),
+                                     QStringLiteral("checkmark.shield"), permissionButton_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
     column->addWidget(SettingsPageWidgets::makeCard({permissionRow_}));
 

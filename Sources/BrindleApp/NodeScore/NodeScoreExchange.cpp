@@ -19,7 +19,7 @@ constexpr qint64 readChunkBytes = 64 * 1024;
 // Errors that only restate an HTTP status; the answer itself arrived.
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::ProtocolInvalidOperationError && error <= QNetworkReply::ProtocolFailure) ||
+           error == QNetworkReply::ProtocolInvalidOperationError || // 400 and 418; ProtocolFailure is a broken stream
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
@@ -103,6 +103,15 @@ void NodeScoreExchange::finished() {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid()))
         return end(Failure{reply->errorString(), false});
+    // A body cut short of the length it announced is a broken answer, however the stream ended. A
+    // compressed body is counted as unpacked, so its announced length says nothing here.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool plain = encoding.isEmpty() || encoding == "identity";
+    if (plain && announced.isValid() && response_.bodyBytes < announced.toLongLong())
+        return end(Failure{
+            u"The connection ended after %1 of %2 bytes."_s.arg(response_.bodyBytes).arg(announced.toLongLong()),
+            false});
     response_.status = status.isValid() ? status.toInt() : 0;
     response_.seconds = timing_.stopwatch() - startedAt_;
     end(response_);
