@@ -89,6 +89,7 @@ class Session:
             os.makedirs(os.path.join(self.home, d), exist_ok=True)
         os.chmod(os.path.join(self.home, "run"), 0o700)
         self.groups = []
+        self.screen = SCREEN
         self.display = None
         self.x = None
         self.bus = None
@@ -167,7 +168,7 @@ class Session:
         """Starts the session's own X display and session bus, and sets `env` to use them (with the
         variables of `desktop` added)."""
         self.display = ":" + self.read_line("xvfb", lambda fd: [
-            "Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"])
+            "Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % self.screen, "-nolisten", "tcp", "-noreset"])
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": self.home, "USER": os.environ.get("USER", "tester"),
             "LOGNAME": os.environ.get("LOGNAME", "tester"), "SHELL": "/bin/bash",
@@ -517,7 +518,10 @@ def check_icon(s, panel, name):
 
 
 def open_drop_down(s):
-    slot = s.tray_slot()
+    # The item registers before the panel has made its slot.
+    slot = wait_for(s.tray_slot, 10)
+    if slot is None:
+        return None, None
     cx, cy = slot[0] + slot[2] // 2, slot[1] + slot[3] // 2
     s.xdotool("mousemove", cx, cy)
     for _ in range(3):
@@ -634,6 +638,133 @@ def check_second_start(s, app, env):
     check(len(items()) == 1, f"the desktop keeps one tray item ({len(items())})")
 
 
+# ---------------------------------------------------------------- a small screen, much to show
+SMALL_SCREEN = (1280, 720)
+
+
+def seed_busy_home(home, tasks_dir, now):
+    """Eight dispatched tasks, ten running desktop threads and the locks of three command-line
+    sessions; returns the lock files."""
+    os.makedirs(tasks_dir, exist_ok=True)
+    for i in range(8):
+        stamp = time.strftime("%Y%m%d-%H%M%S", time.localtime(now - 60 * (i + 1)))
+        with open(os.path.join(tasks_dir, stamp + "-events.jsonl"), "w") as f:
+            f.write('{"type":"thread.started"}\n')
+        with open(os.path.join(tasks_dir, stamp + "-run.log"), "w") as f:
+            f.write("user\nTask number %d\n" % i)
+    day = time.strftime("%Y/%m/%d", time.localtime(now))
+    folder = os.path.join(home, ".codex/sessions", day)
+    os.makedirs(folder, exist_ok=True)
+    started = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(now - 120))
+    for i in range(10):
+        thread = "0199aaaa-0000-7000-8000-%012d" % i
+        name = "rollout-%s-%s.jsonl" % (time.strftime("%Y-%m-%dT%H-%M-%S", time.localtime(now - 120)), thread)
+        meta = {"timestamp": started, "type": "session_meta",
+                "payload": {"id": thread, "timestamp": started, "cwd": "/home/me/project-%d" % i,
+                            "originator": "codex_work_desktop", "cli_version": "0.50.0"}}
+        turn = {"timestamp": started, "type": "event_msg",
+                "payload": {"type": "task_started", "turn_id": "turn-%d" % i, "started_at": now - 120}}
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(json.dumps(meta) + "\n" + json.dumps(turn) + "\n")
+    locks = os.path.join(home, ".codex/thread-writer-locks")
+    os.makedirs(locks, exist_ok=True)
+    paths = []
+    for i in range(3):
+        path = os.path.join(locks, "0199bbbb-0000-7000-8000-%012d.lock" % i)
+        open(path, "w").close()
+        paths.append(path)
+    return paths
+
+
+def hold_locks(s, locks):
+    """Three command-line Codex processes, each in a terminal of its own holding one session's lock."""
+    import fcntl
+    import termios
+    bin_dir = os.path.join(s.root, "cli-bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    codex = os.path.join(bin_dir, "codex")
+    with open(codex, "w") as f:
+        f.write('#!/bin/bash\nexec 3<"$1"\nsleep 600 3<&-\n')
+    os.chmod(codex, 0o755)
+    for i, lock in enumerate(locks):
+        master, slave = os.openpty()
+        s.groups.append(subprocess.Popen(
+            [codex, lock], stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0), env=s.env))
+        os.close(slave)
+        s.terminals = getattr(s, "terminals", []) + [master]
+
+
+def check_small_busy_screen(app, lang):
+    """On 1280 x 720 with tasks, desktop threads and command-line processes, the drop-down under a
+    top panel and over a bottom one lies wholly in the free area beside the panel, as tall as that
+    area, with its toolbar at its foot; Ctrl+, in it opens the settings."""
+    root = tempfile.mkdtemp(prefix="brindle-small-")
+    s = Session(app, lang, root)
+    s.screen = SMALL_SCREEN
+    try:
+        s.start(DARK, True)
+        s.finish_guide()
+        tasks_dir = os.path.join(s.home, "tasks")
+        locks = seed_busy_home(s.home, tasks_dir, time.time())
+        hold_locks(s, locks)
+        brindle = s.spawn("brindle-small", [app], env=s.app_env(3600, BRINDLE_TASKS_DIR=tasks_dir))
+        check(wait_for(s.tray_item, 30) is not None, "small screen: the app registers its tray item")
+        for where in ("top", "bottom"):
+            if where == "bottom":
+                s.move_panel(True)
+                wait_for(lambda: (s.tray_slot() or (0, 0))[1] > SMALL_SCREEN[1] // 2, 15)
+            # The first reading and the first look at the tasks come in the first seconds.
+            def busy():
+                window, slot = open_drop_down(s)
+                if window is None:
+                    return None
+                g = wait_for(lambda: (lambda g: g if g and g[3] >= SMALL_SCREEN[1] - PANEL else None)(
+                    s.geometry(window)), 3)
+                if g:
+                    return window, slot, g
+                close_drop_down(s, window)
+                return None
+            found = wait_for(busy, 40, 1)
+            if not check(found is not None, f"small screen ({where}): the drop-down opens with much to show"):
+                continue
+            window, slot, (x, y, w, h) = found
+            free_top, free_bottom = (PANEL, SMALL_SCREEN[1]) if where == "top" else (0, SMALL_SCREEN[1] - PANEL)
+            check(x >= 0 and x + w <= SMALL_SCREEN[0] and y >= free_top and y + h <= free_bottom,
+                  f"small screen ({where}): {w}x{h}+{x}+{y} lies on the screen beside the panel")
+            check(h == free_bottom - free_top, f"small screen ({where}): it takes the free height ({h} px) and "
+                  "scrolls the rest")
+            def toolbar_ink():
+                rows = s.pixels(x, y, w, h)
+                background = rows[h - 2][w // 2]
+                return [p for row in rows[h - 30:h - 8] for p in row[10:120] if contrast(p, background) > 2]
+            shown = check(bool(wait_for(lambda: len(toolbar_ink()) > 40, 5)),
+                          f"small screen ({where}): the toolbar's buttons show at its foot")
+            if not shown:
+                picture = os.path.join(root, f"drop-down-{where}.png")
+                subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", picture], env=s.env,
+                               timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The keyboard reaches the open drop-down: Ctrl+, opens the settings window.
+            before = {t for _, t in s.client_windows()}
+            s.xdotool("key", "ctrl+comma")
+            opened = wait_for(lambda: [t for _, t in s.client_windows() if t not in before], 10)
+            check(bool(opened), f"small screen ({where}): Ctrl+, in the drop-down opens the settings")
+            if opened:
+                s.xdotool("key", "ctrl+w")  # the settings window has the keyboard now
+                wait_for(lambda: not [t for _, t in s.client_windows() if t not in before], 10)
+            if s.viewable(window):
+                close_drop_down(s, window)
+        check(brindle.poll() is None, "small screen: the app is still running")
+    except Exception as error:
+        check(False, f"the small desktop ran ({error!r}); logs in {root}")
+    finally:
+        s.stop()
+        for fd in getattr(s, "terminals", []):
+            os.close(fd)
+    if not failures:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
     app = os.path.abspath(sys.argv[1])
     lang = sys.argv[2] if len(sys.argv) > 2 else "en_US.UTF-8"
@@ -713,6 +844,7 @@ def main():
         check(False, f"the desktop ran ({error!r}); logs in {root}")
     finally:
         s.stop()
+    check_small_busy_screen(app, lang)
     print(f"desktop test: {time.monotonic() - started:.0f} s, {len(failures)} failed")
     return finish(root)
 

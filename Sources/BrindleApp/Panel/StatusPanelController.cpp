@@ -1,7 +1,9 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Views/AppWindow.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -81,7 +83,10 @@ void StatusPanelController::toggle(std::optional<QRect> anchor, QPoint cursor) {
     anchor_ = anchor;
     cursor_ = cursor;
     remeasure();
-    place();
+    // The settings menu's Ctrl+, and Ctrl+Q work here as in every other window of the application.
+    for (QAction *action : popup_->actions())
+        popup_->removeAction(action);
+    popup_->addActions(AppWindow::sharedActions());
     popup_->show();
 
     const QPointer<StatusPanelController> self(this);
@@ -137,31 +142,44 @@ void StatusPanelController::resizeToFit() {
     if (height <= 0) height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : -1;
     if (height <= 0) height = layout->totalSizeHint().height();
     if (height <= 0) return;
+    const QRect shown = frame(QSize(panelWidth, height), anchor_, cursor_, availableArea());
     // Fixed, so that the window system is told the size too.
-    if (popup_->size() != QSize(panelWidth, height)) popup_->setFixedSize(panelWidth, height);
-    if (isShown()) place();
+    if (popup_->size() != shown.size()) popup_->setFixedSize(shown.size());
+    if (popup_->pos() != shown.topLeft()) popup_->move(shown.topLeft());
 }
 
-void StatusPanelController::place() {
+QRect StatusPanelController::availableArea() const {
     const QPoint probe = anchor_ ? anchor_->center() : cursor_;
     const QScreen *screen = QGuiApplication::screenAt(probe);
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    popup_->move(placement(popup_->size(), anchor_, cursor_, screen->availableGeometry()));
+    // Without any screen there is nothing to keep inside: the content's own size stands.
+    if (!screen) return QRect(probe, QSize(panelWidth, QWIDGETSIZE_MAX));
+    return screen->availableGeometry();
 }
 
-QPoint StatusPanelController::placement(QSize size, std::optional<QRect> anchor, QPoint cursor, QRect available) {
+QRect StatusPanelController::frame(QSize size, std::optional<QRect> anchor, QPoint cursor, QRect available) {
+    const int width = std::min(size.width(), available.width());
     const int centreX = anchor ? anchor->x() + anchor->width() / 2 : cursor.x();
-    const int below = anchor ? anchor->bottom() + 1 : cursor.y();
-    const int aboveBottom = anchor ? anchor->top() : cursor.y();
-    int y = below;
+    const int x = std::max(available.left(), std::min(centreX - width / 2, available.right() + 1 - width));
+    // The room under the item and the room over it, each inside the screen's free area.
+    const int below = std::max(available.top(), anchor ? anchor->bottom() + 1 : cursor.y());
+    const int above = std::min(available.bottom() + 1, anchor ? anchor->top() : cursor.y());
+    const int roomBelow = available.bottom() + 1 - below;
+    const int roomAbove = above - available.top();
+    const int height = size.height();
+    if (height <= roomBelow) return {x, below, width, height};
     // A tray along the bottom edge: the panel rises from the item instead.
-    if (below + size.height() > available.bottom() + 1 && aboveBottom - size.height() >= available.top())
-        y = aboveBottom - size.height();
-    int x = centreX - size.width() / 2;
-    x = std::max(available.left(), std::min(x, available.right() + 1 - size.width()));
-    y = std::max(available.top(), std::min(y, available.bottom() + 1 - size.height()));
-    return {x, y};
+    if (height <= roomAbove) return {x, above - height, width, height};
+    const int itemLeft = anchor ? anchor->left() : cursor.x();
+    const int itemRight = anchor ? anchor->right() : cursor.x();
+    const bool itemBeside = itemRight < x || itemLeft >= x + width;
+    if (itemBeside || std::max(roomBelow, roomAbove) <= 0) {
+        const int cut = std::min(height, available.height());
+        return {x, std::clamp(below, available.top(), available.bottom() + 1 - cut), width, cut};
+    }
+    // Too tall for either side: the side with more room, all of it.
+    if (roomBelow >= roomAbove) return {x, below, width, roomBelow};
+    return {x, available.top(), width, roomAbove};
 }
 
 void StatusPanelController::didShow() {

@@ -16,7 +16,8 @@ class QWidget;
 class StatusPanelModel;
 
 // Shows the status panel in a frameless popup under the tray item: 320 wide, as tall as its
-// content, closed by any click outside it. While it is open the panel model's clock moves once a
+// content where the screen has room for that (else as tall as the room, the content scrolling
+// inside), closed by any click outside it. While it is open the panel model's clock moves once a
 // minute, so that countdowns and ages stay current. Main thread only.
 class StatusPanelController final : public QObject {
     Q_OBJECT
@@ -40,9 +41,12 @@ public:
     // Wraps a panel action so that the panel closes before the action runs.
     std::function<void()> closingFirst(std::function<void()> action);
 
-    // Where a panel of `size` goes: under the anchor (above it when the tray is at the bottom of
-    // the screen) or at the cursor, centred on it and kept inside `available`.
-    static QPoint placement(QSize size, std::optional<QRect> anchor, QPoint cursor, QRect available);
+    // Where a panel whose content is `size` goes, and how tall it may be there: under the anchor
+    // (above it when the tray is at the bottom of the screen) or at the cursor, centred on it and
+    // always inside `available`, the screen less its panels. Content taller than the room on the
+    // item's side is cut to that room; an item beside the panel (a tray on a side panel) leaves
+    // the whole height of the screen.
+    static QRect frame(QSize size, std::optional<QRect> anchor, QPoint cursor, QRect available);
 
     QWidget *window() const;
 
@@ -61,7 +65,7 @@ private:
     // from what the layouts know (while open, where they follow every change themselves).
     void remeasure();
     void resizeToFit();
-    void place();
+    QRect availableArea() const;
     void didShow();
     void didClose();
     void outsidePress(QPoint globalPosition);

@@ -5,6 +5,7 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QuotaSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelSections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionsScroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPanelView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarButton.cpp
 )

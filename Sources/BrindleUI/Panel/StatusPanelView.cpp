@@ -9,6 +9,7 @@
 #include "BrindleUI/Panel/Sections/PulseClock.h"
 #include "BrindleUI/Panel/Sections/ResetForecastSection.h"
 #include "BrindleUI/Panel/Sections/TaskSection.h"
+#include "BrindleUI/Panel/SectionsScroller.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QPainter>
@@ -51,7 +52,8 @@ StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(quotaSection_);
-    layout->addWidget(sectionsArea_);
+    scroller_ = new SectionsScroller(sectionsArea_, theme_, this);
+    layout->addWidget(scroller_);
     layout->addWidget(new PanelDivider(theme_, this));
     layout->addWidget(toolbar_);
     connect(&model_, &StatusPanelModel::changed, this, &StatusPanelView::modelChanged);
@@ -146,6 +148,7 @@ void StatusPanelView::rebuildSections() {
         shownSections_ << entry.section;
     }
     sectionsArea_->setVisible(!shownSections_.isEmpty());
+    scroller_->setVisible(!shownSections_.isEmpty());
     updatePulse();
 }
 

@@ -15,10 +15,12 @@ class PanelToolbar;
 class PulseClock;
 class QuotaSection;
 class QVBoxLayout;
+class SectionsScroller;
 class StatusPanelModel;
 
 // The content of the drop-down panel, 320 wide and as tall as what it shows: the selected
-// provider's quota, that provider's sections, and the toolbar. It keeps no data of its own and
+// provider's quota, that provider's sections, and the toolbar. Given less height than that, the
+// sections scroll between the quota and the toolbar. It keeps no data of its own and
 // redraws whenever the model changes; it changes the model only through the model's user
 // operations and hands every other action to the callbacks. Main thread only.
 class StatusPanelView final : public QWidget {
@@ -72,6 +74,7 @@ private:
     QTimeZone timeZone_;
     QuotaSection *quotaSection_;
     QWidget *sectionsArea_;
+    SectionsScroller *scroller_ = nullptr;
     QVBoxLayout *sectionsLayout_;
     PanelToolbar *toolbar_;
     QList<StatusPanelSection> shownSections_;

@@ -37,6 +37,13 @@ void AppWindow::setApplicationActions(const QList<QAction *> &actions) {
         window->addActions(actions);
 }
 
+QList<QAction *> AppWindow::sharedActions() {
+    QList<QAction *> actions;
+    for (const QPointer<QAction> &action : std::as_const(applicationActions()))
+        if (action) actions << action;
+    return actions;
+}
+
 // The focused widget's own slot: text fields and editors have select-all, copy, paste and cut;
 // a widget without the slot lets the shortcut go on.
 static bool sendToFocus(QWidget *window, const char *slot) {

@@ -20,6 +20,8 @@ public:
     // Replaces the actions every window answers, in the windows there are and those still to come.
     // The actions must outlive the windows or be replaced before they go.
     static void setApplicationActions(const QList<QAction *> &actions);
+    // Those actions, for a window of the application that is not an AppWindow (the drop-down).
+    static QList<QAction *> sharedActions();
 
     // Whether the shortcut was taken here. Only Ctrl with no other modifier is.
     bool performKeyEquivalent(const QKeyEvent &event);

@@ -1,12 +1,18 @@
 #include "BrindleApp/Panel/StatusPanelController.h"
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/QuotaRowView.h"
+#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
+#include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -190,8 +196,156 @@ TEST(StatusPanelPlacementTests, HangsUnderTheItemRisesFromABottomTrayAndFollowsT
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatusPanelController::placement(size, c.anchor, c.cursor, screen), c.topLeft);
+        EXPECT_EQ(StatusPanelController::frame(size, c.anchor, c.cursor, screen), QRect(c.topLeft, size));
     }
+}
+
+// A 1280 x 720 screen whose panel (top, bottom or left) takes 26 pixels, and content that needs 1010.
+TEST(StatusPanelPlacementTests, ContentTallerThanTheRoomIsCutToTheRoomBesideItsPanelAndNeverCoversIt) {
+    const QSize size(320, 1010);
+    struct Case {
+        const char *name;
+        QRect available;
+        std::optional<QRect> anchor;
+        QPoint cursor;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {"under a top panel", QRect(0, 26, 1280, 694), QRect(1200, 1, 24, 24), {}, QRect(960, 26, 320, 694)},
+        {"over a bottom panel", QRect(0, 0, 1280, 694), QRect(1200, 695, 24, 24), {}, QRect(960, 0, 320, 694)},
+        {"over a bottom panel, at the cursor",
+         QRect(0, 0, 1280, 694),
+         std::nullopt,
+         {1210, 707},
+         QRect(960, 0, 320, 694)},
+        {"a panel that leaves no strut: under the item all the same",
+         QRect(0, 0, 1280, 720),
+         QRect(1200, 1, 24, 24),
+         {},
+         QRect(960, 25, 320, 695)},
+        {"beside a left panel: the whole height",
+         QRect(26, 0, 1254, 720),
+         QRect(1, 300, 24, 24),
+         {},
+         QRect(26, 0, 320, 720)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect frame = StatusPanelController::frame(size, c.anchor, c.cursor, c.available);
+        EXPECT_EQ(frame, c.frame);
+        EXPECT_TRUE(c.available.contains(frame));
+        if (c.anchor) {
+            EXPECT_FALSE(frame.intersects(*c.anchor));
+        }
+    }
+}
+
+// What a busy user has: five tasks on show, ten thread groups, three command-line processes.
+void fillBusy(StatusPanelModel &model, Date now) {
+    QList<TaskStatusSnapshot> tasks;
+    for (int i = 0; i < 8; ++i) {
+        TaskStatusSnapshot task;
+        task.id = QStringLiteral("task-%1").arg(i);
+        task.startedAt = now.addingSeconds(-300);
+        task.taskName = QStringLiteral("Task %1").arg(i);
+        task.status = TaskExecutionStatus::running;
+        tasks << task;
+    }
+    std::vector<CodexDesktopThreadSnapshot> threads;
+    for (int i = 0; i < 10; ++i) {
+        CodexDesktopThreadSnapshot thread;
+        thread.id = QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        thread.title = QStringLiteral("Thread %1").arg(i);
+        thread.startedAt = now.addingSeconds(-60);
+        thread.lastActiveAt = now;
+        thread.status = CodexDesktopThreadStatus::running;
+        threads.push_back(thread);
+    }
+    const std::vector<CodexDesktopThreadGroup> groups =
+        CodexDesktopThreadTree::groups(threads, now, QTimeZone::utc(), {}, 10);
+    QHash<QString, CodexCLIProcess> processes;
+    for (int i = 0; i < 3; ++i)
+        processes.insert(QStringLiteral("cli-%1").arg(i), CodexCLIProcess{100 + i, QStringLiteral("pts/%1").arg(i)});
+    model.updateTasks(tasks, QList<CodexDesktopThreadSnapshot>(threads.begin(), threads.end()),
+                      QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
+}
+
+// The offscreen screen is 800 x 600, far less than a busy panel needs.
+TEST(StatusPanelControllerContentTests, ABusyPanelStaysOnTheScreenWithItsToolbar) {
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    StatusPanelModel model{defaults, scheduler};
+    auto *view = new StatusPanelView(model, AppText{AppLanguage::english}, {});
+    StatusPanelController controller(model, scheduler, view);
+    QWidget *window = controller.window();
+    const auto expectWhole = [&](const char *where) {
+        SCOPED_TRACE(where);
+        const QRect available = window->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->geometry()))
+            << "window " << window->geometry().y() << "+" << window->height();
+        EXPECT_LT(window->height(), view->heightForWidth(320));
+        EXPECT_EQ(window->minimumHeight(), window->maximumHeight()) << "the window system is told the size";
+        const QWidget *toolbar = view->findChild<QWidget *>(QStringLiteral("toolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_TRUE(window->rect().contains(QRect(toolbar->mapTo(window, QPoint(0, 0)), toolbar->size())));
+        EXPECT_EQ(toolbar->height(), PanelTheme::toolbarHeight);
+        // The quota keeps its whole height; the sections give way and scroll, to their end.
+        const QWidget *quota = view->findChild<QWidget *>(QStringLiteral("quotaSection"));
+        ASSERT_NE(quota, nullptr);
+        EXPECT_EQ(quota->height(), quota->heightForWidth(320));
+        auto *scroller = view->findChild<QScrollArea *>(QStringLiteral("sectionsScroller"));
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_GT(scroller->height(), 100);
+        QScrollBar *bar = scroller->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const QWidget *sections = scroller->widget();
+        const QPoint end = sections->mapTo(scroller->viewport(), QPoint(0, sections->height()));
+        EXPECT_EQ(end.y(), scroller->viewport()->height()) << "the last section's end scrolls into sight";
+        bar->setValue(0);
+    };
+
+    // Busy before it opens, under an item at the top and over one at the bottom.
+    fillBusy(model, scheduler.now());
+    for (const QRect item : {QRect(600, 0, 40, 24), QRect(600, 576, 40, 24)}) {
+        controller.toggle(item, QPoint());
+        ASSERT_TRUE(controller.isShown());
+        QCoreApplication::processEvents();
+        expectWhole(item.y() == 0 ? "under the item" : "over the item");
+        EXPECT_FALSE(window->geometry().intersects(item)) << "the item stays in sight";
+        controller.close();
+    }
+
+    // Quiet when it opens, busy while open: it grows up to the screen and no further.
+    model.updateTasks({}, {}, {}, {}, false);
+    controller.toggle(QRect(600, 0, 40, 24), QPoint());
+    QCoreApplication::processEvents();
+    const int quiet = window->height();
+    EXPECT_EQ(quiet, view->heightForWidth(320));
+    fillBusy(model, scheduler.now());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() > quiet; }, 2000));
+    QCoreApplication::processEvents();
+    expectWhole("grown while open");
+    controller.close();
+}
+
+TEST(StatusPanelControllerContentTests, CtrlCommaInTheOpenPanelOpensTheSettings) {
+    InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
+    StatusPanelModel model{defaults, scheduler};
+    StatusPanelController controller(model, scheduler, new QLabel(QStringLiteral("Codex 42%")));
+    QAction settings;
+    settings.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    int opened = 0;
+    QObject::connect(&settings, &QAction::triggered, [&] { ++opened; });
+    AppWindow::setApplicationActions({&settings});
+
+    controller.toggle(QRect(600, 0, 40, 24), QPoint());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    QTest::keyClick(controller.window()->windowHandle(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+    controller.close();
+    AppWindow::setApplicationActions({});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
+#include "BrindleUI/Island/IslandTexts.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "BrindleUI/Views/SegmentedControl.h"
 #include "ManualScheduler.h"
@@ -642,7 +643,7 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
 
 TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePictureInBothLanguages) {
     launchAtLogin.enabled = true;
-    screens.options = {{std::nullopt, QStringLiteral("自动（跟随主屏幕）"), true},
+    screens.options = {{std::nullopt, IslandTexts::automaticDisplay(), true},
                        {QStringLiteral("A"), QStringLiteral("DP-1"), true}};
     display.panelDisplayMode.set(PanelDisplayMode::island);
     display.islandDual.set(true);
@@ -672,6 +673,10 @@ TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePictureInBothLa
             SCOPED_TRACE(file.toStdString());
             controller->show(c.page);
             settle();
+            // Laid out as the running app would have it by now: a text set after the page was built
+            // (the quota status) grows its row only when the layouts have had their turn.
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QImage picture = controller->window()->grab().toImage();
             ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Settings/") + file,
                                           QDir::tempPath() + QStringLiteral("/brindle-settings-") + file);

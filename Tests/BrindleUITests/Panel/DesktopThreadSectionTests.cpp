@@ -309,7 +309,7 @@ TEST(DesktopThreadSectionTests, UnfoldedTreePicture) {
     EXPECT_GT(eraserNearestAccent(panel, panel.render()), 60);
 }
 
-TEST(DesktopThreadSectionTests, AHeadRowKeepsItsSubAgentCountWhenRoomIsShort) {
+TEST(DesktopThreadSectionTests, AHeadRowShortOfRoomLeavesOutItsOriginBeforeItsTimeAndKeepsItsCount) {
     for (const AppLanguage language : {AppLanguage::english, AppLanguage::simplifiedChinese}) {
         SCOPED_TRACE(int(language));
         Panel panel({}, language);
@@ -319,17 +319,23 @@ TEST(DesktopThreadSectionTests, AHeadRowKeepsItsSubAgentCountWhenRoomIsShort) {
         panel.render();
         DesktopThreadRow *head = panel.group(rootID)->headRow();
         ASSERT_TRUE(head);
+        const QStringList parts = head->subtitle().split(QStringLiteral(" · "));
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[2], QStringLiteral("2 子 Agent"));
+        // Short of room, the origin goes, whole, and the time stays whole; the longer English line
+        // is always short of room.
+        const QString withoutOrigin = parts.mid(1).join(QStringLiteral(" · "));
         const QString shown = head->shownSubtitle();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 2 子 Agent"))) << shown.toStdString();
-        EXPECT_TRUE(shown.startsWith(language == AppLanguage::english ? QStringLiteral("Created by Desktop")
-                                                                      : QStringLiteral("桌面端创建")))
-            << shown.toStdString();
-        // Narrower still, the time and then the origin give way; the count stays.
-        head->resize(200, head->height());
-        EXPECT_TRUE(head->shownSubtitle().endsWith(QStringLiteral("2 子 Agent")))
-            << head->shownSubtitle().toStdString();
-        head->resize(170, head->height());
-        EXPECT_TRUE(head->shownSubtitle().endsWith(QStringLiteral("2 子 Agent")))
-            << head->shownSubtitle().toStdString();
+        EXPECT_TRUE(shown == head->subtitle() || shown == withoutOrigin) << shown.toStdString();
+        if (language == AppLanguage::english) {
+            EXPECT_EQ(shown, withoutOrigin);
+        }
+        // Narrower still, the time gives way; the count stays, and the origin is never shown cut.
+        for (const int width : {200, 170}) {
+            head->resize(width, head->height());
+            const QString shown = head->shownSubtitle();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("2 子 Agent"))) << width << ": " << shown.toStdString();
+            EXPECT_FALSE(shown.contains(parts[0].left(3))) << width << ": " << shown.toStdString();
+        }
     }
 }

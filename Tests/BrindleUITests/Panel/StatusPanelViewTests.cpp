@@ -1,7 +1,9 @@
+#include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Panel/StatusPanelTexts.h"
 #include "BrindleUI/Panel/PanelToolbar.h"
 #include "BrindleUI/Panel/QuotaRowView.h"
+#include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelSections.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
@@ -12,6 +14,8 @@
 #include "ReferenceImage.h"
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -334,4 +338,59 @@ TEST(StatusPanelViewTests, SectionsBelongToTheSelectedProvider) {
               (QList<Entry>{{S::resetForecast, false}, {S::tasks, true}, {S::cliProcesses, true}}));
     model.selectQuotaProvider(QuotaProvider::claude);
     EXPECT_EQ(StatusPanelSections::visible(model), (QList<Entry>{{S::claudeSessions, true}}));
+}
+
+// A screen too short for all of it: the quota and the toolbar keep their places and the sections
+// scroll between them, from their top, with a bar that says there is more.
+TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToolbar) {
+    Panel panel(AppLanguage::simplifiedChinese);
+    panel.model->updateCodexSnapshot(codexBothWindows());
+    QList<TaskStatusSnapshot> tasks;
+    for (int i = 0; i < 5; ++i) {
+        TaskStatusSnapshot task;
+        task.id = QStringLiteral("task-%1").arg(i);
+        task.startedAt = t.addingSeconds(-300 * (i + 1));
+        task.taskName = QStringLiteral("整理第 %1 批日志").arg(i + 1);
+        task.status = i == 0 ? TaskExecutionStatus::running : TaskExecutionStatus::done;
+        tasks << task;
+    }
+    std::vector<CodexDesktopThreadSnapshot> threads;
+    for (int i = 0; i < 6; ++i) {
+        CodexDesktopThreadSnapshot thread;
+        thread.id = QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        thread.title = QStringLiteral("修复构建脚本 %1").arg(i + 1);
+        thread.startedAt = t.addingSeconds(-3600);
+        thread.lastActiveAt = t.addingSeconds(-60 * (i + 1));
+        thread.status = i < 2 ? CodexDesktopThreadStatus::running : CodexDesktopThreadStatus::ended;
+        threads.push_back(thread);
+    }
+    const std::vector<CodexDesktopThreadGroup> groups = CodexDesktopThreadTree::groups(threads, t, shanghai, {}, 10);
+    QHash<QString, CodexCLIProcess> processes;
+    for (int i = 0; i < 3; ++i)
+        processes.insert(QStringLiteral("cli-%1").arg(i), CodexCLIProcess{100 + i, QStringLiteral("pts/%1").arg(i)});
+    panel.model->updateTasks(tasks, QList<CodexDesktopThreadSnapshot>(threads.begin(), threads.end()),
+                             QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
+    QCoreApplication::processEvents();
+    const int whole = panel.view->heightForWidth(320);
+    const int shortHeight = 480;
+    ASSERT_GT(whole, shortHeight + 100);
+
+    panel.view->resize(320, shortHeight);
+    // The first drawing lays the hidden view out; the scroll bar shows itself a moment later.
+    OffscreenRender::render(*panel.view, ratio);
+    QCoreApplication::processEvents();
+    const QImage image = OffscreenRender::render(*panel.view, ratio);
+    expectMatchesReference(image, QStringLiteral("short-busy-zh.png"));
+
+    const auto *toolbar = panel.find<PanelToolbar>("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->geometry().bottom(), shortHeight - 1) << "the toolbar stays at the foot";
+    const auto *scroller = panel.find<QScrollArea>("sectionsScroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), whole - shortHeight);
+    // The bar's handle, in the panel's own faded text colour, at the top of the sections' right edge.
+    const QPoint handle = scroller->mapTo(panel.view.get(), QPoint(scroller->width() - 4, 20));
+    const QColor background = PanelTheme{true}.background();
+    EXPECT_GT(ReferenceImage::channelDistance(image.pixel(handle * ratio), background.rgba()), 40);
 }

@@ -62,7 +62,12 @@ QString subtitle(const CodexDesktopThreadSnapshot &thread, Date now, const AppTe
 }
 
 QString fittedSubtitle(const QStringList &parts, const QFontMetricsF &metrics, qreal width) {
-    return TextFit::joinParts(parts, QStringLiteral(" · "), {1, 0}, metrics, width);
+    const QString separator = QStringLiteral(" · ");
+    const QString whole = parts.join(separator);
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    // How long ago the thread was active says more than where it was made, and a cut origin
+    // ("Created…") says nothing at all.
+    return TextFit::joinParts(parts.size() > 1 ? parts.mid(1) : parts, separator, {0}, metrics, width);
 }
 
 QString openHelp(const CodexDesktopThreadSnapshot &thread, const AppText &text) {

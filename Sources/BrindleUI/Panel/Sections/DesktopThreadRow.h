@@ -23,7 +23,8 @@ QStringList subtitleParts(const CodexDesktopThreadSnapshot &thread, Date now, co
                           const QTimeZone &timeZone);
 QString subtitle(const CodexDesktopThreadSnapshot &thread, Date now, const AppText &text, int childCount,
                  const QTimeZone &timeZone);
-// The subtitle in `width`: the time gives way first, then the origin; the sub-agent count stays.
+// The subtitle in `width`: the origin goes first, whole, then the time gives way; the sub-agent
+// count stays.
 QString fittedSubtitle(const QStringList &parts, const QFontMetricsF &metrics, qreal width);
 QString openHelp(const CodexDesktopThreadSnapshot &thread, const AppText &text);
 // Running when anything in the group runs, else unknown when anything is unknown, else ended.

@@ -18,6 +18,9 @@ public:
     explicit SectionScrollArea(PanelTheme theme, QWidget *parent = nullptr);
     QWidget *content() const { return content_; }
     QVBoxLayout *rowsLayout() const { return rowsLayout_; }
+    // A scroll area of the panel: no frame, no sideways scrolling, the panel's ground showing
+    // through, and a slim bar in the panel's colours. Dresses the widget it holds, so set that first.
+    static void dressForPanel(QScrollArea &area, const PanelTheme &theme);
     // Re-measures after the rows changed.
     void fitToContent();
     // The list's height for rows of these heights, measured as the rows are drawn (a font's line
