@@ -35,9 +35,8 @@ std::unique_ptr<IdleInhibitor> SessionSleepInhibitor::withLogind(QDBusConnection
                                                                  QDBusConnection sessionBus) {
     std::vector<std::unique_ptr<IdleInhibitor>> parts;
     parts.push_back(std::make_unique<LogindIdleInhibitor>(std::move(systemBus)));
-    parts.push_back(std::make_unique<SessionSleepInhibitor>(std::move(sessionBus),
-                                                            QStringLiteral("local.tessmark.brindle"),
-                                                            LogindIdleInhibitor::reason()));
+    parts.push_back(std::make_unique<SessionSleepInhibitor>(
+        std::move(sessionBus), QStringLiteral("local.tessmark.brindle"), LogindIdleInhibitor::reason()));
     return std::make_unique<CombinedIdleInhibitor>(std::move(parts));
 }
 

@@ -6,9 +6,8 @@
 #include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputKernel.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
+#include "RouterWaits.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <condition_variable>
 #include <deque>
 #include <gtest/gtest.h>
@@ -21,17 +20,9 @@ namespace {
 constexpr std::uint64_t control = 0x40000;
 constexpr std::uint64_t command = 0x100000;
 
-input_event event(unsigned short type, unsigned short code, int value) { return InputEvents::make(type, code, value); }
+using RouterWaits::waitMilliseconds;
 
-template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+input_event event(unsigned short type, unsigned short code, int value) { return InputEvents::make(type, code, value); }
 
 // The gesture tool asks it on the router's thread; while stalled it never answers, as an X
 // server that stopped answering would.
@@ -104,29 +95,32 @@ protected:
         applications.release();
         feature->stop();
         // An abandoned router ends once its stall does, and its device goes with it.
-        EXPECT_TRUE(waitFor([&] { return kernel.liveEmitters() == 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.liveEmitters() == 0; }, waitMilliseconds));
     }
     // Waits until what was sent has been handled.
     void settle() {
         const InputRouter *router = feature->router();
         if (!router) return;
-        ASSERT_TRUE(waitFor([&] { return kernel.drained(); }));
-        const std::uint64_t turn = router->turns();
-        ASSERT_TRUE(waitFor([&] { return router->turns() > turn; }));
+        ASSERT_TRUE(RouterWaits::settled(kernel, *router));
+    }
+    void waitForGrab(int device) {
+        const InputRouter *router = feature->router();
+        ASSERT_TRUE(router);
+        ASSERT_TRUE(RouterWaits::grabTaken(kernel, *router, device));
     }
 };
 
 TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOneTakesOver) {
     ASSERT_TRUE(feature->isGestureRunning());
     const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event9"), InputDeviceKind::pointer);
-    ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(mouse); }));
+    waitForGrab(mouse);
 
     applications.stall();
     kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
-    ASSERT_TRUE(waitFor([&] { return applications.isStuck(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applications.isStuck(); }, waitMilliseconds));
     // The watchdog lets go within about a second; the window never waits for the stalled thread,
     // which holds the pointer pipeline's lock for as long as the test wants.
-    ASSERT_TRUE(waitFor([&] { return !feature->isGestureRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000));
     EXPECT_FALSE(kernel.isGrabbed(mouse));
     EXPECT_FALSE(feature->isKeyMappingRunning());
     EXPECT_TRUE(feature->isPolling());
@@ -139,10 +133,11 @@ TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOn
     scheduler.advance(InputToolsFeature::pollSeconds);
     EXPECT_TRUE(feature->isGestureRunning());
     EXPECT_TRUE(feature->isScrollReversalRunning());
-    EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(mouse); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.isGrabbed(mouse); }, waitMilliseconds));
     EXPECT_EQ(kernel.liveEmitters(), 2);
     applications.release();
-    EXPECT_TRUE(waitFor([&] { return kernel.liveEmitters() == 1; })) << "the abandoned router ends with its stall";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.liveEmitters() == 1; }, waitMilliseconds))
+        << "the abandoned router ends with its stall";
     EXPECT_EQ(kernel.desktopKeysHeld(), "");
 }
 
@@ -183,8 +178,8 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 note("stall");
                 applications.stall();
                 kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
-                if (waitFor([&] { return applications.isStuck(); }, 2000)) {
-                    ASSERT_TRUE(waitFor([&] { return !feature->isGestureRunning(); }, 5000)) << history();
+                if (QTest::qWaitFor([&] { return applications.isStuck(); }, 2000)) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000)) << history();
                     kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 0)});
                     applications.release();
                     scheduler.advance(InputToolsFeature::pollSeconds);
@@ -248,7 +243,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
             }
 
             if (!kernel.anyPhysicalKeyDown()) {
-                ASSERT_TRUE(waitFor([&] { return kernel.desktopKeysHeld().empty(); }, 15000))
+                ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, 15000))
                     << kernel.desktopKeysHeld() << history();
                 if (step % 100 == 0) {
                     settle();
@@ -262,7 +257,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 for (const unsigned short code : kernel.physicalKeysDown(device))
                     kernel.send(device, {event(EV_KEY, code, 0)});
         settle();
-        EXPECT_TRUE(waitFor([&] { return kernel.desktopKeysHeld().empty(); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, 3000))
             << kernel.desktopKeysHeld() << history();
         for (const int device : {keyboard, mouse})
             if (kernel.isPresent(device)) kernel.unplug(device);

@@ -5,9 +5,8 @@
 #include "Platform/Input/InputRouter.h"
 #include "Platform/Input/KeyboardPipeline.h"
 #include "Platform/Input/PointerPipeline.h"
+#include "RouterWaits.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -17,18 +16,10 @@ constexpr std::uint64_t control = 0x40000;
 constexpr std::uint64_t command = 0x100000;
 constexpr unsigned short guard = InputEvents::guardKey;
 
+using RouterWaits::waitMilliseconds;
+
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 struct KernelFixture : ::testing::Test {
@@ -57,14 +48,11 @@ struct KernelFixture : ::testing::Test {
     void startMapping() {
         pipeline.setRunning(true);
         router->wake();
-        ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+        waitForGrab(keyboard);
     }
+    void waitForGrab(int device) { ASSERT_TRUE(RouterWaits::grabTaken(kernel, *router, device)); }
     // Waits until what was typed has been handled.
-    void settle() {
-        ASSERT_TRUE(waitFor([&] { return kernel.drained(); }));
-        const std::uint64_t turn = router->turns();
-        ASSERT_TRUE(waitFor([&] { return router->turns() > turn; }));
-    }
+    void settle() { ASSERT_TRUE(RouterWaits::settled(kernel, *router)); }
     void type(unsigned short code, int value) { kernel.send(keyboard, {key(code, value)}); }
     std::set<unsigned short> routerKeys() const { return kernel.routerDeviceKeysDown(); }
     std::vector<KeyChange> sent() const { return keyChanges(kernel.routerDeviceEvents()); }
@@ -77,7 +65,7 @@ TEST_F(KernelFixture, SwitchingMappingOffWithAKeyHeldLetsItGo) {
     ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_A}));
     pipeline.setRunning(false);
     router->wake();
-    EXPECT_TRUE(waitFor([&] { return routerKeys().empty(); })) << kernel.desktopKeysHeld();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return routerKeys().empty(); }, waitMilliseconds)) << kernel.desktopKeysHeld();
     type(KEY_A, 0); // the release reaches the desktop, which never saw the press
     EXPECT_EQ(kernel.desktopKeysHeld(), "");
 }
@@ -89,18 +77,18 @@ TEST_F(KernelFixture, RemovingAKeyboardWithAMappedChordHeldLetsEveryKeyGo) {
     settle();
     ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_TAB}));
     kernel.reopen(keyboard); // udev set its rights again: removed and added while the keys are held
-    EXPECT_TRUE(waitFor([&] { return routerKeys().empty(); })) << kernel.desktopKeysHeld();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return routerKeys().empty(); }, waitMilliseconds)) << kernel.desktopKeysHeld();
     // The new handle waits for the keys to be up before it grabs; the releases reach the desktop.
     type(KEY_J, 0);
     type(KEY_LEFTMETA, 0);
-    EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+    waitForGrab(keyboard);
     EXPECT_EQ(kernel.desktopKeysHeld(), "");
 
     type(KEY_LEFTMETA, 1);
     type(KEY_J, 1);
     settle();
     kernel.unplug(keyboard);
-    EXPECT_TRUE(waitFor([&] { return routerKeys().empty() && router->deviceCount() == 0; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return routerKeys().empty() && router->deviceCount() == 0; }, waitMilliseconds))
         << kernel.desktopKeysHeld();
 }
 
@@ -112,7 +100,8 @@ TEST_F(KernelFixture, NewRulesReleaseAHeldTargetAtOnce) {
     pipeline.setRules({});
     router->wake();
     // No further frame comes: the release is not left for one.
-    EXPECT_TRUE(waitFor([&] { return routerKeys() == std::set<unsigned short>{KEY_LEFTMETA}; }))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return routerKeys() == std::set<unsigned short>{KEY_LEFTMETA}; }, waitMilliseconds))
         << kernel.desktopKeysHeld();
     type(KEY_J, 0);
     type(KEY_LEFTMETA, 0);
@@ -127,17 +116,18 @@ TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
         kernel.pressAtNextGrab(keyboard, KEY_A, moment);
         pipeline.setRunning(true);
         router->wake();
-        ASSERT_TRUE(waitFor([&] { return kernel.physicalKeysDown(keyboard) == std::set<unsigned short>{KEY_A}; }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return kernel.physicalKeysDown(keyboard) == std::set<unsigned short>{KEY_A}; }, waitMilliseconds));
         settle();
         EXPECT_FALSE(kernel.isGrabbed(keyboard)) << "grabbed while a key is held";
         type(KEY_A, 0);
         EXPECT_EQ(kernel.desktopKeysHeld(), "");
-        EXPECT_TRUE(waitFor([&] { return kernel.isGrabbed(keyboard); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.isGrabbed(keyboard); }, waitMilliseconds));
         settle();
         EXPECT_TRUE(routerKeys().empty());
         pipeline.setRunning(false);
         router->wake();
-        ASSERT_TRUE(waitFor([&] { return !kernel.isGrabbed(keyboard); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.isGrabbed(keyboard); }, waitMilliseconds));
     }
 }
 
@@ -153,7 +143,7 @@ TEST_F(KernelFixture, WhatWasTypedBeforeTheGrabIsNeverReplayed) {
 TEST_F(KernelFixture, UnpluggingOneKeyboardKeepsTheModifiersHeldOnAnother) {
     const int second = kernel.plugIn(QStringLiteral("/dev/input/event5"), InputDeviceKind::keyboard);
     startMapping();
-    ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(second); }));
+    waitForGrab(second);
     // Each step is read before the next: the two keyboards' events are read in no fixed order.
     type(KEY_LEFTCTRL, 1);
     settle();
@@ -165,7 +155,8 @@ TEST_F(KernelFixture, UnpluggingOneKeyboardKeepsTheModifiersHeldOnAnother) {
     settle();
     ASSERT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT}));
     kernel.unplug(keyboard);
-    ASSERT_TRUE(waitFor([&] { return !routerKeys().contains(KEY_LEFTALT); })) << kernel.desktopKeysHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !routerKeys().contains(KEY_LEFTALT); }, waitMilliseconds))
+        << kernel.desktopKeysHeld();
     kernel.send(second, {key(KEY_A, 1)});
     settle();
     EXPECT_EQ(routerKeys(), (std::set<unsigned short>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A}));
@@ -201,13 +192,14 @@ TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboard) {
     pointer.setGesturesRunning(true);
     const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event6"), InputDeviceKind::pointer);
     startMapping();
-    ASSERT_TRUE(waitFor([&] { return kernel.isGrabbed(mouse); }));
+    waitForGrab(mouse);
     type(KEY_LEFTSHIFT, 1);
     settle();
     kernel.send(mouse, {key(BTN_RIGHT, 1)});
     for (int step = 0; step < 12; ++step)
         kernel.send(mouse, {rel(REL_X, 5)}); // right: Ctrl+Tab at once
-    ASSERT_TRUE(waitFor([&] { return routerKeys() == std::set<unsigned short>{} && sent().size() >= 8; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return routerKeys() == std::set<unsigned short>{} && sent().size() >= 8; },
+                                waitMilliseconds))
         << kernel.desktopKeysHeld();
     kernel.send(mouse, {key(BTN_RIGHT, 0)});
     // Shift, still held, is down again for the next key typed.

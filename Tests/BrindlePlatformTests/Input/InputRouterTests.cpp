@@ -5,8 +5,8 @@
 #include "Platform/Input/InputRouterWatchdog.h"
 #include "Platform/Input/KeyboardPipeline.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+constexpr int waitMilliseconds = 10000;
+
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -55,16 +57,6 @@ std::vector<KeyChange> readKeyChanges(int fd, std::size_t count) {
     return changes;
 }
 
-template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 struct RouterFixture : ::testing::Test {
     SocketPair deviceEnds;
     SocketPair emitterEnds;
@@ -86,11 +78,11 @@ TEST_F(RouterFixture, DoubleSuperThroughTheDevicesSendsTheChord) {
     InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
     addKeyboard(router);
     router.start();
-    EXPECT_FALSE(waitFor([&] { return keyboard->isGrabbed(); }, 300)); // no tool runs: not grabbed
+    EXPECT_FALSE(QTest::qWaitFor([&] { return keyboard->isGrabbed(); }, 300)); // no tool runs: not grabbed
 
     pipeline.setRunning(true);
     router.wake();
-    ASSERT_TRUE(waitFor([&] { return keyboard->isGrabbed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isGrabbed(); }, waitMilliseconds));
     writeFrame(deviceEnds.test, {key(KEY_A, 1)});
     writeFrame(deviceEnds.test, {key(KEY_A, 0)});
     writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 1)});
@@ -112,9 +104,9 @@ TEST_F(RouterFixture, UnpluggedDeviceIsDropped) {
     InputRouter router(std::make_unique<DescriptorInputEmitter>(emitterEnds.router), {&pipeline}, monotonicSeconds);
     addKeyboard(router);
     router.start();
-    ASSERT_TRUE(waitFor([&] { return router.deviceCount() == 1 && keyboard->isGrabbed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router.deviceCount() == 1 && keyboard->isGrabbed(); }, waitMilliseconds));
     ::close(deviceEnds.test);
-    EXPECT_TRUE(waitFor([&] { return router.deviceCount() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router.deviceCount() == 0; }, waitMilliseconds));
 }
 
 // Reports a key held down until the test lets it up, and counts how often the router found it so.
@@ -141,9 +133,9 @@ TEST_F(RouterFixture, WaitsForEveryKeyToBeUpBeforeGrabbing) {
     router.start();
     // The router grabs, looks and lets go while a key is down; a second look means it let go of
     // the first grab and tried again.
-    EXPECT_TRUE(waitFor([&] { return held->foundDown >= 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held->foundDown >= 2; }, waitMilliseconds));
     held->keyDown = false;
-    EXPECT_TRUE(waitFor([&] { return held->isGrabbed(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held->isGrabbed(); }, waitMilliseconds));
 }
 
 // A pipeline that stalls on its first frame until the test lets it go.
@@ -169,17 +161,19 @@ TEST_F(RouterFixture, WatchdogLetsGoOfEveryGrabWhenTheRouterStalls) {
     addKeyboard(router);
     router.start();
     watchdog.start();
-    ASSERT_TRUE(waitFor([&] { return keyboard->isGrabbed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isGrabbed(); }, waitMilliseconds));
     EXPECT_FALSE(watchdog.check()); // a healthy router is left alone
 
     writeFrame(deviceEnds.test, {key(KEY_A, 1)});
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(pipeline.mutex);
-        return pipeline.stalled;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(pipeline.mutex);
+            return pipeline.stalled;
+        },
+        waitMilliseconds));
     QElapsedTimer sinceStall;
     sinceStall.start();
-    ASSERT_TRUE(waitFor([&] { return !keyboard->isGrabbed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard->isGrabbed(); }, waitMilliseconds));
     EXPECT_GE(sinceStall.elapsed(), 700); // not before the router went quiet for a second
     EXPECT_TRUE(router.wasAbandoned());
 
@@ -216,7 +210,7 @@ TEST_F(RouterFixture, DestroyingARunningRouterLetsGo) {
                                                 std::vector<InputPipeline *>{&pipeline}, monotonicSeconds);
     router->addDevice(std::make_unique<MirroredDevice>(deviceEnds.router, grabbed));
     router->start();
-    ASSERT_TRUE(waitFor([&] { return grabbed->load(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabbed->load(); }, waitMilliseconds));
     router.reset();
     EXPECT_FALSE(grabbed->load());
 }
