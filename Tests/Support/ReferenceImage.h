@@ -18,6 +18,6 @@ enum class Distance { channels, alphaOnly };
 int channelDistance(QRgb a, QRgb b);
 
 void expectMatches(const QImage &actual, const QString &referencePath, const QString &actualCopyPath = {},
-                   Distance distance = Distance::channels, int tolerance = 40, double differingShare = 0.01);
+                   Distance distance = Distance::channels, int tolerance = 40, double differingShare = 0.002);
 
 } // namespace ReferenceImage
