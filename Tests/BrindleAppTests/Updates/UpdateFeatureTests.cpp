@@ -51,8 +51,7 @@ public:
 
 struct FlowRig {
     // `shownBy`: the alerts the user sees instead of the scripted ones.
-    explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true,
-                     UpdateAlerts *shownBy = nullptr) {
+    explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true, UpdateAlerts *shownBy = nullptr) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
         installer = std::make_unique<AutomaticUpdateInstaller>(
@@ -69,8 +68,7 @@ struct FlowRig {
                                                     {}});
         feature = std::make_unique<UpdateFeature>(UpdateFeature::Collaborators{
             preferences, scheduler, controller, *installer, shownBy ? *shownBy : alerts, links, language,
-            SemanticVersion{1, 0, 0}, hasKey,
-            where.outcomeFile, [this] { ++terminations; }});
+            SemanticVersion{1, 0, 0}, hasKey, where.outcomeFile, [this] { ++terminations; }});
     }
     bool waitForAlerts(qsizetype count) {
         return QTest::qWaitFor([&] { return alerts.shown.size() >= count; }, 30000);
@@ -320,7 +318,8 @@ TEST(UpdateFeatureTest, TheFailureAlertShowsItsReasonWhole) {
                 informative = label->text();
                 reasonArea = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
                 lineHeight = label->fontMetrics().height();
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the label is shorter than its text";
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << "the label is shorter than its text";
                 EXPECT_TRUE(box->rect().contains(reasonArea));
             }
             picture = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
