@@ -261,16 +261,32 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         const char *key;
         bool (InputToolsFeature::*running)() const;
         bool storedBefore;
+        InputPermissionState rights;
     };
+    const char *scroll = "scrollReversalEnabledButton", *keys = "keyMappingEnabledButton";
     const Case cases[] = {
-        {"scroll reversal on", SettingsPage::scrollReversal, "scrollReversalEnabledButton",
-         InputToolsFeature::scrollReversalKey, &InputToolsFeature::isScrollReversalRunning, false},
-        {"scroll reversal off", SettingsPage::scrollReversal, "scrollReversalEnabledButton",
-         InputToolsFeature::scrollReversalKey, &InputToolsFeature::isScrollReversalRunning, true},
-        {"key mapping on", SettingsPage::globalShortcut, "keyMappingEnabledButton", InputToolsFeature::keyMappingKey,
-         &InputToolsFeature::isKeyMappingRunning, false},
-        {"key mapping off", SettingsPage::globalShortcut, "keyMappingEnabledButton", InputToolsFeature::keyMappingKey,
-         &InputToolsFeature::isKeyMappingRunning, true},
+        {"scroll reversal on", SettingsPage::scrollReversal, scroll, InputToolsFeature::scrollReversalKey,
+         &InputToolsFeature::isScrollReversalRunning, false, granted},
+        {"scroll reversal on without rights",
+         SettingsPage::scrollReversal,
+         scroll,
+         InputToolsFeature::scrollReversalKey,
+         &InputToolsFeature::isScrollReversalRunning,
+         false,
+         {}},
+        {"scroll reversal off", SettingsPage::scrollReversal, scroll, InputToolsFeature::scrollReversalKey,
+         &InputToolsFeature::isScrollReversalRunning, true, granted},
+        {"key mapping on", SettingsPage::globalShortcut, keys, InputToolsFeature::keyMappingKey,
+         &InputToolsFeature::isKeyMappingRunning, false, granted},
+        {"key mapping on without rights",
+         SettingsPage::globalShortcut,
+         keys,
+         InputToolsFeature::keyMappingKey,
+         &InputToolsFeature::isKeyMappingRunning,
+         false,
+         {}},
+        {"key mapping off", SettingsPage::globalShortcut, keys, InputToolsFeature::keyMappingKey,
+         &InputToolsFeature::isKeyMappingRunning, true, granted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,10 +296,11 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         store.setValue(QLatin1String(c.key), c.storedBefore);
         ManualScheduler scheduler;
         FakeInputBackend backend;
-        backend.state = granted;
+        backend.state = c.rights;
         RecordingSystemActionRunner actions;
         UnknownApplications applications;
         InputToolsFeature feature(store, scheduler, backend, actions, applications);
+        QSignalSpy asked(&feature, &InputToolsFeature::permissionNeeded);
         feature.start();
         ASSERT_EQ((feature.*c.running)(), c.storedBefore);
         SettingsPageSource *page = nullptr;
@@ -313,6 +330,7 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         EXPECT_EQ(toggle->isChecked(), c.storedBefore) << "the switch shows what is stored";
         EXPECT_EQ(store.boolValue(QLatin1String(c.key)), c.storedBefore);
         EXPECT_EQ((feature.*c.running)(), c.storedBefore) << "the tool does what the switch shows";
+        EXPECT_EQ(asked.count(), 0) << "no rights are asked for a change that was not kept";
         alert->close();
         page->pageLeft();
         feature.stop();
