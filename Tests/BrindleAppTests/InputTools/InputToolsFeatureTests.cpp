@@ -254,46 +254,33 @@ TEST_F(InputToolsFeatureTests, DialogNamesWhatIsMissingAndHowToGrantIt) {
 }
 
 TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSaysSo) {
-    struct Case {
-        const char *what;
+    struct Tool {
         SettingsPage page;
         const char *button;
         const char *key;
         bool (InputToolsFeature::*running)() const;
+    };
+    const Tool scroll{SettingsPage::scrollReversal, "scrollReversalEnabledButton", InputToolsFeature::scrollReversalKey,
+                      &InputToolsFeature::isScrollReversalRunning};
+    const Tool keys{SettingsPage::globalShortcut, "keyMappingEnabledButton", InputToolsFeature::keyMappingKey,
+                    &InputToolsFeature::isKeyMappingRunning};
+    struct Case {
+        const char *what;
+        Tool tool;
         bool storedBefore;
         InputPermissionState rights;
     };
-    const char *scroll = "scrollReversalEnabledButton", *keys = "keyMappingEnabledButton";
     const Case cases[] = {
-        {"scroll reversal on", SettingsPage::scrollReversal, scroll, InputToolsFeature::scrollReversalKey,
-         &InputToolsFeature::isScrollReversalRunning, false, granted},
-        {"scroll reversal on without rights",
-         SettingsPage::scrollReversal,
-         scroll,
-         InputToolsFeature::scrollReversalKey,
-         &InputToolsFeature::isScrollReversalRunning,
-         false,
-         {}},
-        {"scroll reversal off", SettingsPage::scrollReversal, scroll, InputToolsFeature::scrollReversalKey,
-         &InputToolsFeature::isScrollReversalRunning, true, granted},
-        {"key mapping on", SettingsPage::globalShortcut, keys, InputToolsFeature::keyMappingKey,
-         &InputToolsFeature::isKeyMappingRunning, false, granted},
-        {"key mapping on without rights",
-         SettingsPage::globalShortcut,
-         keys,
-         InputToolsFeature::keyMappingKey,
-         &InputToolsFeature::isKeyMappingRunning,
-         false,
-         {}},
-        {"key mapping off", SettingsPage::globalShortcut, keys, InputToolsFeature::keyMappingKey,
-         &InputToolsFeature::isKeyMappingRunning, true, granted},
+        {"scroll reversal on", scroll, false, granted},     {"scroll reversal on without rights", scroll, false, {}},
+        {"scroll reversal off", scroll, true, granted},     {"key mapping on", keys, false, granted},
+        {"key mapping on without rights", keys, false, {}}, {"key mapping off", keys, true, granted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home;
         const QString folder = home.filePath(QStringLiteral("brindle"));
         JsonFileSettingsStore store(folder + QStringLiteral("/local.tessmark.brindle.json"));
-        store.setValue(QLatin1String(c.key), c.storedBefore);
+        store.setValue(QLatin1String(c.tool.key), c.storedBefore);
         ManualScheduler scheduler;
         FakeInputBackend backend;
         backend.state = c.rights;
@@ -302,17 +289,17 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         InputToolsFeature feature(store, scheduler, backend, actions, applications);
         QSignalSpy asked(&feature, &InputToolsFeature::permissionNeeded);
         feature.start();
-        ASSERT_EQ((feature.*c.running)(), c.storedBefore);
+        ASSERT_EQ((feature.*c.tool.running)(), c.storedBefore);
         SettingsPageSource *page = nullptr;
         for (SettingsPageSource *each : feature.settingsPages())
-            if (each->settingsPage() == c.page) page = each;
+            if (each->settingsPage() == c.tool.page) page = each;
         ASSERT_NE(page, nullptr);
         QWidget host;
         (new QVBoxLayout(&host))->addWidget(page->embeddedContentView());
         host.resize(760, 560);
         host.show();
         page->pageShown();
-        auto *toggle = page->embeddedContentView()->findChild<QAbstractButton *>(QLatin1String(c.button));
+        auto *toggle = page->embeddedContentView()->findChild<QAbstractButton *>(QLatin1String(c.tool.button));
         ASSERT_NE(toggle, nullptr);
         ASSERT_EQ(toggle->isChecked(), c.storedBefore);
 
@@ -328,8 +315,8 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         ASSERT_NE(alert, nullptr) << "the failed write is told";
         EXPECT_EQ(alert->text(), "设置未能保存");
         EXPECT_EQ(toggle->isChecked(), c.storedBefore) << "the switch shows what is stored";
-        EXPECT_EQ(store.boolValue(QLatin1String(c.key)), c.storedBefore);
-        EXPECT_EQ((feature.*c.running)(), c.storedBefore) << "the tool does what the switch shows";
+        EXPECT_EQ(store.boolValue(QLatin1String(c.tool.key)), c.storedBefore);
+        EXPECT_EQ((feature.*c.tool.running)(), c.storedBefore) << "the tool does what the switch shows";
         EXPECT_EQ(asked.count(), 0) << "no rights are asked for a change that was not kept";
         alert->close();
         page->pageLeft();
