@@ -5,6 +5,7 @@
 #include "BrindleApp/RuleEditors/GestureEditor.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Spine/AppLog.h"
+#include "BrindleCore/Foundation/SettingsWriteStatus.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
@@ -249,8 +250,14 @@ bool InputToolsFeature::startGestures() {
     return true;
 }
 
+bool InputToolsFeature::lastWriteRefused() const {
+    const auto *file = dynamic_cast<const SettingsWriteStatus *>(&defaults_);
+    return file && file->hasUnsavedChanges();
+}
+
 void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights) {
     settings_.scrollReversal.set(enabled);
+    if (lastWriteRefused()) return;
     if (!enabled) {
         setScrollReversalRunning(false);
         releaseRouterIfIdle();
@@ -263,6 +270,7 @@ void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights
 
 void InputToolsFeature::setKeyMappingEnabled(bool enabled, bool askForRights) {
     settings_.keyMapping.set(enabled);
+    if (lastWriteRefused()) return;
     if (!enabled) {
         setKeyMappingRunning(false);
         releaseRouterIfIdle();

@@ -116,8 +116,11 @@ void ScrollReversalPage::showCurrent() {
 void ScrollReversalPage::toggle(bool on) {
     if (tool_.setEnabled) tool_.setEnabled(on);
     changeMade();
-    // A write the file did not take leaves the switch where the stored value is.
-    if (enabledButton_) enabledButton_->setChecked(enabled_.value());
+    // A write the file did not take leaves the switch, and the tool with it, where the stored value
+    // is: told the stored value again, the tool writes nothing and starts or stops to match.
+    const bool stored = enabled_.value();
+    if (stored != on && tool_.setEnabled) tool_.setEnabled(stored);
+    if (enabledButton_) enabledButton_->setChecked(stored);
 }
 
 void ScrollReversalPage::checkPermission() {

@@ -23,7 +23,8 @@ void chooseWithDialog(QWidget *parent, const QString &title, const QStringList &
     dialog->setWindowModality(Qt::WindowModal);
     returnKeyboardWhenClosed(*dialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilter(QStringLiteral("Desktop entries (*.desktop)"));
+    // The pattern alone: a described filter would stay English in a dialog Qt words in the user's language.
+    dialog->setNameFilter(QStringLiteral("*.desktop"));
     QList<QUrl> places;
     for (const QString &folder : folders)
         if (QFileInfo(folder).isDir()) places << QUrl::fromLocalFile(folder);

@@ -1,6 +1,7 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "ManualScheduler.h"
@@ -8,9 +9,17 @@
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "Platform/Input/DescriptorInputDevice.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -241,6 +250,79 @@ TEST_F(InputToolsFeatureTests, DialogNamesWhatIsMissingAndHowToGrantIt) {
         EXPECT_FALSE(none.contains(QStringLiteral("udevadm"))) << none.toStdString();
         EXPECT_TRUE(none.contains(QStringLiteral("/dev/uinput"))) << none.toStdString();
         EXPECT_FALSE(none.contains(QStringLiteral("Brindle"))) << "the interface's name is the brand's";
+    }
+}
+
+TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSaysSo) {
+    struct Tool {
+        SettingsPage page;
+        const char *button;
+        const char *key;
+        bool (InputToolsFeature::*running)() const;
+    };
+    const Tool scroll{SettingsPage::scrollReversal, "scrollReversalEnabledButton", InputToolsFeature::scrollReversalKey,
+                      &InputToolsFeature::isScrollReversalRunning};
+    const Tool keys{SettingsPage::globalShortcut, "keyMappingEnabledButton", InputToolsFeature::keyMappingKey,
+                    &InputToolsFeature::isKeyMappingRunning};
+    struct Case {
+        const char *what;
+        Tool tool;
+        bool storedBefore;
+        InputPermissionState rights;
+    };
+    const Case cases[] = {
+        {"scroll reversal on", scroll, false, granted},     {"scroll reversal on without rights", scroll, false, {}},
+        {"scroll reversal off", scroll, true, granted},     {"key mapping on", keys, false, granted},
+        {"key mapping on without rights", keys, false, {}}, {"key mapping off", keys, true, granted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("brindle"));
+        JsonFileSettingsStore store(folder + QStringLiteral("/local.tessmark.brindle.json"));
+        store.setValue(QLatin1String(c.tool.key), c.storedBefore);
+        ManualScheduler scheduler;
+        FakeInputBackend backend;
+        backend.state = c.rights;
+        RecordingSystemActionRunner actions;
+        UnknownApplications applications;
+        InputToolsFeature feature(store, scheduler, backend, actions, applications);
+        QSignalSpy asked(&feature, &InputToolsFeature::permissionNeeded);
+        feature.start();
+        ASSERT_EQ((feature.*c.tool.running)(), c.storedBefore);
+        SettingsPageSource *page = nullptr;
+        for (SettingsPageSource *each : feature.settingsPages())
+            if (each->settingsPage() == c.tool.page) page = each;
+        ASSERT_NE(page, nullptr);
+        QWidget host;
+        (new QVBoxLayout(&host))->addWidget(page->embeddedContentView());
+        host.resize(760, 560);
+        host.show();
+        page->pageShown();
+        auto *toggle = page->embeddedContentView()->findChild<QAbstractButton *>(QLatin1String(c.tool.button));
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_EQ(toggle->isChecked(), c.storedBefore);
+
+        // The settings folder is a plain file now: nothing can be written there, whoever runs this.
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+
+        QMessageBox *alert = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alert = box;
+        ASSERT_NE(alert, nullptr) << "the failed write is told";
+        EXPECT_EQ(alert->text(), "设置未能保存");
+        EXPECT_EQ(toggle->isChecked(), c.storedBefore) << "the switch shows what is stored";
+        EXPECT_EQ(store.boolValue(QLatin1String(c.tool.key)), c.storedBefore);
+        EXPECT_EQ((feature.*c.tool.running)(), c.storedBefore) << "the tool does what the switch shows";
+        EXPECT_EQ(asked.count(), 0) << "no rights are asked for a change that was not kept";
+        alert->close();
+        page->pageLeft();
+        feature.stop();
+        page->embeddedContentView()->setParent(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 } // namespace

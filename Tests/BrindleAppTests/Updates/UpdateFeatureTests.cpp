@@ -1,13 +1,21 @@
 #include "BrindleApp/Updates/UpdateFeature.h"
 
+#include "BrindleApp/Updates/UpdateTexts.h"
+
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUpdate/UpdateOutcome.h"
 #include "CaughtLog.h"
 #include "ManualScheduler.h"
+#include "ReferenceImage.h"
 #include "ReleaseServer.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +50,8 @@ public:
 };
 
 struct FlowRig {
-    explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true) {
+    // `shownBy`: the alerts the user sees instead of the scripted ones.
+    explicit FlowRig(AppLanguage language = AppLanguage::english, bool hasKey = true, UpdateAlerts *shownBy = nullptr) {
         const UpdateInstallLocations where{prefix.program(), prefix.path(), prefix.waiter(), prefix.temporary.path(),
                                            prefix.dir.filePath(QStringLiteral("outcome.json"))};
         installer = std::make_unique<AutomaticUpdateInstaller>(
@@ -58,8 +67,8 @@ struct FlowRig {
                                                     {},
                                                     {}});
         feature = std::make_unique<UpdateFeature>(UpdateFeature::Collaborators{
-            preferences, scheduler, controller, *installer, alerts, links, language, SemanticVersion{1, 0, 0}, hasKey,
-            where.outcomeFile, [this] { ++terminations; }});
+            preferences, scheduler, controller, *installer, shownBy ? *shownBy : alerts, links, language,
+            SemanticVersion{1, 0, 0}, hasKey, where.outcomeFile, [this] { ++terminations; }});
     }
     bool waitForAlerts(qsizetype count) {
         return QTest::qWaitFor([&] { return alerts.shown.size() >= count; }, 30000);
@@ -240,6 +249,105 @@ TEST(UpdateFeatureTest, AFailedUpdateSaysWhyInTheAlertAndTheLogOnce) {
         EXPECT_EQ(caught.lines(), QStringList{QStringLiteral("brindle.update Automatic update failed: ") + c.logged});
         EXPECT_TRUE(
             QDir(rig.prefix.temporary.path()).entryList({QStringLiteral("BrindleUpdate-*")}, QDir::Dirs).isEmpty());
+        rig.feature->stop();
+    }
+}
+
+namespace {
+// Rows of `picture` inside `area` that hold ink (a pixel far from the top-left background),
+// grouped into blocks parted by at least `gap` empty rows: the paragraphs a label drew.
+QList<std::pair<int, int>> inkBlocks(const QImage &picture, const QRect &area, int gap) {
+    const QRgb background = picture.pixel(area.topLeft());
+    QList<std::pair<int, int>> blocks;
+    int blank = gap;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = ReferenceImage::channelDistance(picture.pixel(x, y), background) > 96;
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (blank >= gap) blocks.append({y, y});
+        blocks.last().second = y;
+        blank = 0;
+    }
+    return blocks;
+}
+} // namespace
+
+TEST(UpdateFeatureTest, TheFailureAlertShowsItsReasonWhole) {
+    struct Case {
+        AppLanguage language;
+        std::function<void(FlowRig &)> fail; // none: the waiter's outcome found at launch
+        QString reason;
+        const char *picture;
+    };
+    const Case cases[] = {
+        {AppLanguage::simplifiedChinese,
+         [](FlowRig &rig) {
+             TestSigningKey stranger;
+             rig.releases.signature = stranger.sign(rig.releases.archive);
+         },
+         QStringLiteral("下载的更新包签名无效。"), "failure-alert-zh.png"},
+        {AppLanguage::english,
+         {},
+         QStringLiteral("The new files could not be put in place or started, so the old ones were put back."),
+         "failure-alert-en.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        MessageBoxUpdateAlerts boxes;
+        FlowRig rig(c.language, static_cast<bool>(c.fail), &boxes);
+        const QString title = UpdateTexts::automaticUpdateFailed(c.language);
+        // The offer is taken; the failure is photographed and put away with "Later".
+        QImage picture;
+        QRect reasonArea;
+        QString informative;
+        int lineHeight = 0;
+        bool failureSeen = false;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            const QList<QAbstractButton *> buttons = box->buttons();
+            if (box->text() != title) return box->defaultButton()->click();
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (label) {
+                informative = label->text();
+                reasonArea = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+                lineHeight = label->fontMetrics().height();
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << "the label is shorter than its text";
+                EXPECT_TRUE(box->rect().contains(reasonArea));
+            }
+            picture = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            failureSeen = true;
+            for (QAbstractButton *button : buttons)
+                if (button->text() == UpdateTexts::later(c.language)) return button->click();
+        });
+        answerer.start();
+        if (c.fail) {
+            c.fail(rig);
+            rig.feature->checkForUpdatesManually();
+        } else {
+            ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")),
+                                             UpdateOutcome{QStringLiteral("1.2.3"), 72}));
+            rig.feature->start();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failureSeen && !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_TRUE(rig.waitForIdle());
+        answerer.stop();
+        EXPECT_TRUE(informative.endsWith(QStringLiteral("\n\n") + c.reason)) << informative.toStdString();
+        EXPECT_TRUE(rig.links.opened.isEmpty()) << "\"Later\" opens nothing";
+        // Two paragraphs drawn, the reason the second, its last row clear of the label's edge.
+        const auto blocks = inkBlocks(picture, reasonArea, lineHeight / 2);
+        ASSERT_EQ(blocks.size(), 2) << "the reason is not drawn apart from what to do";
+        EXPECT_GE(blocks[1].second - blocks[1].first + 1, lineHeight / 2);
+        EXPECT_LT(blocks[1].second, reasonArea.bottom()) << "the reason line is cut";
+        ReferenceImage::expectMatches(picture, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Updates/") + c.picture,
+                                      QStringLiteral(BRINDLE_TEST_BINARY_DIR "/actual-") + c.picture);
         rig.feature->stop();
     }
 }

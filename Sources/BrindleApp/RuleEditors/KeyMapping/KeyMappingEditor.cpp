@@ -208,8 +208,13 @@ void KeyMappingEditor::removeRule() {
 }
 
 void KeyMappingEditor::toggleEnabled() {
-    if (onEnabledChanged_) onEnabledChanged_(enabledButton_->isChecked());
-    SettingsFileAlerts::checkAfterChange(defaults_, text_, view_);
+    const bool wanted = enabledButton_->isChecked();
+    if (onEnabledChanged_) onEnabledChanged_(wanted);
+    // A change the file did not take is forgotten; the engine then follows what is stored again.
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_) && onEnabledChanged_) {
+        const bool stored = defaults_.boolValue(QStringLiteral("doubleCommandTapEnabled"));
+        if (stored != wanted) onEnabledChanged_(stored);
+    }
     // Shows the stored switch, whether or not it could be stored.
     refreshPermissionStatus();
 }
