@@ -5,7 +5,7 @@
 #include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/Quota/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Updates/UpdateFeature.h"

@@ -2,8 +2,8 @@
 
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
-#include "BrindleApp/Refresh/QuotaRefreshModelWriter.h"
+#include "BrindleApp/Quota/CodexSessionLogSource.h"
+#include "BrindleApp/Quota/QuotaRefreshModelWriter.h"
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
 

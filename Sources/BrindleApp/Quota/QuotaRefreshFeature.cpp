@@ -1,4 +1,4 @@
-#include "BrindleApp/Refresh/QuotaRefreshFeature.h"
+#include "BrindleApp/Quota/QuotaRefreshFeature.h"
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/Quota/CodexSessionLogSource.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/SessionLog/QuotaStore.h"
 

@@ -1,4 +1,4 @@
-#include "BrindleApp/Refresh/PanelModelQuotaWriter.h"
+#include "BrindleApp/Quota/PanelModelQuotaWriter.h"
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
 

@@ -1,4 +1,4 @@
-#include "BrindleApp/Refresh/QuotaSettingsPage.h"
+#include "BrindleApp/Quota/QuotaSettingsPage.h"
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleCore/Settings/SettingsTexts.h"

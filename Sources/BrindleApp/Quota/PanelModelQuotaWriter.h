@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Refresh/QuotaRefreshModelWriter.h"
+#include "BrindleApp/Quota/QuotaRefreshModelWriter.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 
 class StatusPanelModel;

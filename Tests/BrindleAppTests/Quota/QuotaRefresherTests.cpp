@@ -1,9 +1,9 @@
-#include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/Quota/QuotaRefresher.h"
 
 #include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
-#include "BrindleApp/Refresh/QuotaRefreshFeature.h"
-#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
-#include "BrindleApp/Refresh/SessionLogQuotaSource.h"
+#include "BrindleApp/Quota/QuotaRefreshFeature.h"
+#include "BrindleApp/Quota/QuotaRefreshTexts.h"
+#include "BrindleApp/Quota/SessionLogQuotaSource.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "ManualScheduler.h"

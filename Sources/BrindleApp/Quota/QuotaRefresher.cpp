@@ -1,6 +1,6 @@
-#include "BrindleApp/Refresh/QuotaRefresher.h"
+#include "BrindleApp/Quota/QuotaRefresher.h"
 
-#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
+#include "BrindleApp/Quota/QuotaRefreshTexts.h"
 #include "BrindleCore/Foundation/MainThread.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "BrindleApp/Refresh/QuotaRefreshTexts.h"
+#include "BrindleApp/Quota/QuotaRefreshTexts.h"
 
 #include <QLocale>
 
