@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
-#include "BrindleApp/Notifications/CodexQuotaResetStateStore.h"
-#include "BrindleApp/Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/CodexQuotaResetStateStore.h"
 #include "BrindleApp/Quota/PanelModelQuotaWriter.h"
 #include "BrindleApp/Quota/QuotaRefresher.h"
+#include "BrindleApp/Quota/QuotaResetNotifier.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"

@@ -1,5 +1,7 @@
 #include "BrindleApp/Quota/QuotaRefreshTexts.h"
 
+#include "BrindleCore/Text/LanguagePick.h"
+
 #include <QLocale>
 
 namespace QuotaRefreshTexts {
@@ -45,6 +47,18 @@ QuotaStatusTexts claude(const ClaudeUsageSource::Result &result) {
                 origin + QStringLiteral("，已超过 30 分钟未更新") + noResetTime + failureText};
     return {origin, origin + noResetTime + failureText};
 }
+
+QString codexQuotaReset(AppLanguage language) {
+    return AppLanguages::pick(language, u"Codex 额度已重置", u"Codex Quota Has Reset");
+}
+
+QString codexQuotaResetBody(AppLanguage language) {
+    return AppLanguages::pick(language, u"新周期额度已经生效。", u"Your new quota cycle is now active.");
+}
+
+QString claudeQuotaReset() { return QStringLiteral("Claude 额度已重置"); }
+
+QString claudeQuotaResetBody() { return QStringLiteral("新的额度周期已开始，可继续使用 Claude。"); }
 
 QString shortTime(Date date) {
     return QLocale::system().toString(date.toQDateTime().toLocalTime().time(), QLocale::ShortFormat);

@@ -3,6 +3,7 @@
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitFailure.h"
 #include "BrindleCore/Foundation/Date.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
 
@@ -14,8 +15,8 @@ struct QuotaStatusTexts {
     bool operator==(const QuotaStatusTexts &) const = default;
 };
 
-// The quota refresher's status texts. They exist in Chinese only and are shown whatever the
-// interface language.
+// The quota feature's texts. The refresher's status texts exist in Chinese only and are shown
+// whatever the interface language.
 namespace QuotaRefreshTexts {
 // "实时读取失败：" + the failure's text + "。"
 QString codexFailurePrefix(const CodexRateLimitFailure &failure);
@@ -25,6 +26,12 @@ QuotaStatusTexts codexLastLiveShown(const CodexRateLimitFailure &failure, const 
 QuotaStatusTexts codexNothingToShow(const CodexRateLimitFailure &failure);
 // Every Claude result, live ones included (empty texts).
 QuotaStatusTexts claude(const ClaudeUsageSource::Result &result);
+
+// The notifications posted when a quota resets. Claude's reset is told in Chinese only.
+QString codexQuotaReset(AppLanguage language);
+QString codexQuotaResetBody(AppLanguage language);
+QString claudeQuotaReset();
+QString claudeQuotaResetBody();
 
 // The time of day in the user's own short format, no date.
 QString shortTime(Date date);

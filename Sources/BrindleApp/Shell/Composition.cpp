@@ -31,6 +31,7 @@
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "BrindleUpdate/SignatureCheck.h"
 #include "Platform/Linux/DesktopColorScheme.h"
+#include "Platform/Linux/DesktopLinkOpener.h"
 #include "Platform/Linux/DesktopSystemActionRunner.h"
 #include "Platform/Linux/DetachedCommandLauncher.h"
 #include "Platform/Linux/EvdevInputBackend.h"

@@ -1,6 +1,6 @@
 #include "BrindleApp/Quota/QuotaRefresher.h"
 
-#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
 #include "BrindleApp/Quota/QuotaRefreshFeature.h"
 #include "BrindleApp/Quota/QuotaRefreshTexts.h"
 #include "BrindleApp/Quota/SessionLogQuotaSource.h"

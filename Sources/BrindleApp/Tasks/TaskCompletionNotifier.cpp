@@ -1,6 +1,5 @@
-#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
+#include "BrindleApp/Tasks/TaskCompletionNotifier.h"
 
-#include "BrindleApp/Notifications/NotificationTexts.h"
 #include "BrindleCore/Tasks/TaskTrackingTexts.h"
 
 #include <QLocale>
@@ -14,7 +13,7 @@ std::optional<UserNotification> TaskCompletionNotifier::taskCompletionNotificati
                                                                                    const AppText &text,
                                                                                    const QTimeZone &timeZone) {
     if (!task.sessionUUID) return std::nullopt;
-    const QString title = NotificationTexts::codexTaskEnded(task.status == TaskExecutionStatus::done, text.language);
+    const QString title = TaskTrackingTexts::codexTaskEnded(task.status == TaskExecutionStatus::done, text.language);
     const QString name = task.taskName.value_or(TaskTrackingTexts::unnamedTask(task.isBackgroundTask, text.language));
     // The same fixed pattern in both languages.
     const QString started =

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Notifications/ResetCalendarCacheStore.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarCacheStore.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/ResetCalendar/CodexResetCache.h"
 #include "BrindleCore/ResetCalendar/ResetCalendarSettings.h"
 #include "BrindleCore/Text/AppText.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Workspace/LinkOpener.h"
 
 #include <QObject>
 #include <QSet>

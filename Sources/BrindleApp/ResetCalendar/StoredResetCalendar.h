@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Notifications/ResetCalendarCacheStore.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarCacheStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 
 // The reset calendar as the display settings keep it.

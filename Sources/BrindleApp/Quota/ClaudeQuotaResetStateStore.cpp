@@ -1,4 +1,4 @@
-#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
 
 std::optional<QuotaResetNotificationState> ClaudeQuotaResetStateStore::load() const {
     const auto data = defaults_.data(key);

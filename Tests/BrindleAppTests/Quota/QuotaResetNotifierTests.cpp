@@ -1,6 +1,6 @@
-#include "BrindleApp/Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Quota/QuotaResetNotifier.h"
 
-#include "BrindleApp/Notifications/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "ManualScheduler.h"
 #include "NotificationBus.h"

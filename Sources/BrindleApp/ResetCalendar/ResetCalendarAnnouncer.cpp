@@ -1,4 +1,4 @@
-#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarAnnouncer.h"
 
 #include "BrindleCore/Foundation/MainThread.h"
 #include "BrindleCore/ResetCalendar/ResetForecastTexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleApp/Quota/QuotaResetStateStore.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 
 #include <QString>

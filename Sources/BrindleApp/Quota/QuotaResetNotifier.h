@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleApp/Quota/QuotaResetStateStore.h"
 #include "BrindleCore/Foundation/Clock.h"
 #include "BrindleCore/Quota/QuotaSnapshot.h"
 #include "BrindleCore/Text/AppText.h"

@@ -9,9 +9,3 @@ public:
     // False when the desktop could not open it (no browser, no handler for the address).
     virtual bool open(const QUrl &url) = 0;
 };
-
-// The desktop's own handler for the address.
-class DesktopLinkOpener final : public LinkOpener {
-public:
-    bool open(const QUrl &url) override;
-};

@@ -1,4 +1,4 @@
-#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarAnnouncer.h"
 
 #include "BrindleCoreTests/ResetCalendar/ResetCalendarFixtures.h"
 #include "ManualScheduler.h"

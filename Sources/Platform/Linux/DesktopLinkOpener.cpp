@@ -1,4 +1,4 @@
-#include "BrindleApp/Notifications/LinkOpener.h"
+#include "Platform/Linux/DesktopLinkOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
+#include "BrindleApp/Tasks/TaskCompletionNotifier.h"
 
 #include "Platform/Fakes/RecordingNotificationCenter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleApp/Notifications/QuotaResetStateStore.h"
+#include "BrindleApp/Quota/QuotaResetStateStore.h"
 #include "BrindleUI/Display/DisplayPreferences.h"
 
 // Codex's reset-detector state, kept by the display settings.

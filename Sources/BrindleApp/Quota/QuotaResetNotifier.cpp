@@ -1,6 +1,6 @@
-#include "BrindleApp/Notifications/QuotaResetNotifier.h"
+#include "BrindleApp/Quota/QuotaResetNotifier.h"
 
-#include "BrindleApp/Notifications/NotificationTexts.h"
+#include "BrindleApp/Quota/QuotaRefreshTexts.h"
 #include "BrindleCore/Foundation/CheckedConversion.h"
 #include "BrindleCore/SessionLog/QuotaResetDetector.h"
 
@@ -21,13 +21,13 @@ QuotaResetNotifier::QuotaResetNotifier(NotificationCenter &center, QuotaResetSta
 
 UserNotification QuotaResetNotifier::codexResetNotification(Date cycleStart, const AppText &text) {
     return UserNotification{QStringLiteral("quota-reset-") + wholeSeconds(cycleStart),
-                            NotificationTexts::codexQuotaReset(text.language),
-                            NotificationTexts::codexQuotaResetBody(text.language), std::nullopt, QString()};
+                            QuotaRefreshTexts::codexQuotaReset(text.language),
+                            QuotaRefreshTexts::codexQuotaResetBody(text.language), std::nullopt, QString()};
 }
 
 UserNotification QuotaResetNotifier::claudeResetNotification(Date cycleStart) {
     return UserNotification{QStringLiteral("claude-quota-reset-") + wholeSeconds(cycleStart),
-                            NotificationTexts::claudeQuotaReset(), NotificationTexts::claudeQuotaResetBody(),
+                            QuotaRefreshTexts::claudeQuotaReset(), QuotaRefreshTexts::claudeQuotaResetBody(),
                             std::nullopt, QString()};
 }
 
