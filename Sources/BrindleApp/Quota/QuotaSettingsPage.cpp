@@ -62,17 +62,17 @@ QWidget *QuotaSettingsPage::buildDocument() {
         display_.showsResetForecast.set(on);
         changeMade();
     });
-    statusRow_ = SettingsPageWidgets::makeRow(SettingsTexts::quotaState(), QString(), QStringLiteral("arrow.clockwise"),
-                                              refresh);
+    statusRow_ =
+        SettingsPageWidgets::makeRow(SettingsTexts::quotaState(), QString(), Symbol::arrowClockwiseLine, refresh);
     forecastRow_ = SettingsPageWidgets::makeRow(SettingsTexts::resetForecast(), SettingsTexts::resetForecastDetail(),
-                                                QStringLiteral("bell"), forecast_);
+                                                Symbol::bell, forecast_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::quotaGroup());
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::quotaSource(), SettingsTexts::quotaSourceDetail(),
-                                      QStringLiteral("chart.pie"), source_),
+                                      Symbol::chartPie, source_),
          statusRow_,
          SettingsPageWidgets::makeRow(SettingsTexts::resetCountdown(), SettingsTexts::resetCountdownDetail(),
-                                      QStringLiteral("calendar"), countdown_),
+                                      Symbol::calendarLine, countdown_),
          forecastRow_}));
 
     QPushButton *calendar =
@@ -80,7 +80,7 @@ QWidget *QuotaSettingsPage::buildDocument() {
     connect(calendar, &QPushButton::clicked, this, &QuotaSettingsPage::resetCalendarRequested);
     calendarGroup_ << SettingsPageWidgets::addGroupHeading(column, SettingsTexts::resetCalendarGroup());
     calendarGroup_ << SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        SettingsTexts::resetCalendar(), SettingsTexts::resetCalendarDetail(), QStringLiteral("calendar"), calendar)});
+        SettingsTexts::resetCalendar(), SettingsTexts::resetCalendarDetail(), Symbol::calendarLine, calendar)});
     column->addWidget(calendarGroup_.last());
     column->addStretch(1);
     return page;
