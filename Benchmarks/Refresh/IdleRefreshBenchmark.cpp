@@ -6,7 +6,7 @@
 // A home with 2,000 Codex session files (10 KB to 400 KB, each with quota records) and a task
 // folder of 30 finished tasks is generated under $TMPDIR (else /tmp) and removed at exit.
 
-#include "BrindleApp/Refresh/SessionLogQuotaSource.h"
+#include "BrindleApp/Quota/SessionLogQuotaSource.h"
 #include "BrindleApp/Tasks/TaskRefresh.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"

@@ -76,7 +76,7 @@ QWidget *ScrollReversalPage::buildDocument() {
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::scrollReversalGroup());
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::wheelDirection(), SettingsTexts::wheelDirectionDetail(text_),
-                                      QStringLiteral("computermouse"), enabledButton_)}));
+                                      Symbol::computerMouse, enabledButton_)}));
 
     // Made with what is true now, so the row and its button are sized for real texts from the start.
     const State state = current();
@@ -87,7 +87,7 @@ QWidget *ScrollReversalPage::buildDocument() {
     permissionRow_ =
         SettingsPageWidgets::makeRow(SettingsTexts::inputRightsPermission(),
                                      SettingsTexts::scrollPermissionDetail(state.trusted, state.running, state.enabled),
-                                     QStringLiteral("checkmark.shield"), permissionButton_);
+                                     Symbol::checkmarkShield, permissionButton_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::permissionGroup());
     column->addWidget(SettingsPageWidgets::makeCard({permissionRow_}));
 

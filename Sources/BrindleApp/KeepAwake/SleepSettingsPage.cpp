@@ -31,8 +31,7 @@ QWidget *SleepSettingsPage::buildDocument() {
         Q_EMIT keepAwakeToggleRequested();
         changeMade();
     });
-    keepRunningRow_ =
-        SettingsPageWidgets::makeRow(SettingsTexts::keepRunning(), QString(), QStringLiteral("moon"), toggle_);
+    keepRunningRow_ = SettingsPageWidgets::makeRow(SettingsTexts::keepRunning(), QString(), Symbol::moonZzz, toggle_);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::manualSleepGroup());
     column->addWidget(SettingsPageWidgets::makeCard({keepRunningRow_}));
 
@@ -41,7 +40,7 @@ QWidget *SleepSettingsPage::buildDocument() {
     connect(display, &QPushButton::clicked, this, &SleepSettingsPage::displaySleepRequested);
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::displaySleepGroup());
     column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-        SettingsTexts::displayOff(), SettingsTexts::displayOffDetail(), QStringLiteral("display"), display)}));
+        SettingsTexts::displayOff(), SettingsTexts::displayOffDetail(), Symbol::display, display)}));
     column->addStretch(1);
     return page;
 }

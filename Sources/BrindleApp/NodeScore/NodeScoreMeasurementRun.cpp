@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -95,10 +94,10 @@ void NodeScoreMeasurementRun::traceFirst() {
         } else {
             if (cancelled_) return stopNow();
             const auto *failure = std::get_if<Failure>(&outcome);
-            appendEvidence(u"出口查询失败："_s + (failure ? failure->description : badServerResponse));
+            appendEvidence(NodeScoreTexts::traceFailed(failure ? failure->description : badServerResponse));
         }
         firstAddress_ = NodeExitAddress::fromTrace(body);
-        appendEvidence(u"评分规则v1.1：已移除ChatGPT网页探测；六项按45:10:15:10:5:5归一化。"_s);
+        appendEvidence(NodeScoreTexts::scoringRules());
         apiAttempt(0, 1);
     });
 }
@@ -121,7 +120,7 @@ void NodeScoreMeasurementRun::apiAttempt(int target, int attempt) {
             if (cancelled_) return stopNow();
             codes_.append(0);
             times_.append(failedAttemptSeconds);
-            appendEvidence(api.url + u"："_s + std::get<Failure>(outcome).description);
+            appendEvidence(NodeScoreTexts::sourced(api.url, std::get<Failure>(outcome).description));
         }
         if (attempt < 3) return apiAttempt(target, attempt + 1);
         finishApiTarget(target);
@@ -136,7 +135,7 @@ void NodeScoreMeasurementRun::finishApiTarget(int target) {
     const double mean = sum / 3;
     const QString detail = QString::asprintf("%d/3 · %.2fs", successes_, mean);
     setMetric(api.metric, NodeMetric(NodeScore::connectionScore(successes_, 3, mean), detail));
-    appendEvidence(NodeScore::labels()[api.metric] + u" HTTP "_s + codeList(codes_) + u"；仅基础网络，未验证推理"_s);
+    appendEvidence(NodeScoreTexts::apiEvidence(NodeScore::labels()[api.metric], codeList(codes_)));
     model_.setProgress((api.metric + 1) / 6.0);
     if (target + 1 < targets_.size()) return apiAttempt(target + 1, 1);
     download(3);
@@ -144,7 +143,7 @@ void NodeScoreMeasurementRun::finishApiTarget(int target) {
 
 void NodeScoreMeasurementRun::download(int which) {
     const QString url = which == 3 ? endpoints_.speedTestURL() : endpoints_.registryURL();
-    model_.setStatus(NodeScore::labels()[which] + u" · 下载中"_s);
+    model_.setStatus(NodeScoreTexts::downloading(NodeScore::labels()[which]));
     send(url, "GET", downloadLimitBytes, Body::Count, [this, which, url](Outcome outcome) {
         const auto *response = std::get_if<Response>(&outcome);
         if (response && response->status == 200 && response->bodyBytes > shortestDownloadBytes) {
@@ -155,14 +154,12 @@ void NodeScoreMeasurementRun::download(int which) {
             if (which == 3)
                 model_.updateCurrent(
                     [megabytesPerSecond](NodeScore &record) { record.downloadMB = megabytesPerSecond; });
-            appendEvidence(url + u"："_s + QString::number(response->bodyBytes) + u"字节 / "_s +
-                           QString::number(response->seconds, 'g', QLocale::FloatingPointShortest) +
-                           u"秒；单次完整下载"_s);
+            appendEvidence(NodeScoreTexts::downloadEvidence(url, response->bodyBytes, response->seconds));
         } else {
             if (cancelled_) return stopNow();
             const auto *failure = std::get_if<Failure>(&outcome);
-            setMetric(which, NodeMetric(std::nullopt, u"失败 / 未评分"_s));
-            appendEvidence(u"下载失败："_s + (failure ? failure->description : badServerResponse));
+            setMetric(which, NodeMetric(std::nullopt, NodeScoreTexts::downloadFailed()));
+            appendEvidence(NodeScoreTexts::downloadFailedEvidence(failure ? failure->description : badServerResponse));
         }
         model_.setProgress(which / 6.0);
         if (which == 3) return download(4);
@@ -171,7 +168,7 @@ void NodeScoreMeasurementRun::download(int which) {
 }
 
 void NodeScoreMeasurementRun::video() {
-    model_.setStatus(u"YouTube · 实际播放采样"_s);
+    model_.setStatus(NodeScoreTexts::videoSampling());
     NodeVideoProbe *probe = probeFactory_ ? probeFactory_() : nullptr;
     if (probe) probe->setParent(this);
     probe_ = probe;
@@ -179,10 +176,9 @@ void NodeScoreMeasurementRun::video() {
 
     auto afterVideo = [this](std::optional<QString> unavailable) {
         const auto record = model_.current();
-        const QString detail = record && record->metrics.size() > 5 ? record->metrics[5].detail : u"未测"_s;
-        appendEvidence(u"YouTube IFrame官方示例视频M7lc1UVf-VE："_s + detail +
-                       u"；15秒播放进度/墙钟时间计流畅度，清晰度为本次自动档，不代表最高支持档。"_s);
-        if (unavailable) appendEvidence(u"视频探测不可用："_s + *unavailable);
+        appendEvidence(NodeScoreTexts::videoEvidence(
+            record && record->metrics.size() > 5 ? std::optional(record->metrics[5].detail) : std::nullopt));
+        if (unavailable) appendEvidence(NodeScoreTexts::videoUnavailable(*unavailable));
         model_.setVideo(nullptr);
         if (probe_) probe_->deleteLater();
         probe_ = nullptr;
@@ -191,7 +187,8 @@ void NodeScoreMeasurementRun::video() {
         reputationFirst();
     };
 
-    if (!model_.current() || !probe) return afterVideo(probe ? std::nullopt : std::optional(u"未能创建探测"_s));
+    if (!model_.current() || !probe)
+        return afterVideo(probe ? std::nullopt : std::optional(NodeScoreTexts::probeNotCreated()));
     if (cancelled_) probe->cancel();
     probe->run([this, afterVideo](NodeMetric metric) {
         if (metric.score) answered_ = true;
@@ -201,7 +198,7 @@ void NodeScoreMeasurementRun::video() {
 }
 
 void NodeScoreMeasurementRun::reputationFirst() {
-    model_.setStatus(u"查询 IP 信誉…"_s);
+    model_.setStatus(NodeScoreTexts::reputationQuery());
     if (!firstAddress_) return traceSecond();
     encodedAddress_ = QString::fromLatin1(QUrl::toPercentEncoding(*firstAddress_, ":"));
     send(endpoints_.ipInfoURL(encodedAddress_), "GET", answerLimitBytes, Body::Keep, [this](Outcome outcome) {
@@ -209,7 +206,7 @@ void NodeScoreMeasurementRun::reputationFirst() {
         const auto document = response ? parseJson(response->body) : std::nullopt;
         if (!document) {
             if (cancelled_) return stopNow();
-            setMetric(6, NodeMetric(std::nullopt, u"查询失败"_s));
+            setMetric(6, NodeMetric(std::nullopt, NodeScoreTexts::reputationFailed()));
             return reputationSecond();
         }
         const QJsonObject object = document->object();
@@ -218,13 +215,12 @@ void NodeScoreMeasurementRun::reputationFirst() {
         const auto datacenter = flag(object, u"is_datacenter");
         const auto abuser = flag(object, u"is_abuser");
         if (response->status != 200 || !document->isObject() || !vpn || !proxy || !datacenter || !abuser) {
-            setMetric(6, NodeMetric(std::nullopt, u"来源不可用"_s));
+            setMetric(6, NodeMetric(std::nullopt, NodeScoreTexts::reputationSourceUnavailable()));
             return reputationSecond();
         }
         const double score = *abuser ? 2 : (*proxy || *vpn) ? 4 : *datacenter ? 6 : 8;
-        setMetric(6, NodeMetric(score, u"单来源 · "_s + (*datacenter ? u"机房"_s : u"非机房"_s)));
-        appendEvidence(QString::fromUtf8(ipInfoLabel) + u"："_s + utf8OrEmpty(response->body) + u'\n' +
-                       u"信誉为单来源启发式，不代表封号概率或VPN服务商安全。"_s);
+        setMetric(6, NodeMetric(score, NodeScoreTexts::singleSource(*datacenter)));
+        appendEvidence(NodeScoreTexts::ipInfoEvidence(QString::fromUtf8(ipInfoLabel), utf8OrEmpty(response->body)));
         reputationSecond();
     });
 }
@@ -235,7 +231,7 @@ void NodeScoreMeasurementRun::reputationSecond() {
         const auto document = response ? parseJson(response->body) : std::nullopt;
         if (!document) {
             if (cancelled_) return stopNow();
-            appendEvidence(u"IPQuery未取得有效结果"_s);
+            appendEvidence(NodeScoreTexts::ipQueryNoResult());
             return traceSecond();
         }
         const QJsonObject risk = document->object().value(u"risk").toObject();
@@ -250,11 +246,8 @@ void NodeScoreMeasurementRun::reputationSecond() {
         const std::optional<double> previous =
             record && record->metrics.size() > 6 ? record->metrics[6].score : std::nullopt;
         const double score = previous ? std::min(own, *previous) : own;
-        const QString detail = !previous          ? u"单来源 · IPQuery"_s
-                               : *previous == own ? u"双来源一致"_s
-                                                  : u"来源分歧 · 保守分"_s;
-        setMetric(6, NodeMetric(score, detail));
-        appendEvidence(u"IPQuery："_s + utf8OrEmpty(response->body));
+        setMetric(6, NodeMetric(score, NodeScoreTexts::ipQueryDetail(previous, own)));
+        appendEvidence(NodeScoreTexts::sourced(u"IPQuery"_s, utf8OrEmpty(response->body)));
         traceSecond();
     });
 }
@@ -265,7 +258,7 @@ void NodeScoreMeasurementRun::traceSecond() {
         if (response && response->status == 200) {
             const auto address = NodeExitAddress::fromTrace(utf8OrEmpty(response->body));
             if (address != firstAddress_) {
-                appendEvidence(u"警告：测试前后出口变化，本次不参与综合排行。"_s);
+                appendEvidence(NodeScoreTexts::exitChanged());
                 model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
             }
         }
@@ -276,7 +269,7 @@ void NodeScoreMeasurementRun::traceSecond() {
 void NodeScoreMeasurementRun::finish() {
     if (cancelled_) {
         model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
-        model_.setStatus(u"已停止 · 部分结果已保存"_s);
+        model_.setStatus(NodeScoreTexts::stopped());
     } else if (!answered_) {
         // Every request failed before any answer (no network, or no address to reach): that is
         // not a measurement, and a record of it would rank the node as if it had been measured.
@@ -284,7 +277,7 @@ void NodeScoreMeasurementRun::finish() {
         return model_.discardRun(NodeScoreTexts::nothingAnswered());
     } else {
         model_.setProgress(1.0);
-        model_.setStatus(u"测试完成 · 已保存本地"_s);
+        model_.setStatus(NodeScoreTexts::completed());
     }
     ended_ = true;
     model_.finishRun();
@@ -293,6 +286,6 @@ void NodeScoreMeasurementRun::finish() {
 void NodeScoreMeasurementRun::stopNow() {
     ended_ = true;
     model_.updateCurrent([](NodeScore &record) { record.cancelled = true; });
-    model_.setStatus(u"已停止 · 部分结果已保存"_s);
+    model_.setStatus(NodeScoreTexts::stopped());
     model_.finishRun();
 }

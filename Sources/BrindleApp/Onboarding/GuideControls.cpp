@@ -18,10 +18,10 @@ GuideButton::GuideButton(Kind kind, const QString &title, QWidget *parent) : QAb
     if (kind_ == Kind::primary) setFixedSize(300, 42);
 }
 
-void GuideButton::setPlainLook(const QColor &color, qreal fontSize, const QString &symbolName) {
+void GuideButton::setPlainLook(const QColor &color, qreal fontSize, std::optional<Symbol> symbol) {
     plainColor_ = color;
     plainSize_ = fontSize;
-    symbol_ = symbolName.isEmpty() ? QPixmap() : Symbols::pixmap(symbolName, color, qRound(fontSize));
+    symbol_ = symbol ? Symbols::pixmap(*symbol, color, qRound(fontSize)) : QPixmap();
     updateGeometry();
     update();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
+#include "BrindleCore/Text/Symbol.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -18,7 +20,7 @@ public:
     enum class Kind { primary, small, plain };
     GuideButton(Kind kind, const QString &title, QWidget *parent = nullptr);
     // A plain button's symbol and its colour; the text takes the same colour.
-    void setPlainLook(const QColor &color, qreal fontSize, const QString &symbolName = {});
+    void setPlainLook(const QColor &color, qreal fontSize, std::optional<Symbol> symbol = std::nullopt);
     QSize sizeHint() const override;
 
 protected:

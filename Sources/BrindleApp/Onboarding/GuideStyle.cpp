@@ -21,9 +21,9 @@ QColor color(OnboardingTexts::Tone tone) {
     return Theme::Guide::quiet();
 }
 
-QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width) {
+QLabel *makeSymbol(Symbol symbol, const QColor &color, int size, int width) {
     auto *label = new QLabel;
-    label->setPixmap(Symbols::pixmap(name, color, size));
+    label->setPixmap(Symbols::pixmap(symbol, color, size));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(width > 0 ? width : size, size);
     return label;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
+#include "BrindleCore/Text/Symbol.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,7 +16,7 @@ namespace GuideStyle {
 // A status's colour.
 QColor color(OnboardingTexts::Tone tone);
 
-// A label holding the symbol `name` in `color` in a `size`-point square, `width` wide.
-QLabel *makeSymbol(const QString &name, const QColor &color, int size, int width = 0);
+// A label holding `symbol` in `color` in a `size`-point square, `width` wide.
+QLabel *makeSymbol(Symbol symbol, const QColor &color, int size, int width = 0);
 
 } // namespace GuideStyle

@@ -2,7 +2,6 @@
 
 #include "BrindleApp/Onboarding/GuideControls.h"
 #include "BrindleApp/Onboarding/GuideStyle.h"
-#include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -101,9 +100,9 @@ QWidget *OnboardingView::makeTopBar() {
     auto *layout = new QHBoxLayout(topBar_);
     layout->setContentsMargins(27, 0, 27, 0);
     layout->addStretch(1);
-    back_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("返回"));
+    back_ = new GuideButton(GuideButton::Kind::plain, OnboardingTexts::back());
     back_->setObjectName(QStringLiteral("onboarding.back"));
-    back_->setPlainLook(Theme::Guide::muted(), 11, QStringLiteral("chevron.left"));
+    back_->setPlainLook(Theme::Guide::muted(), 11, Symbol::chevronLeft);
     connect(back_, &QAbstractButton::clicked, &controller_, &OnboardingWindowController::goBack);
     layout->addWidget(back_);
     return topBar_;
@@ -125,11 +124,11 @@ QWidget *OnboardingView::makeFooter() {
     secondary->setFixedHeight(QFontMetrics(Theme::font(11)).height() + 6);
     auto *line = new QHBoxLayout(secondary);
     line->setContentsMargins(0, 0, 0, 0);
-    skip_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("暂时跳过"));
+    skip_ = new GuideButton(GuideButton::Kind::plain, OnboardingTexts::skip());
     skip_->setObjectName(QStringLiteral("onboarding.skip"));
     skip_->setPlainLook(Theme::Guide::muted(), 11);
     connect(skip_, &QAbstractButton::clicked, &controller_, &OnboardingWindowController::skipToFinish);
-    openSettings_ = new GuideButton(GuideButton::Kind::plain, QStringLiteral("打开设置"));
+    openSettings_ = new GuideButton(GuideButton::Kind::plain, OnboardingTexts::openSettings());
     openSettings_->setObjectName(QStringLiteral("onboarding.openSettings"));
     openSettings_->setPlainLook(Theme::Guide::muted(), 11);
     connect(openSettings_, &QAbstractButton::clicked, this, [this] { controller_.openSettings(std::nullopt); });
@@ -175,7 +174,7 @@ QWidget *OnboardingView::makeWelcome() {
         gap = 13;
     }
     layout->addSpacing(gap);
-    auto *hello = new QLabel(QStringLiteral("hello"));
+    auto *hello = new QLabel(OnboardingTexts::hello());
     hello->setObjectName(QStringLiteral("onboarding.hello"));
     hello->setFont(Theme::scriptFont(76));
     QPalette palette = hello->palette();
@@ -183,12 +182,11 @@ QWidget *OnboardingView::makeWelcome() {
     hello->setPalette(palette);
     centre(layout, hello);
     layout->addSpacing(10);
-    centre(layout, Theme::makeLabel(QStringLiteral("欢迎使用") + AppIdentity::brandName(), 24, Theme::Guide::text(),
-                                    QFont::Medium));
+    centre(layout, Theme::makeLabel(OnboardingTexts::welcome(), 24, Theme::Guide::text(), QFont::Medium));
     layout->addSpacing(15);
-    centre(layout, Theme::makeLabel(QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"), 13, Theme::Guide::muted()));
+    centre(layout, Theme::makeLabel(OnboardingTexts::welcomeTagline(), 13, Theme::Guide::muted()));
     layout->addSpacing(11);
-    centre(layout, Theme::makeLabel(QStringLiteral("花一点时间，让常用操作更合你的习惯。"), 11, Theme::Guide::quiet()));
+    centre(layout, Theme::makeLabel(OnboardingTexts::welcomeInvitation(), 11, Theme::Guide::quiet()));
     layout->addStretch(1);
     return page;
 }
@@ -200,8 +198,8 @@ QWidget *OnboardingView::makePreferences() {
     layout->setContentsMargins(pageMargin, 0, pageMargin, 0);
     QLabel *title = nullptr;
     QLabel *subtitle = nullptr;
-    layout->addWidget(makeHeading(&title, &subtitle, QStringLiteral("先把操作调成你的习惯"),
-                                  QStringLiteral("首次设置一次，以后需要调整时打开“设置”。")));
+    layout->addWidget(
+        makeHeading(&title, &subtitle, OnboardingTexts::preferencesTitle(), OnboardingTexts::preferencesSubtitle()));
     layout->addSpacing(25);
 
     auto *card = new GuideCard(10);
@@ -214,11 +212,11 @@ QWidget *OnboardingView::makePreferences() {
     layout->addSpacing(23);
 
     QHBoxLayout *permission = row(9);
-    permission->addWidget(GuideStyle::makeSymbol(QStringLiteral("lock.shield"), Theme::Guide::muted(), 15));
+    permission->addWidget(GuideStyle::makeSymbol(Symbol::lockShield, Theme::Guide::muted(), 15));
     permissionSummary_ = Theme::makeLabel({}, 11, Theme::Guide::muted());
     permissionSummary_->setObjectName(QStringLiteral("onboarding.permissionSummary"));
     permission->addWidget(permissionSummary_, 1);
-    permissionButton_ = new GuideButton(GuideButton::Kind::small, QStringLiteral("权限设置"));
+    permissionButton_ = new GuideButton(GuideButton::Kind::small, OnboardingTexts::permissionSettings());
     permissionButton_->setObjectName(QStringLiteral("onboarding.permissions"));
     connect(permissionButton_, &QAbstractButton::clicked, &controller_,
             &OnboardingWindowController::requestPermissions);
@@ -228,9 +226,7 @@ QWidget *OnboardingView::makePreferences() {
     permissionLine->setLayout(permission);
     layout->addWidget(permissionLine);
     layout->addSpacing(9);
-    QLabel *note =
-        Theme::makeLabel(QStringLiteral("鼠标、手势与按键映射都需要读取 /dev/input 并写入 /dev/uinput。可以稍后再设。"),
-                         10, Theme::Guide::quiet());
+    QLabel *note = Theme::makeLabel(OnboardingTexts::permissionNote(), 10, Theme::Guide::quiet());
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);
@@ -287,9 +283,9 @@ QWidget *OnboardingView::makeTrial() {
     trialEmpty_->setObjectName(QStringLiteral("onboarding.trial.empty"));
     QVBoxLayout *empty = column(trialEmpty_, 8);
     empty->setContentsMargins(0, 24, 0, 0);
-    centre(empty, GuideStyle::makeSymbol(QStringLiteral("hand.raised"), Theme::Guide::quiet(), 30));
-    centre(empty, Theme::makeLabel(QStringLiteral("当前没有启用便捷操作"), 13, Theme::Guide::text(), QFont::Medium));
-    centre(empty, Theme::makeLabel(QStringLiteral("以后可随时在“设置”中开启。"), 11, Theme::Guide::muted()));
+    centre(empty, GuideStyle::makeSymbol(Symbol::handRaised, Theme::Guide::quiet(), 30));
+    centre(empty, Theme::makeLabel(OnboardingTexts::nothingSelected(), 13, Theme::Guide::text(), QFont::Medium));
+    centre(empty, Theme::makeLabel(OnboardingTexts::nothingSelectedDetail(), 11, Theme::Guide::muted()));
     layout->addWidget(trialEmpty_);
     layout->addStretch(1);
     return page;
@@ -313,17 +309,14 @@ QWidget *OnboardingView::makeTrialCard(OnboardingTool feature) {
 
     if (feature == OnboardingTool::scrollReversal) {
         QHBoxLayout *areas = row(12);
-        areas->addWidget(makeScrollArea(QStringLiteral("外接鼠标"), QStringLiteral("在此滚动鼠标滚轮")), 1);
-        areas->addWidget(makeScrollArea(QStringLiteral("触控板"), QStringLiteral("在此用双指滚动")), 1);
+        areas->addWidget(makeScrollArea(OnboardingTexts::mouseArea(), OnboardingTexts::mouseAreaHint()), 1);
+        areas->addWidget(makeScrollArea(OnboardingTexts::touchpadArea(), OnboardingTexts::touchpadAreaHint()), 1);
         layout->addLayout(areas);
     } else {
-        const QString instruction = feature == OnboardingTool::rightClickGesture
-                                        ? QStringLiteral("在熟悉的应用中按住右键，按设置的方向拖动后松开。")
-                                        : QStringLiteral("在熟悉的应用中按下刚设置的触发键，确认目标动作。");
-        layout->addWidget(Theme::makeLabel(instruction, 10, Theme::Guide::muted()));
+        layout->addWidget(Theme::makeLabel(OnboardingTexts::trialInstruction(feature), 10, Theme::Guide::muted()));
     }
 
-    auto *tried = new QCheckBox(QStringLiteral("我已亲自试用，操作符合预期"));
+    auto *tried = new QCheckBox(OnboardingTexts::triedIt());
     tried->setObjectName(featureName(QStringLiteral("onboarding.tried."), feature));
     tried->setFont(Theme::font(10));
     QPalette palette = tried->palette();
@@ -371,12 +364,7 @@ QWidget *OnboardingView::makeScrollArea(const QString &title, const QString &sub
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("onboarding.practiceRows"));
     QVBoxLayout *list = column(rows);
-    const QString texts[] = {subtitle,
-                             QStringLiteral("第一项 · 文稿"),
-                             QStringLiteral("第二项 · 图片"),
-                             QStringLiteral("第三项 · 项目"),
-                             QStringLiteral("第四项 · 笔记"),
-                             QStringLiteral("第五项 · 灵感")};
+    const QStringList texts = QStringList{subtitle} + OnboardingTexts::practiceEntries();
     for (const QString &text : texts) {
         QLabel *entry = Theme::makeLabel(text, 10, Theme::Guide::muted());
         entry->setFixedHeight(26);
@@ -419,12 +407,11 @@ QWidget *OnboardingView::makeFinish() {
     auto *later = new QWidget;
     QHBoxLayout *laterRow = row(10);
     later->setLayout(laterRow);
-    laterRow->addWidget(GuideStyle::makeSymbol(QStringLiteral("gearshape"), Theme::Guide::muted(), 20));
+    laterRow->addWidget(GuideStyle::makeSymbol(Symbol::gear, Theme::Guide::muted(), 20));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(3);
-    lines->addWidget(
-        Theme::makeLabel(QStringLiteral("以后修改：点面板里的齿轮进入设置"), 12, Theme::Guide::muted(), QFont::Medium));
-    lines->addWidget(Theme::makeLabel(QStringLiteral("应用内也可按 Ctrl+, 打开"), 10, Theme::Guide::quiet()));
+    lines->addWidget(Theme::makeLabel(OnboardingTexts::changeLater(), 12, Theme::Guide::muted(), QFont::Medium));
+    lines->addWidget(Theme::makeLabel(OnboardingTexts::changeLaterShortcut(), 10, Theme::Guide::quiet()));
     laterRow->addLayout(lines);
     centre(layout, later);
     layout->addStretch(1);
@@ -467,13 +454,8 @@ void OnboardingView::sync() {
     permissionSummary_->setText(OnboardingTexts::permissionSummary(snapshot));
     permissionButton_->setVisible(OnboardingTexts::showsPermissionButton(snapshot));
 
-    if (selected.isEmpty()) {
-        trialTitle_->setText(QStringLiteral("这次先保持原来的习惯"));
-        trialSubtitle_->setText(QStringLiteral("没有启用新功能，可以直接完成引导。"));
-    } else {
-        trialTitle_->setText(QStringLiteral("现在，亲手试一下"));
-        trialSubtitle_->setText(QStringLiteral("只确认这次选中的操作。请使用真实设备亲自试用。"));
-    }
+    trialTitle_->setText(OnboardingTexts::trialTitle(!selected.isEmpty()));
+    trialSubtitle_->setText(OnboardingTexts::trialSubtitle(!selected.isEmpty()));
     trialEmpty_->setVisible(selected.isEmpty());
     for (auto it = trialCards_.cbegin(); it != trialCards_.cend(); ++it) {
         const OnboardingTool feature = it.key();
@@ -487,13 +469,10 @@ void OnboardingView::sync() {
     }
 
     const bool running = OnboardingTexts::anySelectedRunning(snapshot);
-    finishSymbol_->setPixmap(
-        Symbols::pixmap(running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"),
-                        running ? Theme::Guide::green() : Theme::Guide::muted(), 42));
-    finishSymbol_->setProperty("symbolName",
-                               running ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock"));
-    finishTitle_->setText(running ? QStringLiteral("习惯设好了，日常不用再管")
-                                  : QStringLiteral("随时可以回来继续设置"));
+    const Symbol finish = running ? Symbol::checkmarkCircleFill : Symbol::clock;
+    finishSymbol_->setPixmap(Symbols::pixmap(finish, running ? Theme::Guide::green() : Theme::Guide::muted(), 42));
+    finishSymbol_->setProperty("symbol", QVariant::fromValue(finish));
+    finishTitle_->setText(OnboardingTexts::finishTitle(running));
     const OnboardingTexts::Status note = OnboardingTexts::finishNote(controller_.isCompletionStored());
     finishNote_->setText(note.text);
     QPalette notePalette = finishNote_->palette();

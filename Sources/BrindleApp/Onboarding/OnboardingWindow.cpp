@@ -1,7 +1,7 @@
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 
 #include "BrindleApp/Onboarding/OnboardingView.h"
-#include "BrindleCore/Foundation/AppIdentity.h"
+#include "BrindleCore/Onboarding/OnboardingTexts.h"
 #include "BrindleUI/Theme/Theme.h"
 
 #include <QCloseEvent>
@@ -12,7 +12,7 @@
 OnboardingWindow::OnboardingWindow(OnboardingWindowController &controller)
     : controller_(controller), view_(new OnboardingView(controller, this)) {
     setObjectName(QStringLiteral("onboarding.window"));
-    setWindowTitle(QStringLiteral("欢迎使用") + AppIdentity::brandName());
+    setWindowTitle(OnboardingTexts::welcome());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(OnboardingView::width, OnboardingView::height);
     QPalette palette = this->palette();

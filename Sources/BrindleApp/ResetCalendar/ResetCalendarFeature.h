@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrindleApp/Notifications/ResetCalendarAnnouncer.h"
-#include "BrindleApp/Notifications/StoredResetCalendar.h"
+#include "BrindleApp/ResetCalendar/ResetCalendarAnnouncer.h"
+#include "BrindleApp/ResetCalendar/StoredResetCalendar.h"
 #include "BrindleApp/Spine/Feature.h"
 
 #include <QObject>

@@ -1,6 +1,5 @@
 #include "BrindleApp/RowActions/RowActions.h"
 
-#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/RowActions/RowActionTexts.h"
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
@@ -9,6 +8,7 @@
 #include "BrindleCore/Launching/ShellQuoting.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "Platform/Workspace/LinkOpener.h"
 #include "Platform/Workspace/WindowActivator.h"
 
 #include <QClipboard>

@@ -5,7 +5,6 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
 #include "BrindleApp/RuleEditors/StoredRuleChange.h"
-#include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
@@ -38,7 +37,7 @@ QFont emojiFirstFont(qreal size) {
 
 HelpButton *symbolButton(Symbol symbol, const QString &label) {
     auto *button = new HelpButton;
-    button->setIcon(symbolIcon(symbol, Theme::Settings::label(), 16));
+    button->setIcon(QIcon(Symbols::pixmap(symbol, Theme::Settings::label(), 16)));
     button->setIconSize(QSize(16, 16));
     button->setAccessibleName(label);
     button->setAutoDefault(false);

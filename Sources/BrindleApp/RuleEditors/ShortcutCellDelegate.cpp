@@ -1,7 +1,6 @@
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
 
 #include "BrindleApp/RuleEditors/RuleTableView.h"
-#include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
@@ -27,7 +26,7 @@ QWidget *ShortcutCellDelegate::makeControl(const QPersistentModelIndex &index) {
     layout->addWidget(record, 1);
     auto *manual = new HelpButton;
     manual->setObjectName(QStringLiteral("manualButton"));
-    manual->setIcon(symbolIcon(Symbol::keyboard, Theme::Settings::label(), 16));
+    manual->setIcon(QIcon(Symbols::pixmap(Symbol::keyboard, Theme::Settings::label(), 16)));
     manual->setIconSize(QSize(16, 16));
     manual->setToolTip(texts_.manual);
     manual->setAccessibleName(texts_.manual);

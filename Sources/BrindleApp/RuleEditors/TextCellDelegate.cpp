@@ -2,7 +2,7 @@
 
 #include "BrindleApp/RuleEditors/RuleTableColumns.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
-#include "BrindleApp/RuleEditors/SymbolIcon.h"
+#include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
@@ -62,7 +62,7 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     if (button_) {
         auto *button = new HelpButton;
         button->setObjectName(button_->name);
-        button->setIcon(symbolIcon(button_->symbol, Theme::Settings::label(), 16));
+        button->setIcon(QIcon(Symbols::pixmap(button_->symbol, Theme::Settings::label(), 16)));
         button->setIconSize(QSize(16, 16));
         button->setAccessibleName(button_->accessibleName);
         button->setToolTip(button_->toolTip);

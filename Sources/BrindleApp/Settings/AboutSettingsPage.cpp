@@ -26,9 +26,9 @@ QWidget *AboutSettingsPage::buildDocument() {
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::aboutGroup());
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::appName(), SettingsTexts::aboutDetail(version_),
-                                      QStringLiteral("hand.raised.fill"), nullptr),
+                                      Symbol::handRaisedFill, nullptr),
          SettingsPageWidgets::makeRow(SettingsTexts::checkUpdates(), SettingsTexts::checkUpdatesDetail(),
-                                      QStringLiteral("arrow.clockwise"), check)}));
+                                      Symbol::arrowClockwiseLine, check)}));
 
     if (offersGuide_) {
         QPushButton *guide =
@@ -36,7 +36,7 @@ QWidget *AboutSettingsPage::buildDocument() {
         connect(guide, &QPushButton::clicked, this, &AboutSettingsPage::guideRequested);
         SettingsPageWidgets::addGroupHeading(column, SettingsTexts::helpGroup());
         column->addWidget(SettingsPageWidgets::makeCard({SettingsPageWidgets::makeRow(
-            SettingsTexts::guide(), SettingsTexts::guideDetail(), QStringLiteral("info.circle"), guide)}));
+            SettingsTexts::guide(), SettingsTexts::guideDetail(), Symbol::infoCircle, guide)}));
     }
     column->addStretch(1);
     return page;

@@ -52,9 +52,9 @@ QWidget *AppearanceSettingsPage::buildDocument() {
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::appearanceGroup());
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::batteryStyle(), SettingsTexts::batteryStyleDetail(),
-                                      QStringLiteral("paintbrush"), battery_),
+                                      Symbol::paintbrush, battery_),
          SettingsPageWidgets::makeRow(SettingsTexts::identityStyle(), SettingsTexts::identityStyleDetail(),
-                                      QStringLiteral("person.crop.circle"), identity_)}));
+                                      Symbol::personCropCircle, identity_)}));
     column->addStretch(1);
     return page;
 }

@@ -48,7 +48,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
         changeMade();
     });
     rows << SettingsPageWidgets::makeRow(SettingsTexts::launchAtLogin(), SettingsTexts::launchAtLoginDetail(false),
-                                         QStringLiteral("arrow.clockwise"), login_);
+                                         Symbol::arrowClockwiseLine, login_);
 
     mode_ = SettingsPageWidgets::makeSegments(QStringLiteral("displayModeSegments"),
                                               SettingsTexts::displayModeChoices(), 1);
@@ -57,7 +57,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
         changeMade();
     });
     rows << SettingsPageWidgets::makeRow(SettingsTexts::displayMode(), SettingsTexts::displayModeDetail(),
-                                         QStringLiteral("display"), mode_);
+                                         Symbol::display, mode_);
 
     screenPicker_ = SettingsPageWidgets::makeDisplayPicker({}, std::nullopt);
     connect(screenPicker_, &QComboBox::activated, this, [this](int index) {
@@ -66,8 +66,8 @@ QWidget *GeneralSettingsPage::buildDocument() {
         screens_.selectDisplay(*choice);
         changeMade();
     });
-    screenRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandDisplay(), QString(), QStringLiteral("display"),
-                                              screenPicker_);
+    screenRow_ =
+        SettingsPageWidgets::makeRow(SettingsTexts::islandDisplay(), QString(), Symbol::display, screenPicker_);
     rows << screenRow_;
 
     content_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualSegments"),
@@ -77,7 +77,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
         changeMade();
     });
     contentRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandContent(), SettingsTexts::islandContentDetail(),
-                                               QStringLiteral("circle.lefthalf.filled"), content_);
+                                               Symbol::circleLeftHalfFilled, content_);
     rows << contentRow_;
 
     sides_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualLeftSegments"),
@@ -87,14 +87,14 @@ QWidget *GeneralSettingsPage::buildDocument() {
         changeMade();
     });
     sidesRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandSides(), SettingsTexts::islandSidesDetail(),
-                                             QStringLiteral("arrow.left.arrow.right"), sides_);
+                                             Symbol::arrowLeftArrowRight, sides_);
     rows << sidesRow_;
 
     QPushButton *scores =
         SettingsPageWidgets::makeButton(QStringLiteral("openNodeScoresButton"), SettingsTexts::open());
     connect(scores, &QPushButton::clicked, this, &GeneralSettingsPage::nodeScoresRequested);
     rows << SettingsPageWidgets::makeRow(SettingsTexts::nodeScores(), SettingsTexts::nodeScoresDetail(),
-                                         QStringLiteral("network"), scores);
+                                         Symbol::network, scores);
 
     SettingsPageWidgets::addGroupHeading(column, SettingsTexts::startupGroup());
     column->addWidget(SettingsPageWidgets::makeCard(rows));

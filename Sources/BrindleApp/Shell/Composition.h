@@ -4,8 +4,7 @@
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
 #include "BrindleApp/KeepAwake/KeepAwakeLocations.h"
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
-#include "BrindleApp/Notifications/LinkOpener.h"
-#include "BrindleApp/Refresh/CodexSessionLogSource.h"
+#include "BrindleApp/Quota/CodexSessionLogSource.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Updates/UpdateFeature.h"
@@ -21,6 +20,7 @@
 #include "Platform/Power/IdleInhibitor.h"
 #include "Platform/StatusItem/StatusItem.h"
 #include "Platform/SystemActions/SystemActionRunner.h"
+#include "Platform/Workspace/LinkOpener.h"
 #include "Platform/Workspace/RunningApplicationSource.h"
 #include "Platform/Workspace/WindowActivator.h"
 

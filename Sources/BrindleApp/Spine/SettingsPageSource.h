@@ -18,8 +18,8 @@ public:
 
     virtual SettingsPage settingsPage() const = 0;
     virtual QString pageTitle() const { return SettingsPages::title(settingsPage()); }
-    // The name of the sidebar row's symbol.
-    virtual QString pageSymbol() const { return SettingsPages::symbol(settingsPage()); }
+    // The sidebar row's symbol.
+    virtual Symbol pageSymbol() const { return SettingsPages::symbol(settingsPage()); }
     // The sidebar section the page is listed under; empty for a row that stands alone.
     virtual QString pageSection() const { return SettingsPages::section(settingsPage()); }
     // The space the window leaves around the view.

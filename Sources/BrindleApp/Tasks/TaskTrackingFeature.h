@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrindleApp/Notifications/TaskCompletionNotifier.h"
 #include "BrindleApp/Spine/Feature.h"
+#include "BrindleApp/Tasks/TaskCompletionNotifier.h"
 #include "BrindleApp/Tasks/TaskRefresh.h"
 #include "BrindleApp/Tasks/TaskStatusController.h"
 

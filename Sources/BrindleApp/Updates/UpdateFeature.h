@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 #include "BrindleApp/Updates/UpdateAlerts.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
+#include "Platform/Workspace/LinkOpener.h"
 
 #include <QObject>
 #include <memory>

@@ -148,4 +148,49 @@ QString testAgain(const QString &name) { return u"重新测试 "_s + name; }
 
 QString deleteNode(const QString &name) { return u"删除 "_s + name; }
 
+QString stopped() { return u"已停止 · 部分结果已保存"_s; }
+QString completed() { return u"测试完成 · 已保存本地"_s; }
+QString downloading(const QString &label) { return label + u" · 下载中"_s; }
+QString videoSampling() { return u"YouTube · 实际播放采样"_s; }
+QString reputationQuery() { return u"查询 IP 信誉…"_s; }
+QString sourced(const QString &source, const QString &text) { return source + u"："_s + text; }
+QString traceFailed(const QString &reason) { return u"出口查询失败："_s + reason; }
+QString scoringRules() { return u"评分规则v1.1：已移除ChatGPT网页探测；六项按45:10:15:10:5:5归一化。"_s; }
+
+QString apiEvidence(const QString &label, const QString &codes) {
+    return label + u" HTTP "_s + codes + u"；仅基础网络，未验证推理"_s;
+}
+
+QString downloadEvidence(const QString &url, qint64 bytes, double seconds) {
+    return url + u"："_s + QString::number(bytes) + u"字节 / "_s +
+           QString::number(seconds, 'g', QLocale::FloatingPointShortest) + u"秒；单次完整下载"_s;
+}
+
+QString downloadFailed() { return u"失败 / 未评分"_s; }
+QString downloadFailedEvidence(const QString &reason) { return u"下载失败："_s + reason; }
+
+QString videoEvidence(const std::optional<QString> &detail) {
+    return u"YouTube IFrame官方示例视频M7lc1UVf-VE："_s + detail.value_or(notMeasured) +
+           u"；15秒播放进度/墙钟时间计流畅度，清晰度为本次自动档，不代表最高支持档。"_s;
+}
+
+QString videoUnavailable(const QString &reason) { return u"视频探测不可用："_s + reason; }
+QString probeNotCreated() { return u"未能创建探测"_s; }
+QString reputationFailed() { return u"查询失败"_s; }
+QString reputationSourceUnavailable() { return u"来源不可用"_s; }
+QString singleSource(bool datacenter) { return u"单来源 · "_s + (datacenter ? u"机房"_s : u"非机房"_s); }
+
+QString ipInfoEvidence(const QString &label, const QString &answer) {
+    return sourced(label, answer) + u'\n' + u"信誉为单来源启发式，不代表封号概率或VPN服务商安全。"_s;
+}
+
+QString ipQueryNoResult() { return u"IPQuery未取得有效结果"_s; }
+
+QString ipQueryDetail(std::optional<double> previous, double own) {
+    if (!previous) return u"单来源 · IPQuery"_s;
+    return *previous == own ? u"双来源一致"_s : u"来源分歧 · 保守分"_s;
+}
+
+QString exitChanged() { return u"警告：测试前后出口变化，本次不参与综合排行。"_s; }
+
 } // namespace NodeScoreTexts

@@ -89,4 +89,32 @@ QString deleteNodeHelp();
 QString testAgain(const QString &name);
 QString deleteNode(const QString &name);
 
+// What a run says while it measures, and the evidence it keeps with the record (the history file
+// holds these lines, so they keep their wording).
+QString stopped();
+QString completed();
+QString downloading(const QString &label);
+QString videoSampling();
+QString reputationQuery();
+// `source`'s answer or failure, after a full-width colon.
+QString sourced(const QString &source, const QString &text);
+QString traceFailed(const QString &reason);
+QString scoringRules();
+QString apiEvidence(const QString &label, const QString &codes);
+QString downloadEvidence(const QString &url, qint64 bytes, double seconds);
+QString downloadFailed();
+QString downloadFailedEvidence(const QString &reason);
+// The video item's evidence; an item without a detail reads as not measured.
+QString videoEvidence(const std::optional<QString> &detail);
+QString videoUnavailable(const QString &reason);
+QString probeNotCreated();
+QString reputationFailed();
+QString reputationSourceUnavailable();
+QString singleSource(bool datacenter);
+QString ipInfoEvidence(const QString &label, const QString &answer);
+QString ipQueryNoResult();
+// The second source's verdict beside the first one's score, when there was one.
+QString ipQueryDetail(std::optional<double> previous, double own);
+QString exitChanged();
+
 } // namespace NodeScoreTexts

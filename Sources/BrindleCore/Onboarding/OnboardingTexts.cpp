@@ -1,5 +1,7 @@
 #include "BrindleCore/Onboarding/OnboardingTexts.h"
 
+#include "BrindleCore/Foundation/AppIdentity.h"
+
 namespace OnboardingTexts {
 
 Status status(const OnboardingSnapshot &snapshot, OnboardingTool feature) {
@@ -64,16 +66,16 @@ QString detail(OnboardingTool feature) {
     return {};
 }
 
-QString symbol(OnboardingTool feature) {
+Symbol symbol(OnboardingTool feature) {
     switch (feature) {
     case OnboardingTool::scrollReversal:
-        return QStringLiteral("computermouse");
+        return Symbol::computerMouse;
     case OnboardingTool::rightClickGesture:
-        return QStringLiteral("hand.draw");
+        return Symbol::handDraw;
     case OnboardingTool::keyMapping:
-        return QStringLiteral("keyboard");
+        return Symbol::keyboard;
     }
-    return {};
+    return Symbol::computerMouse;
 }
 
 QString configureTitle(OnboardingTool feature) {
@@ -106,5 +108,62 @@ QString primaryTitle(OnboardingStep step) {
     }
     return {};
 }
+
+QString welcome() { return QStringLiteral("欢迎使用") + AppIdentity::brandName(); }
+QString back() { return QStringLiteral("返回"); }
+QString skip() { return QStringLiteral("暂时跳过"); }
+QString openSettings() { return QStringLiteral("打开设置"); }
+QString hello() { return QStringLiteral("hello"); }
+QString welcomeTagline() { return QStringLiteral("AI 时代，你电脑上最顺手的工具箱。"); }
+QString welcomeInvitation() { return QStringLiteral("花一点时间，让常用操作更合你的习惯。"); }
+QString preferencesTitle() { return QStringLiteral("先把操作调成你的习惯"); }
+QString preferencesSubtitle() { return QStringLiteral("首次设置一次，以后需要调整时打开“设置”。"); }
+QString permissionSettings() { return QStringLiteral("权限设置"); }
+
+QString permissionNote() {
+    return QStringLiteral("鼠标、手势与按键映射都需要读取 /dev/input 并写入 /dev/uinput。可以稍后再设。");
+}
+
+QString trialTitle(bool anySelected) {
+    return anySelected ? QStringLiteral("现在，亲手试一下") : QStringLiteral("这次先保持原来的习惯");
+}
+
+QString trialSubtitle(bool anySelected) {
+    return anySelected ? QStringLiteral("只确认这次选中的操作。请使用真实设备亲自试用。")
+                       : QStringLiteral("没有启用新功能，可以直接完成引导。");
+}
+
+QString nothingSelected() { return QStringLiteral("当前没有启用便捷操作"); }
+QString nothingSelectedDetail() { return QStringLiteral("以后可随时在“设置”中开启。"); }
+QString mouseArea() { return QStringLiteral("外接鼠标"); }
+QString mouseAreaHint() { return QStringLiteral("在此滚动鼠标滚轮"); }
+QString touchpadArea() { return QStringLiteral("触控板"); }
+QString touchpadAreaHint() { return QStringLiteral("在此用双指滚动"); }
+
+QString trialInstruction(OnboardingTool feature) {
+    switch (feature) {
+    case OnboardingTool::scrollReversal:
+        return {};
+    case OnboardingTool::rightClickGesture:
+        return QStringLiteral("在熟悉的应用中按住右键，按设置的方向拖动后松开。");
+    case OnboardingTool::keyMapping:
+        return QStringLiteral("在熟悉的应用中按下刚设置的触发键，确认目标动作。");
+    }
+    return {};
+}
+
+QString triedIt() { return QStringLiteral("我已亲自试用，操作符合预期"); }
+
+QStringList practiceEntries() {
+    return {QStringLiteral("第一项 · 文稿"), QStringLiteral("第二项 · 图片"), QStringLiteral("第三项 · 项目"),
+            QStringLiteral("第四项 · 笔记"), QStringLiteral("第五项 · 灵感")};
+}
+
+QString finishTitle(bool running) {
+    return running ? QStringLiteral("习惯设好了，日常不用再管") : QStringLiteral("随时可以回来继续设置");
+}
+
+QString changeLater() { return QStringLiteral("以后修改：点面板里的齿轮进入设置"); }
+QString changeLaterShortcut() { return QStringLiteral("应用内也可按 Ctrl+, 打开"); }
 
 } // namespace OnboardingTexts

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "BrindleCore/Onboarding/OnboardingSnapshot.h"
+#include "BrindleCore/Text/Symbol.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the guide's pages say about a snapshot. The guide speaks Chinese only.
 namespace OnboardingTexts {
@@ -34,7 +36,7 @@ bool anySelectedRunning(const OnboardingSnapshot &snapshot);
 
 QString title(OnboardingTool feature);
 QString detail(OnboardingTool feature);
-QString symbol(OnboardingTool feature);
+Symbol symbol(OnboardingTool feature);
 // The button that opens the tool's settings page; empty for scroll reversal, which has none.
 QString configureTitle(OnboardingTool feature);
 // The finish page's note under its title: whether the choices are kept depends on whether the
@@ -42,5 +44,37 @@ QString configureTitle(OnboardingTool feature);
 Status finishNote(bool stored);
 // The footer's primary button.
 QString primaryTitle(OnboardingStep step);
+
+// The window's own words: its title, which the welcome page repeats, and each page's fixed texts.
+QString welcome();
+QString back();
+QString skip();
+QString openSettings();
+QString hello();
+QString welcomeTagline();
+QString welcomeInvitation();
+QString preferencesTitle();
+QString preferencesSubtitle();
+QString permissionSettings();
+QString permissionNote();
+// The trial page's heading, with or without a tool switched on.
+QString trialTitle(bool anySelected);
+QString trialSubtitle(bool anySelected);
+QString nothingSelected();
+QString nothingSelectedDetail();
+// The two areas scroll reversal is tried in: a title and what to do there.
+QString mouseArea();
+QString mouseAreaHint();
+QString touchpadArea();
+QString touchpadAreaHint();
+// What to do to try a gesture or a key mapping; empty for scroll reversal, tried in its areas.
+QString trialInstruction(OnboardingTool feature);
+QString triedIt();
+// The lines of the practice list the wheel is tried on, after its hint.
+QStringList practiceEntries();
+// The finish page's title, whether some chosen tool runs.
+QString finishTitle(bool running);
+QString changeLater();
+QString changeLaterShortcut();
 
 } // namespace OnboardingTexts

@@ -13,26 +13,26 @@ std::optional<SettingsPage> fromRawValue(qint64 raw) {
 
 QString title(SettingsPage page) { return SettingsTexts::pageTitle(page); }
 
-QString symbol(SettingsPage page) {
+Symbol symbol(SettingsPage page) {
     switch (page) {
     case SettingsPage::general:
-        return QStringLiteral("gearshape");
+        return Symbol::gear;
     case SettingsPage::scrollReversal:
-        return QStringLiteral("computermouse");
+        return Symbol::computerMouse;
     case SettingsPage::rightClickGesture:
-        return QStringLiteral("hand.draw");
+        return Symbol::handDraw;
     case SettingsPage::globalShortcut:
-        return QStringLiteral("keyboard");
+        return Symbol::keyboard;
     case SettingsPage::sleep:
-        return QStringLiteral("moon");
+        return Symbol::moonZzz;
     case SettingsPage::quota:
-        return QStringLiteral("chart.pie");
+        return Symbol::chartPie;
     case SettingsPage::appearance:
-        return QStringLiteral("paintbrush");
+        return Symbol::paintbrush;
     case SettingsPage::about:
-        return QStringLiteral("info.circle");
+        return Symbol::infoCircle;
     }
-    return {};
+    return Symbol::gear;
 }
 
 QString section(SettingsPage page) { return SettingsTexts::pageSection(page); }

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Settings/Setting.h"
+#include "BrindleCore/Text/Symbol.h"
 
 #include <QString>
 #include <array>
@@ -34,8 +35,8 @@ int rawValue(SettingsPage page);
 std::optional<SettingsPage> fromRawValue(qint64 raw);
 // The sidebar row's, the page's and the window's title.
 QString title(SettingsPage page);
-// The name of the sidebar row's symbol.
-QString symbol(SettingsPage page);
+// The sidebar row's symbol.
+Symbol symbol(SettingsPage page);
 // The sidebar section the page is listed under; empty for the first row, which stands alone.
 QString section(SettingsPage page);
 // The stored page; absent, mistyped or out of range reads as general.

@@ -19,6 +19,11 @@ QString unnamedTask(bool isBackgroundTask, AppLanguage language) {
                             : pick(language, u"未知任务", u"Unknown task");
 }
 
+QString codexTaskEnded(bool succeeded, AppLanguage language) {
+    return succeeded ? pick(language, u"Codex 任务完成", u"Codex Task Completed")
+                     : pick(language, u"Codex 任务失败", u"Codex Task Failed");
+}
+
 QString taskStatus(TaskExecutionStatus status, AppLanguage language) {
     switch (status) {
     case TaskExecutionStatus::running:

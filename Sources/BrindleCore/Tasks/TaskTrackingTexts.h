@@ -22,6 +22,8 @@ QString clearCompletedTitle(AppLanguage language); // the scheduled tasks' butto
 
 // A task without a name of its own.
 QString unnamedTask(bool isBackgroundTask, AppLanguage language);
+// The title of the notification posted when a Codex task ends.
+QString codexTaskEnded(bool succeeded, AppLanguage language);
 QString taskStatus(TaskExecutionStatus status, AppLanguage language);
 // The island's word for a thread: an ended thread reads as completed.
 QString desktopThreadStatus(CodexDesktopThreadStatus status, AppLanguage language);

@@ -589,50 +589,6 @@ QIcon icon(Symbol symbol, const QColor &color, int size) {
     return icon;
 }
 
-std::optional<Symbol> named(QStringView name) {
-    static const std::array<std::pair<QStringView, Symbol>, 31> names{{
-        {u"gearshape", Symbol::gear},
-        {u"network", Symbol::network},
-        {u"info.circle", Symbol::infoCircle},
-        {u"moon", Symbol::moonZzz},
-        {u"sidebar.left", Symbol::sidebarLeft},
-        {u"display", Symbol::display},
-        {u"arrow.clockwise", Symbol::arrowClockwiseLine},
-        {u"calendar", Symbol::calendarLine},
-        {u"bell", Symbol::bell},
-        {u"chart.pie", Symbol::chartPie},
-        {u"computermouse", Symbol::computerMouse},
-        {u"keyboard", Symbol::keyboard},
-        {u"hand.draw", Symbol::handDraw},
-        {u"paintbrush", Symbol::paintbrush},
-        {u"person.crop.circle", Symbol::personCropCircle},
-        {u"circle.lefthalf.filled", Symbol::circleLeftHalfFilled},
-        {u"arrow.left.arrow.right", Symbol::arrowLeftArrowRight},
-        {u"hand.raised", Symbol::handRaised},
-        {u"hand.raised.fill", Symbol::handRaisedFill},
-        {u"checkmark.shield", Symbol::checkmarkShield},
-        {u"lock.shield", Symbol::lockShield},
-        {u"power", Symbol::power},
-        {u"chevron.left", Symbol::chevronLeft},
-        {u"clock", Symbol::clock},
-        {u"checkmark.circle.fill", Symbol::checkmarkCircleFill},
-        {u"plus", Symbol::plus},
-        {u"minus", Symbol::minus},
-        {u"macwindow.on.rectangle", Symbol::windowOnRectangle},
-        {u"viewfinder", Symbol::viewfinder},
-        {u"record.circle", Symbol::recordCircle},
-        {u"rectangle.3.group", Symbol::rectangleThreeGroup},
-    }};
-    for (const auto &[key, symbol] : names)
-        if (key == name) return symbol;
-    return std::nullopt;
-}
-
-QPixmap pixmap(QStringView name, const QColor &color, int size) {
-    const std::optional<Symbol> symbol = named(name);
-    return symbol ? pixmap(*symbol, color, size) : QPixmap();
-}
-
 void drawSpinner(QPainter &painter, QRectF box, const QColor &color, int phase) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,7 @@
 target_sources(BrindlePlatformLinux PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DesktopColorScheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopFileIds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopLinkOpener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopSystemActionRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetachedCommandLauncher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceNodeWatch.cpp

@@ -2,6 +2,7 @@
 #include "BrindleApp/Onboarding/OnboardingView.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Text/Symbol.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
@@ -148,7 +149,8 @@ TEST_F(OnboardingViewTests, EachStepLooksAsItsReferencePicture) {
     controller->continueForward();
     image = picture();
     expectPicture(image, QStringLiteral("finish.png"));
-    EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbolName"), "checkmark.circle.fill");
+    EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbol").value<Symbol>(),
+              Symbol::checkmarkCircleFill);
     QWidget *symbol = find(QStringLiteral("onboarding.finish.symbol"));
     EXPECT_TRUE(near(colourAt(image, symbol, QRect(9, 9, 6, 6)), Theme::Guide::green()))
         << "two selected and one running: the green check";
@@ -172,7 +174,7 @@ TEST_F(OnboardingViewTests, WithNothingSwitchedOnTheTrialIsEmptyAndTheFinishWait
         EXPECT_FALSE(find(QStringLiteral("onboarding.trialCard.") + OnboardingTools::caseName(feature))->isVisible());
 
     controller->skipToFinish();
-    EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbolName"), "clock");
+    EXPECT_EQ(find(QStringLiteral("onboarding.finish.symbol"))->property("symbol").value<Symbol>(), Symbol::clock);
     EXPECT_EQ(text(QStringLiteral("onboarding.finish.title")), "随时可以回来继续设置");
     for (Feature feature : OnboardingTools::allCases) {
         EXPECT_EQ(status(QStringLiteral("finish"), feature)->text(), "未启用");

@@ -7,4 +7,5 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GzipForTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoundedBodyReaderTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodexResetMonitorControllerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResetCalendarAnnouncerTests.cpp
 )

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "ManualScheduler.h"
 #include "Platform/Fakes/RecordingWindowActivator.h"
+#include "Platform/Workspace/LinkOpener.h"
 #include "TemporaryHome.h"
 
 #include <QList>

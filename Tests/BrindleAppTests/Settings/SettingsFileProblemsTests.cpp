@@ -1,4 +1,4 @@
-#include "BrindleApp/Refresh/QuotaSettingsPage.h"
+#include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"

@@ -1,6 +1,6 @@
 #include "BrindleApp/InputTools/ScrollReversalPage.h"
 #include "BrindleApp/KeepAwake/SleepSettingsPage.h"
-#include "BrindleApp/Refresh/QuotaSettingsPage.h"
+#include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/Settings/AboutSettingsPage.h"
 #include "BrindleApp/Settings/AppearanceSettingsPage.h"
 #include "BrindleApp/Settings/GeneralSettingsPage.h"

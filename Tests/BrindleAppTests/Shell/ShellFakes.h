@@ -2,10 +2,10 @@
 
 #include "BrindleApp/Claude/ClaudeUsageSource.h"
 #include "BrindleApp/Codex/CodexRateLimitSource.h"
-#include "BrindleApp/Notifications/LinkOpener.h"
 #include "BrindleApp/ResetCalendar/CodexResetMonitorSource.h"
 #include "ManualScheduler.h"
 #include "Platform/StatusItem/StatusItem.h"
+#include "Platform/Workspace/LinkOpener.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // folder of its own, a scripted Codex app-server and the fake notification server on a private
 // bus. A task that ends while the application runs is announced once, and never again.
 
-#include "../Notifications/NotificationBus.h"
 #include "ChildProcessEnvironment.h"
+#include "NotificationBus.h"
 #include "TemporaryHome.h"
 
 #include <QDateTime>

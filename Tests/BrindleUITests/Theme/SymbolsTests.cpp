@@ -1,8 +1,5 @@
 #include "BrindleUI/Theme/Symbols.h"
 
-#include "BrindleCore/Onboarding/OnboardingTexts.h"
-#include "BrindleCore/Settings/SettingsPage.h"
-
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -37,37 +34,6 @@ TEST(SymbolsTests, EverySymbolDrawsInkInsideItsBox) {
         // It scales with the size asked for rather than keeping a fixed drawing.
         EXPECT_GT(inked(Symbol(i), 24), small * 2);
     }
-}
-
-TEST(SymbolsTests, EveryNameTheSettingsAndTheGuideHandOutIsDrawn) {
-    QStringList names;
-    for (int page = int(SettingsPage::general); page <= int(SettingsPage::about); ++page)
-        names << SettingsPages::symbol(SettingsPage(page));
-    // The settings pages' rows.
-    names << QStringList{"arrow.clockwise",
-                         "display",
-                         "circle.lefthalf.filled",
-                         "arrow.left.arrow.right",
-                         "network",
-                         "moon",
-                         "chart.pie",
-                         "calendar",
-                         "bell",
-                         "paintbrush",
-                         "person.crop.circle",
-                         "hand.raised.fill",
-                         "info.circle",
-                         "computermouse",
-                         "checkmark.shield"};
-    for (int tool = int(OnboardingTool::scrollReversal); tool <= int(OnboardingTool::keyMapping); ++tool)
-        names << OnboardingTexts::symbol(OnboardingTool(tool));
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        const QPixmap pixmap = Symbols::pixmap(name, Qt::black, 18);
-        ASSERT_FALSE(pixmap.isNull()) << "a row or page whose symbol is left blank";
-        EXPECT_EQ(pixmap.size(), QSize(36, 36));
-    }
-    EXPECT_TRUE(Symbols::pixmap(u"no.such.symbol", Qt::black, 18).isNull());
 }
 
 TEST(SymbolsTests, AButtonIconShowsItsSymbolFadedWhileDisabled) {

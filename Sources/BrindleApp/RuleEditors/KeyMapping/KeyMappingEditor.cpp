@@ -5,7 +5,6 @@
 #include "BrindleApp/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/RuleEditors/ShortcutCellDelegate.h"
 #include "BrindleApp/RuleEditors/StoredRuleChange.h"
-#include "BrindleApp/RuleEditors/SymbolIcon.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/RuleEditors/UnreadableRulesNotice.h"
@@ -103,13 +102,13 @@ void KeyMappingEditor::makeContentView() {
     buttons->setSpacing(6);
     auto *add = new HelpButton;
     add->setObjectName(QStringLiteral("addRuleButton"));
-    add->setIcon(symbolIcon(Symbol::plus, Theme::Settings::label(), 16));
+    add->setIcon(QIcon(Symbols::pixmap(Symbol::plus, Theme::Settings::label(), 16)));
     add->setToolTip(texts_.addMapping());
     add->setAccessibleName(add->toolTip());
     connect(add, &QPushButton::clicked, this, &KeyMappingEditor::addRule);
     auto *remove = new HelpButton;
     remove->setObjectName(QStringLiteral("removeRuleButton"));
-    remove->setIcon(symbolIcon(Symbol::minus, Theme::Settings::label(), 16));
+    remove->setIcon(QIcon(Symbols::pixmap(Symbol::minus, Theme::Settings::label(), 16)));
     remove->setToolTip(texts_.removeSelectedMapping());
     remove->setAccessibleName(remove->toolTip());
     connect(remove, &QPushButton::clicked, this, &KeyMappingEditor::removeRule);

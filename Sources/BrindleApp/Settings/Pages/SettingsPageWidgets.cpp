@@ -138,7 +138,7 @@ QWidget *makeCard(const QList<QWidget *> &rows) {
     return card;
 }
 
-QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control) {
+QWidget *makeRow(const QString &title, const QString &detail, Symbol symbol, QWidget *control) {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("settingsRow"));
     row->setProperty("rowTitle", title);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Settings/IslandDisplayOption.h"
+#include "BrindleCore/Text/Symbol.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,7 +29,7 @@ QWidget *addGroupHeading(QVBoxLayout *column, const QString &heading);
 // A card holding `rows`, a thin line between each two.
 QWidget *makeCard(const QList<QWidget *> &rows);
 // A row; `control` may be none (an empty place).
-QWidget *makeRow(const QString &title, const QString &detail, const QString &symbol, QWidget *control);
+QWidget *makeRow(const QString &title, const QString &detail, Symbol symbol, QWidget *control);
 void setRowDetail(QWidget *row, const QString &detail);
 // Shows or hides a row of a card, with the line that parts it from its neighbours.
 void showRow(QWidget *row, bool shown);

@@ -1,5 +1,0 @@
-#include "BrindleApp/Notifications/LinkOpener.h"
-
-#include <QDesktopServices>
-
-bool DesktopLinkOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "BrindleApp/Quota/QuotaRefreshModelWriter.h"
+#include "BrindleUI/Display/DisplayPreferences.h"
+
+class StatusPanelModel;
+
+// The quota refresher's results written into the panel model.
+class PanelModelQuotaWriter final : public QuotaRefreshModelWriter {
+public:
+    // `model` must outlive the writer.
+    PanelModelQuotaWriter(StatusPanelModel &model, DisplayPreferences preferences)
+        : model_(model), preferences_(preferences) {}
+
+    QuotaProvider selectedQuotaProvider() const override;
+    bool islandShowsBothProviders() const override;
+    void updateNow(Date now) override;
+    void updateCodexStatus(const QString &status, const QString &detail) override;
+    void updateCodexSnapshot(const std::optional<QuotaSnapshot> &snapshot) override;
+    void updateClaude(const std::optional<QuotaSnapshot> &snapshot, const QString &status, const QString &detail,
+                      bool stale) override;
+
+private:
+    StatusPanelModel &model_;
+    DisplayPreferences preferences_;
+};
