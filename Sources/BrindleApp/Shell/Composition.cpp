@@ -308,7 +308,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      &KeepAwakeFeature::startDisplaySleep);
     closesSurfaces(&panel, &StatusPanelFeature::nodeScoresRequested);
 
-    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, defaults, scheduler, peers_.motion.get());
+    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, scheduler, peers_.motion.get());
     island_ = &island;
     QObject::connect(&delegate, &AppDelegate::islandWanted, &island, &IslandFeature::setShown);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &island, &IslandFeature::collapse);

@@ -27,6 +27,27 @@ Setting<std::optional<QString>>::Encode displayIDOrNone() {
     };
 }
 
+std::optional<QString> trimmedName(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    return trimmed;
+}
+
+Setting<std::optional<QString>>::Decode displayName() {
+    return [](const SettingsValue &stored) -> std::optional<std::optional<QString>> {
+        const QString *text = std::get_if<QString>(&stored);
+        return text ? trimmedName(*text) : std::nullopt;
+    };
+}
+
+Setting<std::optional<QString>>::Encode displayNameOrNone() {
+    return [](const std::optional<QString> &name) {
+        const std::optional<QString> trimmed = name ? trimmedName(*name) : std::nullopt;
+        if (!trimmed) return std::optional<SettingsValue>();
+        return std::optional<SettingsValue>(std::in_place, std::in_place_type<QString>, *trimmed);
+    };
+}
+
 } // namespace
 
 DisplaySettings::DisplaySettings(SettingsStore &store)
@@ -44,6 +65,8 @@ DisplaySettings::DisplaySettings(SettingsStore &store)
       showsResetForecast(store, DisplayPreferences::showsResetForecastKey, false, looseBoolean(),
                          SettingCodecs::asItself<bool>()),
       islandDisplayID(store, DisplayPreferences::islandDisplayIDKey, std::nullopt, displayID(), displayIDOrNone()),
+      islandDisplayName(store, DisplayPreferences::islandDisplayNameKey, std::nullopt, displayName(),
+                        displayNameOrNone()),
       quotaProvider(store, StatusPanelModel::selectedQuotaProviderKey, QuotaProvider::codex,
                     SettingCodecs::fromRawText(&QuotaProviders::fromRawValue),
                     SettingCodecs::toRawText(&QuotaProviders::toRawValue)),

@@ -25,6 +25,9 @@ public:
     Setting<bool> showsResetForecast;
     // A screen's UUID in canonical form; none (automatic) is kept by leaving the key out.
     Setting<std::optional<QString>> islandDisplayID;
+    // The chosen screen's name, kept to list it while it is away; trimmed of blanks and line ends,
+    // and nothing left is kept by leaving the key out.
+    Setting<std::optional<QString>> islandDisplayName;
     Setting<QuotaProvider> quotaProvider;
     Setting<bool> islandDual;
     Setting<QuotaProvider> islandDualLeft;
