@@ -220,7 +220,7 @@ bool InputToolsFeature::startScrollReversal() {
 }
 
 bool InputToolsFeature::startKeyMapping() {
-    if (!defaults_.boolValue(QLatin1String(keyMappingKey))) {
+    if (!settings_.keyMapping.value()) {
         setKeyMappingRunning(false);
         return false;
     }
@@ -283,8 +283,8 @@ void InputToolsFeature::setGesturesEnabled(bool enabled) {
 void InputToolsFeature::refreshControllers() {
     if (!started_) return;
     const bool before[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
-    if (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) startScrollReversal();
-    if (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) startKeyMapping();
+    if (settings_.scrollReversal.value() && !scrollReversalRunning_) startScrollReversal();
+    if (settings_.keyMapping.value() && !keyMappingRunning_) startKeyMapping();
     if (!gesturesRunning_ && gesturesWanted()) startGestures();
     updatePoll();
     const bool after[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
@@ -312,8 +312,8 @@ void InputToolsFeature::reloadGestureConfiguration() {
 }
 
 void InputToolsFeature::followStoredSwitches() {
-    if (!defaults_.boolValue(QLatin1String(scrollReversalKey))) setScrollReversalRunning(false);
-    if (!defaults_.boolValue(QLatin1String(keyMappingKey))) setKeyMappingRunning(false);
+    if (!settings_.scrollReversal.value()) setScrollReversalRunning(false);
+    if (!settings_.keyMapping.value()) setKeyMappingRunning(false);
     releaseRouterIfIdle();
     // Gestures follow their stored switch here, and whatever is on and permitted starts.
     reloadGestureConfiguration();
@@ -327,9 +327,8 @@ void InputToolsFeature::setKeyMappingRecording(bool recording) {
 }
 
 bool InputToolsFeature::anyWaiting() const {
-    return (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) ||
-           (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) ||
-           (!gesturesRunning_ && gesturesWanted());
+    return (settings_.scrollReversal.value() && !scrollReversalRunning_) ||
+           (settings_.keyMapping.value() && !keyMappingRunning_) || (!gesturesRunning_ && gesturesWanted());
 }
 
 void InputToolsFeature::updatePoll() {

@@ -201,8 +201,7 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     const ReleaseSettings releases = ReleaseSettings::standard();
     const QByteArray key = SignatureCheck::builtInPublicKey().value_or(QByteArray());
     peers.hasUpdateSigningKey = !key.isEmpty();
-    peers.updateController =
-        std::make_unique<GitHubUpdateController>(DisplayPreferences(defaults), scheduler, releases);
+    peers.updateController = std::make_unique<GitHubUpdateController>(defaults, scheduler, releases);
     const auto locations = UpdateInstallLocations::of(QCoreApplication::applicationFilePath(), QDir::tempPath(),
                                                       environment.appDataFolder());
     peers.updateOutcomeFile = locations.outcomeFile;
@@ -336,8 +335,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
         auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{
-            DisplayPreferences(defaults), scheduler, *peers_.updateController, *peers_.updateInstaller,
-            *peers_.updateAlerts, *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
+            defaults, scheduler, *peers_.updateController, *peers_.updateInstaller, *peers_.updateAlerts,
+            *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
             peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, shared.terminate});
         closesSurfaces(&updates, &UpdateFeature::alertWillShow);
         updates_ = &updates;
