@@ -75,7 +75,7 @@ GestureEditor &InputToolsFeature::madeGestureEditor() {
         gestures.isTrusted = [this] { return permissions().granted(); };
         gestures.openInputRightsSettings = [this] { showPermissionHelp(gestureEditor_.get()); };
         gestureEditor_ = std::make_unique<GestureEditor>(
-            defaults_, pageCollaborators_.text, std::move(gestures),
+            defaults_, pageCollaborators_.text, scheduler_, std::move(gestures),
             // Rules that became usable may let a waiting tool start.
             [this] { refreshControllers(); },
             pageCollaborators_.runningApplications ? *pageCollaborators_.runningApplications : noApplications,
@@ -93,7 +93,7 @@ KeyMappingEditor &InputToolsFeature::madeKeyMappingEditor() {
         tool.showPermissionHelp = [this] { showPermissionHelp(keyMappingEditor_.get()); };
         // The engine took the saved rules through the tool already, and no menu shows them.
         keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
-            defaults_, pageCollaborators_.text, scheduler_, std::move(tool),
+            defaults_, settings_.keyMapping, pageCollaborators_.text, scheduler_, std::move(tool),
             [this](bool enabled) { setKeyMappingEnabled(enabled); }, std::function<void()>(),
             [this] { refreshControllers(); });
     }
