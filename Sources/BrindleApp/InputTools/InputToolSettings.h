@@ -2,11 +2,8 @@
 
 #include "BrindleCore/Settings/Setting.h"
 
-#include <QByteArray>
-
-// The input tools' stored switches and lists as typed settings, under the keys and in the forms
-// the tools and their editors have always kept. The rule lists and exclusions are the editors'
-// documents, kept whole as data. Main thread.
+// The input tools' two stored switches that the tools' feature owns, as typed settings, under the
+// keys and in the forms they have always been kept. Main thread.
 class InputToolSettings final {
 public:
     // `store` must outlive the settings.
@@ -14,9 +11,4 @@ public:
 
     Setting<bool> scrollReversal;
     Setting<bool> keyMapping;
-    // Absent, gestures' first load decides and stores it.
-    Setting<bool> gestures;
-    Setting<QByteArray> gestureExclusions;
-    Setting<QByteArray> gestureRules;
-    Setting<QByteArray> keyMappingRules;
 };

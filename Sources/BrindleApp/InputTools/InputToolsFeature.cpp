@@ -76,7 +76,7 @@ GestureEditor &InputToolsFeature::madeGestureEditor() {
         gestures.isTrusted = [this] { return permissions().granted(); };
         gestures.openInputRightsSettings = [this] { showPermissionHelp(gestureEditor_.get()); };
         gestureEditor_ = std::make_unique<GestureEditor>(
-            defaults_, pageCollaborators_.text, std::move(gestures),
+            defaults_, pageCollaborators_.text, scheduler_, std::move(gestures),
             // Rules that became usable may let a waiting tool start.
             [this] { refreshControllers(); },
             pageCollaborators_.runningApplications ? *pageCollaborators_.runningApplications : noApplications,
@@ -94,7 +94,7 @@ KeyMappingEditor &InputToolsFeature::madeKeyMappingEditor() {
         tool.showPermissionHelp = [this] { showPermissionHelp(keyMappingEditor_.get()); };
         // The engine took the saved rules through the tool already, and no menu shows them.
         keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
-            defaults_, pageCollaborators_.text, scheduler_, std::move(tool),
+            defaults_, settings_.keyMapping, pageCollaborators_.text, scheduler_, std::move(tool),
             [this](bool enabled) { setKeyMappingEnabled(enabled); }, std::function<void()>(),
             [this] { refreshControllers(); });
     }
@@ -221,7 +221,7 @@ bool InputToolsFeature::startScrollReversal() {
 }
 
 bool InputToolsFeature::startKeyMapping() {
-    if (!defaults_.boolValue(QLatin1String(keyMappingKey))) {
+    if (!settings_.keyMapping.value()) {
         setKeyMappingRunning(false);
         return false;
     }
@@ -291,8 +291,8 @@ void InputToolsFeature::setGesturesEnabled(bool enabled) {
 void InputToolsFeature::refreshControllers() {
     if (!started_) return;
     const bool before[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
-    if (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) startScrollReversal();
-    if (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) startKeyMapping();
+    if (settings_.scrollReversal.value() && !scrollReversalRunning_) startScrollReversal();
+    if (settings_.keyMapping.value() && !keyMappingRunning_) startKeyMapping();
     if (!gesturesRunning_ && gesturesWanted()) startGestures();
     updatePoll();
     const bool after[] = {isScrollReversalRunning(), isGestureRunning(), isKeyMappingRunning()};
@@ -320,8 +320,8 @@ void InputToolsFeature::reloadGestureConfiguration() {
 }
 
 void InputToolsFeature::followStoredSwitches() {
-    if (!defaults_.boolValue(QLatin1String(scrollReversalKey))) setScrollReversalRunning(false);
-    if (!defaults_.boolValue(QLatin1String(keyMappingKey))) setKeyMappingRunning(false);
+    if (!settings_.scrollReversal.value()) setScrollReversalRunning(false);
+    if (!settings_.keyMapping.value()) setKeyMappingRunning(false);
     releaseRouterIfIdle();
     // Gestures follow their stored switch here, and whatever is on and permitted starts.
     reloadGestureConfiguration();
@@ -335,9 +335,8 @@ void InputToolsFeature::setKeyMappingRecording(bool recording) {
 }
 
 bool InputToolsFeature::anyWaiting() const {
-    return (defaults_.boolValue(QLatin1String(scrollReversalKey)) && !scrollReversalRunning_) ||
-           (defaults_.boolValue(QLatin1String(keyMappingKey)) && !keyMappingRunning_) ||
-           (!gesturesRunning_ && gesturesWanted());
+    return (settings_.scrollReversal.value() && !scrollReversalRunning_) ||
+           (settings_.keyMapping.value() && !keyMappingRunning_) || (!gesturesRunning_ && gesturesWanted());
 }
 
 void InputToolsFeature::updatePoll() {

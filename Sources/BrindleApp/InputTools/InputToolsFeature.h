@@ -80,6 +80,9 @@ public:
     void followStoredSwitches();
     void setKeyMappingRecording(bool recording);
 
+    // The stored switches of the two tools whose switch is a setting of its own.
+    bool isScrollReversalEnabled() const { return settings_.scrollReversal.value(); }
+    bool isKeyMappingEnabled() const { return settings_.keyMapping.value(); }
     bool isScrollReversalRunning() const { return scrollReversalRunning_; }
     bool isKeyMappingRunning() const { return keyMappingRunning_; }
     bool isGestureRunning() const { return gesturesRunning_; }

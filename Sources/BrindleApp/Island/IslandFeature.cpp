@@ -2,13 +2,14 @@
 
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/RowActions/RowActions.h"
+#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QPointer>
 
 IslandFeature::IslandFeature(StatusPanelModel &model, const AppText &text, StatusPanelCallbacks panel, RowActions &rows,
-                             SettingsStore &defaults, Scheduler &scheduler, MotionPreference *motion, QObject *parent)
+                             Scheduler &scheduler, MotionPreference *motion, QObject *parent)
     : QObject(parent), model_(model), text_(text), panel_(std::move(panel)), rows_(rows), scheduler_(scheduler),
-      motion_(motion), screens_(defaults) {}
+      motion_(motion), screens_(model.displaySettings()) {}
 
 IslandFeature::~IslandFeature() = default;
 

@@ -13,7 +13,6 @@
 class IslandController;
 class MotionPreference;
 class RowActions;
-class SettingsStore;
 class StatusPanelModel;
 
 // The island in the island mode: its window is made the first time it is shown, never before,
@@ -25,7 +24,7 @@ class IslandFeature final : public QObject, public Feature {
 public:
     // Everything given must outlive the feature; `panel` are the drop-down panel's callbacks.
     IslandFeature(StatusPanelModel &model, const AppText &text, StatusPanelCallbacks panel, RowActions &rows,
-                  SettingsStore &defaults, Scheduler &scheduler, MotionPreference *motion, QObject *parent = nullptr);
+                  Scheduler &scheduler, MotionPreference *motion, QObject *parent = nullptr);
     ~IslandFeature() override;
 
     void start() override {}

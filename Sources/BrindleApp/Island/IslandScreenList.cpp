@@ -8,9 +8,10 @@ IslandScreenList::Seams IslandScreenList::Seams::ofSystem() {
     return {[] { return QGuiApplication::screens(); }, [] { return QGuiApplication::primaryScreen(); }};
 }
 
-IslandScreenList::IslandScreenList(SettingsStore &defaults, Seams seams, QObject *parent)
-    : IslandDisplayChoice(parent), preferences_(defaults), seams_(std::move(seams)) {
+IslandScreenList::IslandScreenList(DisplaySettings &display, Seams seams, QObject *parent)
+    : IslandDisplayChoice(parent), display_(display), seams_(std::move(seams)) {
     refresh();
+    connect(&display_.islandDisplayID, &SettingNotifier::changed, this, &IslandDisplayChoice::displaysChanged);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::screenAdded, this, &IslandScreenList::screensChanged);
         connect(application, &QGuiApplication::screenRemoved, this, &IslandScreenList::screensChanged);
@@ -50,7 +51,7 @@ QScreen *IslandScreenList::resolvedScreen() const {
     const QList<QScreen *> screens = seams_.screens();
     QScreen *fallback = seams_.primaryScreen();
     if (!fallback && !screens.isEmpty()) fallback = screens.first();
-    const std::optional<QString> stored = preferences_.islandDisplayID();
+    const std::optional<QString> stored = display_.islandDisplayID.value();
 
     QList<IslandDisplayDescriptor> descriptors;
     std::optional<QString> mainID;
@@ -70,12 +71,12 @@ QList<IslandDisplayOption> IslandScreenList::displayOptions() const {
     QList<IslandDisplayDescriptor> descriptors;
     for (const DisplayScreen &entry : displayScreens_)
         descriptors << entry.descriptor;
-    return IslandDisplaySelection::options(descriptors, preferences_.islandDisplayID(),
-                                           preferences_.islandDisplayName());
+    return IslandDisplaySelection::options(descriptors, display_.islandDisplayID.value(),
+                                           display_.islandDisplayName.value());
 }
 
 QString IslandScreenList::displaySelectionDetail() const {
-    const std::optional<QString> stored = preferences_.islandDisplayID();
+    const std::optional<QString> stored = display_.islandDisplayID.value();
     const auto connected = [&](const QString &id) {
         for (const DisplayScreen &entry : displayScreens_)
             if (entry.descriptor.id == id) return true;
@@ -90,7 +91,7 @@ QString IslandScreenList::displaySelectionDetail() const {
     return IslandDisplaySelection::detail(false, borrowed);
 }
 
-std::optional<QString> IslandScreenList::chosenDisplayID() const { return preferences_.islandDisplayID(); }
+std::optional<QString> IslandScreenList::chosenDisplayID() const { return display_.islandDisplayID.value(); }
 
 void IslandScreenList::selectDisplay(const std::optional<QString> &id) {
     const DisplayScreen *chosen = nullptr;
@@ -99,9 +100,11 @@ void IslandScreenList::selectDisplay(const std::optional<QString> &id) {
             if (entry.descriptor.id == *id) chosen = &entry;
         if (!chosen) return;
     }
-    preferences_.setIslandDisplayID(id);
     std::optional<QString> name;
     if (chosen) name = chosen->descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : chosen->descriptor.name;
-    preferences_.setIslandDisplayName(name);
-    Q_EMIT displaysChanged();
+    // The name first, so that whoever the new id is told to reads the two together.
+    display_.islandDisplayName.set(name);
+    const std::optional<QString> before = display_.islandDisplayID.value();
+    display_.islandDisplayID.set(id);
+    if (display_.islandDisplayID.value() == before) Q_EMIT displaysChanged();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleUI/Display/DisplaySettings.h"
 #include "BrindleUI/Island/IslandDisplayChoice.h"
 
 #include <QList>
@@ -8,11 +8,9 @@
 #include <QScreen>
 #include <functional>
 
-class SettingsStore;
-
 // The screens the island may hang from and the one chosen: what the settings' screen picker lists
 // and sets, and where the island goes. It follows screens as they come, go, move and change, and
-// says so; it costs no island window. Main thread only.
+// the stored choice however it is made, and says so; it costs no island window. Main thread only.
 class IslandScreenList final : public IslandDisplayChoice {
     Q_OBJECT
 public:
@@ -24,8 +22,8 @@ public:
         static Seams ofSystem();
     };
 
-    // `defaults` must outlive the list.
-    explicit IslandScreenList(SettingsStore &defaults, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
+    // `display` must outlive the list.
+    explicit IslandScreenList(DisplaySettings &display, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
 
     QList<IslandDisplayOption> displayOptions() const override;
     QString displaySelectionDetail() const override;
@@ -47,7 +45,7 @@ private:
 
     void screensChanged();
 
-    DisplayPreferences preferences_;
+    DisplaySettings &display_;
     Seams seams_;
     QList<DisplayScreen> displayScreens_;
 };

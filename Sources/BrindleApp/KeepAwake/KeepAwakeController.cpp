@@ -2,6 +2,7 @@
 
 #include "BrindleApp/KeepAwake/KeepAwakeTexts.h"
 #include "BrindleCore/Foundation/MainThread.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/SleepLease/TaskSleepLease.h"
 
 #include <QFile>
@@ -39,8 +40,10 @@ KeepAwakeController::KeepAwakeController(KeepAwakeLocations locations, SettingsS
                                          std::shared_ptr<ProcessRunner> runner,
                                          std::shared_ptr<PrivilegedRunner> privileged, AppLanguage language,
                                          Identity identity, QObject *parent)
-    : QObject(parent), locations_(std::move(locations)), settings_(settings), scheduler_(scheduler),
-      runner_(std::move(runner)), privileged_(std::move(privileged)), language_(language), identity_(identity) {}
+    : QObject(parent), locations_(std::move(locations)),
+      enabled_(settings, enabledKey, false, SettingCodecs::exactly<bool>(), SettingCodecs::asItself<bool>()),
+      scheduler_(scheduler), runner_(std::move(runner)), privileged_(std::move(privileged)), language_(language),
+      identity_(identity) {}
 
 KeepAwakeController::~KeepAwakeController() {
     // A prompt still open is answered by nobody now; stop it rather than wait for it.
@@ -89,14 +92,14 @@ void KeepAwakeController::setEnabled(bool enabled, Completion done) {
 
 void KeepAwakeController::resetOnLaunch() {
     ++generation_;
-    settings_.setValue(enabledKey, false);
+    enabled_.set(false);
     removeLease();
     setState(ManualSleepState::off);
 }
 
 void KeepAwakeController::stop() {
     ++generation_;
-    settings_.setValue(enabledKey, false);
+    enabled_.set(false);
     renewalTimer_.reset();
     removeLease();
     setState(ManualSleepState::off);
@@ -184,7 +187,7 @@ void KeepAwakeController::applyRequest(Generation generation, bool enabled, Comp
         return;
     }
     renewalTimer_.reset();
-    settings_.setValue(enabledKey, enabled);
+    enabled_.set(enabled);
     writeFreshLease(enabled, generation, [this, generation, enabled, done](const LeaseWrite &write) {
         if (!write.timestamp) {
             fail(generation, write.failure.value_or(KeepAwakeFailure{}), done);
@@ -219,7 +222,7 @@ void KeepAwakeController::fail(Generation generation, KeepAwakeFailure failure, 
         done(std::nullopt);
         return;
     }
-    settings_.setValue(enabledKey, false);
+    enabled_.set(false);
     renewalTimer_.reset();
     removeLease();
     lastError_ = failure;
@@ -352,7 +355,7 @@ void KeepAwakeController::failRenewal(Generation generation) {
     if (!isCurrent(generation)) return;
     lastError_ = KeepAwakeFailure::of(KeepAwakeFailure::Kind::leaseWriteFailed);
     removeLease();
-    settings_.setValue(enabledKey, false);
+    enabled_.set(false);
     setState(ManualSleepState::failed);
 }
 

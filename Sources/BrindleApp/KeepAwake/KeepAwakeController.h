@@ -9,6 +9,7 @@
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/KeepAwake/ManualSleepAcknowledgement.h"
 #include "BrindleCore/KeepAwake/ManualSleepState.h"
+#include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QObject>
@@ -52,7 +53,9 @@ public:
     std::optional<KeepAwakeFailure> lastError() const { return lastError_; }
     QString statusDescription() const;
     static QString statusDescription(ManualSleepState state, AppLanguage language);
-    bool isEnabledSetting() const { return settings_.boolValue(enabledKey); }
+    bool isEnabledSetting() const { return enabled_.value(); }
+    // The stored switch: what the user last asked for, off again at every launch.
+    Setting<bool> &enabledSetting() { return enabled_; }
     bool isRenewing() const { return renewalTimer_ != nullptr; }
     // A helper program (the install prompt, the service probe) has not answered yet.
     bool isRunningProgram() const { return programsRunning_ > 0; }
@@ -100,7 +103,7 @@ private:
     void runProgram(ProcessRequest request, std::function<void(ProcessOutcome)> then, bool asRoot = false);
 
     KeepAwakeLocations locations_;
-    SettingsStore &settings_;
+    Setting<bool> enabled_;
     Scheduler &scheduler_;
     std::shared_ptr<ProcessRunner> runner_;
     std::shared_ptr<PrivilegedRunner> privileged_;

@@ -2,7 +2,6 @@
 
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 
-#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QMessageBox>
@@ -36,8 +35,7 @@ KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &
       actions_(keepAwake_, displaySleep_, language,
                actionHooks(
                    language, [this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })),
-      enabled_(SettingCodecs::storedSwitch(settings, KeepAwakeController::enabledKey)),
-      page_(*enabled_, settings, AppText{language}) {
+      page_(keepAwake_.enabledSetting(), settings, AppText{language}) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
     connect(&page_, &SleepSettingsPage::keepAwakeToggleRequested, this, &KeepAwakeFeature::toggleKeepAwake);
     connect(&page_, &SleepSettingsPage::displaySleepRequested, this, &KeepAwakeFeature::startDisplaySleep);

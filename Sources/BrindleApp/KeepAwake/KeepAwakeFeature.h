@@ -54,7 +54,6 @@ private:
     KeepAwakeController keepAwake_;
     DisplaySleepController displaySleep_;
     KeepAwakeActions actions_;
-    std::unique_ptr<Setting<bool>> enabled_;
     SleepSettingsPage page_;
     bool stopped_ = false;
 };

@@ -104,11 +104,9 @@ OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, con
     OnboardingSnapshot reading;
     reading.canEmitInput = rights.canCreateDevice;
     reading.canReadInput = rights.canReadDevices;
-    reading.scrollReversal = {defaults.boolValue(QLatin1String(InputToolsFeature::scrollReversalKey)),
-                              inputTools.isScrollReversalRunning()};
+    reading.scrollReversal = {inputTools.isScrollReversalEnabled(), inputTools.isScrollReversalRunning()};
     reading.rightClickGesture = {MouseGesturePreferences::load(defaults).isEnabled, inputTools.isGestureRunning()};
-    reading.keyMapping = {defaults.boolValue(QLatin1String(InputToolsFeature::keyMappingKey)),
-                          inputTools.isKeyMappingRunning()};
+    reading.keyMapping = {inputTools.isKeyMappingEnabled(), inputTools.isKeyMappingRunning()};
     return reading;
 }
 

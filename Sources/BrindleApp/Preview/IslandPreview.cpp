@@ -69,7 +69,7 @@ IslandPreview::IslandPreview(const QString &state, const QStringList &arguments,
     PreviewFixtures::apply(*model_, state_, arguments, scheduler_.now());
     if (realClaude) startRealClaude(environment);
     // The island's own texts are Chinese in the preview, whatever the desktop's language.
-    screens_ = std::make_unique<IslandScreenList>(defaults);
+    screens_ = std::make_unique<IslandScreenList>(model_->displaySettings());
     controller_ = std::make_unique<IslandController>(*model_, AppText{AppLanguage::simplifiedChinese},
                                                      previewActions(*model_), scheduler_, *screens_);
 }

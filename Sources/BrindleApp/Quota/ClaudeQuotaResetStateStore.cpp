@@ -1,11 +1,11 @@
 #include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
 
-std::optional<QuotaResetNotificationState> ClaudeQuotaResetStateStore::load() const {
-    const auto data = defaults_.data(key);
-    if (!data) return std::nullopt;
-    return QuotaResetNotificationState::decode(*data);
-}
+#include "BrindleCore/Settings/SettingCodecs.h"
 
-void ClaudeQuotaResetStateStore::save(const QuotaResetNotificationState &state) {
-    defaults_.setValue(key, state.encode());
-}
+ClaudeQuotaResetStateStore::ClaudeQuotaResetStateStore(SettingsStore &defaults)
+    : state_(defaults, key, std::nullopt, SettingCodecs::recordDocument<QuotaResetNotificationState>(),
+             // Every state is kept as it encodes, as it always was.
+             [](const std::optional<QuotaResetNotificationState> &state) -> std::optional<SettingsValue> {
+                 if (!state) return std::nullopt;
+                 return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, state->encode());
+             }) {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleApp/Quota/QuotaResetStateStore.h"
-#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QString>
 
@@ -11,12 +11,12 @@ public:
     static inline const QString key = QStringLiteral("claudeQuotaResetNotificationState");
 
     // `defaults` must outlive the store.
-    explicit ClaudeQuotaResetStateStore(SettingsStore &defaults) : defaults_(defaults) {}
+    explicit ClaudeQuotaResetStateStore(SettingsStore &defaults);
 
     // Missing data, data of another type or a document that does not decode give none.
-    std::optional<QuotaResetNotificationState> load() const override;
-    void save(const QuotaResetNotificationState &state) override;
+    std::optional<QuotaResetNotificationState> load() const override { return state_.value(); }
+    void save(const QuotaResetNotificationState &state) override { state_.set(state); }
 
 private:
-    SettingsStore &defaults_;
+    Setting<std::optional<QuotaResetNotificationState>> state_;
 };

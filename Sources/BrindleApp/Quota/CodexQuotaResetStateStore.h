@@ -1,18 +1,21 @@
 #pragma once
 
 #include "BrindleApp/Quota/QuotaResetStateStore.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
-// Codex's reset-detector state, kept by the display settings.
+// Codex's reset-detector state: its JSON document under a key of the user's settings.
 class CodexQuotaResetStateStore final : public QuotaResetStateStore {
 public:
-    explicit CodexQuotaResetStateStore(DisplayPreferences preferences) : preferences_(preferences) {}
+    static inline const QString key = QStringLiteral("quotaResetNotificationState");
 
-    std::optional<QuotaResetNotificationState> load() const override {
-        return preferences_.quotaResetNotificationState();
-    }
-    void save(const QuotaResetNotificationState &state) override { preferences_.setQuotaResetNotificationState(state); }
+    // `defaults` must outlive the store.
+    explicit CodexQuotaResetStateStore(SettingsStore &defaults)
+        : state_(defaults, key, std::nullopt, SettingCodecs::recordDocument<QuotaResetNotificationState>(),
+                 SettingCodecs::recordDocumentOrNone<QuotaResetNotificationState>()) {}
+
+    std::optional<QuotaResetNotificationState> load() const override { return state_.value(); }
+    void save(const QuotaResetNotificationState &state) override { state_.set(state); }
 
 private:
-    DisplayPreferences preferences_;
+    Setting<std::optional<QuotaResetNotificationState>> state_;
 };

@@ -5,7 +5,7 @@
 QuotaProvider PanelModelQuotaWriter::selectedQuotaProvider() const { return model_.selectedQuotaProvider(); }
 
 bool PanelModelQuotaWriter::islandShowsBothProviders() const {
-    return preferences_.panelDisplayMode() == PanelDisplayMode::island && model_.islandDual();
+    return model_.displaySettings().panelDisplayMode.value() == PanelDisplayMode::island && model_.islandDual();
 }
 
 void PanelModelQuotaWriter::updateNow(Date now) { model_.updateNow(now); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BrindleApp/Quota/QuotaRefreshModelWriter.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
 
 class StatusPanelModel;
 
@@ -9,8 +8,7 @@ class StatusPanelModel;
 class PanelModelQuotaWriter final : public QuotaRefreshModelWriter {
 public:
     // `model` must outlive the writer.
-    PanelModelQuotaWriter(StatusPanelModel &model, DisplayPreferences preferences)
-        : model_(model), preferences_(preferences) {}
+    explicit PanelModelQuotaWriter(StatusPanelModel &model) : model_(model) {}
 
     QuotaProvider selectedQuotaProvider() const override;
     bool islandShowsBothProviders() const override;
@@ -22,5 +20,4 @@ public:
 
 private:
     StatusPanelModel &model_;
-    DisplayPreferences preferences_;
 };

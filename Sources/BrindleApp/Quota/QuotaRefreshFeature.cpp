@@ -1,13 +1,17 @@
 #include "BrindleApp/Quota/QuotaRefreshFeature.h"
 
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &model, SettingsStore &defaults,
                                          NotificationCenter &center, const AppText &text, Scheduler &scheduler,
                                          QObject *parent)
-    : QObject(parent), model_(model), scheduler_(scheduler), preferences_(defaults), codexResetState_(preferences_),
-      claudeResetState_(defaults), notifier_(center, codexResetState_, claudeResetState_, text, scheduler),
-      writer_(model, preferences_), refresher_(sources.codex, sources.sessionLogs, sources.claude, writer_, scheduler),
+    : QObject(parent), model_(model), scheduler_(scheduler),
+      autoRefreshNoticeShown_(defaults, autoRefreshNoticeKey, false, SettingCodecs::exactly<bool>(),
+                              SettingCodecs::asItself<bool>()),
+      codexResetState_(defaults), claudeResetState_(defaults),
+      notifier_(center, codexResetState_, claudeResetState_, text, scheduler), writer_(model),
+      refresher_(sources.codex, sources.sessionLogs, sources.claude, writer_, scheduler),
       page_(model.displaySettings(), defaults, text) {
     connect(&refresher_, &QuotaRefresher::codexReadingWillShow, &notifier_,
             &QuotaResetNotifier::handleQuotaResetNotification);
@@ -44,7 +48,7 @@ void QuotaRefreshFeature::start() {
         if (!stopped_) refresher_.refresh();
     });
     refreshTimer_->start(refreshIntervalSeconds, true, refreshToleranceSeconds);
-    preferences_.setHasShownAutoRefreshNotice(true);
+    autoRefreshNoticeShown_.set(true);
 }
 
 void QuotaRefreshFeature::stop() {

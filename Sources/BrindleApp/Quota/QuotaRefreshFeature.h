@@ -8,7 +8,7 @@
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QObject>
 #include <memory>
@@ -22,6 +22,7 @@ class QuotaRefreshFeature final : public QObject, public Feature {
 public:
     static constexpr double refreshIntervalSeconds = 15;
     static constexpr double refreshToleranceSeconds = 1.5;
+    static inline const QString autoRefreshNoticeKey = QStringLiteral("hasShownAutoRefreshNotice");
 
     struct Sources {
         CodexRateLimitSource &codex;
@@ -54,7 +55,7 @@ private:
 
     StatusPanelModel &model_;
     Scheduler &scheduler_;
-    DisplayPreferences preferences_;
+    Setting<bool> autoRefreshNoticeShown_;
     CodexQuotaResetStateStore codexResetState_;
     ClaudeQuotaResetStateStore claudeResetState_;
     QuotaResetNotifier notifier_;

@@ -1,5 +1,6 @@
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 
+#include "BrindleApp/Settings/Pages/SegmentBinding.h"
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/SegmentedControl.h"
@@ -43,9 +44,7 @@ QWidget *QuotaSettingsPage::buildDocument() {
     source_ = SettingsPageWidgets::makeSegments(QStringLiteral("quotaProviderSegments"),
                                                 SettingsTexts::quotaSourceChoices(), 0);
     connect(source_, &SegmentedControl::segmentChosen, this, [this](int index) {
-        if (index < 0 || index >= int(std::size(providers))) return;
-        display_.quotaProvider.set(providers[index]);
-        changeMade();
+        if (SegmentBinding::choose(providers, index, display_.quotaProvider)) changeMade();
     });
     QPushButton *refresh =
         SettingsPageWidgets::makeButton(QStringLiteral("refreshQuotaButton"), SettingsTexts::refresh());
@@ -89,7 +88,7 @@ QWidget *QuotaSettingsPage::buildDocument() {
 void QuotaSettingsPage::showCurrent() {
     rendered_ = current();
     const bool codex = rendered_.provider == QuotaProvider::codex;
-    source_->setSelectedIndex(codex ? 0 : 1);
+    source_->setSelectedIndex(SegmentBinding::segmentOf(providers, rendered_.provider));
     SettingsPageWidgets::setRowDetail(statusRow_, rendered_.status);
     countdown_->setChecked(rendered_.countdown);
     forecast_->setChecked(rendered_.forecast);

@@ -5,7 +5,7 @@
 ResetCalendarFeature::ResetCalendarFeature(CodexResetMonitorSource &monitor, StatusPanelModel &model,
                                            SettingsStore &defaults, NotificationCenter &center, LinkOpener &opener,
                                            Scheduler &scheduler, const AppText &text, QObject *parent)
-    : QObject(parent), monitor_(monitor), model_(model), preferences_(defaults), storedCalendar_(preferences_),
+    : QObject(parent), monitor_(monitor), model_(model), storedCalendar_(defaults),
       announcer_(monitor, storedCalendar_, center, opener, scheduler, text) {
     announcer_.onCalendarChange = [this](const std::optional<CodexResetCache> &calendar, bool syncFailed) {
         model_.updateResetCalendar(calendar, syncFailed);
@@ -14,7 +14,7 @@ ResetCalendarFeature::ResetCalendarFeature(CodexResetMonitorSource &monitor, Sta
 }
 
 void ResetCalendarFeature::start() {
-    model_.setShowsResetForecast(preferences_.showsResetForecast());
+    model_.setShowsResetForecast(model_.displaySettings().showsResetForecast.value());
     announcer_.restoreResetCalendar();
     // Asks for permission to post notifications, checks at once and starts the timed checks.
     announcer_.configureResetNotifications();

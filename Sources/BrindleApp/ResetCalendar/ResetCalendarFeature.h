@@ -33,7 +33,6 @@ Q_SIGNALS:
 private:
     CodexResetMonitorSource &monitor_;
     StatusPanelModel &model_;
-    DisplayPreferences preferences_;
     StoredResetCalendar storedCalendar_;
     ResetCalendarAnnouncer announcer_;
 };

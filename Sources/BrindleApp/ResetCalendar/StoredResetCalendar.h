@@ -1,16 +1,21 @@
 #pragma once
 
 #include "BrindleApp/ResetCalendar/ResetCalendarCacheStore.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
-// The reset calendar as the display settings keep it.
+// The reset calendar as the user's settings keep it: its JSON document.
 class StoredResetCalendar final : public ResetCalendarCacheStore {
 public:
-    explicit StoredResetCalendar(DisplayPreferences preferences) : preferences_(preferences) {}
+    static inline const QString key = QStringLiteral("orvanaResetCalendarCache");
 
-    std::optional<CodexResetCache> load() const override { return preferences_.resetCalendarCache(); }
-    void save(const CodexResetCache &cache) override { preferences_.setResetCalendarCache(cache); }
+    // `defaults` must outlive the store.
+    explicit StoredResetCalendar(SettingsStore &defaults)
+        : calendar_(defaults, key, std::nullopt, SettingCodecs::recordDocument<CodexResetCache>(),
+                    SettingCodecs::recordDocumentOrNone<CodexResetCache>()) {}
+
+    std::optional<CodexResetCache> load() const override { return calendar_.value(); }
+    void save(const CodexResetCache &cache) override { calendar_.set(cache); }
 
 private:
-    DisplayPreferences preferences_;
+    Setting<std::optional<CodexResetCache>> calendar_;
 };

@@ -47,13 +47,13 @@ HelpButton *symbolButton(Symbol symbol, const QString &label) {
 
 } // namespace
 
-GestureEditor::GestureEditor(SettingsStore &defaults, AppText text, MouseGestureTool tool,
+GestureEditor::GestureEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, MouseGestureTool tool,
                              std::function<void()> onRulesChanged, const RunningApplicationSource &runningApplications,
                              QStringList dataFolders, ChooseApplicationFiles chooseFiles, QObject *parent)
     : QObject(parent), defaults_(defaults), text_(text), texts_(text), tool_(std::move(tool)),
       onRulesChanged_(std::move(onRulesChanged)), runningApplications_(runningApplications),
       dataFolders_(std::move(dataFolders)), chooseFiles_(std::move(chooseFiles)), model_(defaults, text),
-      capture_(captureScheduler_) {
+      capture_(scheduler) {
     connect(&model_, &GestureRuleModel::rulesStored, this, &GestureEditor::rulesStored);
     connect(&capture_, &ShortcutCapture::captured, this, &GestureEditor::shortcutCaptured);
     connect(&capture_, &ShortcutCapture::cancelled, this, &GestureEditor::stopRecording);

@@ -5,7 +5,7 @@
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/ShortcutCapture.h"
 #include "BrindleApp/Spine/SettingsPageSource.h"
-#include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/GestureRuleModel.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
@@ -49,9 +49,9 @@ public:
 
     // Every collaborator must outlive the editor. `dataFolders` are the XDG data folders, in
     // their order, where desktop files are installed. Without `chooseFiles` a file dialog asks.
-    GestureEditor(SettingsStore &defaults, AppText text, MouseGestureTool tool, std::function<void()> onRulesChanged,
-                  const RunningApplicationSource &runningApplications, QStringList dataFolders,
-                  ChooseApplicationFiles chooseFiles = {}, QObject *parent = nullptr);
+    GestureEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, MouseGestureTool tool,
+                  std::function<void()> onRulesChanged, const RunningApplicationSource &runningApplications,
+                  QStringList dataFolders, ChooseApplicationFiles chooseFiles = {}, QObject *parent = nullptr);
     ~GestureEditor() override;
 
     SettingsPage settingsPage() const override { return SettingsPage::rightClickGesture; }
@@ -109,8 +109,6 @@ private:
     ChooseApplicationFiles chooseFiles_;
     GestureRuleModel model_;
     bool reloadingStoredRules_ = false;
-    // Only the capture's chord side is used, which needs no timer of the caller's.
-    QtScheduler captureScheduler_;
     ShortcutCapture capture_;
 
     QPointer<RuleEditorSheet> systemActionPanel_;

@@ -1,28 +1,14 @@
 #include "BrindleApp/Settings/AppearanceSettingsPage.h"
 
+#include "BrindleApp/Settings/Pages/SegmentBinding.h"
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/SegmentedControl.h"
 
 #include <QVBoxLayout>
-#include <algorithm>
 
-namespace {
-
-// The segment of `value` among `cases`; the first for one not among them.
-template <typename Cases, typename Value> int positionIn(const Cases &cases, Value value) {
-    const auto found = std::find(cases.begin(), cases.end(), value);
-    return found == cases.end() ? 0 : int(found - cases.begin());
-}
-
-// Chooses the case at the segment chosen; a segment out of range changes nothing.
-template <typename Cases, typename Value> bool choose(const Cases &cases, int index, Setting<Value> &setting) {
-    if (index < 0 || index >= int(cases.size())) return false;
-    setting.set(cases[size_t(index)]);
-    return true;
-}
-
-} // namespace
+using SegmentBinding::choose;
+using SegmentBinding::segmentOf;
 
 AppearanceSettingsPage::AppearanceSettingsPage(DisplaySettings &display, SettingsStore &store, AppText text,
                                                QObject *parent)
@@ -62,6 +48,6 @@ QWidget *AppearanceSettingsPage::buildDocument() {
 void AppearanceSettingsPage::showCurrent() {
     renderedBattery_ = display_.batteryStyle.value();
     renderedIdentity_ = display_.identityMode.value();
-    battery_->setSelectedIndex(positionIn(BatteryStyles::allCases, renderedBattery_));
-    identity_->setSelectedIndex(positionIn(StatusIdentityModes::allCases, renderedIdentity_));
+    battery_->setSelectedIndex(segmentOf(BatteryStyles::allCases, renderedBattery_));
+    identity_->setSelectedIndex(segmentOf(StatusIdentityModes::allCases, renderedIdentity_));
 }

@@ -1,5 +1,6 @@
 #include "BrindleApp/Settings/GeneralSettingsPage.h"
 
+#include "BrindleApp/Settings/Pages/SegmentBinding.h"
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/SegmentedControl.h"
@@ -8,6 +9,15 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Each segmented row's values, in the order of its segments.
+constexpr PanelDisplayMode modes[] = {PanelDisplayMode::island, PanelDisplayMode::menuBar};
+constexpr bool contents[] = {false, true};
+constexpr QuotaProvider sides[] = {QuotaProvider::codex, QuotaProvider::claude};
+
+} // namespace
 
 GeneralSettingsPage::GeneralSettingsPage(DisplaySettings &display, LaunchAtLoginSwitch &launchAtLogin,
                                          IslandDisplayChoice &screens, SettingsStore &store, AppText text,
@@ -53,8 +63,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
     mode_ = SettingsPageWidgets::makeSegments(QStringLiteral("displayModeSegments"),
                                               SettingsTexts::displayModeChoices(), 1);
     connect(mode_, &SegmentedControl::segmentChosen, this, [this](int index) {
-        display_.panelDisplayMode.set(index == 0 ? PanelDisplayMode::island : PanelDisplayMode::menuBar);
-        changeMade();
+        if (SegmentBinding::choose(modes, index, display_.panelDisplayMode)) changeMade();
     });
     rows << SettingsPageWidgets::makeRow(SettingsTexts::displayMode(), SettingsTexts::displayModeDetail(),
                                          Symbol::display, mode_);
@@ -73,8 +82,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
     content_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualSegments"),
                                                  SettingsTexts::islandContentChoices(), 0);
     connect(content_, &SegmentedControl::segmentChosen, this, [this](int index) {
-        display_.islandDual.set(index == 1);
-        changeMade();
+        if (SegmentBinding::choose(contents, index, display_.islandDual)) changeMade();
     });
     contentRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandContent(), SettingsTexts::islandContentDetail(),
                                                Symbol::circleLeftHalfFilled, content_);
@@ -83,8 +91,7 @@ QWidget *GeneralSettingsPage::buildDocument() {
     sides_ = SettingsPageWidgets::makeSegments(QStringLiteral("islandDualLeftSegments"),
                                                SettingsTexts::islandSideChoices(), 0);
     connect(sides_, &SegmentedControl::segmentChosen, this, [this](int index) {
-        display_.islandDualLeft.set(index == 0 ? QuotaProvider::codex : QuotaProvider::claude);
-        changeMade();
+        if (SegmentBinding::choose(sides, index, display_.islandDualLeft)) changeMade();
     });
     sidesRow_ = SettingsPageWidgets::makeRow(SettingsTexts::islandSides(), SettingsTexts::islandSidesDetail(),
                                              Symbol::arrowLeftArrowRight, sides_);
@@ -106,13 +113,13 @@ void GeneralSettingsPage::showCurrent() {
     const Shown now = current();
     const bool island = now.mode == PanelDisplayMode::island;
     login_->setChecked(now.launchAtLogin);
-    mode_->setSelectedIndex(island ? 0 : 1);
+    mode_->setSelectedIndex(SegmentBinding::segmentOf(modes, now.mode));
     const bool wasIsland = rendered_.mode == PanelDisplayMode::island;
     if (island && (!wasIsland || now.screens != rendered_.screens || now.screen != rendered_.screen))
         SettingsPageWidgets::fillDisplayPicker(*screenPicker_, now.screens, now.screen);
     SettingsPageWidgets::setRowDetail(screenRow_, now.screenDetail);
-    content_->setSelectedIndex(now.dual ? 1 : 0);
-    sides_->setSelectedIndex(now.left == QuotaProvider::claude ? 1 : 0);
+    content_->setSelectedIndex(SegmentBinding::segmentOf(contents, now.dual));
+    sides_->setSelectedIndex(SegmentBinding::segmentOf(sides, now.left));
     SettingsPageWidgets::showRow(screenRow_, island);
     SettingsPageWidgets::showRow(contentRow_, island);
     SettingsPageWidgets::showRow(sidesRow_, island && now.dual);

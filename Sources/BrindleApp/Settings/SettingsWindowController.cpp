@@ -28,13 +28,13 @@ constexpr const char *pageViewProperty = "settingsPageView";
 
 SettingsWindowController::SettingsWindowController(SettingsStore &defaults, AppText text,
                                                    QList<SettingsPageSource *> pages, QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text) {
+    : QObject(parent), defaults_(defaults), selectedPage_(SettingsPages::selectedPageSetting(defaults)), text_(text) {
     for (SettingsPageSource *page : pages)
         if (page && !source(page->settingsPage())) pages_ << page;
     std::stable_sort(pages_.begin(), pages_.end(), [](const SettingsPageSource *a, const SettingsPageSource *b) {
         return SettingsPages::rawValue(a->settingsPage()) < SettingsPages::rawValue(b->settingsPage());
     });
-    sidebarPageID_ = SettingsPages::rawValue(SettingsPages::stored(defaults_));
+    sidebarPageID_ = SettingsPages::rawValue(selectedPage_->value());
 }
 
 SettingsWindowController::~SettingsWindowController() {
@@ -64,15 +64,13 @@ bool SettingsWindowController::isShown() const { return panel_ && panel_->isVisi
 
 void SettingsWindowController::show() {
     window();
-    const SettingsPage stored = SettingsPages::stored(defaults_);
+    const SettingsPage stored = selectedPage_->value();
     if (source(stored))
         select(stored, false);
     else if (!pages_.isEmpty())
         select(pages_.first()->settingsPage(), false);
     bringToFront();
 }
-
-void SettingsWindowController::show(int pageIndex) { show(SettingsPages::forShortcutIndex(pageIndex)); }
 
 void SettingsWindowController::show(SettingsPage page) {
     window();
@@ -277,7 +275,7 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
     SettingsPageSource *const shown = source(page);
     if (!shown) return;
     if (persistSelection) {
-        SettingsPages::store(defaults_, page);
+        selectedPage_->set(page);
         SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
     }
     titleLabel_->setText(shown->pageTitle());

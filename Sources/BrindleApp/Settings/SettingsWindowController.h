@@ -35,8 +35,6 @@ public:
 
     // Opens the stored page without storing it again; a stored page not given opens the first.
     void show();
-    // 0 scroll reversal, 1 key mapping, 2 gestures, any other the general page; stored.
-    void show(int pageIndex);
     void show(SettingsPage page);
     void toggleSidebar();
 
@@ -71,6 +69,7 @@ private:
     SettingsPageSource *source(SettingsPage page) const;
 
     SettingsStore &defaults_;
+    std::unique_ptr<Setting<SettingsPage>> selectedPage_;
     AppText text_;
     QList<SettingsPageSource *> pages_;
 

@@ -21,7 +21,7 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
       model_(collaborators.model), arguments_(std::move(collaborators.arguments)),
       terminate_(std::move(collaborators.terminate)), display_(collaborators.display),
       language_(collaborators.language), text_{language_}, statusItem_(std::move(collaborators.statusItem)),
-      preferences_(defaults_), settingsMenu_(std::make_unique<QMenu>()) {
+      settingsMenu_(std::make_unique<QMenu>()) {
     Q_ASSERT(statusItem_);
     settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::handleStatusItemClick);
@@ -63,7 +63,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     setStatusItemToolTip(statusItemLabel_, statusItemHelp_);
 
     const bool showIsland = hasArgument("--show-island");
-    setPanelDisplayMode(showIsland ? PanelDisplayMode::island : preferences_.panelDisplayMode(), showIsland);
+    setPanelDisplayMode(showIsland ? PanelDisplayMode::island : model_.displaySettings().panelDisplayMode.value(),
+                        showIsland);
 
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->start();
@@ -119,15 +120,17 @@ void AppDelegate::updateStatusPresentation() {
     const std::optional<QuotaSnapshot> &snapshot = model_.snapshot();
     const QuotaProvider provider = model_.selectedQuotaProvider();
 
+    DisplaySettings &display = model_.displaySettings();
+    display.migrateIdentityMode();
     std::optional<QString> countdown;
-    if (preferences_.showsResetCountdownInStatusBar()) {
+    if (display.showsResetCountdown.value()) {
         const std::optional<Date> nextReset = snapshot ? snapshot->resetDate(now) : std::nullopt;
         countdown = ResetCountdownFormatter::compactString(nextReset, now, language_);
     }
     const std::optional<int> percent = snapshot ? std::optional<int>(snapshot->remainingPercentAt(now)) : std::nullopt;
-    const BatteryStyle style = preferences_.batteryStyle();
+    const BatteryStyle style = display.batteryStyle.value();
 
-    const StatusPicture picture{style, percent, preferences_.identityMode(), countdown, provider, language_};
+    const StatusPicture picture{style, percent, display.identityMode.value(), countdown, provider, language_};
     if (shownPicture_ == picture) return;
     shownPicture_ = picture;
     const StatusPresentation presentation =

@@ -5,7 +5,6 @@
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppLanguage.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/PanelDisplayMode.h"
 #include "BrindleUI/StatusItem/BatteryStatusRenderer.h"
 #include "Platform/StatusItem/StatusItem.h"
@@ -91,7 +90,6 @@ public:
 
     StatusPanelModel &panelModel() { return model_; }
     StatusItem &statusItem() { return *statusItem_; }
-    const DisplayPreferences &preferences() const { return preferences_; }
 
 Q_SIGNALS:
     // The settings menu or a surface asks for the settings window, once the panel is closed.
@@ -123,7 +121,6 @@ private:
     AppLanguage language_;
     AppText text_;
     std::unique_ptr<StatusItem> statusItem_;
-    DisplayPreferences preferences_;
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
     bool islandFallbackReported_ = false;

@@ -202,8 +202,7 @@ Peers Peers::ofSystem(const Environment &environment, Scheduler &scheduler, Sett
     const ReleaseSettings releases = ReleaseSettings::standard();
     const QByteArray key = SignatureCheck::builtInPublicKey().value_or(QByteArray());
     peers.hasUpdateSigningKey = !key.isEmpty();
-    peers.updateController =
-        std::make_unique<GitHubUpdateController>(DisplayPreferences(defaults), scheduler, releases);
+    peers.updateController = std::make_unique<GitHubUpdateController>(defaults, scheduler, releases);
     const auto locations = UpdateInstallLocations::of(QCoreApplication::applicationFilePath(), QDir::tempPath(),
                                                       environment.appDataFolder());
     peers.updateOutcomeFile = locations.outcomeFile;
@@ -309,7 +308,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      &KeepAwakeFeature::startDisplaySleep);
     closesSurfaces(&panel, &StatusPanelFeature::nodeScoresRequested);
 
-    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, defaults, scheduler, peers_.motion.get());
+    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, scheduler, peers_.motion.get());
     island_ = &island;
     QObject::connect(&delegate, &AppDelegate::islandWanted, &island, &IslandFeature::setShown);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &island, &IslandFeature::collapse);
@@ -337,8 +336,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
         auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{
-            DisplayPreferences(defaults), scheduler, *peers_.updateController, *peers_.updateInstaller,
-            *peers_.updateAlerts, *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
+            defaults, scheduler, *peers_.updateController, *peers_.updateInstaller, *peers_.updateAlerts,
+            *peers_.linkOpener, shared.language, SemanticVersion::parse(AppIdentity::version()),
             peers_.hasUpdateSigningKey, peers_.updateOutcomeFile, shared.terminate});
         closesSurfaces(&updates, &UpdateFeature::alertWillShow);
         updates_ = &updates;

@@ -1,23 +1,26 @@
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
 
 #include <QPointer>
 
-GitHubUpdateController::GitHubUpdateController(DisplayPreferences preferences, const Clock &clock,
-                                               ReleaseSettings settings, QObject *parent)
-    : QObject(parent), preferences_(preferences), clock_(clock), settings_(std::move(settings)),
-      fetcher_(new ReleaseFetcher(this)) {}
+GitHubUpdateController::GitHubUpdateController(SettingsStore &defaults, const Clock &clock, ReleaseSettings settings,
+                                               QObject *parent)
+    : QObject(parent), lastSuccess_(defaults, lastSuccessKey, std::nullopt, SettingCodecs::optionalExactly<Date>(),
+                                    SettingCodecs::optionalAsItself<Date>()),
+      lastFailure_(defaults, lastFailureKey, std::nullopt, SettingCodecs::optionalExactly<Date>(),
+                   SettingCodecs::optionalAsItself<Date>()),
+      clock_(clock), settings_(std::move(settings)), fetcher_(new ReleaseFetcher(this)) {}
 
 void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool manual,
                                    std::function<void(Result)> completion) {
     const Date now = clock_.now();
-    if (!manual && !UpdatePolicy::shouldAutomaticallyCheck(preferences_.lastUpdateCheckSuccess(),
-                                                           preferences_.lastUpdateCheckFailure(), now))
+    if (!manual && !UpdatePolicy::shouldAutomaticallyCheck(lastSuccess_.value(), lastFailure_.value(), now))
         return completion(Skipped{});
     const auto request = ReleaseRequests::latest(settings_, currentVersion);
     if (!request) {
-        preferences_.setLastUpdateCheckFailure(now);
+        lastFailure_.set(now);
         return completion(Failure{});
     }
     QPointer<GitHubUpdateController> self(this);
@@ -26,11 +29,11 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
                         if (!self) return;
                         const auto release = body ? GitHubRelease::decode(*body) : std::nullopt;
                         if (!release) {
-                            self->preferences_.setLastUpdateCheckFailure(self->clock_.now());
+                            self->lastFailure_.set(self->clock_.now());
                             return completion(Failure{});
                         }
-                        self->preferences_.setLastUpdateCheckSuccess(self->clock_.now());
-                        self->preferences_.setLastUpdateCheckFailure(std::nullopt);
+                        self->lastSuccess_.set(self->clock_.now());
+                        self->lastFailure_.set(std::nullopt);
                         const auto version = release->eligibleVersion(self->settings_);
                         if (version && currentVersion < *version) return completion(Update{*release});
                         completion(Current{});

@@ -2,8 +2,8 @@
 
 #include "BrindleApp/Updates/ReleaseFetcher.h"
 #include "BrindleCore/Foundation/Clock.h"
+#include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Updates/GitHubRelease.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
 
 #include <QObject>
 #include <functional>
@@ -24,7 +24,11 @@ public:
     using Result = std::variant<Update, Current, Failure, Skipped>;
     static constexpr qint64 largestReply = 1 << 20;
 
-    GitHubUpdateController(DisplayPreferences preferences, const Clock &clock, ReleaseSettings settings,
+    static inline const QString lastSuccessKey = QStringLiteral("lastUpdateCheckSuccess");
+    static inline const QString lastFailureKey = QStringLiteral("lastUpdateCheckFailure");
+
+    // `defaults` must outlive the controller.
+    GitHubUpdateController(SettingsStore &defaults, const Clock &clock, ReleaseSettings settings,
                            QObject *parent = nullptr);
 
     // `completion` runs exactly once, on the main thread (at once for a check that sends nothing),
@@ -33,9 +37,13 @@ public:
     void invalidate() { fetcher_->cancelAll(); }
 
     const ReleaseSettings &settings() const { return settings_; }
+    // When the last check got an answer, and when the last one since failed; none: never.
+    Setting<std::optional<Date>> &lastSuccess() { return lastSuccess_; }
+    Setting<std::optional<Date>> &lastFailure() { return lastFailure_; }
 
 private:
-    DisplayPreferences preferences_;
+    Setting<std::optional<Date>> lastSuccess_;
+    Setting<std::optional<Date>> lastFailure_;
     const Clock &clock_;
     ReleaseSettings settings_;
     ReleaseFetcher *fetcher_;

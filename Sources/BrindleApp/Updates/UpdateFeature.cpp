@@ -1,6 +1,7 @@
 #include "BrindleApp/Updates/UpdateFeature.h"
 
 #include "BrindleApp/Updates/UpdateTexts.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
 #include "BrindleUpdate/UpdateLog.h"
@@ -8,7 +9,10 @@
 
 #include <QPointer>
 
-UpdateFeature::UpdateFeature(Collaborators collaborators) : c_(std::move(collaborators)) {}
+UpdateFeature::UpdateFeature(Collaborators collaborators)
+    : c_(std::move(collaborators)),
+      lastPromptedVersion_(c_.defaults, lastPromptedVersionKey, std::nullopt, SettingCodecs::nonEmptyText(),
+                           SettingCodecs::optionalAsItself<QString>()) {}
 
 UpdateFeature::~UpdateFeature() = default;
 
@@ -88,7 +92,7 @@ void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &res
         if (manual) notice(UpdateTexts::couldNotCheck(c_.language), UpdateTexts::checkFailed(c_.language));
         return;
     }
-    if (!manual && !UpdatePolicy::shouldPrompt(*version, c_.preferences.lastPromptedVersion())) return;
+    if (!manual && !UpdatePolicy::shouldPrompt(*version, lastPromptedVersion_.value())) return;
     showUpdateAlert(release);
 }
 
@@ -96,7 +100,7 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
     const auto version = release.eligibleVersion(c_.controller.settings());
     if (!version) return;
     const QString versionText = ReleaseRequests::versionText(*version);
-    c_.preferences.setLastPromptedVersion(versionText);
+    lastPromptedVersion_.set(versionText);
     Q_EMIT alertWillShow();
     const bool installable = release.eligibleUpdateAsset(c_.controller.settings()).has_value();
     const QStringList buttons{installable ? UpdateTexts::updateNow(c_.language) : UpdateTexts::viewUpdate(c_.language),

@@ -20,8 +20,11 @@ class UpdateFeature : public QObject, public Feature {
 public:
     static constexpr double checkInterval = 3600;
 
+    static inline const QString lastPromptedVersionKey = QStringLiteral("lastPromptedVersion");
+
+    // Every reference must outlive the feature.
     struct Collaborators {
-        DisplayPreferences preferences;
+        SettingsStore &defaults;
         Scheduler &scheduler;
         GitHubUpdateController &controller;
         AutomaticUpdateInstaller &installer;
@@ -48,6 +51,8 @@ public:
     bool isUpdateCheckInFlight() const { return checkInFlight_; }
     bool isUpdateInstallInFlight() const { return installInFlight_; }
     const std::optional<GitHubRelease> &availableRelease() const { return availableRelease_; }
+    // The version an automatic check last offered; an empty text reads as none.
+    const Setting<std::optional<QString>> &lastPromptedVersion() const { return lastPromptedVersion_; }
 
 Q_SIGNALS:
     // Before an alert: menus and the panel close so the alert is not hidden behind them.
@@ -68,6 +73,7 @@ private:
     void notice(const QString &title, const QString &detail = {});
 
     Collaborators c_;
+    Setting<std::optional<QString>> lastPromptedVersion_;
     std::unique_ptr<Timer> timer_;
     std::optional<GitHubRelease> availableRelease_;
     bool checkInFlight_ = false;

@@ -39,6 +39,9 @@ public:
     const T &defaultValue() const { return default_; }
     SettingsStore &store() const { return store_; }
 
+    // Whether the store holds anything under the key, readable or not.
+    bool isStored() const { return store_.value(key_).has_value(); }
+
     T value() const {
         const std::optional<SettingsValue> stored = store_.value(key_);
         if (!stored) return default_;

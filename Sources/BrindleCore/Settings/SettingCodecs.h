@@ -36,6 +36,50 @@ template <typename T> typename Setting<T>::Encode toRawText(QString (*toRawValue
     };
 }
 
+// A value that may be none, kept with its own type; none is kept by leaving the key out, and a
+// value of another type reads as none.
+template <typename T> typename Setting<std::optional<T>>::Decode optionalExactly() {
+    return [](const SettingsValue &stored) -> std::optional<std::optional<T>> {
+        if (const T *value = std::get_if<T>(&stored)) return std::optional<T>(*value);
+        return std::nullopt;
+    };
+}
+
+template <typename T> typename Setting<std::optional<T>>::Encode optionalAsItself() {
+    return [](const std::optional<T> &value) -> std::optional<SettingsValue> {
+        if (!value) return std::nullopt;
+        return std::optional<SettingsValue>(std::in_place, std::in_place_type<T>, *value);
+    };
+}
+
+// A text that may be none, stored as given; an empty or mistyped value reads as none.
+inline Setting<std::optional<QString>>::Decode nonEmptyText() {
+    return [](const SettingsValue &stored) -> std::optional<std::optional<QString>> {
+        const QString *text = std::get_if<QString>(&stored);
+        if (!text || text->isEmpty()) return std::nullopt;
+        return std::optional<QString>(*text);
+    };
+}
+
+// A record kept as data holding its JSON document. A document that does not decode reads as none
+// and stays until the next write; none, or a record whose document would not read back, is kept
+// by leaving the key out.
+template <typename Record> typename Setting<std::optional<Record>>::Decode recordDocument() {
+    return [](const SettingsValue &stored) -> std::optional<std::optional<Record>> {
+        const QByteArray *data = std::get_if<QByteArray>(&stored);
+        if (!data) return std::nullopt;
+        return std::optional<Record>(Record::decode(*data));
+    };
+}
+
+template <typename Record> typename Setting<std::optional<Record>>::Encode recordDocumentOrNone() {
+    return [](const std::optional<Record> &record) -> std::optional<SettingsValue> {
+        const QByteArray data = record ? record->encode() : QByteArray();
+        if (data.isEmpty() || !Record::decode(data)) return std::nullopt;
+        return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, data);
+    };
+}
+
 // A switch kept as a boolean; anything else, absence included, reads as off.
 inline std::unique_ptr<Setting<bool>> storedSwitch(SettingsStore &store, const QString &key) {
     return std::make_unique<Setting<bool>>(store, key, false, exactly<bool>(), asItself<bool>());

@@ -37,12 +37,6 @@ Symbol symbol(SettingsPage page) {
 
 QString section(SettingsPage page) { return SettingsTexts::pageSection(page); }
 
-SettingsPage stored(const SettingsStore &defaults) {
-    return fromRawValue(defaults.integerValue(selectedPageKey)).value_or(SettingsPage::general);
-}
-
-void store(SettingsStore &defaults, SettingsPage page) { defaults.setValue(selectedPageKey, qint64(rawValue(page))); }
-
 std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaults) {
     return std::make_unique<Setting<SettingsPage>>(
         defaults, selectedPageKey, SettingsPage::general,
@@ -53,19 +47,6 @@ std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaul
         [](const SettingsPage &page) {
             return std::optional<SettingsValue>(std::in_place, std::in_place_type<qint64>, rawValue(page));
         });
-}
-
-SettingsPage forShortcutIndex(int index) {
-    switch (index) {
-    case 0:
-        return SettingsPage::scrollReversal;
-    case 1:
-        return SettingsPage::globalShortcut;
-    case 2:
-        return SettingsPage::rightClickGesture;
-    default:
-        return SettingsPage::general;
-    }
 }
 
 } // namespace SettingsPages

@@ -39,13 +39,8 @@ QString title(SettingsPage page);
 Symbol symbol(SettingsPage page);
 // The sidebar section the page is listed under; empty for the first row, which stands alone.
 QString section(SettingsPage page);
-// The stored page; absent, mistyped or out of range reads as general.
-SettingsPage stored(const SettingsStore &defaults);
-void store(SettingsStore &defaults, SettingsPage page);
-// The same as a typed setting.
+// The page the settings window last showed, kept as its raw value; absent, mistyped or out of
+// range reads as general.
 std::unique_ptr<Setting<SettingsPage>> selectedPageSetting(SettingsStore &defaults);
-// The island's and other callers' shortcut indexes: 0 scroll reversal, 1 key mapping, 2 gestures,
-// every other index general.
-SettingsPage forShortcutIndex(int index);
 
 } // namespace SettingsPages

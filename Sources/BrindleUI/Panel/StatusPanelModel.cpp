@@ -3,18 +3,12 @@
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleCore/Panel/StatusPanelTexts.h"
-#include "BrindleUI/Display/DefaultsReading.h"
 
 #include <QMetaObject>
 
 namespace {
 
 QString loadingStatus() { return StatusPanelTexts::readingQuota(); }
-
-// Exactly "claude" is Claude; anything else, absence included, is Codex.
-QuotaProvider storedProvider(const SettingsStore &defaults, const QString &key) {
-    return defaults.string(key) == QStringLiteral("claude") ? QuotaProvider::claude : QuotaProvider::codex;
-}
 
 QuotaProvider otherProvider(QuotaProvider provider) {
     return provider == QuotaProvider::codex ? QuotaProvider::claude : QuotaProvider::codex;
@@ -25,38 +19,29 @@ QuotaProvider otherProvider(QuotaProvider provider) {
 StatusPanelModel::StatusPanelModel(SettingsStore &defaults, const Clock &clock, QObject *parent)
     : QObject(parent), codexLimitStatus_(loadingStatus()), claudeQuotaStatus_(loadingStatus()), defaults_(defaults),
       display_(defaults), now_(clock.now()), store_(defaults) {
-    selectedQuotaProvider_ = storedProvider(defaults_, selectedQuotaProviderKey);
-    islandDual_ = DefaultsReading::boolean(defaults_, islandDualProvidersKey);
-    islandDualLeft_ = storedProvider(defaults_, islandDualLeftProviderKey);
     expandedDesktopThreadGroupIDs_ = store_.expandedDesktopThreadGroupIDs();
     if (const std::optional<QStringList> hidden = defaults_.stringArray(hiddenClaudeSessionIDsKey))
         hiddenClaudeSessionIDs_ = QSet<QString>(hidden->cbegin(), hidden->cend());
-    // A settings page changed them: the model takes the change up, once.
-    connect(&display_.quotaProvider, &SettingNotifier::changed, this, [this] {
-        if (display_.quotaProvider.value() != selectedQuotaProvider_)
-            selectQuotaProvider(display_.quotaProvider.value());
-    });
-    connect(&display_.islandDual, &SettingNotifier::changed, this, [this] {
-        if (display_.islandDual.value() != islandDual_) setIslandDual(display_.islandDual.value());
-    });
-    connect(&display_.islandDualLeft, &SettingNotifier::changed, this, [this] {
-        if (display_.islandDualLeft.value() != islandDualLeft_) setIslandDualLeft(display_.islandDualLeft.value());
-    });
+    // However they were chosen, here or on a settings page, the views follow.
+    connect(&display_.quotaProvider, &SettingNotifier::changed, this, &StatusPanelModel::quotaProviderChosen);
+    connect(&display_.islandDual, &SettingNotifier::changed, this, &StatusPanelModel::islandLayoutChosen);
+    connect(&display_.islandDualLeft, &SettingNotifier::changed, this, &StatusPanelModel::islandLayoutChosen);
+    snapshot_ = quotaSnapshot(selectedQuotaProvider());
     connect(&display_.showsResetForecast, &SettingNotifier::changed, this,
             [this] { setShowsResetForecast(display_.showsResetForecast.value()); });
 }
 
 QString StatusPanelModel::quotaStatus() const {
-    return selectedQuotaProvider_ == QuotaProvider::claude ? claudeQuotaStatus_ : codexLimitStatus_;
+    return selectedQuotaProvider() == QuotaProvider::claude ? claudeQuotaStatus_ : codexLimitStatus_;
 }
 
 QString StatusPanelModel::quotaDetail() const {
-    const QString &detail = selectedQuotaProvider_ == QuotaProvider::claude ? claudeQuotaDetail_ : codexLimitDetail_;
+    const QString &detail = selectedQuotaProvider() == QuotaProvider::claude ? claudeQuotaDetail_ : codexLimitDetail_;
     return detail.isEmpty() ? quotaStatus() : detail;
 }
 
 bool StatusPanelModel::quotaStale() const {
-    return selectedQuotaProvider_ == QuotaProvider::claude && claudeQuotaStale_;
+    return selectedQuotaProvider() == QuotaProvider::claude && claudeQuotaStale_;
 }
 
 std::optional<QuotaSnapshot> StatusPanelModel::quotaSnapshot(QuotaProvider provider) const {
@@ -78,26 +63,36 @@ bool StatusPanelModel::canClearClaudeSessions() const {
 }
 
 void StatusPanelModel::selectQuotaProvider(QuotaProvider provider) {
-    selectedQuotaProvider_ = provider;
-    display_.quotaProvider.set(provider);
-    snapshot_ = quotaSnapshot(provider);
+    if (provider == selectedQuotaProvider())
+        quotaProviderChosen();
+    else
+        display_.quotaProvider.set(provider);
+}
+
+void StatusPanelModel::quotaProviderChosen() {
+    snapshot_ = quotaSnapshot(selectedQuotaProvider());
     Q_EMIT changed();
     notifyContentChange();
     Q_EMIT quotaProviderChanged();
 }
 
 void StatusPanelModel::setIslandDualLeft(QuotaProvider provider) {
-    islandDualLeft_ = provider;
-    display_.islandDualLeft.set(provider);
-    Q_EMIT changed();
-    Q_EMIT islandLayoutChanged();
+    if (provider == islandDualLeft())
+        islandLayoutChosen();
+    else
+        display_.islandDualLeft.set(provider);
 }
 
-void StatusPanelModel::swapIslandDualSides() { setIslandDualLeft(otherProvider(islandDualLeft_)); }
+void StatusPanelModel::swapIslandDualSides() { setIslandDualLeft(otherProvider(islandDualLeft())); }
 
 void StatusPanelModel::setIslandDual(bool dual) {
-    islandDual_ = dual;
-    display_.islandDual.set(dual);
+    if (dual == islandDual())
+        islandLayoutChosen();
+    else
+        display_.islandDual.set(dual);
+}
+
+void StatusPanelModel::islandLayoutChosen() {
     Q_EMIT changed();
     Q_EMIT islandLayoutChanged();
 }
@@ -120,7 +115,7 @@ void StatusPanelModel::hideCompletedClaudeSessions() {
 
 void StatusPanelModel::updateCodexSnapshot(const std::optional<QuotaSnapshot> &codexSnapshot) {
     codexSnapshot_ = codexSnapshot;
-    if (selectedQuotaProvider_ == QuotaProvider::codex) snapshot_ = codexSnapshot;
+    if (selectedQuotaProvider() == QuotaProvider::codex) snapshot_ = codexSnapshot;
     Q_EMIT changed();
     notifyContentChange();
 }
@@ -138,7 +133,7 @@ void StatusPanelModel::updateClaude(const std::optional<QuotaSnapshot> &snapshot
     claudeQuotaStatus_ = status;
     claudeQuotaDetail_ = detail;
     claudeQuotaStale_ = stale;
-    if (selectedQuotaProvider_ == QuotaProvider::claude) snapshot_ = snapshot;
+    if (selectedQuotaProvider() == QuotaProvider::claude) snapshot_ = snapshot;
     Q_EMIT changed();
     notifyContentChange();
 }

@@ -43,7 +43,7 @@ public:
 
     // Published state; `changed` follows every write of it.
     const std::optional<QuotaSnapshot> &snapshot() const { return snapshot_; }
-    QuotaProvider selectedQuotaProvider() const { return selectedQuotaProvider_; }
+    QuotaProvider selectedQuotaProvider() const { return display_.quotaProvider.value(); }
     const QString &codexLimitStatus() const { return codexLimitStatus_; }
     const QString &codexLimitDetail() const { return codexLimitDetail_; }
     const QString &claudeQuotaStatus() const { return claudeQuotaStatus_; }
@@ -51,8 +51,8 @@ public:
     bool claudeQuotaStale() const { return claudeQuotaStale_; }
     const std::optional<QuotaSnapshot> &codexSnapshot() const { return codexSnapshot_; }
     const std::optional<QuotaSnapshot> &claudeSnapshot() const { return claudeSnapshot_; }
-    bool islandDual() const { return islandDual_; }
-    QuotaProvider islandDualLeft() const { return islandDualLeft_; }
+    bool islandDual() const { return display_.islandDual.value(); }
+    QuotaProvider islandDualLeft() const { return display_.islandDualLeft.value(); }
     const QList<TaskStatusSnapshot> &tasks() const { return tasks_; }
     const QList<CodexDesktopThreadSnapshot> &desktopThreads() const { return desktopThreads_; }
     const QList<CodexDesktopThreadGroup> &desktopThreadGroups() const { return desktopThreadGroups_; }
@@ -139,12 +139,14 @@ Q_SIGNALS:
     void quotaRefreshRequested();
 
 private:
+    // The stored provider or island layout changed, here or on a settings page.
+    void quotaProviderChosen();
+    void islandLayoutChosen();
     void notifyContentChange();
     void replaceHiddenClaudeSessionIDs(const QSet<QString> &ids);
     void recomputeVisibleClaudeSessions();
 
     std::optional<QuotaSnapshot> snapshot_;
-    QuotaProvider selectedQuotaProvider_ = QuotaProvider::codex;
     QString codexLimitStatus_;
     QString codexLimitDetail_;
     QString claudeQuotaStatus_;
@@ -152,8 +154,6 @@ private:
     bool claudeQuotaStale_ = false;
     std::optional<QuotaSnapshot> codexSnapshot_;
     std::optional<QuotaSnapshot> claudeSnapshot_;
-    bool islandDual_ = false;
-    QuotaProvider islandDualLeft_ = QuotaProvider::codex;
     SettingsStore &defaults_;
     DisplaySettings display_;
     QList<TaskStatusSnapshot> tasks_;

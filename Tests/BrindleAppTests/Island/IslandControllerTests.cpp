@@ -1,5 +1,6 @@
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Preview/PreviewFixtures.h"
+#include "BrindleApp/Settings/GeneralSettingsPage.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleUI/Island/IslandCardHeight.h"
 #include "BrindleUI/Island/IslandView.h"
@@ -10,6 +11,7 @@
 
 #include "ReferenceImage.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -31,7 +33,7 @@ protected:
         QCoreApplication::processEvents();
         IslandController::Seams seams = IslandController::Seams::ofSystem();
         seams.cursor = [this] { return cursor; };
-        screens = std::make_unique<IslandScreenList>(defaults);
+        screens = std::make_unique<IslandScreenList>(model->displaySettings());
         controller = std::make_unique<IslandController>(*model, AppText{AppLanguage::simplifiedChinese},
                                                         IslandActions{}, scheduler, *screens, seams);
     }
@@ -325,18 +327,55 @@ TEST_F(IslandControllerTests, TheScreenChoiceListsTheScreensAndIgnoresUnknownIds
     EXPECT_EQ(changed.count(), 1);
 
     screens->selectDisplay(std::nullopt);
-    EXPECT_FALSE(defaults.value(DisplayPreferences::islandDisplayIDKey).has_value());
-    EXPECT_FALSE(defaults.value(DisplayPreferences::islandDisplayNameKey).has_value());
+    DisplaySettings &display = model->displaySettings();
+    EXPECT_FALSE(defaults.value(display.islandDisplayID.key()).has_value());
+    EXPECT_FALSE(defaults.value(display.islandDisplayName.key()).has_value());
 
     // A remembered screen that is away: listed, and the island borrows the one it is on.
-    DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("00000000-0000-0000-0000-00000000BEEF"));
-    DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Monitor B"));
+    display.islandDisplayName.set(QStringLiteral(" Monitor B\n"));
+    display.islandDisplayID.set(QStringLiteral("00000000-0000-0000-0000-00000000beef"));
     EXPECT_EQ(screens->displayOptions().last(),
               (IslandDisplayOption{QStringLiteral("00000000-0000-0000-0000-00000000BEEF"),
                                    QStringLiteral("Monitor B（未连接）"), false}));
     EXPECT_TRUE(screens->displaySelectionDetail().startsWith(QStringLiteral("暂用")));
     controller->setEnabled(true, false);
     EXPECT_EQ(controller->screen(), QGuiApplication::primaryScreen());
+}
+
+// The start-at-login switch the general page needs, always off.
+class LoginSwitchOff final : public LaunchAtLoginSwitch {
+public:
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+};
+
+TEST_F(IslandControllerTests, TheScreenChosenOnEitherSideShowsOnTheOther) {
+    DisplaySettings &display = model->displaySettings();
+    display.panelDisplayMode.set(PanelDisplayMode::island);
+    LoginSwitchOff login;
+    GeneralSettingsPage page(display, login, *screens, defaults, AppText{AppLanguage::simplifiedChinese});
+    QWidget *shown = page.embeddedContentView();
+    page.pageShown();
+    auto *picker = shown->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker"));
+    ASSERT_NE(picker, nullptr);
+    const QList<IslandDisplayOption> options = screens->displayOptions();
+    ASSERT_GE(options.size(), 2);
+    const QString id = *options[1].id;
+
+    // Chosen in the island's list: the page's setting says so and the picker shows it.
+    QSignalSpy pageSetting(&display.islandDisplayID, &SettingNotifier::changed);
+    screens->selectDisplay(id);
+    EXPECT_EQ(pageSetting.count(), 1);
+    EXPECT_EQ(display.islandDisplayID.value(), id);
+    EXPECT_EQ(picker->currentIndex(), 1);
+
+    // Chosen through the page's setting: the island's list says so, so the island moves.
+    QSignalSpy island(screens.get(), &IslandDisplayChoice::displaysChanged);
+    display.islandDisplayID.set(std::nullopt);
+    EXPECT_EQ(island.count(), 1);
+    EXPECT_EQ(screens->chosenDisplayID(), std::nullopt);
+    EXPECT_EQ(picker->currentIndex(), 0);
+    page.pageLeft();
 }
 
 TEST_F(IslandControllerTests, TheOpenWindowMatchesItsPicture) {

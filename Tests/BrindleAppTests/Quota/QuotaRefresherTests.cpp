@@ -1,6 +1,7 @@
 #include "BrindleApp/Quota/QuotaRefresher.h"
 
 #include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/CodexQuotaResetStateStore.h"
 #include "BrindleApp/Quota/QuotaRefreshFeature.h"
 #include "BrindleApp/Quota/QuotaRefreshTexts.h"
 #include "BrindleApp/Quota/SessionLogQuotaSource.h"
@@ -509,7 +510,6 @@ TEST_F(QuotaRefresherTests, ReadsTheCodexSessionLogsUnderHome) {
 
 TEST_F(QuotaRefresherTests, TheFeatureShowsTheResultsInThePanelModelAndWatchesTheResets) {
     InMemorySettingsStore defaults;
-    DisplayPreferences preferences(defaults);
     StatusPanelModel model(defaults, scheduler);
     RecordingNotificationCenter center;
     ClaudeQuotaResetStateStore claudeState(defaults);
@@ -528,7 +528,7 @@ TEST_F(QuotaRefresherTests, TheFeatureShowsTheResultsInThePanelModelAndWatchesTh
     EXPECT_EQ(model.codexLimitStatus(), "");
     EXPECT_EQ(model.now(), start);
     EXPECT_EQ(presentations, 1);
-    EXPECT_EQ(preferences.quotaResetNotificationState(),
+    EXPECT_EQ(CodexQuotaResetStateStore(defaults).load(),
               (QuotaResetNotificationState{start.addingSeconds(3600 - 5 * 3600), true, 5 * 3600.0}));
 
     claude.answer(
@@ -548,7 +548,7 @@ TEST_F(QuotaRefresherTests, TheFeatureShowsTheResultsInThePanelModelAndWatchesTh
     scheduler.setNow(start.addingSeconds(300));
     road.refreshClaudeQuota(false);
     EXPECT_TRUE(claude.pending.empty());
-    preferences.setPanelDisplayMode(PanelDisplayMode::island);
+    model.displaySettings().panelDisplayMode.set(PanelDisplayMode::island);
     road.refreshClaudeQuota(false);
     EXPECT_EQ(claude.pending.size(), 1u);
 }

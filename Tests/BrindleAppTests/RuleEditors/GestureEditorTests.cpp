@@ -6,6 +6,7 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
+#include "ManualScheduler.h"
 #include "PlainSettingsPage.h"
 #include "ReferenceImage.h"
 #include "RuleTableFit.h"
@@ -83,7 +84,7 @@ protected:
         tool.isTrusted = [this] { return trusted; };
         tool.openInputRightsSettings = [this] { log << QStringLiteral("openInputRights"); };
         editor = std::make_unique<GestureEditor>(
-            defaults, AppText{language}, tool, [this] { log << QStringLiteral("changed"); }, apps,
+            defaults, AppText{language}, scheduler, tool, [this] { log << QStringLiteral("changed"); }, apps,
             QStringList{data.path()},
             [this](QWidget *, const QString &title, const QStringList &folders,
                    std::function<void(const QStringList &)> done) {
@@ -147,6 +148,7 @@ protected:
     }
 
     InMemorySettingsStore defaults;
+    ManualScheduler scheduler;
     FixedApplications apps;
     QTemporaryDir data;
     bool trusted = true;

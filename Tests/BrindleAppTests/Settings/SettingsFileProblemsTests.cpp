@@ -1,3 +1,4 @@
+#include "BrindleApp/InputTools/InputToolSettings.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
@@ -198,7 +199,8 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     const QString key = QString::fromLatin1(KeyMappingRuleStore::rulesKey);
     store.setValue(key, QByteArray("[{\"id\": 7}]"));
     ManualScheduler scheduler;
-    KeyMappingEditor editor(store, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    const InputToolSettings tools(store);
+    KeyMappingEditor editor(store, tools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     layout->addWidget(editor.embeddedContentView());
@@ -225,7 +227,9 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     // Rules that were read say nothing.
     InMemorySettingsStore readable;
     KeyMappingRuleStore::save({}, readable);
-    KeyMappingEditor plain(readable, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    const InputToolSettings readableTools(readable);
+    KeyMappingEditor plain(readable, readableTools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {},
+                           {});
     layout->addWidget(plain.embeddedContentView());
     plain.didBecomeVisible();
     EXPECT_FALSE(

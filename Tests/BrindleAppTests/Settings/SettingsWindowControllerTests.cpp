@@ -247,21 +247,14 @@ TEST_F(SettingsWindowControllerTests, TheWindowListsTheGivenPagesInTheirOrderUnd
     controller.reset();
 }
 
-TEST_F(SettingsWindowControllerTests, ShortcutIndexesOpenTheirPageAndStoreIt) {
+TEST_F(SettingsWindowControllerTests, APageAskedForOpensAndIsStored) {
     make();
-    const struct {
-        int index;
-        SettingsPage page;
-    } cases[] = {{5, SettingsPage::general},
-                 {-1, SettingsPage::general},
-                 {2, SettingsPage::rightClickGesture},
-                 {1, SettingsPage::globalShortcut},
-                 {0, SettingsPage::scrollReversal}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.index);
-        controller->show(c.index);
-        EXPECT_EQ(controller->activePage(), c.page);
-        EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), SettingsPages::rawValue(c.page));
+    for (const SettingsPage page :
+         {SettingsPage::rightClickGesture, SettingsPage::globalShortcut, SettingsPage::scrollReversal}) {
+        SCOPED_TRACE(SettingsPages::rawValue(page));
+        controller->show(page);
+        EXPECT_EQ(controller->activePage(), page);
+        EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), SettingsPages::rawValue(page));
     }
     EXPECT_TRUE(controller->window()->isVisible());
     EXPECT_EQ(controller->window()->minimumSize(), QSize(880, 620));

@@ -12,7 +12,6 @@
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Settings/SettingsPage.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
 #include "BrindleUI/Display/DisplaySettings.h"
 
 #include <QFile>
@@ -70,19 +69,16 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     EXPECT_TRUE(guideDone->value());
     EXPECT_TRUE(tools.scrollReversal.value());
     EXPECT_FALSE(tools.keyMapping.value());
-    EXPECT_TRUE(tools.gestures.value());
+    EXPECT_TRUE(MouseGesturePreferences::load(*store).isEnabled);
 
-    // The lists are the editors' documents: what the typed settings hold is what the editors read.
-    EXPECT_EQ(tools.gestureRules.value(), store->data(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey)));
+    // The lists are the editors' documents, read as the editors read them.
     EXPECT_EQ(MouseGestureRuleDefaults::load(*store).size(), MouseGestureRuleDefaults::rules().size() - 1);
     const QList<KeyMappingRule> keys = KeyMappingRuleStore::load(*store, [] { return QUuid::createUuid(); });
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys.first().id, QUuid(QStringLiteral("00000000-0000-4000-8000-000000000001")));
-    EXPECT_FALSE(tools.keyMappingRules.value().isEmpty());
     const MouseGesturePreferences gestures = MouseGesturePreferences::load(*store);
     EXPECT_TRUE(std::any_of(gestures.excludedApplications.begin(), gestures.excludedApplications.end(),
                             [](const auto &entry) { return entry.bundleIdentifier == u"org.gimp.GIMP"; }));
-    EXPECT_FALSE(tools.gestureExclusions.value().isEmpty());
 
     // Each written back as read: nothing is said to change and the file stays as it was.
     QSignalSpy changed(&display.batteryStyle, &SettingNotifier::changed);
@@ -101,10 +97,6 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     writeBack(*guideDone);
     writeBack(tools.scrollReversal);
     writeBack(tools.keyMapping);
-    writeBack(tools.gestures);
-    writeBack(tools.gestureExclusions);
-    writeBack(tools.gestureRules);
-    writeBack(tools.keyMappingRules);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(store->lastWriteSucceeded());
     EXPECT_EQ(contents(path), original);
@@ -112,31 +104,29 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     // A write that is one is stored in the file's form and said once.
     display.batteryStyle.set(BatteryStyle::digits);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(JsonFileSettingsStore(path).string(DisplayPreferences::batteryStyleKey), QStringLiteral("digits"));
+    EXPECT_EQ(JsonFileSettingsStore(path).string(DisplaySettings::batteryStyleKey), QStringLiteral("digits"));
 }
 
 TEST(StoredSettings, ValuesOfAnotherFormReadAsTheOwnersReadThem) {
     InMemorySettingsStore store;
     DisplaySettings display(store);
     // Older builds kept switches as numbers or texts, and a screen id in lower case.
-    store.setValue(DisplayPreferences::showsResetCountdownInStatusBarKey, QStringLiteral("YES"));
-    store.setValue(DisplayPreferences::showsResetForecastKey, qint64(0));
-    store.setValue(DisplayPreferences::islandDisplayIDKey, QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"));
-    store.setValue(DisplayPreferences::batteryStyleKey, QStringLiteral("no such style"));
-    store.setValue(DisplayPreferences::panelDisplayModeKey, true);
-    const DisplayPreferences preferences(store);
-    EXPECT_EQ(display.showsResetCountdown.value(), preferences.showsResetCountdownInStatusBar());
+    store.setValue(DisplaySettings::showsResetCountdownInStatusBarKey, QStringLiteral("YES"));
+    store.setValue(DisplaySettings::showsResetForecastKey, qint64(0));
+    store.setValue(DisplaySettings::islandDisplayIDKey, QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"));
+    store.setValue(DisplaySettings::batteryStyleKey, QStringLiteral("no such style"));
+    store.setValue(DisplaySettings::panelDisplayModeKey, true);
     EXPECT_TRUE(display.showsResetCountdown.value());
-    EXPECT_EQ(display.showsResetForecast.value(), preferences.showsResetForecast());
-    EXPECT_EQ(display.islandDisplayID.value(), preferences.islandDisplayID());
-    EXPECT_EQ(display.batteryStyle.value(), preferences.batteryStyle());
-    EXPECT_EQ(display.panelDisplayMode.value(), preferences.panelDisplayMode());
+    EXPECT_FALSE(display.showsResetForecast.value());
+    EXPECT_EQ(display.islandDisplayID.value(), QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"));
+    EXPECT_EQ(display.batteryStyle.value(), BatteryStyle::native);
+    EXPECT_EQ(display.panelDisplayMode.value(), PanelDisplayMode::menuBar);
 
     // None is kept by leaving the key out; a text that is no screen id is none too.
     display.islandDisplayID.set(std::nullopt);
-    EXPECT_FALSE(store.contains(DisplayPreferences::islandDisplayIDKey));
+    EXPECT_FALSE(store.contains(DisplaySettings::islandDisplayIDKey));
     display.islandDisplayID.set(QStringLiteral("not an id"));
-    EXPECT_FALSE(store.contains(DisplayPreferences::islandDisplayIDKey));
+    EXPECT_FALSE(store.contains(DisplaySettings::islandDisplayIDKey));
 }
 
 } // namespace

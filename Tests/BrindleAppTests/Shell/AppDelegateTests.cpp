@@ -5,6 +5,7 @@
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Panel/StatusPanelController.h"
 #include "BrindleApp/Panel/StatusPanelFeature.h"
+#include "BrindleApp/Quota/QuotaRefreshFeature.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/Quota/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
@@ -15,7 +16,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleUI/Display/DisplaySettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
@@ -216,7 +217,7 @@ TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheTimersOfTheFeatu
     EXPECT_FALSE(statusItem->image.isNull());
     EXPECT_EQ(statusItem->accessibilityLabel, "Codex quota remaining unknown, showing Codex text, 原生电池");
     EXPECT_EQ(statusItem->help, "View quotas and Codex tasks");
-    EXPECT_EQ(defaults.boolean(DisplayPreferences::hasShownAutoRefreshNoticeKey), true);
+    EXPECT_EQ(defaults.boolean(QuotaRefreshFeature::autoRefreshNoticeKey), true);
 
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(log.calls.size(), 6) << "a second launch must not start anything again";
@@ -548,14 +549,14 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.switches.join(u' ').toStdString());
-        defaults.removeValue(DisplayPreferences::panelDisplayModeKey);
+        defaults.removeValue(DisplaySettings::panelDisplayModeKey);
         make(c.switches);
         statusItem->geometry = QRect(600, 0, 24, 24);
         delegate->applicationDidFinishLaunching();
         QCoreApplication::processEvents();
         EXPECT_EQ(statusItem->isVisible(), c.statusItemVisible);
         EXPECT_EQ(panelShown(), c.panelOpen);
-        EXPECT_EQ(delegate->preferences().panelDisplayMode(), c.storedMode);
+        EXPECT_EQ(DisplaySettings(defaults).panelDisplayMode.value(), c.storedMode);
         EXPECT_EQ(delegate->panelModel().displayMode(), c.storedMode);
         delegate->applicationWillTerminate();
     }
@@ -610,7 +611,7 @@ TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) 
     QWidget *island = islandWindows().first();
     EXPECT_TRUE(island->isVisible());
     EXPECT_FALSE(islandController().isExpanded()) << "the settings' switch never opens it";
-    EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island);
+    EXPECT_EQ(DisplaySettings(defaults).panelDisplayMode.value(), PanelDisplayMode::island);
 
     delegate->setPanelDisplayMode(PanelDisplayMode::menuBar, true);
     EXPECT_TRUE(statusItem->isVisible());
@@ -635,11 +636,12 @@ TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) 
 
 TEST_F(AppDelegateTests, UnderWaylandTheItemStandsInForTheIslandAndTheChoiceIsKept) {
     display = DisplaySession::wayland();
-    DisplayPreferences(defaults).setPanelDisplayMode(PanelDisplayMode::island);
+    DisplaySettings(defaults).panelDisplayMode.set(PanelDisplayMode::island);
     launch({QStringLiteral("--show-island")});
     EXPECT_TRUE(statusItem->isVisible());
     EXPECT_TRUE(islandWindows().isEmpty()) << "no island is made where it cannot be placed";
-    EXPECT_EQ(delegate->preferences().panelDisplayMode(), PanelDisplayMode::island) << "kept for an X11 session";
+    EXPECT_EQ(DisplaySettings(defaults).panelDisplayMode.value(), PanelDisplayMode::island)
+        << "kept for an X11 session";
 }
 
 TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
@@ -745,7 +747,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     delegate = nullptr;
     file = std::make_unique<JsonFileSettingsStore>(path);
     store = file.get();
-    EXPECT_EQ(DisplayPreferences(*file).batteryStyle(), BatteryStyle::digits);
+    EXPECT_EQ(DisplaySettings(*file).batteryStyle.value(), BatteryStyle::digits);
     launch();
     delegate->settingsAction()->trigger();
     SettingsWindowController &again = composition->settings().panelController();
@@ -762,7 +764,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
 }
 
 TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
-    DisplayPreferences(defaults).setPanelDisplayMode(PanelDisplayMode::island);
+    DisplaySettings(defaults).panelDisplayMode.set(PanelDisplayMode::island);
     launch();
     SettingsWindowController &settings = composition->settings().panelController();
     settings.show(SettingsPage::general);
@@ -779,8 +781,9 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     // The screens changed under the island (as when one is plugged in): the page shows it without
     // waiting for any poll, which the manual scheduler never runs here.
     ASSERT_TRUE(settings.isShown());
-    DisplayPreferences(defaults).setIslandDisplayID(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
-    DisplayPreferences(defaults).setIslandDisplayName(QStringLiteral("Studio Display"));
+    DisplaySettings stored(defaults);
+    stored.islandDisplayName.set(QStringLiteral("Studio Display"));
+    stored.islandDisplayID.set(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     Q_EMIT composition->island().screens().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
     settings.window()->close();
@@ -842,7 +845,7 @@ TEST_F(AppDelegateTests, ThePagesSharedDisplaySettingsReachTheirOwners) {
 
     int drawn = statusItem->imageCount;
     display.identityMode.set(StatusIdentityMode::hidden);
-    EXPECT_EQ(DisplayPreferences(defaults).identityMode(), StatusIdentityMode::hidden);
+    EXPECT_EQ(defaults.string(DisplaySettings::statusIdentityModeKey), QStringLiteral("hidden"));
     EXPECT_GT(statusItem->imageCount, drawn) << "the status item is drawn again at once";
     drawn = statusItem->imageCount;
     display.showsResetCountdown.set(!display.showsResetCountdown.value());
@@ -945,7 +948,8 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
     SettingsWindowController &panel = settings.panelController();
     EXPECT_TRUE(panel.isShown());
     EXPECT_EQ(panel.activePage(), SettingsPage::globalShortcut);
-    EXPECT_EQ(SettingsPages::stored(defaults), SettingsPage::globalShortcut) << "the next plain opening shows it";
+    EXPECT_EQ(SettingsPages::selectedPageSetting(defaults)->value(), SettingsPage::globalShortcut)
+        << "the next plain opening shows it";
 
     OnboardingWindowController &guide = window->controller();
     EXPECT_TRUE(guide.isAwaitingSettingsReturn());

@@ -12,9 +12,8 @@ class GitHubUpdateControllerTest : public ::testing::Test {
 protected:
     ReleaseServer releases;
     InMemorySettingsStore store;
-    DisplayPreferences preferences{store};
     ManualScheduler clock;
-    GitHubUpdateController controller{preferences, clock, releases.settings()};
+    GitHubUpdateController controller{store, clock, releases.settings()};
 
     std::optional<GitHubUpdateController::Result> check(SemanticVersion current, bool manual = true) {
         std::optional<GitHubUpdateController::Result> result;
@@ -26,12 +25,12 @@ protected:
 } // namespace
 
 TEST_F(GitHubUpdateControllerTest, OffersANewerEligibleReleaseAndRecordsTheSuccess) {
-    preferences.setLastUpdateCheckFailure(clock.now().addingSeconds(-7200));
+    controller.lastFailure().set(clock.now().addingSeconds(-7200));
     const auto result = check({1, 0, 0});
     ASSERT_TRUE(result && std::holds_alternative<GitHubUpdateController::Update>(*result));
     EXPECT_EQ(std::get<GitHubUpdateController::Update>(*result).release.tagName, "v1.2.3");
-    EXPECT_EQ(preferences.lastUpdateCheckSuccess(), clock.now());
-    EXPECT_FALSE(preferences.lastUpdateCheckFailure());
+    EXPECT_EQ(controller.lastSuccess().value(), clock.now());
+    EXPECT_FALSE(controller.lastFailure().value());
     ASSERT_EQ(releases.server.requests().size(), 1);
     EXPECT_EQ(releases.server.requests()[0].target, "/repos/acme/larkfold/releases/latest");
     EXPECT_EQ(releases.server.requests()[0].headers.value("user-agent"), "Brindle/1.0.0");
@@ -50,7 +49,7 @@ TEST_F(GitHubUpdateControllerTest, OffersANewerEligibleReleaseAndRecordsTheSucce
 
 TEST_F(GitHubUpdateControllerTest, EveryFailureRecordsItsTimeAndKeepsTheSuccess) {
     const Date success = clock.now().addingSeconds(-100'000);
-    preferences.setLastUpdateCheckSuccess(success);
+    controller.lastSuccess().set(success);
     struct Case {
         const char *what;
         int status;
@@ -68,22 +67,22 @@ TEST_F(GitHubUpdateControllerTest, EveryFailureRecordsItsTimeAndKeepsTheSuccess)
         const auto result = check({1, 0, 0});
         ASSERT_TRUE(result);
         EXPECT_TRUE(std::holds_alternative<GitHubUpdateController::Failure>(*result));
-        EXPECT_EQ(preferences.lastUpdateCheckFailure(), clock.now());
-        EXPECT_EQ(preferences.lastUpdateCheckSuccess(), success);
+        EXPECT_EQ(controller.lastFailure().value(), clock.now());
+        EXPECT_EQ(controller.lastSuccess().value(), success);
     }
 }
 
 TEST_F(GitHubUpdateControllerTest, AutomaticCheckDeclinedByTheTimeRuleSendsNothingAndSaysSo) {
     const Date success = clock.now().addingSeconds(-600);
-    preferences.setLastUpdateCheckSuccess(success);
+    controller.lastSuccess().set(success);
     QList<GitHubUpdateController::Result> answers;
     controller.check({1, 0, 0}, false, [&](GitHubUpdateController::Result r) { answers.append(r); });
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.size(), 1);
     EXPECT_TRUE(std::holds_alternative<GitHubUpdateController::Skipped>(answers[0]));
     EXPECT_TRUE(releases.server.requests().isEmpty());
-    EXPECT_EQ(preferences.lastUpdateCheckSuccess(), success);
-    EXPECT_FALSE(preferences.lastUpdateCheckFailure());
+    EXPECT_EQ(controller.lastSuccess().value(), success);
+    EXPECT_FALSE(controller.lastFailure().value());
     // A manual check ignores the rule.
     EXPECT_TRUE(check({1, 0, 0}, true));
 }

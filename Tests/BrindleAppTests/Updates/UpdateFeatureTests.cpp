@@ -67,7 +67,7 @@ struct FlowRig {
                                                     {},
                                                     {}});
         feature = std::make_unique<UpdateFeature>(UpdateFeature::Collaborators{
-            preferences, scheduler, controller, *installer, shownBy ? *shownBy : alerts, links, language,
+            store, scheduler, controller, *installer, shownBy ? *shownBy : alerts, links, language,
             SemanticVersion{1, 0, 0}, hasKey, where.outcomeFile, [this] { ++terminations; }});
     }
     bool waitForAlerts(qsizetype count) {
@@ -81,9 +81,8 @@ struct FlowRig {
     ReleaseServer releases;
     InstalledPrefix prefix;
     InMemorySettingsStore store;
-    DisplayPreferences preferences{store};
     ManualScheduler scheduler;
-    GitHubUpdateController controller{preferences, scheduler, releases.settings()};
+    GitHubUpdateController controller{store, scheduler, releases.settings()};
     ScriptedAlerts alerts;
     RecordingLinks links;
     std::unique_ptr<AutomaticUpdateInstaller> installer;
@@ -101,7 +100,7 @@ TEST(UpdateFeatureTest, LaunchCheckOffersTheReleaseAndConsentInstallsAndQuits) {
     EXPECT_EQ(offer.message, "Version 1.2.3 Is Available");
     EXPECT_EQ(offer.informative, "View the release notes on GitHub.");
     EXPECT_EQ(offer.buttons, (QStringList{"Update Now", "Later"}));
-    EXPECT_EQ(rig.preferences.lastPromptedVersion(), "1.2.3");
+    EXPECT_EQ(rig.feature->lastPromptedVersion().value(), "1.2.3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.terminations == 1; }, 30000));
     EXPECT_EQ(rig.waiterStarts, 1);
     EXPECT_EQ(rig.alerts.shown.size(), 1);

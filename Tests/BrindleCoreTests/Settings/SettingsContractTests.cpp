@@ -10,7 +10,8 @@ TEST(SettingsPageTests, RawValuesAndTheStoredPage) {
     EXPECT_EQ(SettingsPages::fromRawValue(-1), std::nullopt);
 
     InMemorySettingsStore defaults;
-    EXPECT_EQ(SettingsPages::stored(defaults), SettingsPage::general) << "absent";
+    const auto stored = SettingsPages::selectedPageSetting(defaults);
+    EXPECT_EQ(stored->value(), SettingsPage::general) << "absent";
     const struct {
         SettingsValue value;
         SettingsPage page;
@@ -22,19 +23,8 @@ TEST(SettingsPageTests, RawValuesAndTheStoredPage) {
     };
     for (const auto &c : cases) {
         defaults.setValue(SettingsPages::selectedPageKey, c.value);
-        EXPECT_EQ(SettingsPages::stored(defaults), c.page);
+        EXPECT_EQ(stored->value(), c.page);
     }
-    SettingsPages::store(defaults, SettingsPage::about);
+    stored->set(SettingsPage::about);
     EXPECT_EQ(defaults.integer(SettingsPages::selectedPageKey), 7);
-}
-
-TEST(SettingsPageTests, ShortcutIndexesOpenTheirToolsAndEveryOtherIndexTheGeneralPage) {
-    const std::pair<int, SettingsPage> cases[] = {
-        {0, SettingsPage::scrollReversal}, {1, SettingsPage::globalShortcut}, {2, SettingsPage::rightClickGesture},
-        {3, SettingsPage::general},        {5, SettingsPage::general},        {-1, SettingsPage::general},
-    };
-    for (const auto &[index, page] : cases) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(SettingsPages::forShortcutIndex(index), page);
-    }
 }

@@ -34,12 +34,14 @@ constexpr QColor orange{0xFF, 0x95, 0x00};
 
 } // namespace
 
-KeyMappingEditor::KeyMappingEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, KeyMappingTool tool,
+KeyMappingEditor::KeyMappingEditor(SettingsStore &defaults, const Setting<bool> &enabled, AppText text,
+                                   Scheduler &scheduler, KeyMappingTool tool,
                                    std::function<void(bool)> onEnabledChanged, std::function<void()> onGestureSaved,
                                    std::function<void()> onPermissionRefresh, QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text), texts_(text), scheduler_(scheduler), tool_(std::move(tool)),
-      onEnabledChanged_(std::move(onEnabledChanged)), onGestureSaved_(std::move(onGestureSaved)),
-      onPermissionRefresh_(std::move(onPermissionRefresh)), model_(defaults, text), capture_(scheduler) {
+    : QObject(parent), defaults_(defaults), enabled_(enabled), text_(text), texts_(text), scheduler_(scheduler),
+      tool_(std::move(tool)), onEnabledChanged_(std::move(onEnabledChanged)),
+      onGestureSaved_(std::move(onGestureSaved)), onPermissionRefresh_(std::move(onPermissionRefresh)),
+      model_(defaults, text), capture_(scheduler) {
     connect(&model_, &KeyMappingRuleModel::rulesStored, this, &KeyMappingEditor::rulesStored);
     connect(&model_, &KeyMappingRuleModel::refused, this, &KeyMappingEditor::showConflict);
     connect(&model_, &KeyMappingRuleModel::targetRefused, this, &KeyMappingEditor::showUnsendableTarget);
@@ -253,7 +255,7 @@ void KeyMappingEditor::showUnsendableTarget() {
 void KeyMappingEditor::refreshPermissionStatus() {
     if (onPermissionRefresh_) onPermissionRefresh_();
     if (!view_) return;
-    enabledButton_->setChecked(defaults_.boolValue(QStringLiteral("doubleCommandTapEnabled")));
+    enabledButton_->setChecked(enabled_.value());
     const InputPermissionState state = tool_.permissions ? tool_.permissions() : InputPermissionState{};
     permissionLabel_->setText(text_.readInputStatus(state.canReadDevices) + QStringLiteral("   ·   ") +
                               text_.emitInputStatus(state.canCreateDevice));

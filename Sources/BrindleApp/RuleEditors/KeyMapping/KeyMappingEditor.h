@@ -9,6 +9,7 @@
 #include "BrindleCore/InputTools/KeyMappingRule.h"
 #include "BrindleCore/InputTools/KeyMappingRuleModel.h"
 #include "BrindleCore/InputTools/ShortcutRecorder.h"
+#include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Text/AppText.h"
 #include "Platform/Input/InputBackend.h"
 
@@ -56,9 +57,10 @@ public:
 
     // Every reference must outlive the editor. The callbacks: the feature switch changed; the
     // list was saved; the rights are being looked at again (after every save too).
-    KeyMappingEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, KeyMappingTool tool,
-                     std::function<void(bool)> onEnabledChanged, std::function<void()> onGestureSaved,
-                     std::function<void()> onPermissionRefresh, QObject *parent = nullptr);
+    KeyMappingEditor(SettingsStore &defaults, const Setting<bool> &enabled, AppText text, Scheduler &scheduler,
+                     KeyMappingTool tool, std::function<void(bool)> onEnabledChanged,
+                     std::function<void()> onGestureSaved, std::function<void()> onPermissionRefresh,
+                     QObject *parent = nullptr);
     ~KeyMappingEditor() override;
 
     // The page, made on first use and the same ever after.
@@ -113,6 +115,8 @@ private:
     void openTargetSheet(const KeyMappingRule &rule);
 
     SettingsStore &defaults_;
+    // The engine's stored switch, which the page's switch shows.
+    const Setting<bool> &enabled_;
     AppText text_;
     RuleEditorTexts texts_;
     Scheduler &scheduler_;

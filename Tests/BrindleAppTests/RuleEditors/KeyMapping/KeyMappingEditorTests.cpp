@@ -1,5 +1,6 @@
 #include "../PlainSettingsPage.h"
 #include "../RuleTableFit.h"
+#include "BrindleApp/InputTools/InputToolSettings.h"
 #include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/RuleEditors/RuleTableView.h"
 #include "BrindleApp/RuleEditors/SystemActionPicker.h"
@@ -69,7 +70,7 @@ protected:
                            bool inHost = true) {
         KeyMappingRuleStore::save(stored, defaults);
         editor = std::make_unique<KeyMappingEditor>(
-            defaults, AppText{language}, scheduler, tool,
+            defaults, tools.keyMapping, AppText{language}, scheduler, tool,
             [this](bool on) {
                 calls << QStringLiteral("onEnabledChanged %1").arg(on);
                 defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), on);
@@ -115,6 +116,7 @@ protected:
     }
 
     InMemorySettingsStore defaults;
+    InputToolSettings tools{defaults};
     ManualScheduler scheduler;
     KeyMappingTool tool;
     InputPermissionState permissions{true, true};

@@ -1,5 +1,8 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
-#include "BrindleUI/Display/DisplayPreferences.h"
+#include "BrindleCore/ResetCalendar/CodexResetCache.h"
+#include "BrindleCore/SessionLog/QuotaResetNotificationState.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
+#include "BrindleUI/Display/DisplaySettings.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,11 +10,25 @@
 
 namespace {
 
-using Key = DisplayPreferences;
+using Key = DisplaySettings;
 
 struct Fixture {
     InMemorySettingsStore store;
-    DisplayPreferences preferences{store};
+    DisplaySettings display{store};
+    // The bookkeeping kept beside the display settings, in the forms their owners keep them.
+    Setting<std::optional<Date>> lastUpdateCheckSuccess{store, QStringLiteral("lastUpdateCheckSuccess"), std::nullopt,
+                                                        SettingCodecs::optionalExactly<Date>(),
+                                                        SettingCodecs::optionalAsItself<Date>()};
+    Setting<std::optional<QString>> lastPromptedVersion{store, QStringLiteral("lastPromptedVersion"), std::nullopt,
+                                                        SettingCodecs::nonEmptyText(),
+                                                        SettingCodecs::optionalAsItself<QString>()};
+    Setting<std::optional<QuotaResetNotificationState>> quotaResetState{
+        store, QStringLiteral("quotaResetNotificationState"), std::nullopt,
+        SettingCodecs::recordDocument<QuotaResetNotificationState>(),
+        SettingCodecs::recordDocumentOrNone<QuotaResetNotificationState>()};
+    Setting<std::optional<CodexResetCache>> resetCalendar{
+        store, QStringLiteral("orvanaResetCalendarCache"), std::nullopt,
+        SettingCodecs::recordDocument<CodexResetCache>(), SettingCodecs::recordDocumentOrNone<CodexResetCache>()};
 };
 
 // A value stored under a key before the read; none leaves the key absent.
@@ -47,26 +64,25 @@ const QString uuidUpper = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301")
 
 } // namespace
 
-TEST(DisplayPreferencesTests, AnEmptyStoreReadsEveryFallBackAndStoresOnlyTheMigratedIdentity) {
+TEST(DisplaySettingsTests, AnEmptyStoreReadsEveryFallBackAndStoresOnlyTheMigratedIdentity) {
     Fixture f;
-    EXPECT_EQ(f.preferences.panelDisplayMode(), PanelDisplayMode::menuBar);
-    EXPECT_EQ(f.preferences.batteryStyle(), BatteryStyle::native);
-    EXPECT_FALSE(f.preferences.showsResetForecast());
-    EXPECT_FALSE(f.preferences.showsResetCountdownInStatusBar());
-    EXPECT_FALSE(f.preferences.hasShownAutoRefreshNotice());
-    EXPECT_EQ(f.preferences.lastUpdateCheckSuccess(), std::nullopt);
-    EXPECT_EQ(f.preferences.lastUpdateCheckFailure(), std::nullopt);
-    EXPECT_EQ(f.preferences.lastPromptedVersion(), std::nullopt);
-    EXPECT_EQ(f.preferences.islandDisplayID(), std::nullopt);
-    EXPECT_EQ(f.preferences.islandDisplayName(), std::nullopt);
+    EXPECT_EQ(f.display.panelDisplayMode.value(), PanelDisplayMode::menuBar);
+    EXPECT_EQ(f.display.batteryStyle.value(), BatteryStyle::native);
+    EXPECT_FALSE(f.display.showsResetForecast.value());
+    EXPECT_FALSE(f.display.showsResetCountdown.value());
+    EXPECT_EQ(f.lastUpdateCheckSuccess.value(), std::nullopt);
+    EXPECT_EQ(f.lastPromptedVersion.value(), std::nullopt);
+    EXPECT_EQ(f.display.islandDisplayID.value(), std::nullopt);
+    EXPECT_EQ(f.display.islandDisplayName.value(), std::nullopt);
     EXPECT_TRUE(f.store.keys().isEmpty());
 
-    EXPECT_EQ(f.preferences.identityMode(), StatusIdentityMode::text);
+    f.display.migrateIdentityMode();
+    EXPECT_EQ(f.display.identityMode.value(), StatusIdentityMode::text);
     EXPECT_EQ(f.store.keys(), QStringList{Key::statusIdentityModeKey});
     EXPECT_EQ(f.store.string(Key::statusIdentityModeKey), QStringLiteral("text"));
 }
 
-TEST(DisplayPreferencesTests, PanelDisplayModeIsTheIslandOnlyForTheExactRawValue) {
+TEST(DisplaySettingsTests, PanelDisplayModeIsTheIslandOnlyForTheExactRawValue) {
     const std::vector<std::pair<Stored, PanelDisplayMode>> cases = {
         {std::nullopt, PanelDisplayMode::menuBar},
         {QStringLiteral("island"), PanelDisplayMode::island},
@@ -80,16 +96,16 @@ TEST(DisplayPreferencesTests, PanelDisplayModeIsTheIslandOnlyForTheExactRawValue
         SCOPED_TRACE(describe(stored));
         Fixture f;
         put(f.store, Key::panelDisplayModeKey, stored);
-        EXPECT_EQ(f.preferences.panelDisplayMode(), expected);
+        EXPECT_EQ(f.display.panelDisplayMode.value(), expected);
     }
     Fixture f;
-    f.preferences.setPanelDisplayMode(PanelDisplayMode::island);
+    f.display.panelDisplayMode.set(PanelDisplayMode::island);
     EXPECT_EQ(f.store.string(Key::panelDisplayModeKey), QStringLiteral("island"));
-    f.preferences.setPanelDisplayMode(PanelDisplayMode::menuBar);
+    f.display.panelDisplayMode.set(PanelDisplayMode::menuBar);
     EXPECT_EQ(f.store.string(Key::panelDisplayModeKey), QStringLiteral("menuBar"));
 }
 
-TEST(DisplayPreferencesTests, BatteryStyleMatchesItsRawValueExactlyElseNative) {
+TEST(DisplaySettingsTests, BatteryStyleMatchesItsRawValueExactlyElseNative) {
     const std::vector<std::pair<Stored, BatteryStyle>> cases = {
         {std::nullopt, BatteryStyle::native},
         {QStringLiteral("segmented"), BatteryStyle::segmented},
@@ -104,17 +120,17 @@ TEST(DisplayPreferencesTests, BatteryStyleMatchesItsRawValueExactlyElseNative) {
         SCOPED_TRACE(describe(stored));
         Fixture f;
         put(f.store, Key::batteryStyleKey, stored);
-        EXPECT_EQ(f.preferences.batteryStyle(), expected);
+        EXPECT_EQ(f.display.batteryStyle.value(), expected);
     }
     Fixture f;
     for (BatteryStyle style : BatteryStyles::allCases) {
-        f.preferences.setBatteryStyle(style);
+        f.display.batteryStyle.set(style);
         EXPECT_EQ(f.store.string(Key::batteryStyleKey), BatteryStyles::toRawValue(style));
-        EXPECT_EQ(f.preferences.batteryStyle(), style);
+        EXPECT_EQ(f.display.batteryStyle.value(), style);
     }
 }
 
-TEST(DisplayPreferencesTests, IdentityModeMigratesOnlyATrueBooleanFromTheLegacyKey) {
+TEST(DisplaySettingsTests, IdentityModeMigratesOnlyATrueBooleanFromTheLegacyKey) {
     struct Case {
         Stored mode;   // under "statusIdentityMode"
         Stored legacy; // under "showsCodexLabel"
@@ -140,27 +156,30 @@ TEST(DisplayPreferencesTests, IdentityModeMigratesOnlyATrueBooleanFromTheLegacyK
         Fixture f;
         put(f.store, Key::statusIdentityModeKey, c.mode);
         put(f.store, Key::showsCodexLabelKey, c.legacy);
-        EXPECT_EQ(f.preferences.identityMode(), c.expected);
+        f.display.migrateIdentityMode();
+        EXPECT_EQ(f.display.identityMode.value(), c.expected);
         EXPECT_EQ(f.store.value(Key::statusIdentityModeKey), c.storedAfter);
         EXPECT_EQ(f.store.value(Key::showsCodexLabelKey), c.legacy); // the legacy key is left alone
     }
 }
 
-TEST(DisplayPreferencesTests, IdentityModeMigrationRunsOnceAndWritingNeverTouchesTheLegacyKey) {
+TEST(DisplaySettingsTests, IdentityModeMigrationRunsOnceAndWritingNeverTouchesTheLegacyKey) {
     Fixture f;
     f.store.setValue(Key::showsCodexLabelKey, false);
-    EXPECT_EQ(f.preferences.identityMode(), StatusIdentityMode::hidden);
+    f.display.migrateIdentityMode();
+    EXPECT_EQ(f.display.identityMode.value(), StatusIdentityMode::hidden);
     // A later change of the legacy key no longer matters: the migrated value is read.
     f.store.setValue(Key::showsCodexLabelKey, true);
-    EXPECT_EQ(f.preferences.identityMode(), StatusIdentityMode::hidden);
+    f.display.migrateIdentityMode();
+    EXPECT_EQ(f.display.identityMode.value(), StatusIdentityMode::hidden);
 
-    f.preferences.setIdentityMode(StatusIdentityMode::logo);
+    f.display.identityMode.set(StatusIdentityMode::logo);
     EXPECT_EQ(f.store.string(Key::statusIdentityModeKey), QStringLiteral("logo"));
     EXPECT_EQ(f.store.boolean(Key::showsCodexLabelKey), true);
-    EXPECT_EQ(f.preferences.identityMode(), StatusIdentityMode::logo);
+    EXPECT_EQ(f.display.identityMode.value(), StatusIdentityMode::logo);
 }
 
-TEST(DisplayPreferencesTests, SwitchesReadTheStoredBooleanOrANumberAndWriteBooleans) {
+TEST(DisplaySettingsTests, SwitchesReadTheStoredBooleanOrANumberAndWriteBooleans) {
     const std::vector<std::pair<Stored, bool>> cases = {
         {std::nullopt, false},
         {true, true},
@@ -179,75 +198,71 @@ TEST(DisplayPreferencesTests, SwitchesReadTheStoredBooleanOrANumberAndWriteBoole
         {Date{1000}, false},
         {QByteArray("1"), false},
     };
-    const std::vector<std::pair<QString, bool (DisplayPreferences::*)() const>> switches = {
-        {Key::showsResetForecastKey, &DisplayPreferences::showsResetForecast},
-        {Key::showsResetCountdownInStatusBarKey, &DisplayPreferences::showsResetCountdownInStatusBar},
-        {Key::hasShownAutoRefreshNoticeKey, &DisplayPreferences::hasShownAutoRefreshNotice},
-    };
-    for (const auto &[key, getter] : switches) {
+    const std::vector<Setting<bool> DisplaySettings::*> switches = {&DisplaySettings::showsResetForecast,
+                                                                    &DisplaySettings::showsResetCountdown};
+    for (const auto member : switches) {
         for (const auto &[stored, expected] : cases) {
-            SCOPED_TRACE(key.toStdString() + " holding " + describe(stored));
             Fixture f;
-            put(f.store, key, stored);
-            EXPECT_EQ((f.preferences.*getter)(), expected);
+            const Setting<bool> &setting = f.display.*member;
+            SCOPED_TRACE(setting.key().toStdString() + " holding " + describe(stored));
+            put(f.store, setting.key(), stored);
+            EXPECT_EQ(setting.value(), expected);
         }
     }
 
     Fixture f;
-    f.preferences.setShowsResetForecast(true);
-    f.preferences.setShowsResetCountdownInStatusBar(true);
-    f.preferences.setHasShownAutoRefreshNotice(false);
+    f.display.showsResetForecast.set(true);
+    f.display.showsResetCountdown.set(true);
     EXPECT_EQ(f.store.value(Key::showsResetForecastKey), Stored(true));
     EXPECT_EQ(f.store.value(Key::showsResetCountdownInStatusBarKey), Stored(true));
-    EXPECT_EQ(f.store.value(Key::hasShownAutoRefreshNoticeKey), Stored(false));
 }
 
-TEST(DisplayPreferencesTests, UpdateCheckDatesReadOnlyDatesAndNoneRemovesThem) {
+TEST(DisplaySettingsTests, UpdateCheckDatesReadOnlyDatesAndNoneRemovesThem) {
     Fixture f;
+    const QString key = f.lastUpdateCheckSuccess.key();
     const Date success{1'700'000'000.5};
-    f.preferences.setLastUpdateCheckSuccess(success);
-    f.preferences.setLastUpdateCheckFailure(Date{1'600'000'000});
-    EXPECT_EQ(f.store.date(Key::lastUpdateCheckSuccessKey), success);
-    EXPECT_EQ(f.preferences.lastUpdateCheckSuccess(), success);
-    EXPECT_EQ(f.preferences.lastUpdateCheckFailure(), Date{1'600'000'000});
+    f.lastUpdateCheckSuccess.set(success);
+    EXPECT_EQ(f.store.date(key), success);
+    EXPECT_EQ(f.lastUpdateCheckSuccess.value(), success);
 
-    f.preferences.setLastUpdateCheckSuccess(std::nullopt);
-    EXPECT_FALSE(f.store.contains(Key::lastUpdateCheckSuccessKey));
-    EXPECT_EQ(f.preferences.lastUpdateCheckSuccess(), std::nullopt);
+    f.lastUpdateCheckSuccess.set(std::nullopt);
+    EXPECT_FALSE(f.store.contains(key));
+    EXPECT_EQ(f.lastUpdateCheckSuccess.value(), std::nullopt);
 
-    f.store.setValue(Key::lastUpdateCheckFailureKey, 1'600'000'000.0);
-    EXPECT_EQ(f.preferences.lastUpdateCheckFailure(), std::nullopt);
-    f.store.setValue(Key::lastUpdateCheckFailureKey, QStringLiteral("2026-01-01T00:00:00Z"));
-    EXPECT_EQ(f.preferences.lastUpdateCheckFailure(), std::nullopt);
+    f.store.setValue(key, 1'600'000'000.0);
+    EXPECT_EQ(f.lastUpdateCheckSuccess.value(), std::nullopt);
+    f.store.setValue(key, QStringLiteral("2026-01-01T00:00:00Z"));
+    EXPECT_EQ(f.lastUpdateCheckSuccess.value(), std::nullopt);
 }
 
-TEST(DisplayPreferencesTests, LastPromptedVersionStoresAnyTextButReadsAnEmptyOneAsNone) {
+TEST(DisplaySettingsTests, LastPromptedVersionStoresAnyTextButReadsAnEmptyOneAsNone) {
     Fixture f;
-    f.preferences.setLastPromptedVersion(QStringLiteral(""));
-    EXPECT_EQ(f.store.string(Key::lastPromptedVersionKey), QStringLiteral(""));
-    EXPECT_EQ(f.preferences.lastPromptedVersion(), std::nullopt);
+    const QString key = f.lastPromptedVersion.key();
+    f.lastPromptedVersion.set(QStringLiteral(""));
+    EXPECT_EQ(f.store.string(key), QStringLiteral(""));
+    EXPECT_EQ(f.lastPromptedVersion.value(), std::nullopt);
 
-    f.preferences.setLastPromptedVersion(QStringLiteral("1.4.0"));
-    EXPECT_EQ(f.preferences.lastPromptedVersion(), QStringLiteral("1.4.0"));
+    f.lastPromptedVersion.set(QStringLiteral("1.4.0"));
+    EXPECT_EQ(f.lastPromptedVersion.value(), QStringLiteral("1.4.0"));
 
-    f.preferences.setLastPromptedVersion(std::nullopt);
-    EXPECT_FALSE(f.store.contains(Key::lastPromptedVersionKey));
+    f.lastPromptedVersion.set(std::nullopt);
+    EXPECT_FALSE(f.store.contains(key));
 
-    f.store.setValue(Key::lastPromptedVersionKey, qint64(140));
-    EXPECT_EQ(f.preferences.lastPromptedVersion(), std::nullopt);
+    f.store.setValue(key, qint64(140));
+    EXPECT_EQ(f.lastPromptedVersion.value(), std::nullopt);
 }
 
-TEST(DisplayPreferencesTests, IslandDisplayIDIsKeptAndReadInCanonicalUpperCase) {
+TEST(DisplaySettingsTests, IslandDisplayIDIsKeptAndReadInCanonicalUpperCase) {
     Fixture f;
-    f.preferences.setIslandDisplayID(uuidLower);
+    f.display.islandDisplayID.set(uuidLower);
     EXPECT_EQ(f.store.string(Key::islandDisplayIDKey), uuidUpper);
-    EXPECT_EQ(f.preferences.islandDisplayID(), uuidUpper);
+    EXPECT_EQ(f.display.islandDisplayID.value(), uuidUpper);
 
-    f.preferences.setIslandDisplayID(QStringLiteral("eDP-1"));
+    f.display.islandDisplayID.set(QStringLiteral("eDP-1"));
     EXPECT_FALSE(f.store.contains(Key::islandDisplayIDKey));
 
-    f.preferences.setIslandDisplayID(uuidUpper);
-    f.preferences.setIslandDisplayID(std::nullopt);
+    f.display.islandDisplayID.set(uuidUpper);
+    f.display.islandDisplayID.set(std::nullopt);
     EXPECT_FALSE(f.store.contains(Key::islandDisplayIDKey));
 
     // Whatever case an older writer used, the canonical form is read.
@@ -265,65 +280,64 @@ TEST(DisplayPreferencesTests, IslandDisplayIDIsKeptAndReadInCanonicalUpperCase) 
         SCOPED_TRACE(describe(stored));
         Fixture g;
         put(g.store, Key::islandDisplayIDKey, stored);
-        EXPECT_EQ(g.preferences.islandDisplayID(), expected);
+        EXPECT_EQ(g.display.islandDisplayID.value(), expected);
     }
 }
 
-TEST(DisplayPreferencesTests, IslandDisplayNameIsTrimmedAndBlanksRemoveIt) {
+TEST(DisplaySettingsTests, IslandDisplayNameIsTrimmedAndBlanksRemoveIt) {
     Fixture f;
-    f.preferences.setIslandDisplayName(QStringLiteral("  Studio Display\n"));
+    f.display.islandDisplayName.set(QStringLiteral("  Studio Display\n"));
     EXPECT_EQ(f.store.string(Key::islandDisplayNameKey), QStringLiteral("Studio Display"));
-    EXPECT_EQ(f.preferences.islandDisplayName(), QStringLiteral("Studio Display"));
+    EXPECT_EQ(f.display.islandDisplayName.value(), QStringLiteral("Studio Display"));
 
-    f.preferences.setIslandDisplayName(QStringLiteral(" \t\r\n "));
+    f.display.islandDisplayName.set(QStringLiteral(" \t\r\n "));
     EXPECT_FALSE(f.store.contains(Key::islandDisplayNameKey));
 
-    f.preferences.setIslandDisplayName(QStringLiteral("DELL U2720Q"));
-    f.preferences.setIslandDisplayName(std::nullopt);
+    f.display.islandDisplayName.set(QStringLiteral("DELL U2720Q"));
+    f.display.islandDisplayName.set(std::nullopt);
     EXPECT_FALSE(f.store.contains(Key::islandDisplayNameKey));
 
     f.store.setValue(Key::islandDisplayNameKey, QStringLiteral("\u3000Built-in Display \n"));
-    EXPECT_EQ(f.preferences.islandDisplayName(), QStringLiteral("Built-in Display"));
+    EXPECT_EQ(f.display.islandDisplayName.value(), QStringLiteral("Built-in Display"));
     f.store.setValue(Key::islandDisplayNameKey, QStringLiteral("  "));
-    EXPECT_EQ(f.preferences.islandDisplayName(), std::nullopt);
+    EXPECT_EQ(f.display.islandDisplayName.value(), std::nullopt);
     f.store.setValue(Key::islandDisplayNameKey, QStringList{QStringLiteral("eDP-1")});
-    EXPECT_EQ(f.preferences.islandDisplayName(), std::nullopt);
+    EXPECT_EQ(f.display.islandDisplayName.value(), std::nullopt);
 }
 
-TEST(DisplayPreferencesTests, ResetNotifierStateIsStoredAsItsJsonDocument) {
+TEST(DisplaySettingsTests, ResetNotifierStateIsStoredAsItsJsonDocument) {
     Fixture f;
     const QuotaResetNotificationState state{Date::fromSecondsSince2001(790'000'000.25), true, 18000};
-    f.preferences.setQuotaResetNotificationState(state);
-    const std::optional<QByteArray> data = f.store.data(Key::quotaResetNotificationStateKey);
+    f.quotaResetState.set(state);
+    const std::optional<QByteArray> data = f.store.data(f.quotaResetState.key());
     ASSERT_TRUE(data);
     EXPECT_EQ(QuotaResetNotificationState::decode(*data), state);
     EXPECT_TRUE(data->contains("790000000.25")) << data->toStdString(); // seconds since 2001
-    EXPECT_EQ(f.preferences.quotaResetNotificationState(), state);
+    EXPECT_EQ(f.quotaResetState.value(), state);
 
-    f.preferences.setQuotaResetNotificationState(std::nullopt);
-    EXPECT_FALSE(f.store.contains(Key::quotaResetNotificationStateKey));
+    f.quotaResetState.set(std::nullopt);
+    EXPECT_FALSE(f.store.contains(f.quotaResetState.key()));
 }
 
-TEST(DisplayPreferencesTests, UnreadableRecordsReadAsNoneAndStayUntilTheNextWrite) {
+TEST(DisplaySettingsTests, UnreadableRecordsReadAsNoneAndStayUntilTheNextWrite) {
     const std::vector<SettingsValue> unreadable = {QByteArray("{\"isArmed\":"), QByteArray("[]"), QByteArray(),
                                                    QStringLiteral("{\"isArmed\":true}"), true};
     for (const SettingsValue &stored : unreadable) {
         SCOPED_TRACE(describe(stored));
         Fixture f;
-        f.store.setValue(Key::quotaResetNotificationStateKey, stored);
-        f.store.setValue(Key::resetCalendarCacheKey, stored);
-        EXPECT_EQ(f.preferences.quotaResetNotificationState(), std::nullopt);
-        EXPECT_EQ(f.preferences.resetCalendarCache(), std::nullopt);
-        EXPECT_EQ(f.store.value(Key::quotaResetNotificationStateKey), Stored(stored));
-        EXPECT_EQ(f.store.value(Key::resetCalendarCacheKey), Stored(stored));
+        f.store.setValue(f.quotaResetState.key(), stored);
+        f.store.setValue(f.resetCalendar.key(), stored);
+        EXPECT_EQ(f.quotaResetState.value(), std::nullopt);
+        EXPECT_EQ(f.resetCalendar.value(), std::nullopt);
+        EXPECT_EQ(f.store.value(f.quotaResetState.key()), Stored(stored));
+        EXPECT_EQ(f.store.value(f.resetCalendar.key()), Stored(stored));
 
-        f.preferences.setQuotaResetNotificationState(QuotaResetNotificationState{std::nullopt, false, std::nullopt});
-        EXPECT_EQ(f.preferences.quotaResetNotificationState(),
-                  (QuotaResetNotificationState{std::nullopt, false, std::nullopt}));
+        f.quotaResetState.set(QuotaResetNotificationState{std::nullopt, false, std::nullopt});
+        EXPECT_EQ(f.quotaResetState.value(), (QuotaResetNotificationState{std::nullopt, false, std::nullopt}));
     }
 }
 
-TEST(DisplayPreferencesTests, ResetCalendarCacheRoundTripsAndAnUnstorableOneRemovesTheKey) {
+TEST(DisplaySettingsTests, ResetCalendarCacheRoundTripsAndAnUnstorableOneRemovesTheKey) {
     CodexResetCache cache;
     cache.feed.timezone = QStringLiteral("Asia/Shanghai");
     cache.feed.historyFrom = Date::fromSecondsSince2001(780'000'000);
@@ -332,16 +346,16 @@ TEST(DisplayPreferencesTests, ResetCalendarCacheRoundTripsAndAnUnstorableOneRemo
     cache.seenNoticeKeys = {QStringLiteral("reset-1:confirmed")};
 
     Fixture f;
-    f.preferences.setResetCalendarCache(cache);
-    ASSERT_TRUE(f.store.data(Key::resetCalendarCacheKey));
-    EXPECT_EQ(f.preferences.resetCalendarCache(), cache);
+    f.resetCalendar.set(cache);
+    ASSERT_TRUE(f.store.data(f.resetCalendar.key()));
+    EXPECT_EQ(f.resetCalendar.value(), cache);
 
     CodexResetCache unstorable = cache;
     unstorable.receivedAt = Date{std::numeric_limits<double>::quiet_NaN()};
-    f.preferences.setResetCalendarCache(unstorable);
-    EXPECT_FALSE(f.store.contains(Key::resetCalendarCacheKey));
+    f.resetCalendar.set(unstorable);
+    EXPECT_FALSE(f.store.contains(f.resetCalendar.key()));
 
-    f.preferences.setResetCalendarCache(cache);
-    f.preferences.setResetCalendarCache(std::nullopt);
-    EXPECT_FALSE(f.store.contains(Key::resetCalendarCacheKey));
+    f.resetCalendar.set(cache);
+    f.resetCalendar.set(std::nullopt);
+    EXPECT_FALSE(f.store.contains(f.resetCalendar.key()));
 }
