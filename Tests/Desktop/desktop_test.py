@@ -616,10 +616,15 @@ def check_island(s):
 
 def check_second_start(s, app, env):
     """Started again, as autostart and a click in the menu would: the second start hands its request
-    to the running app and ends; the desktop keeps one tray item."""
+    to the running app and ends; the desktop keeps one tray item, and the drop-down opens."""
     import dbus
     for popup in s.app_popups():
         close_drop_down(s, popup)
+    # Right after a click closed the drop-down, with the pointer still where it clicked: the app
+    # must not take the request for that click coming back.
+    window, _ = open_drop_down(s)
+    if window is not None:
+        close_drop_down(s, window)
     try:
         second = subprocess.run([app], env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=60)
@@ -636,10 +641,10 @@ def check_second_start(s, app, env):
         return list(watcher.Get("org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
                                 dbus_interface=dbus.PROPERTIES_IFACE))
     check(len(items()) == 1, f"the desktop keeps one tray item ({len(items())})")
-    # The drop-down it asks for opens at the pointer, but not yet every time under heavy load: it is
-    # closed here when it came, and not checked.
-    for popup in wait_for(lambda: [p for p in s.app_popups() if (s.geometry(p) or (0, 0, 0))[2] == 320], 5) or []:
-        close_drop_down(s, popup)
+    panel = wait_for(lambda: [p for p in s.app_popups() if (s.geometry(p) or (0, 0, 0))[2] == 320], 15)
+    check(bool(panel), "the running app opens its drop-down for the second start")
+    if panel:
+        close_drop_down(s, panel[0])
 
 
 # ---------------------------------------------------------------- a small screen, much to show

@@ -77,7 +77,16 @@ void StatusPanelController::toggle(std::optional<QRect> anchor, QPoint cursor) {
     const bool reopen = isReopenOfClosingClick(anchor, cursor);
     closingPress_.reset();
     if (reopen) return;
+    open(anchor, cursor);
+}
 
+void StatusPanelController::show(std::optional<QRect> anchor, QPoint cursor) {
+    if (isShown()) return;
+    closingPress_.reset();
+    open(anchor, cursor);
+}
+
+void StatusPanelController::open(std::optional<QRect> anchor, QPoint cursor) {
     model_.updateNow(scheduler_.now());
     Q_EMIT aboutToShow();
     anchor_ = anchor;

@@ -35,6 +35,9 @@ public:
     // Opens the panel under `anchor`, the tray item's place on screen, or at `cursor` when the
     // tray does not say where the item is; closes it when it is open.
     void toggle(std::optional<QRect> anchor, QPoint cursor);
+    // Opens the panel when it is closed, as asked by something other than a click on the item
+    // (a second start of the application): the click that just closed it is not this request.
+    void show(std::optional<QRect> anchor, QPoint cursor);
     void close();
     bool isShown() const;
 
@@ -63,6 +66,7 @@ private:
 
     // The window takes the content's height: measured afresh from every widget (on opening), or
     // from what the layouts know (while open, where they follow every change themselves).
+    void open(std::optional<QRect> anchor, QPoint cursor);
     void remeasure();
     void resizeToFit();
     QRect availableArea() const;

@@ -22,6 +22,10 @@ void StatusPanelFeature::toggle(std::optional<QRect> anchor, QPoint cursor) {
     if (!stopped_) controller().toggle(anchor, cursor);
 }
 
+void StatusPanelFeature::show(std::optional<QRect> anchor, QPoint cursor) {
+    if (!stopped_) controller().show(anchor, cursor);
+}
+
 void StatusPanelFeature::close() {
     if (controller_) controller_->close();
 }

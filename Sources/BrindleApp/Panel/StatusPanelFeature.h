@@ -34,6 +34,8 @@ public:
 
     // Opens the panel under `anchor`, the status item's place, or at `cursor`; closes it when open.
     void toggle(std::optional<QRect> anchor, QPoint cursor);
+    // Opens the panel unless it is open, whatever click closed it a moment ago.
+    void show(std::optional<QRect> anchor, QPoint cursor);
     void close();
 
     // What the panel's buttons and rows do; the island's actions are the same.

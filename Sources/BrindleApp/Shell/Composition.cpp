@@ -293,10 +293,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     auto &panel = add<StatusPanelFeature>(*model_, scheduler, text, rows, peers_.motion.get());
     panel_ = &panel;
     QObject::connect(&delegate, &AppDelegate::panelToggleRequested, &panel, &StatusPanelFeature::toggle);
-    QObject::connect(&delegate, &AppDelegate::panelShowRequested, &panel,
-                     [&panel](std::optional<QRect> anchor, QPoint cursor) {
-                         if (!panel.isShown()) panel.toggle(anchor, cursor);
-                     });
+    QObject::connect(&delegate, &AppDelegate::panelShowRequested, &panel, &StatusPanelFeature::show);
     QObject::connect(&delegate, &AppDelegate::panelCloseRequested, &panel, &StatusPanelFeature::close);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &panel, &StatusPanelFeature::close);
     QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openUnifiedSettings);

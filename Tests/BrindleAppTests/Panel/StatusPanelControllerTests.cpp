@@ -87,6 +87,16 @@ TEST_F(StatusPanelControllerTests, TheClickOnTheItemThatClosedThePanelDoesNotOpe
     // A later click opens it as usual.
     controller->toggle(item, item.center());
     EXPECT_TRUE(controller->isShown());
+
+    // Closed by a click at the pointer, then asked to show by a second start at the same place
+    // and moment (no item known): that is a request of its own and opens it.
+    const QPoint pointer(300, 400);
+    QTest::mousePress(panel()->windowHandle(), Qt::LeftButton, {}, pointer - panel()->pos());
+    ASSERT_FALSE(controller->isShown());
+    controller->show(std::nullopt, pointer);
+    EXPECT_TRUE(controller->isShown());
+    controller->show(std::nullopt, pointer);
+    EXPECT_TRUE(controller->isShown()) << "an open panel stays open";
 }
 
 TEST_F(StatusPanelControllerTests, TheModelClockIsSetOnOpenAndMovesEveryMinuteOnlyWhileOpen) {
