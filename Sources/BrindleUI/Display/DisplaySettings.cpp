@@ -2,7 +2,6 @@
 
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Display/DefaultsReading.h"
-#include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -84,11 +83,10 @@ DisplaySettings::DisplaySettings(SettingsStore &store)
       showsResetForecast(store, showsResetForecastKey, false, looseBoolean(), SettingCodecs::asItself<bool>()),
       islandDisplayID(store, islandDisplayIDKey, std::nullopt, displayID(), displayIDOrNone()),
       islandDisplayName(store, islandDisplayNameKey, std::nullopt, displayName(), displayNameOrNone()),
-      quotaProvider(store, StatusPanelModel::selectedQuotaProviderKey, QuotaProvider::codex,
+      quotaProvider(store, selectedQuotaProviderKey, QuotaProvider::codex,
                     SettingCodecs::fromRawText(&QuotaProviders::fromRawValue),
                     SettingCodecs::toRawText(&QuotaProviders::toRawValue)),
-      islandDual(store, StatusPanelModel::islandDualProvidersKey, false, looseBoolean(),
-                 SettingCodecs::asItself<bool>()),
-      islandDualLeft(store, StatusPanelModel::islandDualLeftProviderKey, QuotaProvider::codex,
+      islandDual(store, islandDualProvidersKey, false, looseBoolean(), SettingCodecs::asItself<bool>()),
+      islandDualLeft(store, islandDualLeftProviderKey, QuotaProvider::codex,
                      SettingCodecs::fromRawText(&QuotaProviders::fromRawValue),
                      SettingCodecs::toRawText(&QuotaProviders::toRawValue)) {}

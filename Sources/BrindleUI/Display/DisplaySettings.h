@@ -24,6 +24,9 @@ public:
     static inline const QString showsResetCountdownInStatusBarKey = QStringLiteral("showsResetCountdownInStatusBar");
     static inline const QString islandDisplayIDKey = QStringLiteral("islandDisplayID");
     static inline const QString islandDisplayNameKey = QStringLiteral("islandDisplayName");
+    static inline const QString selectedQuotaProviderKey = QStringLiteral("selectedQuotaProvider");
+    static inline const QString islandDualProvidersKey = QStringLiteral("islandDualProviders");
+    static inline const QString islandDualLeftProviderKey = QStringLiteral("islandDualLeftProvider");
 
     // `store` must outlive the settings.
     explicit DisplaySettings(SettingsStore &store);

@@ -30,9 +30,6 @@
 class StatusPanelModel final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString selectedQuotaProviderKey = QStringLiteral("selectedQuotaProvider");
-    static inline const QString islandDualProvidersKey = QStringLiteral("islandDualProviders");
-    static inline const QString islandDualLeftProviderKey = QStringLiteral("islandDualLeftProvider");
     static inline const QString hiddenClaudeSessionIDsKey = QStringLiteral("hiddenClaudeSessionIDs");
     // The Claude list shows at most this many sessions.
     static constexpr qsizetype visibleClaudeSessionLimit = 10;

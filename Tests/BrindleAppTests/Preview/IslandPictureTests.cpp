@@ -183,7 +183,7 @@ TEST(IslandPictureTests, SwapSidesFromTheContextMenuWritesTheModelsKey) {
                             dual.view->mapToGlobal(dual.view->earRect(false).center().toPoint()));
     QCoreApplication::sendEvent(dual.view.get(), &event);
     EXPECT_NE(dual.model->islandDualLeft(), left);
-    EXPECT_EQ(dual.defaults.string(StatusPanelModel::islandDualLeftProviderKey),
+    EXPECT_EQ(dual.defaults.string(DisplaySettings::islandDualLeftProviderKey),
               dual.model->islandDualLeft() == QuotaProvider::claude ? QStringLiteral("claude")
                                                                     : QStringLiteral("codex"));
     EXPECT_EQ(dual.view->earProvider(false), dual.model->islandDualLeft());

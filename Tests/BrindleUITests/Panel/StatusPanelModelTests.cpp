@@ -98,8 +98,8 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     for (const ProviderCase &c : providers) {
         Fixture f;
         if (c.stored) {
-            f.store.setValue(Model::selectedQuotaProviderKey, *c.stored);
-            f.store.setValue(Model::islandDualLeftProviderKey, *c.stored);
+            f.store.setValue(DisplaySettings::selectedQuotaProviderKey, *c.stored);
+            f.store.setValue(DisplaySettings::islandDualLeftProviderKey, *c.stored);
         }
         Model &model = f.make();
         EXPECT_EQ(model.selectedQuotaProvider(), c.expected);
@@ -109,7 +109,7 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     for (const auto &[stored, expected] : std::vector<std::pair<SettingsValue, bool>>{
              {true, true}, {false, false}, {qint64(1), true}, {QStringLiteral("island"), false}}) {
         Fixture f;
-        f.store.setValue(Model::islandDualProvidersKey, stored);
+        f.store.setValue(DisplaySettings::islandDualProvidersKey, stored);
         EXPECT_EQ(f.make().islandDual(), expected);
     }
 
@@ -252,7 +252,7 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
     model.selectQuotaProvider(QuotaProvider::claude);
     EXPECT_EQ(model.snapshot(), std::nullopt);
     EXPECT_EQ(providerChanges, 1);
-    EXPECT_EQ(f.store.string(Model::selectedQuotaProviderKey), QStringLiteral("claude"));
+    EXPECT_EQ(f.store.string(DisplaySettings::selectedQuotaProviderKey), QStringLiteral("claude"));
 
     model.updateClaude(reading(70), QStringLiteral("stale"), QString(), true);
     EXPECT_EQ(model.snapshot(), reading(70));
@@ -265,7 +265,7 @@ TEST(StatusPanelModelTests, SnapshotFollowsTheSelectedProvider) {
     QObject::disconnect(providerListener);
     model.selectQuotaProvider(QuotaProvider::codex);
     EXPECT_EQ(model.snapshot(), reading(35));
-    EXPECT_EQ(f.store.string(Model::selectedQuotaProviderKey), QStringLiteral("codex"));
+    EXPECT_EQ(f.store.string(DisplaySettings::selectedQuotaProviderKey), QStringLiteral("codex"));
     model.selectQuotaProvider(QuotaProvider::claude);
     EXPECT_EQ(model.snapshot(), reading(70));
     EXPECT_EQ(model.quotaSnapshot(QuotaProvider::codex), reading(35));
@@ -304,17 +304,17 @@ TEST(StatusPanelModelTests, IslandOperationsStoreTheirKeysAndCallTheLayoutReceiv
 
     model.swapIslandDualSides();
     EXPECT_EQ(model.islandDualLeft(), QuotaProvider::claude);
-    EXPECT_EQ(f.store.string(Model::islandDualLeftProviderKey), QStringLiteral("claude"));
+    EXPECT_EQ(f.store.string(DisplaySettings::islandDualLeftProviderKey), QStringLiteral("claude"));
     model.swapIslandDualSides();
-    EXPECT_EQ(f.store.string(Model::islandDualLeftProviderKey), QStringLiteral("codex"));
+    EXPECT_EQ(f.store.string(DisplaySettings::islandDualLeftProviderKey), QStringLiteral("codex"));
     model.setIslandDualLeft(QuotaProvider::claude);
-    EXPECT_EQ(f.store.string(Model::islandDualLeftProviderKey), QStringLiteral("claude"));
+    EXPECT_EQ(f.store.string(DisplaySettings::islandDualLeftProviderKey), QStringLiteral("claude"));
 
     model.setIslandDual(true);
     EXPECT_TRUE(model.islandDual());
-    EXPECT_EQ(f.store.value(Model::islandDualProvidersKey), std::optional<SettingsValue>(true));
+    EXPECT_EQ(f.store.value(DisplaySettings::islandDualProvidersKey), std::optional<SettingsValue>(true));
     model.setIslandDual(false);
-    EXPECT_EQ(f.store.value(Model::islandDualProvidersKey), std::optional<SettingsValue>(false));
+    EXPECT_EQ(f.store.value(DisplaySettings::islandDualProvidersKey), std::optional<SettingsValue>(false));
 
     EXPECT_EQ(layoutChanges, 5);
     finishTurn();

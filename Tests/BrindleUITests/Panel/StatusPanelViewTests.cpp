@@ -265,9 +265,9 @@ TEST(StatusPanelViewTests, ThePickerSwitchesTheProviderThroughTheModel) {
     ASSERT_NE(picker, nullptr);
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 10, picker->height() / 2));
     EXPECT_EQ(panel.model->selectedQuotaProvider(), QuotaProvider::claude);
-    EXPECT_EQ(panel.defaults.string(StatusPanelModel::selectedQuotaProviderKey), QStringLiteral("claude"));
+    EXPECT_EQ(panel.defaults.string(DisplaySettings::selectedQuotaProviderKey), QStringLiteral("claude"));
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(10, picker->height() / 2));
-    EXPECT_EQ(panel.defaults.string(StatusPanelModel::selectedQuotaProviderKey), QStringLiteral("codex"));
+    EXPECT_EQ(panel.defaults.string(DisplaySettings::selectedQuotaProviderKey), QStringLiteral("codex"));
 }
 
 TEST(StatusPanelViewTests, ToolbarClicksReachTheirCallbacks) {
