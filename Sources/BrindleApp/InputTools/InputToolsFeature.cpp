@@ -48,14 +48,14 @@ QList<SettingsPageSource *> InputToolsFeature::settingsPages() {
 }
 
 void InputToolsFeature::showPermissionHelp(SettingsPageSource *over) {
-    QWidget *view = over ? over->embeddedContentView() : nullptr;
+    QWidget *view = over ? over->pageContent() : nullptr;
     InputPermissionDialog::show(permissions(), pageCollaborators_.text, view ? view->window() : nullptr);
 }
 
 ScrollReversalPage &InputToolsFeature::madeScrollPage() {
     if (!scrollPage_) {
         ScrollReversalTool tool;
-        tool.isTrusted = [this] { return permissions().granted(); };
+        tool.hasRights = [this] { return permissions().granted(); };
         tool.isRunning = [this] { return isScrollReversalRunning(); };
         tool.setEnabled = [this](bool enabled) { setScrollReversalEnabled(enabled); };
         tool.startIfPermitted = [this] { refreshControllers(); };
@@ -73,7 +73,7 @@ GestureEditor &InputToolsFeature::madeGestureEditor() {
         static const NoRunningApplicationSource noApplications;
         MouseGestureTool gestures;
         gestures.reloadConfiguration = [this] { reloadGestureConfiguration(); };
-        gestures.isTrusted = [this] { return permissions().granted(); };
+        gestures.hasRights = [this] { return permissions().granted(); };
         gestures.openInputRightsSettings = [this] { showPermissionHelp(gestureEditor_.get()); };
         gestureEditor_ = std::make_unique<GestureEditor>(
             defaults_, pageCollaborators_.text, scheduler_, std::move(gestures),

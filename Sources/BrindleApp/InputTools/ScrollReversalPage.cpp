@@ -59,7 +59,7 @@ void ScrollReversalPage::pageLeft() {
 
 ScrollReversalPage::State ScrollReversalPage::current() const {
     const auto ask = [](const std::function<bool()> &question) { return question && question(); };
-    return {enabled_.value(), ask(tool_.isTrusted), ask(tool_.isRunning)};
+    return {enabled_.value(), ask(tool_.hasRights), ask(tool_.isRunning)};
 }
 
 bool ScrollReversalPage::isOutOfDate() const { return current() != rendered_; }

@@ -12,7 +12,7 @@
 
 // The scroll-reversal tool as its settings page sees it.
 struct ScrollReversalTool {
-    std::function<bool()> isTrusted; // the rights the tool needs are there
+    std::function<bool()> hasRights; // the rights the tool needs are there
     std::function<bool()> isRunning;
     // The user flipped the switch: stores it and starts or stops the tool.
     std::function<void(bool)> setEnabled;

@@ -77,7 +77,7 @@ std::optional<int> GestureEditor::recordingRow() const {
 
 // The settings window's moments.
 
-QWidget *GestureEditor::embeddedContentView() {
+QWidget *GestureEditor::pageContent() {
     if (!embeddedContentView_) embeddedContentView_ = makeContentView();
     return embeddedContentView_;
 }
@@ -357,7 +357,7 @@ void GestureEditor::refreshGlobalSettings() {
 
 void GestureEditor::refreshPermissionStatus() {
     if (!permissionLabel_) return;
-    const bool trusted = tool_.isTrusted && tool_.isTrusted();
+    const bool trusted = tool_.hasRights && tool_.hasRights();
     permissionLabel_->setText(trusted ? texts_.inputRightsAuthorized() : texts_.inputRightsMissing());
     QPalette palette = permissionLabel_->palette();
     palette.setColor(QPalette::WindowText, trusted ? Theme::Settings::secondaryLabel() : orange());

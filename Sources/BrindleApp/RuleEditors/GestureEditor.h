@@ -32,7 +32,7 @@ struct MouseGestureTool {
     // Takes up the stored rules and preferences: starts or stops the tool as they now say.
     std::function<void()> reloadConfiguration;
     // Whether the tool has the rights it needs to run.
-    std::function<bool()> isTrusted;
+    std::function<bool()> hasRights;
     // Tells the user how to grant those rights.
     std::function<void()> openInputRightsSettings;
 };
@@ -57,7 +57,7 @@ public:
     SettingsPage settingsPage() const override { return SettingsPage::rightClickGesture; }
     // The table's page sits without a scroll view, close to the window's edges.
     QMargins pageMargins() const override { return {8, 2, 8, 16}; }
-    QWidget *embeddedContentView() override;
+    QWidget *pageContent() override;
     void pageShown() override;
     void pageLeft() override;
     void windowDeactivated() override;

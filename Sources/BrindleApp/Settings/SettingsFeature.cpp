@@ -25,7 +25,7 @@ QList<SettingsPageSource *> SettingsFeature::settingsPages() { return {&general_
 
 void SettingsFeature::setWindowPages(QList<SettingsPageSource *> pages) { windowPages_ = std::move(pages); }
 
-SettingsWindowController &SettingsFeature::panelController() {
+SettingsWindowController &SettingsFeature::windowController() {
     if (!panelController_) {
         panelController_ = std::make_unique<SettingsWindowController>(defaults_, text_, windowPages_);
         connect(panelController_.get(), &SettingsWindowController::quitRequested, this,
@@ -37,13 +37,13 @@ SettingsWindowController &SettingsFeature::panelController() {
     return *panelController_;
 }
 
-void SettingsFeature::openUnifiedSettings() {
+void SettingsFeature::openSettingsWindow() {
     if (stopped_) return;
     Q_EMIT windowWillOpen();
-    panelController().show();
+    windowController().show();
 }
 
 void SettingsFeature::openPage(SettingsPage page) {
     if (stopped_) return;
-    panelController().show(page);
+    windowController().show(page);
 }

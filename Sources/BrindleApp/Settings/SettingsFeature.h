@@ -39,9 +39,9 @@ public:
     // The pages the window lists, every feature's; given before the window is first used.
     void setWindowPages(QList<SettingsPageSource *> pages);
 
-    SettingsWindowController &panelController();
+    SettingsWindowController &windowController();
     // The menu's "设置…": the panel and the island get out of the way, then the stored page opens.
-    void openUnifiedSettings();
+    void openSettingsWindow();
     // Opens the window at `page`, which is stored as the one last chosen.
     void openPage(SettingsPage page);
 

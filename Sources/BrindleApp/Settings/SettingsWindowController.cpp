@@ -301,7 +301,7 @@ void SettingsWindowController::select(SettingsPage page, bool persistSelection) 
     activeContentView_ = nullptr;
 
     auto *container = static_cast<QVBoxLayout *>(contentContainer_->layout());
-    QWidget *view = shown->embeddedContentView();
+    QWidget *view = shown->pageContent();
     view->setProperty(pageViewProperty, true);
     container->setContentsMargins(shown->pageMargins());
     container->addWidget(view);

@@ -52,7 +52,7 @@ QList<SettingsPageSource *> AppDelegate::settingsPages() const {
 
 // Launch and shut-down.
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::finishLaunching() {
     if (launched_) return;
     launched_ = true;
 
@@ -87,7 +87,7 @@ void AppDelegate::openForAnotherStart(const QStringList &switches) {
     if (!launched_ || terminated_) return;
     const auto asked = [&switches](const char *name) { return switches.contains(QString::fromLatin1(name)); };
     if (asked("--show-island")) setPanelDisplayMode(PanelDisplayMode::island, true);
-    if (asked("--show-quick-tools")) openUnifiedSettings();
+    if (asked("--show-quick-tools")) openSettingsWindow();
     if (asked("--show-panel")) {
         setPanelDisplayMode(PanelDisplayMode::menuBar, false);
         Q_EMIT panelShowRequested(statusItemAnchor(), QCursor::pos());
@@ -159,7 +159,7 @@ void AppDelegate::configureSettingsMenu() {
         settingsMenu_->addAction(StatusMenuTexts::settings() + u'\t' + settingsKey.toString(QKeySequence::NativeText));
     settingsAction_->setObjectName(QStringLiteral("settingsAction"));
     settingsAction_->setShortcut(settingsKey);
-    connect(settingsAction_, &QAction::triggered, this, &AppDelegate::openUnifiedSettings);
+    connect(settingsAction_, &QAction::triggered, this, &AppDelegate::openSettingsWindow);
     settingsMenu_->addSeparator();
     quitAction_ = settingsMenu_->addAction(StatusMenuTexts::quit());
     quitAction_->setObjectName(QStringLiteral("quitAction"));
@@ -179,7 +179,7 @@ void AppDelegate::handleStatusItemClick(StatusItemClick click, QPoint globalPosi
     Q_EMIT panelToggleRequested(statusItemAnchor(), globalPosition);
 }
 
-void AppDelegate::openUnifiedSettings() {
+void AppDelegate::openSettingsWindow() {
     Q_EMIT surfacesClosing();
     Q_EMIT settingsWindowRequested();
 }

@@ -61,7 +61,7 @@ public:
     AppLanguage language() const { return language_; }
 
     // Launching has finished: the launch sequence, once.
-    void applicationDidFinishLaunching();
+    void finishLaunching();
     // Another start of the application handed over its launch switches (none: a plain start):
     // what they ask for is shown here; with none, the drop-down (or the island, in its mode).
     void openForAnotherStart(const QStringList &switches);
@@ -75,7 +75,7 @@ public:
     void configureSettingsMenu();
     void updateStatusPresentation();
     // The menu's or a surface's way to the settings window: the panel and the island close first.
-    void openUnifiedSettings();
+    void openSettingsWindow();
     // The menu, the drop-down panel and the island close, so that a window opened elsewhere is not
     // covered.
     void closeTransientSurfaces();

@@ -296,7 +296,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     QObject::connect(&delegate, &AppDelegate::panelShowRequested, &panel, &StatusPanelFeature::show);
     QObject::connect(&delegate, &AppDelegate::panelCloseRequested, &panel, &StatusPanelFeature::close);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &panel, &StatusPanelFeature::close);
-    QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openUnifiedSettings);
+    QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openSettingsWindow);
     QObject::connect(&panel, &StatusPanelFeature::resetAnnouncementRequested, &calendar,
                      &ResetCalendarFeature::openCurrentAnnouncement);
     QObject::connect(&panel, &StatusPanelFeature::keepAwakeToggleRequested, &keepAwake,
@@ -358,8 +358,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                                      .offersGuide = true});
     SettingsFeature &settings = *settings_;
     settings.setWindowPages(delegate.settingsPages());
-    QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings,
-                     &SettingsFeature::openUnifiedSettings);
+    QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings, &SettingsFeature::openSettingsWindow);
     QObject::connect(&guide, &OnboardingGuideFeature::settingsPageRequested, &settings, &SettingsFeature::openPage);
     QObject::connect(&settings, &SettingsFeature::windowClosed, &guide, &OnboardingGuideFeature::resumeAfterSettings);
     QObject::connect(&settings, &SettingsFeature::guideRequested, &guide, &OnboardingGuideFeature::show);

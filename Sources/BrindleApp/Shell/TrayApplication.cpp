@@ -86,7 +86,7 @@ int run(const QStringList &arguments) {
         // Whatever ends the application (the menu, a signal, the session) runs the one shut-down.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
         QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::quit);
-        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
         // A file that could not be read was kept aside and the settings started afresh: said once,
         // or the user would find every preference reset and the guide back without a word.
         const QPointer<QMessageBox> unreadable = SettingsFileAlerts::tellUnreadableFile(

@@ -27,7 +27,7 @@ public:
 
     // The page's whole view, made on the first ask and the same widget afterwards. The window
     // takes it into its content area while the page is on show and hides it when it leaves.
-    virtual QWidget *embeddedContentView() = 0;
+    virtual QWidget *pageContent() = 0;
     // Right after the view was placed: it shows what is stored now.
     virtual void pageShown() {}
     // The page is left or the window closes: recording stops, sheets and pop-ups close.

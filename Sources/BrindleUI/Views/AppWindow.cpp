@@ -55,7 +55,7 @@ static bool sendToFocus(QWidget *window, const char *slot) {
     return QMetaObject::invokeMethod(focus, slot);
 }
 
-bool AppWindow::performKeyEquivalent(const QKeyEvent &event) {
+bool AppWindow::takeShortcut(const QKeyEvent &event) {
     // Keypad keys carry their own flag; Ctrl with anything else (Shift, Alt) is someone else's.
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
     switch (event.key()) {
@@ -83,7 +83,7 @@ bool AppWindow::event(QEvent *event) {
     // A key the focused widget left alone comes up to the window.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (performKeyEquivalent(*key)) {
+        if (takeShortcut(*key)) {
             event->accept();
             return true;
         }

@@ -24,7 +24,7 @@ public:
     static QList<QAction *> sharedActions();
 
     // Whether the shortcut was taken here. Only Ctrl with no other modifier is.
-    bool performKeyEquivalent(const QKeyEvent &event);
+    bool takeShortcut(const QKeyEvent &event);
 
 protected:
     bool event(QEvent *event) override;

@@ -295,11 +295,11 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
             if (each->settingsPage() == c.tool.page) page = each;
         ASSERT_NE(page, nullptr);
         QWidget host;
-        (new QVBoxLayout(&host))->addWidget(page->embeddedContentView());
+        (new QVBoxLayout(&host))->addWidget(page->pageContent());
         host.resize(760, 560);
         host.show();
         page->pageShown();
-        auto *toggle = page->embeddedContentView()->findChild<QAbstractButton *>(QLatin1String(c.tool.button));
+        auto *toggle = page->pageContent()->findChild<QAbstractButton *>(QLatin1String(c.tool.button));
         ASSERT_NE(toggle, nullptr);
         ASSERT_EQ(toggle->isChecked(), c.storedBefore);
 
@@ -321,7 +321,7 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         alert->close();
         page->pageLeft();
         feature.stop();
-        page->embeddedContentView()->setParent(nullptr);
+        page->pageContent()->setParent(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -354,7 +354,7 @@ TEST_F(IslandControllerTests, TheScreenChosenOnEitherSideShowsOnTheOther) {
     display.panelDisplayMode.set(PanelDisplayMode::island);
     LoginSwitchOff login;
     GeneralSettingsPage page(display, login, *screens, defaults, AppText{AppLanguage::simplifiedChinese});
-    QWidget *shown = page.embeddedContentView();
+    QWidget *shown = page.pageContent();
     page.pageShown();
     auto *picker = shown->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker"));
     ASSERT_NE(picker, nullptr);

@@ -81,7 +81,7 @@ protected:
     GestureEditor &open(AppLanguage language = AppLanguage::simplifiedChinese) {
         MouseGestureTool tool;
         tool.reloadConfiguration = [this] { log << QStringLiteral("reload"); };
-        tool.isTrusted = [this] { return trusted; };
+        tool.hasRights = [this] { return trusted; };
         tool.openInputRightsSettings = [this] { log << QStringLiteral("openInputRights"); };
         editor = std::make_unique<GestureEditor>(
             defaults, AppText{language}, scheduler, tool, [this] { log << QStringLiteral("changed"); }, apps,
@@ -121,7 +121,7 @@ protected:
         return found;
     }
     template <typename T> T *onPage(const QString &name) const {
-        T *found = editor->embeddedContentView()->findChild<T *>(name);
+        T *found = editor->pageContent()->findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
@@ -174,7 +174,7 @@ TEST_F(GestureEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
             SCOPED_TRACE(width);
             window->window()->resize(width, 620);
             window->window()->layout()->activate();
-            editor->embeddedContentView()->layout()->activate();
+            editor->pageContent()->layout()->activate();
             QCoreApplication::processEvents();
             expectColumnsFit(*table(), int(Column::note));
             EXPECT_GT(table()->columnWidth(int(Column::note)), 100);

@@ -10,7 +10,7 @@ class PlainSettingsPage final : public SettingsPageSource {
 public:
     ~PlainSettingsPage() override { delete view_; }
     SettingsPage settingsPage() const override { return SettingsPage::general; }
-    QWidget *embeddedContentView() override {
+    QWidget *pageContent() override {
         if (!view_) view_ = new QWidget;
         return view_;
     }

@@ -203,23 +203,22 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     KeyMappingEditor editor(store, tools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    layout->addWidget(editor.embeddedContentView());
+    layout->addWidget(editor.pageContent());
     host.resize(700, 520);
     host.show();
     editor.didBecomeVisible();
-    auto *notice = editor.embeddedContentView()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"));
+    auto *notice = editor.pageContent()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().contains(u"已保存的规则无法读取")) << notice->text().toStdString();
     EXPECT_TRUE(notice->text().contains(u"“globalKeyMappingRules”"));
 
     // A new rule: the table is not empty, and the unreadable list went to its backup entry.
-    QTest::mouseClick(editor.embeddedContentView()->findChild<QPushButton *>(QStringLiteral("addRuleButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(editor.pageContent()->findChild<QPushButton *>(QStringLiteral("addRuleButton")), Qt::LeftButton);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(store.data(key + QStringLiteral(".unreadable")), QByteArray("[{\"id\": 7}]"));
     editor.table()->selectRow(0);
-    QTest::mouseClick(editor.embeddedContentView()->findChild<QPushButton *>(QStringLiteral("removeRuleButton")),
+    QTest::mouseClick(editor.pageContent()->findChild<QPushButton *>(QStringLiteral("removeRuleButton")),
                       Qt::LeftButton);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().contains(u"“globalKeyMappingRules.unreadable”"));
@@ -230,14 +229,13 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     const InputToolSettings readableTools(readable);
     KeyMappingEditor plain(readable, readableTools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {},
                            {});
-    layout->addWidget(plain.embeddedContentView());
+    layout->addWidget(plain.pageContent());
     plain.didBecomeVisible();
-    EXPECT_FALSE(
-        plain.embeddedContentView()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"))->isVisible());
-    layout->removeWidget(plain.embeddedContentView());
-    plain.embeddedContentView()->setParent(nullptr);
-    layout->removeWidget(editor.embeddedContentView());
-    editor.embeddedContentView()->setParent(nullptr);
+    EXPECT_FALSE(plain.pageContent()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"))->isVisible());
+    layout->removeWidget(plain.pageContent());
+    plain.pageContent()->setParent(nullptr);
+    layout->removeWidget(editor.pageContent());
+    editor.pageContent()->setParent(nullptr);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ public:
     ~RecordingEditorPage() override { delete view_; }
     SettingsPage settingsPage() const override { return page_; }
     QMargins pageMargins() const override { return {8, 2, 8, 16}; }
-    QWidget *embeddedContentView() override {
+    QWidget *pageContent() override {
         if (!view_) view_ = new QWidget;
         return view_;
     }
@@ -99,7 +99,7 @@ protected:
         controller.reset();
         const AppText text{language};
         ScrollReversalTool scroll;
-        scroll.isTrusted = [this] { return trusted; };
+        scroll.hasRights = [this] { return trusted; };
         scroll.isRunning = [this] { return running; };
         scroll.setEnabled = [this](bool on) {
             scrollSwitch->set(on);

@@ -154,7 +154,7 @@ protected:
 
     void launch(const QStringList &switches = {}, AppLanguage language = AppLanguage::english) {
         make(switches, language);
-        delegate->applicationDidFinishLaunching();
+        delegate->finishLaunching();
     }
 
     // The drop-down panel's window, none before it first opened.
@@ -219,7 +219,7 @@ TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheTimersOfTheFeatu
     EXPECT_EQ(statusItem->help, "View quotas and Codex tasks");
     EXPECT_EQ(defaults.boolean(QuotaRefreshFeature::autoRefreshNoticeKey), true);
 
-    delegate->applicationDidFinishLaunching();
+    delegate->finishLaunching();
     EXPECT_EQ(log.calls.size(), 6) << "a second launch must not start anything again";
     EXPECT_EQ(scheduler.manual.activeTimerCount(), 2) << "no timer runs for a feature that does not exist";
 }
@@ -552,7 +552,7 @@ TEST_F(AppDelegateTests, ShowPanelOpensThePanelInTheMenuBarModeEvenWithShowIslan
         defaults.removeValue(DisplaySettings::panelDisplayModeKey);
         make(c.switches);
         statusItem->geometry = QRect(600, 0, 24, 24);
-        delegate->applicationDidFinishLaunching();
+        delegate->finishLaunching();
         QCoreApplication::processEvents();
         EXPECT_EQ(statusItem->isVisible(), c.statusItemVisible);
         EXPECT_EQ(panelShown(), c.panelOpen);
@@ -719,7 +719,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     launch();
     const int drawn = statusItem->imageCount;
     delegate->settingsAction()->trigger();
-    SettingsWindowController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().windowController();
     QWidget *window = settings.window();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "通用 — Varnel设置");
@@ -750,7 +750,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
     EXPECT_EQ(DisplaySettings(*file).batteryStyle.value(), BatteryStyle::digits);
     launch();
     delegate->settingsAction()->trigger();
-    SettingsWindowController &again = composition->settings().panelController();
+    SettingsWindowController &again = composition->settings().windowController();
     EXPECT_EQ(again.activePage(), SettingsPage::appearance) << "the page chosen last time";
     EXPECT_EQ(again.activeContentView()
                   ->findChild<SegmentedControl *>(QStringLiteral("batteryStyleSegments"))
@@ -766,7 +766,7 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
 TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     DisplaySettings(defaults).panelDisplayMode.set(PanelDisplayMode::island);
     launch();
-    SettingsWindowController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().windowController();
     settings.show(SettingsPage::general);
     const auto pickerEntries = [&] {
         QStringList entries;
@@ -811,7 +811,7 @@ TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOp
     ASSERT_NE(briefcase, nullptr);
     briefcase->click();
     EXPECT_FALSE(panelShown());
-    SettingsWindowController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().windowController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
     EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
     settings.window()->close();
@@ -830,7 +830,7 @@ TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOp
 TEST_F(AppDelegateTests, ShowQuickToolsOpensTheStoredPageOnceTheLaunchHasRun) {
     defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
     launch({QStringLiteral("--show-quick-tools")});
-    SettingsWindowController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().windowController();
     EXPECT_FALSE(settings.isShown()) << "not before the launch has run to its end";
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
     EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
@@ -870,7 +870,7 @@ TEST_F(AppDelegateTests, ThePagesSharedDisplaySettingsReachTheirOwners) {
     EXPECT_EQ(display.quotaProvider.value(), QuotaProvider::codex);
 
     // The about page shows the build's own version; the quota page's calendar opens its page.
-    SettingsWindowController &settings = composition->settings().panelController();
+    SettingsWindowController &settings = composition->settings().windowController();
     settings.show(SettingsPage::about);
     QStringList details;
     for (const QLabel *label : settings.activeContentView()->findChildren<QLabel *>(QStringLiteral("rowDetail")))
@@ -945,7 +945,7 @@ TEST_F(AppDelegateTests, TheGuideSendsTheUserToTheSettingsAndComesBackWhenTheyCl
 
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.primary"))->click();
     window->findChild<QAbstractButton *>(QStringLiteral("onboarding.configure.keyMapping"))->click();
-    SettingsWindowController &panel = settings.panelController();
+    SettingsWindowController &panel = settings.windowController();
     EXPECT_TRUE(panel.isShown());
     EXPECT_EQ(panel.activePage(), SettingsPage::globalShortcut);
     EXPECT_EQ(SettingsPages::selectedPageSetting(defaults)->value(), SettingsPage::globalShortcut)

@@ -28,7 +28,7 @@ struct Scene {
     }
     bool key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {}) {
         const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        return window.performKeyEquivalent(event);
+        return window.takeShortcut(event);
     }
     AppWindow window;
     QLineEdit *field = nullptr;

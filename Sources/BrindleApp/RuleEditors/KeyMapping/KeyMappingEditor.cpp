@@ -63,7 +63,7 @@ QWidget *KeyMappingEditor::hostWindow() const {
 
 // The page.
 
-QWidget *KeyMappingEditor::embeddedContentView() {
+QWidget *KeyMappingEditor::pageContent() {
     if (!view_) makeContentView();
     return view_;
 }
@@ -158,7 +158,7 @@ void KeyMappingEditor::makeTable() {
 }
 
 void KeyMappingEditor::didBecomeVisible() {
-    embeddedContentView();
+    pageContent();
     stopRecording();
     // A stored list that repeated an id was read with new ids; the next save keeps them.
     const qsizetype reidentified = model_.reload();

@@ -67,7 +67,7 @@ public:
     SettingsPage settingsPage() const override { return SettingsPage::globalShortcut; }
     // The table's page sits without a scroll view, close to the window's edges.
     QMargins pageMargins() const override { return {8, 2, 8, 16}; }
-    QWidget *embeddedContentView() override;
+    QWidget *pageContent() override;
     void pageShown() override;
     void pageLeft() override;
     void windowDeactivated() override;

@@ -11,7 +11,7 @@ BuiltSettingsPage::BuiltSettingsPage(SettingsPage page, SettingsStore &store, Ap
 
 BuiltSettingsPage::~BuiltSettingsPage() { delete scroll_; }
 
-QWidget *BuiltSettingsPage::embeddedContentView() {
+QWidget *BuiltSettingsPage::pageContent() {
     if (!scroll_) {
         scroll_ = new QScrollArea;
         scroll_->setObjectName(QStringLiteral("settingsScrollView"));
@@ -52,7 +52,7 @@ void BuiltSettingsPage::changeMade() {
 }
 
 void BuiltSettingsPage::update() {
-    embeddedContentView();
+    pageContent();
     if (!scroll_->widget()) {
         QWidget *page = buildDocument();
         page->setProperty("settingsPage", SettingsPages::rawValue(page_));

@@ -22,7 +22,7 @@ public:
     ~BuiltSettingsPage() override;
 
     SettingsPage settingsPage() const override { return page_; }
-    QWidget *embeddedContentView() override;
+    QWidget *pageContent() override;
     void pageShown() override;
     void pageLeft() override;
 

@@ -13,7 +13,7 @@ public:
 
     SettingsPage settingsPage() const override { return page_; }
     QMargins pageMargins() const override { return made_ ? made_->pageMargins() : QMargins(); }
-    QWidget *embeddedContentView() override { return made().embeddedContentView(); }
+    QWidget *pageContent() override { return made().pageContent(); }
     void pageShown() override { made().pageShown(); }
     void pageLeft() override {
         if (made_) made_->pageLeft();

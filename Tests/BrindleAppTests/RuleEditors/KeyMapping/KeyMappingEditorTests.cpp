@@ -77,7 +77,7 @@ protected:
             },
             [this] { calls << "onGestureSaved"; }, [this] { calls << "onPermissionRefresh"; });
         if (!inHost) return *editor;
-        host.layout()->addWidget(editor->embeddedContentView());
+        host.layout()->addWidget(editor->pageContent());
         host.resize(672, 520);
         host.show();
         host.activateWindow();
@@ -100,7 +100,7 @@ protected:
         return table().cellWidget(row, 3)->findChild<QCheckBox *>(QStringLiteral("ruleEnabledButton"));
     }
     QPushButton *pageButton(const char *name) {
-        return editor->embeddedContentView()->findChild<QPushButton *>(QString::fromLatin1(name));
+        return editor->pageContent()->findChild<QPushButton *>(QString::fromLatin1(name));
     }
     void click(QAbstractButton *button) {
         ASSERT_NE(button, nullptr);
@@ -111,7 +111,7 @@ protected:
     // A key as the desktop delivers it to the window: the kernel's code plus 8, and Qt's modifiers.
     void key(QEvent::Type type, int qtKey, quint32 evdev, Qt::KeyboardModifiers modifiers, bool repeat = false) {
         QKeyEvent event(type, qtKey, modifiers, evdev + 8, 0, 0, QString(), repeat);
-        QCoreApplication::sendEvent(editor->embeddedContentView()->window()->windowHandle(), &event);
+        QCoreApplication::sendEvent(editor->pageContent()->window()->windowHandle(), &event);
         settle();
     }
 
@@ -245,7 +245,7 @@ TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
             SCOPED_TRACE(width);
             expectColumnsFit(table(), int(KeyMappingEditor::Column::note));
         }
-        delete editor->embeddedContentView();
+        delete editor->pageContent();
         editor.reset();
         settle();
     }
@@ -254,7 +254,7 @@ TEST_F(KeyMappingEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
 TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     permissions = {true, false};
     make({});
-    auto *label = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
+    auto *label = editor->pageContent()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：未授权"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
@@ -272,7 +272,7 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
 
     // The switch shows what the delegate stored.
     calls.clear();
-    auto *box = editor->embeddedContentView()->findChild<QCheckBox *>(QStringLiteral("keyMappingEnabledButton"));
+    auto *box = editor->pageContent()->findChild<QCheckBox *>(QStringLiteral("keyMappingEnabledButton"));
     box->click();
     EXPECT_EQ(calls, (QStringList{"onEnabledChanged 1", "onPermissionRefresh"}));
     EXPECT_TRUE(box->isChecked());
@@ -420,7 +420,7 @@ TEST_F(KeyMappingEditorTests, ThePageAndTheManualSheetLookAsTheirReferencePictur
     ReferenceImage::expectMatches(page, data + QStringLiteral("key-mapping-page.png"),
                                   QDir::tempPath() + QStringLiteral("/brindle-key-mapping-page.png"));
     // The permission line is orange while a right is missing.
-    auto *label = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
+    auto *label = editor->pageContent()->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
     click(recordButton(1, false));
 
@@ -477,7 +477,7 @@ TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
     SettingsWindowController window(defaults, AppText{}, {editor.get(), &general});
     window.show(SettingsPage::globalShortcut);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
-    EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());
+    EXPECT_EQ(window.activeContentView(), editor->pageContent());
     EXPECT_EQ(rowCount(), 1);
     EXPECT_TRUE(editor->isPermissionPolling());
 
@@ -501,7 +501,7 @@ TEST_F(KeyMappingEditorTests, TheSettingsWindowShowsThePageAndStopsItWhenLeft) {
     EXPECT_FALSE(editor->isPermissionPolling());
     EXPECT_EQ(scheduler.activeTimerCount(), 0);
     window.show(SettingsPage::globalShortcut);
-    EXPECT_EQ(window.activeContentView(), editor->embeddedContentView());
+    EXPECT_EQ(window.activeContentView(), editor->pageContent());
     EXPECT_TRUE(editor->isPermissionPolling());
 
     // Closing the window stops a recording too.
@@ -528,7 +528,7 @@ TEST_F(KeyMappingEditorTests, EveryTextFollowsTheLanguage) {
     EXPECT_EQ(recordButton(1, true)->text(), QStringLiteral("Not Set"));
     EXPECT_EQ(recordButton(1, false)->toolTip(), QStringLiteral("Record mapped shortcut; Esc to cancel"));
     EXPECT_EQ(pageButton("openPermissionsButton")->text(), QStringLiteral("How to Allow"));
-    EXPECT_TRUE(editor->embeddedContentView()
+    EXPECT_TRUE(editor->pageContent()
                     ->findChild<QLabel *>(QStringLiteral("keyMappingPermissionLabel"))
                     ->text()
                     .contains(QStringLiteral("·")));
@@ -562,7 +562,7 @@ TEST_F(KeyMappingEditorTests, SaysWhenStoredRulesRepeatedAnIdAndKeepsTheNewIdsOn
     again.trigger = KeyMappingTrigger::modifierTap({MacKeyCode::rightCommand, MacKeyCode::command}, 1);
     again.note = QStringLiteral("b");
     make({tap, again});
-    auto *notice = editor->embeddedContentView()->findChild<QLabel *>(QStringLiteral("keyMappingDuplicateNotice"));
+    auto *notice = editor->pageContent()->findChild<QLabel *>(QStringLiteral("keyMappingDuplicateNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), QStringLiteral("有 1 条映射与前面的映射 id 重复，已为其换用新 id。"));
