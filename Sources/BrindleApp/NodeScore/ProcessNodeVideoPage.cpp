@@ -1,5 +1,7 @@
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -36,9 +38,9 @@ QString ProcessNodeVideoPage::locate(const QString &applicationFilePath) {
 }
 
 std::optional<QString> ProcessNodeVideoPage::unavailableReason() const {
-    if (program_.isEmpty()) return u"未找到视频探测程序 %1，无法实际播放视频"_s.arg(QString::fromLatin1(programName));
+    if (program_.isEmpty()) return NodeScoreTexts::videoProbeMissing(QString::fromLatin1(programName));
     // Chromium refuses to sandbox its renderers for root, and the sandbox stays on.
-    if (isRoot_) return u"以 root 身份运行时 Chromium 沙箱无法启用，不进行视频播放"_s;
+    if (isRoot_) return NodeScoreTexts::videoSandboxUnavailableAsRoot();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 
 #include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "BrindleCore/NodeScore/NodeVideoScoring.h"
 
 #include <QUuid>
@@ -12,15 +13,15 @@ StandardNodeVideoProbe::StandardNodeVideoProbe(NodeVideoPage *page, Scheduler &s
     : NodeVideoProbe(parent), page_(page), scheduler_(scheduler), playerScript_(std::move(playerScript)) {
     page_->setParent(this);
     connect(page_, &NodeVideoPage::posted, this, &StandardNodeVideoProbe::receive);
-    timeout_ = scheduler_.makeTimer([this] { finish(NodeMetric(std::nullopt, u"播放超时 / 未评分"_s)); });
+    timeout_ = scheduler_.makeTimer([this] { finish(NodeMetric(std::nullopt, NodeScoreTexts::videoTimedOut())); });
 }
 
 void StandardNodeVideoProbe::run(Completion completion) {
     if (used_) return; // one run per probe
     used_ = true;
     completion_ = std::move(completion);
-    if (cancelled_) return finish(NodeMetric(std::nullopt, u"已停止"_s));
-    if (page_->unavailableReason()) return finish(NodeMetric(std::nullopt, u"未评分"_s));
+    if (cancelled_) return finish(NodeMetric(std::nullopt, NodeScoreTexts::videoStopped()));
+    if (page_->unavailableReason()) return finish(NodeMetric(std::nullopt, NodeScoreTexts::videoNotScored()));
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     page_->load(NodeVideoPageDocument::html(token, playerScript_), NodeVideoPageDocument::origin(), token);
     timeout_->start(timeoutSeconds);
@@ -28,7 +29,7 @@ void StandardNodeVideoProbe::run(Completion completion) {
 
 void StandardNodeVideoProbe::cancel() {
     cancelled_ = true;
-    finish(NodeMetric(std::nullopt, u"已停止"_s));
+    finish(NodeMetric(std::nullopt, NodeScoreTexts::videoStopped()));
 }
 
 void StandardNodeVideoProbe::receive(const QJsonObject &message) {

@@ -1,5 +1,7 @@
 #include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
 
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
@@ -66,7 +68,7 @@ public:
 
     std::optional<QString> unavailableReason() const override {
         // Chromium refuses to sandbox its renderers for root, and the sandbox stays on.
-        if (::geteuid() == 0) return u"以 root 身份运行时 Chromium 沙箱无法启用，不进行视频播放"_s;
+        if (::geteuid() == 0) return NodeScoreTexts::videoSandboxUnavailableAsRoot();
         return std::nullopt;
     }
 

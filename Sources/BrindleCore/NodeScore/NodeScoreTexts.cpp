@@ -140,6 +140,9 @@ QString closeDetailsHelp() { return u"关闭检测详情"_s; }
 QString historyTitle() { return u"本地历史"_s; }
 QString historyDateColumn() { return u"日期"_s; }
 QString historyRowHelp() { return u"查看这次测试的评分"_s; }
+QStringList rankingColumns() {
+    return {u"#"_s, u"节点名称"_s, u"综合评分"_s, u"Codex 评分"_s, u"下载吞吐"_s, u"测试次数"_s};
+}
 QString actionsColumn() { return u"操作"_s; }
 QString testAgainHelp() { return u"请先切换到此节点，再测试当前网络"_s; }
 QString deleteNodeHelp() { return u"删除此节点的全部历史记录"_s; }
@@ -192,5 +195,13 @@ QString ipQueryDetail(std::optional<double> previous, double own) {
 }
 
 QString exitChanged() { return u"警告：测试前后出口变化，本次不参与综合排行。"_s; }
+
+QString videoProbeMissing(const QString &programName) {
+    return u"未找到视频探测程序 %1，无法实际播放视频"_s.arg(programName);
+}
+QString videoSandboxUnavailableAsRoot() { return u"以 root 身份运行时 Chromium 沙箱无法启用，不进行视频播放"_s; }
+QString videoTimedOut() { return u"播放超时 / 未评分"_s; }
+QString videoStopped() { return u"已停止"_s; }
+QString videoNotScored() { return u"未评分"_s; }
 
 } // namespace NodeScoreTexts

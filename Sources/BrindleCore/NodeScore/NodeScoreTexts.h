@@ -82,6 +82,8 @@ QString closeDetailsHelp();
 QString historyTitle();
 QString historyDateColumn();
 QString historyRowHelp();
+// The ranking's six text columns, left to right; the actions column follows.
+QStringList rankingColumns();
 QString actionsColumn();
 QString testAgainHelp();
 QString deleteNodeHelp();
@@ -107,6 +109,13 @@ QString downloadFailedEvidence(const QString &reason);
 // The video item's evidence; an item without a detail reads as not measured.
 QString videoEvidence(const std::optional<QString> &detail);
 QString videoUnavailable(const QString &reason);
+// Why the video item cannot be measured on this machine, and what a probe reports when it ends
+// without a sample.
+QString videoProbeMissing(const QString &programName);
+QString videoSandboxUnavailableAsRoot();
+QString videoTimedOut();
+QString videoStopped();
+QString videoNotScored();
 QString probeNotCreated();
 QString reputationFailed();
 QString reputationSourceUnavailable();

@@ -19,15 +19,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Column {
-    const char16_t *title;
     int width;
     Qt::Alignment alignment;
 };
-// The six text columns; the actions column follows after a flexible space.
+// The six text columns, in the order of their titles; the actions column follows after a flexible
+// space.
 const Column columns[] = {
-    {u"#", 30, Qt::AlignCenter},         {u"节点名称", 210, Qt::AlignLeft | Qt::AlignVCenter},
-    {u"综合评分", 100, Qt::AlignCenter}, {u"Codex 评分", 100, Qt::AlignCenter},
-    {u"下载吞吐", 125, Qt::AlignCenter}, {u"测试次数", 85, Qt::AlignCenter},
+    {30, Qt::AlignCenter},  {210, Qt::AlignLeft | Qt::AlignVCenter},
+    {100, Qt::AlignCenter}, {100, Qt::AlignCenter},
+    {125, Qt::AlignCenter}, {85, Qt::AlignCenter},
 };
 constexpr int actionsWidth = 100;
 
@@ -63,13 +63,14 @@ NodeScoreRankingTable::NodeScoreRankingTable(QWidget *parent) : QWidget(parent) 
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(26, 4, 26, 8);
     headerLayout->setSpacing(0);
-    for (const Column &column : columns) {
-        QLabel *title = cell(QString::fromUtf16(column.title), column);
+    const QStringList titles = NodeScoreTexts::rankingColumns();
+    for (qsizetype index = 0; index < titles.size(); ++index) {
+        QLabel *title = cell(titles[index], columns[index]);
         NodeScoreStyle::makeSecondary(*title);
         headerLayout->addWidget(title);
     }
     headerLayout->addStretch(1);
-    QLabel *actions = cell(NodeScoreTexts::actionsColumn(), Column{u"", actionsWidth, Qt::AlignCenter});
+    QLabel *actions = cell(NodeScoreTexts::actionsColumn(), Column{actionsWidth, Qt::AlignCenter});
     NodeScoreStyle::makeSecondary(*actions);
     headerLayout->addWidget(actions);
     layout->addWidget(header);
