@@ -259,9 +259,14 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                               shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_);
     closesSurfaces(&keepAwake, &KeepAwakeFeature::surfacesShouldClose);
 
-    auto &quota = add<QuotaRefreshFeature>(
-        QuotaRefreshFeature::Sources{*peers_.codexRateLimits, *peers_.codexSessionLogs, *peers_.claudeUsage}, *model_,
-        defaults, *peers_.notificationCenter, text, scheduler);
+    auto &quota = add<QuotaRefreshFeature>(QuotaRefreshFeature::Collaborators{.codex = *peers_.codexRateLimits,
+                                                                              .sessionLogs = *peers_.codexSessionLogs,
+                                                                              .claude = *peers_.claudeUsage,
+                                                                              .model = *model_,
+                                                                              .defaults = defaults,
+                                                                              .center = *peers_.notificationCenter,
+                                                                              .text = text,
+                                                                              .scheduler = scheduler});
     QObject::connect(&quota, &QuotaRefreshFeature::readingShown, &delegate, &AppDelegate::updateStatusPresentation);
 
     auto &calendar = add<ResetCalendarFeature>(*peers_.resetMonitor, *model_, defaults, *peers_.notificationCenter,
