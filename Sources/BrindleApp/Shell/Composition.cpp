@@ -269,8 +269,13 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                                               .scheduler = scheduler});
     QObject::connect(&quota, &QuotaRefreshFeature::readingShown, &delegate, &AppDelegate::updateStatusPresentation);
 
-    auto &calendar = add<ResetCalendarFeature>(*peers_.resetMonitor, *model_, defaults, *peers_.notificationCenter,
-                                               *peers_.linkOpener, scheduler, text);
+    auto &calendar = add<ResetCalendarFeature>(ResetCalendarFeature::Collaborators{.monitor = *peers_.resetMonitor,
+                                                                                   .model = *model_,
+                                                                                   .defaults = defaults,
+                                                                                   .center = *peers_.notificationCenter,
+                                                                                   .opener = *peers_.linkOpener,
+                                                                                   .scheduler = scheduler,
+                                                                                   .text = text});
     closesSurfaces(&calendar, &ResetCalendarFeature::announcementWillOpen);
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
