@@ -254,9 +254,15 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     // The features, in launch and shut-down order. Keep-awake goes first, so that at shut-down
     // the machine is let go to sleep before anything else ends.
-    auto &keepAwake =
-        add<KeepAwakeFeature>(peers_.keepAwakeLocations, defaults, scheduler, peers_.keepAwakeRunner, peers_.privileged,
-                              shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_);
+    auto &keepAwake = add<KeepAwakeFeature>(KeepAwakeFeature::Collaborators{.locations = peers_.keepAwakeLocations,
+                                                                            .settings = defaults,
+                                                                            .scheduler = scheduler,
+                                                                            .runner = peers_.keepAwakeRunner,
+                                                                            .privileged = peers_.privileged,
+                                                                            .language = shared.language,
+                                                                            .inhibitor = *peers_.idleInhibitor,
+                                                                            .display = *peers_.displayPower,
+                                                                            .model = *model_});
     closesSurfaces(&keepAwake, &KeepAwakeFeature::surfacesShouldClose);
 
     auto &quota = add<QuotaRefreshFeature>(QuotaRefreshFeature::Collaborators{.codex = *peers_.codexRateLimits,
