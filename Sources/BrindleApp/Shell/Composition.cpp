@@ -286,8 +286,14 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
 
-    auto &tasks = add<TaskTrackingFeature>(environment, defaults, *model_, *peers_.notificationCenter, text, scheduler,
-                                           peers_.sessionFolderWatch);
+    auto &tasks =
+        add<TaskTrackingFeature>(TaskTrackingFeature::Collaborators{.environment = environment,
+                                                                    .defaults = defaults,
+                                                                    .model = *model_,
+                                                                    .center = *peers_.notificationCenter,
+                                                                    .text = text,
+                                                                    .clock = scheduler,
+                                                                    .sessionFolderWatch = peers_.sessionFolderWatch});
     QObject::connect(&quota, &QuotaRefreshFeature::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
     QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
                      &KeepAwakeFeature::updateRunningTasks);
