@@ -25,17 +25,17 @@ KeepAwakeActions::Hooks actionHooks(AppLanguage language, std::function<void()> 
 }
 } // namespace
 
-KeepAwakeFeature::KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                                   std::shared_ptr<ProcessRunner> runner, std::shared_ptr<PrivilegedRunner> privileged,
-                                   AppLanguage language, IdleInhibitor &inhibitor, DisplayPower &display,
-                                   StatusPanelModel &model, QObject *parent)
-    : QObject(parent), model_(model),
-      keepAwake_(std::move(locations), settings, scheduler, std::move(runner), std::move(privileged), language),
-      displaySleep_(inhibitor, display, &scheduler, [this] { Q_EMIT tasksRefreshWanted(); }),
-      actions_(keepAwake_, displaySleep_, language,
+KeepAwakeFeature::KeepAwakeFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), model_(collaborators.model),
+      keepAwake_(std::move(collaborators.locations), collaborators.settings, collaborators.scheduler,
+                 std::move(collaborators.runner), std::move(collaborators.privileged), collaborators.language),
+      displaySleep_(collaborators.inhibitor, collaborators.display, &collaborators.scheduler,
+                    [this] { Q_EMIT tasksRefreshWanted(); }),
+      actions_(keepAwake_, displaySleep_, collaborators.language,
                actionHooks(
-                   language, [this] { Q_EMIT surfacesShouldClose(); }, [this] { Q_EMIT tasksRefreshWanted(); })),
-      page_(keepAwake_.enabledSetting(), settings, AppText{language}) {
+                   collaborators.language, [this] { Q_EMIT surfacesShouldClose(); },
+                   [this] { Q_EMIT tasksRefreshWanted(); })),
+      page_(keepAwake_.enabledSetting(), collaborators.settings, AppText{collaborators.language}) {
     connect(&keepAwake_, &KeepAwakeController::changed, this, &KeepAwakeFeature::showState);
     connect(&page_, &SleepSettingsPage::keepAwakeToggleRequested, this, &KeepAwakeFeature::toggleKeepAwake);
     connect(&page_, &SleepSettingsPage::displaySleepRequested, this, &KeepAwakeFeature::startDisplaySleep);

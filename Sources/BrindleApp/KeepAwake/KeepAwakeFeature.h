@@ -18,12 +18,22 @@ class StatusPanelModel;
 class KeepAwakeFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // Every collaborator must outlive the feature. `runner` runs the service manager,
-    // `privileged` installs the helper as root.
-    KeepAwakeFeature(KeepAwakeLocations locations, SettingsStore &settings, Scheduler &scheduler,
-                     std::shared_ptr<ProcessRunner> runner, std::shared_ptr<PrivilegedRunner> privileged,
-                     AppLanguage language, IdleInhibitor &inhibitor, DisplayPower &display, StatusPanelModel &model,
-                     QObject *parent = nullptr);
+    // Everything given must outlive the feature.
+    struct Collaborators {
+        KeepAwakeLocations locations;
+        SettingsStore &settings;
+        Scheduler &scheduler;
+        // Runs the service manager.
+        std::shared_ptr<ProcessRunner> runner;
+        // Installs the helper as root.
+        std::shared_ptr<PrivilegedRunner> privileged;
+        AppLanguage language;
+        IdleInhibitor &inhibitor;
+        DisplayPower &display;
+        StatusPanelModel &model;
+    };
+
+    explicit KeepAwakeFeature(Collaborators collaborators, QObject *parent = nullptr);
 
     void start() override;
     void stop() override;

@@ -3,16 +3,18 @@
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
-QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &model, SettingsStore &defaults,
-                                         NotificationCenter &center, const AppText &text, Scheduler &scheduler,
-                                         QObject *parent)
-    : QObject(parent), model_(model), scheduler_(scheduler),
-      autoRefreshNoticeShown_(defaults, autoRefreshNoticeKey, false, SettingCodecs::exactly<bool>(),
+QuotaRefreshFeature::QuotaRefreshFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), model_(collaborators.model), scheduler_(collaborators.scheduler),
+      autoRefreshNoticeShown_(collaborators.defaults, autoRefreshNoticeKey, false, SettingCodecs::exactly<bool>(),
                               SettingCodecs::asItself<bool>()),
-      codexResetState_(defaults), claudeResetState_(defaults),
-      notifier_(center, codexResetState_, claudeResetState_, text, scheduler), writer_(model),
-      refresher_(sources.codex, sources.sessionLogs, sources.claude, writer_, scheduler),
-      page_(model.displaySettings(), defaults, text) {
+      codexResetState_(collaborators.defaults), claudeResetState_(collaborators.defaults),
+      notifier_(collaborators.center, codexResetState_, claudeResetState_, collaborators.text, scheduler_),
+      writer_(model_), refresher_(QuotaRefresher::Collaborators{.codex = collaborators.codex,
+                                                                .sessionLogs = collaborators.sessionLogs,
+                                                                .claude = collaborators.claude,
+                                                                .writer = writer_,
+                                                                .clock = scheduler_}),
+      page_(model_.displaySettings(), collaborators.defaults, collaborators.text) {
     connect(&refresher_, &QuotaRefresher::codexReadingWillShow, &notifier_,
             &QuotaResetNotifier::handleQuotaResetNotification);
     connect(&refresher_, &QuotaRefresher::claudeLiveReadingArrived, &notifier_,
@@ -20,7 +22,7 @@ QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &mode
     connect(&refresher_, &QuotaRefresher::codexReadingShown, this, &QuotaRefreshFeature::readingShown);
     connect(&refresher_, &QuotaRefresher::claudeReadingShown, this, &QuotaRefreshFeature::readingShown);
     connect(&refresher_, &QuotaRefresher::tasksAndSessionsDue, this, &QuotaRefreshFeature::tasksAndSessionsDue);
-    connect(&model, &StatusPanelModel::quotaRefreshRequested, this, [this] {
+    connect(&model_, &StatusPanelModel::quotaRefreshRequested, this, [this] {
         if (!stopped_) refresher_.refreshQuotaManually();
     });
     connect(&page_, &QuotaSettingsPage::refreshRequested, this, [this] {
@@ -28,8 +30,8 @@ QuotaRefreshFeature::QuotaRefreshFeature(Sources sources, StatusPanelModel &mode
     });
     connect(&page_, &QuotaSettingsPage::resetCalendarRequested, this, &QuotaRefreshFeature::resetCalendarRequested);
     // A new reading or another provider shows on an open page.
-    connect(&model, &StatusPanelModel::contentChanged, this, &QuotaRefreshFeature::showStatus);
-    connect(&model, &StatusPanelModel::islandLayoutChanged, this, [this] {
+    connect(&model_, &StatusPanelModel::contentChanged, this, &QuotaRefreshFeature::showStatus);
+    connect(&model_, &StatusPanelModel::islandLayoutChanged, this, [this] {
         // The second side of a dual island needs Claude's reading too.
         if (!stopped_ && model_.islandDual()) refresher_.refreshClaudeQuota(false);
     });

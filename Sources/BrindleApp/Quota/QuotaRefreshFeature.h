@@ -24,15 +24,19 @@ public:
     static constexpr double refreshToleranceSeconds = 1.5;
     static inline const QString autoRefreshNoticeKey = QStringLiteral("hasShownAutoRefreshNotice");
 
-    struct Sources {
+    // Everything given must outlive the feature.
+    struct Collaborators {
         CodexRateLimitSource &codex;
         CodexSessionLogSource &sessionLogs;
         ClaudeUsageSource &claude;
+        StatusPanelModel &model;
+        SettingsStore &defaults;
+        NotificationCenter &center;
+        AppText text;
+        Scheduler &scheduler;
     };
 
-    // Every collaborator must outlive the feature.
-    QuotaRefreshFeature(Sources sources, StatusPanelModel &model, SettingsStore &defaults, NotificationCenter &center,
-                        const AppText &text, Scheduler &scheduler, QObject *parent = nullptr);
+    explicit QuotaRefreshFeature(Collaborators collaborators, QObject *parent = nullptr);
     ~QuotaRefreshFeature() override;
 
     void start() override;

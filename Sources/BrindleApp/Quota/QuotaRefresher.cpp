@@ -5,11 +5,10 @@
 
 #include <QPointer>
 
-QuotaRefresher::QuotaRefresher(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs,
-                               ClaudeUsageSource &claude, QuotaRefreshModelWriter &writer, const Clock &clock,
-                               TimeText timeText, QObject *parent)
-    : QObject(parent), codex_(codex), sessionLogs_(sessionLogs), claude_(claude), writer_(writer), clock_(clock),
-      timeText_(timeText ? std::move(timeText) : TimeText(&QuotaRefreshTexts::shortTime)),
+QuotaRefresher::QuotaRefresher(Collaborators collaborators, QObject *parent)
+    : QObject(parent), codex_(collaborators.codex), sessionLogs_(collaborators.sessionLogs),
+      claude_(collaborators.claude), writer_(collaborators.writer), clock_(collaborators.clock),
+      timeText_(collaborators.timeText ? std::move(collaborators.timeText) : TimeText(&QuotaRefreshTexts::shortTime)),
       refreshQueue_(QStringLiteral("Brindle.refresh")) {}
 
 QuotaRefresher::~QuotaRefresher() = default;

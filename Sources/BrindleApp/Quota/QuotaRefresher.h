@@ -27,11 +27,18 @@ public:
 
     using TimeText = std::function<QString(Date)>;
 
-    // Every collaborator must outlive the refresher. `timeText` writes the last live reading's
-    // time into the status detail.
-    QuotaRefresher(CodexRateLimitSource &codex, CodexSessionLogSource &sessionLogs, ClaudeUsageSource &claude,
-                   QuotaRefreshModelWriter &writer, const Clock &clock, TimeText timeText = nullptr,
-                   QObject *parent = nullptr);
+    // Everything given must outlive the refresher.
+    struct Collaborators {
+        CodexRateLimitSource &codex;
+        CodexSessionLogSource &sessionLogs;
+        ClaudeUsageSource &claude;
+        QuotaRefreshModelWriter &writer;
+        const Clock &clock;
+        // Writes the last live reading's time into the status detail.
+        TimeText timeText = nullptr;
+    };
+
+    explicit QuotaRefresher(Collaborators collaborators, QObject *parent = nullptr);
     ~QuotaRefresher() override;
 
     // One pass: at launch, every timer tick and on the user's request.

@@ -5,11 +5,10 @@
 
 #include <QPointer>
 
-ResetCalendarAnnouncer::ResetCalendarAnnouncer(CodexResetMonitorSource &source, ResetCalendarCacheStore &store,
-                                               NotificationCenter &center, LinkOpener &opener, Scheduler &scheduler,
-                                               AppText text, ResetCalendarSettings settings, QObject *parent)
-    : QObject(parent), source_(source), store_(store), center_(center), opener_(opener), scheduler_(scheduler),
-      text_(text), settings_(std::move(settings)) {}
+ResetCalendarAnnouncer::ResetCalendarAnnouncer(Collaborators collaborators, QObject *parent)
+    : QObject(parent), source_(collaborators.source), store_(collaborators.store), center_(collaborators.center),
+      opener_(collaborators.opener), scheduler_(collaborators.scheduler), text_(collaborators.text),
+      settings_(std::move(collaborators.settings)) {}
 
 ResetCalendarAnnouncer::~ResetCalendarAnnouncer() = default;
 

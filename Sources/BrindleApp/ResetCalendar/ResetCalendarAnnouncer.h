@@ -30,11 +30,18 @@ public:
     // The identifier of a notice's notification is this + its notice key.
     static inline const QString identifierPrefix = QStringLiteral("orvana-reset-");
 
-    // Every collaborator must outlive the announcer.
-    ResetCalendarAnnouncer(CodexResetMonitorSource &source, ResetCalendarCacheStore &store, NotificationCenter &center,
-                           LinkOpener &opener, Scheduler &scheduler, AppText text,
-                           ResetCalendarSettings settings = ResetCalendarSettings::standard(),
-                           QObject *parent = nullptr);
+    // Everything given must outlive the announcer.
+    struct Collaborators {
+        CodexResetMonitorSource &source;
+        ResetCalendarCacheStore &store;
+        NotificationCenter &center;
+        LinkOpener &opener;
+        Scheduler &scheduler;
+        AppText text;
+        ResetCalendarSettings settings = ResetCalendarSettings::standard();
+    };
+
+    explicit ResetCalendarAnnouncer(Collaborators collaborators, QObject *parent = nullptr);
     ~ResetCalendarAnnouncer() override;
 
     // The panel model's calendar and whether its last check failed.

@@ -2,11 +2,15 @@
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
-ResetCalendarFeature::ResetCalendarFeature(CodexResetMonitorSource &monitor, StatusPanelModel &model,
-                                           SettingsStore &defaults, NotificationCenter &center, LinkOpener &opener,
-                                           Scheduler &scheduler, const AppText &text, QObject *parent)
-    : QObject(parent), monitor_(monitor), model_(model), storedCalendar_(defaults),
-      announcer_(monitor, storedCalendar_, center, opener, scheduler, text) {
+ResetCalendarFeature::ResetCalendarFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), monitor_(collaborators.monitor), model_(collaborators.model),
+      storedCalendar_(collaborators.defaults),
+      announcer_(ResetCalendarAnnouncer::Collaborators{.source = monitor_,
+                                                       .store = storedCalendar_,
+                                                       .center = collaborators.center,
+                                                       .opener = collaborators.opener,
+                                                       .scheduler = collaborators.scheduler,
+                                                       .text = collaborators.text}) {
     announcer_.onCalendarChange = [this](const std::optional<CodexResetCache> &calendar, bool syncFailed) {
         model_.updateResetCalendar(calendar, syncFailed);
     };

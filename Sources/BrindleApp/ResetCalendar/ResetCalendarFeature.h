@@ -13,10 +13,18 @@ class StatusPanelModel;
 class ResetCalendarFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // Every collaborator must outlive the feature.
-    ResetCalendarFeature(CodexResetMonitorSource &monitor, StatusPanelModel &model, SettingsStore &defaults,
-                         NotificationCenter &center, LinkOpener &opener, Scheduler &scheduler, const AppText &text,
-                         QObject *parent = nullptr);
+    // Everything given must outlive the feature.
+    struct Collaborators {
+        CodexResetMonitorSource &monitor;
+        StatusPanelModel &model;
+        SettingsStore &defaults;
+        NotificationCenter &center;
+        LinkOpener &opener;
+        Scheduler &scheduler;
+        AppText text;
+    };
+
+    explicit ResetCalendarFeature(Collaborators collaborators, QObject *parent = nullptr);
 
     void start() override;
     // Stops the timed checks, then ends the monitor's network session.

@@ -254,24 +254,46 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
 
     // The features, in launch and shut-down order. Keep-awake goes first, so that at shut-down
     // the machine is let go to sleep before anything else ends.
-    auto &keepAwake =
-        add<KeepAwakeFeature>(peers_.keepAwakeLocations, defaults, scheduler, peers_.keepAwakeRunner, peers_.privileged,
-                              shared.language, *peers_.idleInhibitor, *peers_.displayPower, *model_);
+    auto &keepAwake = add<KeepAwakeFeature>(KeepAwakeFeature::Collaborators{.locations = peers_.keepAwakeLocations,
+                                                                            .settings = defaults,
+                                                                            .scheduler = scheduler,
+                                                                            .runner = peers_.keepAwakeRunner,
+                                                                            .privileged = peers_.privileged,
+                                                                            .language = shared.language,
+                                                                            .inhibitor = *peers_.idleInhibitor,
+                                                                            .display = *peers_.displayPower,
+                                                                            .model = *model_});
     closesSurfaces(&keepAwake, &KeepAwakeFeature::surfacesShouldClose);
 
-    auto &quota = add<QuotaRefreshFeature>(
-        QuotaRefreshFeature::Sources{*peers_.codexRateLimits, *peers_.codexSessionLogs, *peers_.claudeUsage}, *model_,
-        defaults, *peers_.notificationCenter, text, scheduler);
+    auto &quota = add<QuotaRefreshFeature>(QuotaRefreshFeature::Collaborators{.codex = *peers_.codexRateLimits,
+                                                                              .sessionLogs = *peers_.codexSessionLogs,
+                                                                              .claude = *peers_.claudeUsage,
+                                                                              .model = *model_,
+                                                                              .defaults = defaults,
+                                                                              .center = *peers_.notificationCenter,
+                                                                              .text = text,
+                                                                              .scheduler = scheduler});
     QObject::connect(&quota, &QuotaRefreshFeature::readingShown, &delegate, &AppDelegate::updateStatusPresentation);
 
-    auto &calendar = add<ResetCalendarFeature>(*peers_.resetMonitor, *model_, defaults, *peers_.notificationCenter,
-                                               *peers_.linkOpener, scheduler, text);
+    auto &calendar = add<ResetCalendarFeature>(ResetCalendarFeature::Collaborators{.monitor = *peers_.resetMonitor,
+                                                                                   .model = *model_,
+                                                                                   .defaults = defaults,
+                                                                                   .center = *peers_.notificationCenter,
+                                                                                   .opener = *peers_.linkOpener,
+                                                                                   .scheduler = scheduler,
+                                                                                   .text = text});
     closesSurfaces(&calendar, &ResetCalendarFeature::announcementWillOpen);
 
     add<CodexAppServerFeature>(*peers_.codexRateLimits);
 
-    auto &tasks = add<TaskTrackingFeature>(environment, defaults, *model_, *peers_.notificationCenter, text, scheduler,
-                                           peers_.sessionFolderWatch);
+    auto &tasks =
+        add<TaskTrackingFeature>(TaskTrackingFeature::Collaborators{.environment = environment,
+                                                                    .defaults = defaults,
+                                                                    .model = *model_,
+                                                                    .center = *peers_.notificationCenter,
+                                                                    .text = text,
+                                                                    .clock = scheduler,
+                                                                    .sessionFolderWatch = peers_.sessionFolderWatch});
     QObject::connect(&quota, &QuotaRefreshFeature::tasksAndSessionsDue, &tasks, &TaskTrackingFeature::refresh);
     QObject::connect(&tasks, &TaskTrackingFeature::runningTasksReported, &keepAwake,
                      &KeepAwakeFeature::updateRunningTasks);

@@ -2,23 +2,25 @@
 
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 
-TaskTrackingFeature::TaskTrackingFeature(const Environment &environment, SettingsStore &defaults,
-                                         StatusPanelModel &model, NotificationCenter &center, const AppText &text,
-                                         const Clock &clock, std::shared_ptr<FolderTreeWatch> sessionFolderWatch,
-                                         QObject *parent)
-    : QObject(parent),
-      controller_(TaskStatusController::Collaborators{
-          environment, &defaults, &clock, {}, {}, QTimeZone::systemTimeZone(), std::move(sessionFolderWatch)}),
-      notifier_(center, text),
+TaskTrackingFeature::TaskTrackingFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), controller_(TaskStatusController::Collaborators{collaborators.environment,
+                                                                       &collaborators.defaults,
+                                                                       &collaborators.clock,
+                                                                       {},
+                                                                       {},
+                                                                       QTimeZone::systemTimeZone(),
+                                                                       std::move(collaborators.sessionFolderWatch)}),
+      notifier_(collaborators.center, collaborators.text),
       refresh_(TaskRefresh::Collaborators{
-          [this](TaskStatusController::Completion completion) { controller_.check(std::move(completion)); }, &model,
+          [this](TaskStatusController::Completion completion) { controller_.check(std::move(completion)); },
+          &collaborators.model,
           [this](const TaskStatusSnapshot &task) { notifier_.sendTaskCompletionNotification(task); },
           [this](bool hasRunningTasks) { Q_EMIT runningTasksReported(hasRunningTasks); },
           // Stateless and blocking: the refresh runs it on its worker thread.
-          [scanner = std::make_shared<const ClaudeSessionScanner>(environment)](Date now) {
+          [scanner = std::make_shared<const ClaudeSessionScanner>(collaborators.environment)](Date now) {
               return scanner->scan(now);
           },
-          &clock}) {}
+          &collaborators.clock}) {}
 
 void TaskTrackingFeature::refresh() {
     if (!stopped_) refresh_.refresh();

@@ -17,11 +17,19 @@ class StatusPanelModel;
 class TaskTrackingFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // `defaults`, `model`, `center` and `clock` must outlive the feature.
-    // `sessionFolderWatch` (may be none) spares the listings of unchanged session folders.
-    TaskTrackingFeature(const Environment &environment, SettingsStore &defaults, StatusPanelModel &model,
-                        NotificationCenter &center, const AppText &text, const Clock &clock,
-                        std::shared_ptr<FolderTreeWatch> sessionFolderWatch = nullptr, QObject *parent = nullptr);
+    // Everything given must outlive the feature.
+    struct Collaborators {
+        Environment environment;
+        SettingsStore &defaults;
+        StatusPanelModel &model;
+        NotificationCenter &center;
+        AppText text;
+        const Clock &clock;
+        // Spares the listings of unchanged session folders; none: every pass walks them all.
+        std::shared_ptr<FolderTreeWatch> sessionFolderWatch = nullptr;
+    };
+
+    explicit TaskTrackingFeature(Collaborators collaborators, QObject *parent = nullptr);
 
     // The first pass comes with the quota refresh's first reading.
     void start() override {}

@@ -129,8 +129,13 @@ public:
 class QuotaRefresherTests : public ::testing::Test {
 protected:
     QuotaRefresherTests()
-        : road(codex, logs, claude, outlet, scheduler,
-               [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }) {
+        : road(QuotaRefresher::Collaborators{
+              .codex = codex,
+              .sessionLogs = logs,
+              .claude = claude,
+              .writer = outlet,
+              .clock = scheduler,
+              .timeText = [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }}) {
         outlet.listenTo(road);
     }
 
@@ -193,7 +198,8 @@ TEST_F(QuotaRefresherTests, ALiveSourceFailingFromTheStartShowsTheSessionLogsAtO
         FakeCodex codex;
         FakeSessionLogs logs;
         RecordingWriter outlet;
-        QuotaRefresher road(codex, logs, claude, outlet, scheduler);
+        QuotaRefresher road(QuotaRefresher::Collaborators{
+            .codex = codex, .sessionLogs = logs, .claude = claude, .writer = outlet, .clock = scheduler});
         outlet.listenTo(road);
         logs.set(c.logs);
 
@@ -254,8 +260,13 @@ TEST_F(QuotaRefresherTests, AfterTheGraceTheNewerReadingIsShownAndTiesGoToTheLiv
         FakeSessionLogs logs;
         RecordingWriter outlet;
         ManualScheduler clock{start};
-        QuotaRefresher road(codex, logs, claude, outlet, clock,
-                            [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); });
+        QuotaRefresher road(QuotaRefresher::Collaborators{
+            .codex = codex,
+            .sessionLogs = logs,
+            .claude = claude,
+            .writer = outlet,
+            .clock = clock,
+            .timeText = [](Date d) { return QStringLiteral("T") + QString::number(qint64(d.secondsSince1970)); }});
         outlet.listenTo(road);
         const QuotaSnapshot live = reading(80, start);
         road.refresh();
@@ -355,7 +366,8 @@ TEST_F(QuotaRefresherTests, ClaudeIsRenewedByWhetherItIsOnShow) {
         FakeClaude claude;
         RecordingWriter outlet;
         ManualScheduler clock{start};
-        QuotaRefresher road(codex, logs, claude, outlet, clock);
+        QuotaRefresher road(QuotaRefresher::Collaborators{
+            .codex = codex, .sessionLogs = logs, .claude = claude, .writer = outlet, .clock = clock});
         outlet.listenTo(road);
         outlet.selected = c.selected;
         outlet.islandBoth = c.islandBoth;
@@ -445,7 +457,8 @@ TEST_F(QuotaRefresherTests, EveryClaudeResultGivesItsTexts) {
         SCOPED_TRACE(c.name);
         FakeClaude claude;
         RecordingWriter outlet;
-        QuotaRefresher road(codex, logs, claude, outlet, scheduler);
+        QuotaRefresher road(QuotaRefresher::Collaborators{
+            .codex = codex, .sessionLogs = logs, .claude = claude, .writer = outlet, .clock = scheduler});
         outlet.listenTo(road);
         outlet.claudeShown = reading(1, start);
         road.refreshClaudeQuota(true);
@@ -463,7 +476,8 @@ TEST_F(QuotaRefresherTests, EveryClaudeResultGivesItsTexts) {
 }
 
 TEST_F(QuotaRefresherTests, AReadThatEndsAfterTheRefresherIsGoneIsDropped) {
-    auto road = std::make_unique<QuotaRefresher>(codex, logs, claude, outlet, scheduler);
+    auto road = std::make_unique<QuotaRefresher>(QuotaRefresher::Collaborators{
+        .codex = codex, .sessionLogs = logs, .claude = claude, .writer = outlet, .clock = scheduler});
     outlet.listenTo(*road);
     road->refresh();
     codex.answer(CodexResult::failure(Failure::of(Failure::Kind::cliMissing)));
@@ -472,7 +486,8 @@ TEST_F(QuotaRefresherTests, AReadThatEndsAfterTheRefresherIsGoneIsDropped) {
     EXPECT_EQ(outlet.codexUpdates, 0);
 
     // A completion that comes after the road is gone does nothing either.
-    auto second = std::make_unique<QuotaRefresher>(codex, logs, claude, outlet, scheduler);
+    auto second = std::make_unique<QuotaRefresher>(QuotaRefresher::Collaborators{
+        .codex = codex, .sessionLogs = logs, .claude = claude, .writer = outlet, .clock = scheduler});
     second->refresh();
     second.reset();
     codex.answer(CodexResult::success(reading(1, start)));
@@ -496,7 +511,8 @@ TEST_F(QuotaRefresherTests, ReadsTheCodexSessionLogsUnderHome) {
                    "\n");
     SessionLogQuotaSource sessionLogs(home.environment());
     EXPECT_EQ(sessionLogs.sessionsRoot(), home.path() + "/.codex/sessions");
-    QuotaRefresher road(codex, sessionLogs, claude, outlet, scheduler);
+    QuotaRefresher road(QuotaRefresher::Collaborators{
+        .codex = codex, .sessionLogs = sessionLogs, .claude = claude, .writer = outlet, .clock = scheduler});
     outlet.listenTo(road);
 
     road.refresh();
@@ -513,7 +529,14 @@ TEST_F(QuotaRefresherTests, TheFeatureShowsTheResultsInThePanelModelAndWatchesTh
     StatusPanelModel model(defaults, scheduler);
     RecordingNotificationCenter center;
     ClaudeQuotaResetStateStore claudeState(defaults);
-    QuotaRefreshFeature feature({codex, logs, claude}, model, defaults, center, AppText{}, scheduler);
+    QuotaRefreshFeature feature(QuotaRefreshFeature::Collaborators{.codex = codex,
+                                                                   .sessionLogs = logs,
+                                                                   .claude = claude,
+                                                                   .model = model,
+                                                                   .defaults = defaults,
+                                                                   .center = center,
+                                                                   .text = AppText{},
+                                                                   .scheduler = scheduler});
     QuotaRefresher &road = feature.refresher();
     int presentations = 0;
     QObject::connect(&feature, &QuotaRefreshFeature::readingShown, [&] { ++presentations; });

@@ -86,7 +86,13 @@ protected:
     MemoryCacheStore store;
     RecordingNotificationCenter center;
     FakeOpener opener;
-    ResetCalendarAnnouncer announcer{source, store, center, opener, scheduler, AppText{}, settings()};
+    ResetCalendarAnnouncer announcer{ResetCalendarAnnouncer::Collaborators{.source = source,
+                                                                           .store = store,
+                                                                           .center = center,
+                                                                           .opener = opener,
+                                                                           .scheduler = scheduler,
+                                                                           .text = AppText{},
+                                                                           .settings = settings()}};
     std::vector<std::pair<std::optional<CodexResetCache>, bool>> panel;
 };
 } // namespace
@@ -132,7 +138,13 @@ TEST_F(ResetCalendarAnnouncerTests, OnlyAFeedCheckedRecentlyAnnounces) {
         FakeCalendarSource source;
         MemoryCacheStore store;
         RecordingNotificationCenter center;
-        ResetCalendarAnnouncer announcer(source, store, center, opener, scheduler, AppText{}, settings());
+        ResetCalendarAnnouncer announcer(ResetCalendarAnnouncer::Collaborators{.source = source,
+                                                                               .store = store,
+                                                                               .center = center,
+                                                                               .opener = opener,
+                                                                               .scheduler = scheduler,
+                                                                               .text = AppText{},
+                                                                               .settings = settings()});
         std::optional<Date> checkedAt;
         if (c.checkedOffset) checkedAt = now0.addingSeconds(*c.checkedOffset);
         announcer.checkResetCalendar();
@@ -261,8 +273,13 @@ TEST(ResetCalendarLinkRuleTests, OnlyHttpsLinksToTheSourcePostsHostsMayOpen) {
 TEST_F(ResetCalendarAnnouncerTests, OverTheNotificationServiceAClickOpensOnlyAnAllowedLink) {
     NotificationBus bus;
     if (!bus.start()) GTEST_SKIP() << "dbus-daemon is not available";
-    ResetCalendarAnnouncer announcer(source, store, *bus.center, opener, scheduler, AppText{AppLanguage::english},
-                                     settings());
+    ResetCalendarAnnouncer announcer(ResetCalendarAnnouncer::Collaborators{.source = source,
+                                                                           .store = store,
+                                                                           .center = *bus.center,
+                                                                           .opener = opener,
+                                                                           .scheduler = scheduler,
+                                                                           .text = AppText{AppLanguage::english},
+                                                                           .settings = settings()});
     announcer.configureResetNotifications();
     QTRY_COMPARE_WITH_TIMEOUT(source.pending.size(), 1u, 5000);
     const auto event = announcement("e1", "101", 5, QStringLiteral("unused"));
