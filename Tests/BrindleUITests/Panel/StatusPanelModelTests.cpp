@@ -126,6 +126,22 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     EXPECT_TRUE(g.make().hiddenClaudeSessionIDs().isEmpty());
 }
 
+TEST(StatusPanelModelTests, TheForecastFollowsItsStoredSwitchFromTheStart) {
+    Fixture f;
+    f.store.setValue(DisplaySettings::showsResetForecastKey, true);
+    Model &model = f.make();
+    EXPECT_TRUE(model.showsResetForecast()) << "shown before anything else starts";
+
+    // A page's change shows at once and is published; the model's own change is stored.
+    QSignalSpy changed(&model, &Model::changed);
+    model.displaySettings().showsResetForecast.set(false);
+    EXPECT_FALSE(model.showsResetForecast());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(model.contentChangePending());
+    model.setShowsResetForecast(true);
+    EXPECT_EQ(f.store.boolean(DisplaySettings::showsResetForecastKey), true);
+}
+
 TEST(StatusPanelModelTests, ChangesInOneTurnGiveOneCallOfEachReceiverInOrder) {
     Fixture f;
     Model &model = f.make();
