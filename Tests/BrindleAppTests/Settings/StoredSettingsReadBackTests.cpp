@@ -4,7 +4,12 @@
 
 #include "BrindleApp/InputTools/InputToolSettings.h"
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
+#include "BrindleApp/Quota/ClaudeQuotaResetStateStore.h"
+#include "BrindleApp/Quota/CodexQuotaResetStateStore.h"
+#include "BrindleApp/Quota/QuotaRefreshFeature.h"
 #include "BrindleApp/RowActions/RowActions.h"
+#include "BrindleApp/Updates/GitHubUpdateController.h"
+#include "BrindleApp/Updates/UpdateFeature.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
@@ -85,6 +90,13 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     const auto skipSessions = skipClearClaudeSessions(*store);
     ManualScheduler clock;
     const StatusPanelModel model(*store, clock);
+    CodexQuotaResetStateStore codexReset(*store);
+    ClaudeQuotaResetStateStore claudeReset(*store);
+    GitHubUpdateController updates(*store, clock, ReleaseSettings::standard());
+    const auto autoRefreshNotice = SettingCodecs::storedSwitch(*store, QuotaRefreshFeature::autoRefreshNoticeKey);
+    Setting<std::optional<QString>> promptedVersion(*store, UpdateFeature::lastPromptedVersionKey, std::nullopt,
+                                                    SettingCodecs::nonEmptyText(),
+                                                    SettingCodecs::optionalAsItself<QString>());
 
     EXPECT_EQ(page->value(), SettingsPage::appearance);
     EXPECT_EQ(display.panelDisplayMode.value(), PanelDisplayMode::menuBar);
@@ -109,6 +121,20 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     EXPECT_EQ(model.hiddenClaudeSessionIDs(), hiddenClaudeSessions);
     EXPECT_TRUE(skipTasks->value());
     EXPECT_TRUE(skipSessions->value());
+    EXPECT_EQ(display.islandDisplayName.value(), QStringLiteral("DELL U2720Q"));
+    const std::optional<QuotaResetNotificationState> codexState = codexReset.load();
+    ASSERT_TRUE(codexState);
+    EXPECT_TRUE(codexState->isArmed);
+    EXPECT_EQ(codexState->lastObservedCycleStart, Date::fromSecondsSince2001(787000000.5));
+    EXPECT_EQ(codexState->lastObservedWindowLength, 18000.5);
+    const std::optional<QuotaResetNotificationState> claudeState = claudeReset.load();
+    ASSERT_TRUE(claudeState);
+    EXPECT_FALSE(claudeState->isArmed);
+    EXPECT_FALSE(claudeState->lastObservedCycleStart);
+    EXPECT_EQ(updates.lastSuccess().value(), Date{1765000000.5});
+    EXPECT_EQ(updates.lastFailure().value(), Date{1765003600.25});
+    EXPECT_TRUE(autoRefreshNotice->value());
+    EXPECT_EQ(promptedVersion.value(), QStringLiteral("1.4.0"));
 
     // The lists are the editors' documents, read as the editors read them.
     EXPECT_EQ(MouseGestureRuleDefaults::load(*store).size(), MouseGestureRuleDefaults::rules().size() - 1);
@@ -142,6 +168,13 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     writeBack(tasks.expandedDesktopThreadGroupIDs);
     writeBack(*skipTasks);
     writeBack(*skipSessions);
+    writeBack(display.islandDisplayName);
+    codexReset.save(*codexState);
+    claudeReset.save(*claudeState);
+    writeBack(updates.lastSuccess());
+    writeBack(updates.lastFailure());
+    writeBack(*autoRefreshNotice);
+    writeBack(promptedVersion);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(store->lastWriteSucceeded());
     EXPECT_EQ(contents(path), original);
