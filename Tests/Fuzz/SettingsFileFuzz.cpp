@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)TaskNotificationState::fromJson(*record);
     }
     const TaskStatusStore tasks(store);
-    (void)tasks.notificationState();
-    (void)tasks.hiddenDesktopThreadIDs();
-    (void)tasks.collapsedDesktopThreadGroupIDs();
-    (void)tasks.expandedDesktopThreadGroupIDs();
+    (void)tasks.notificationState.value();
+    (void)tasks.hiddenDesktopThreadIDs.value();
+    (void)tasks.collapsedDesktopThreadGroupIDs.value();
+    (void)tasks.expandedDesktopThreadGroupIDs.value();
 
     // A change makes the store write every value; the next start must read the same.
     store.setValue(QStringLiteral("fuzzMarker"), SettingsValue{true});

@@ -85,7 +85,7 @@ void OnboardingGuideFeature::start() {
         this,
         [self] {
             if (!self || self->stopped_) return;
-            if (OnboardingWindowController::opensAtLaunch(self->defaults_, self->forced_)) self->show();
+            if (self->controller_->opensAtLaunch(self->forced_)) self->show();
         },
         Qt::QueuedConnection);
 }

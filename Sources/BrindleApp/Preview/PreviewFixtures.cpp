@@ -216,13 +216,16 @@ void apply(StatusPanelModel &model, const QString &requested, const QStringList 
                           QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
     }
 
+    // Stored in the preview's settings, so every state says it, not only those that show it.
+    bool forecast = false;
     if (!missing && !empty) {
         const auto feed = CodexResetFeed::decode(resetCalendarJson());
         if (feed) {
             model.updateResetCalendar(CodexResetCache::make(feed.value(), std::nullopt, t, std::nullopt), false);
-            model.setShowsResetForecast(true);
+            forecast = true;
         }
     }
+    model.setShowsResetForecast(forecast);
 
     if (isClaude(state)) applyClaude(model, state, t);
 

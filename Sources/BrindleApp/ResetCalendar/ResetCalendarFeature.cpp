@@ -18,7 +18,6 @@ ResetCalendarFeature::ResetCalendarFeature(Collaborators collaborators, QObject 
 }
 
 void ResetCalendarFeature::start() {
-    model_.setShowsResetForecast(model_.displaySettings().showsResetForecast.value());
     announcer_.restoreResetCalendar();
     // Asks for permission to post notifications, checks at once and starts the timed checks.
     announcer_.configureResetNotifications();

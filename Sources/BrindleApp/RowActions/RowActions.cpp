@@ -3,9 +3,9 @@
 #include "BrindleApp/RowActions/RowActionTexts.h"
 #include "BrindleCore/CLIProcesses/CodexCLIProcessParser.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
-#include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Launching/CodexToolLocation.h"
 #include "BrindleCore/Launching/ShellQuoting.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "Platform/Workspace/LinkOpener.h"
@@ -17,6 +17,10 @@
 
 RowActions::RowActions(Collaborators collaborators, QObject *parent)
     : QObject(parent), collaborators_(std::move(collaborators)),
+      skipClearCompletedTasks_(
+          SettingCodecs::storedSwitch(*collaborators_.defaults, QLatin1String(skipClearCompletedTasksKey))),
+      skipClearClaudeSessions_(
+          SettingCodecs::storedSwitch(*collaborators_.defaults, QLatin1String(skipClearClaudeSessionsKey))),
       codexExecutable_(CodexToolLocation::find(collaborators_.environment)), terminal_(collaborators_.environment),
       applications_(collaborators_.environment), ancestry_(collaborators_.procRoot),
       tabs_(collaborators_.environment,
@@ -149,12 +153,12 @@ bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
 void RowActions::confirmClearCompletedTasks() {
     if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
         if (confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
-                         QLatin1String(skipClearClaudeSessionsKey)))
+                         *skipClearClaudeSessions_))
             collaborators_.model->hideCompletedClaudeSessions();
         return;
     }
     if (!confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
-                      QLatin1String(skipClearCompletedTasksKey)))
+                      *skipClearCompletedTasks_))
         return;
     archiveCompletedTasks();
     clearFinishedDesktopThreads();
@@ -166,11 +170,11 @@ void RowActions::clearFinishedDesktopThreads() { Q_EMIT clearEndedDesktopThreads
 
 void RowActions::archiveTask(const TaskStatusSnapshot &task) { Q_EMIT archiveTaskRequested(task); }
 
-bool RowActions::confirmClear(const QString &title, const QString &detail, const QString &skipKey) {
-    if (collaborators_.defaults->boolValue(skipKey)) return true;
+bool RowActions::confirmClear(const QString &title, const QString &detail, Setting<bool> &skip) {
+    if (skip.value()) return true;
     const RowActionPrompts::ClearAnswer answer = collaborators_.prompts->askToClear(title, detail);
     // Ticking the box and then cancelling stores nothing.
-    if (answer.confirmed && answer.dontAskAgain) collaborators_.defaults->setValue(skipKey, true);
+    if (answer.confirmed && answer.dontAskAgain) skip.set(true);
     return answer.confirmed;
 }
 

@@ -9,6 +9,7 @@
 #include "BrindleApp/Tasks/TaskStatusController.h"
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "BrindleCore/Panel/PanelActionResults.h"
+#include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Text/AppText.h"
 
 #include <QObject>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class LinkOpener;
-class SettingsStore;
 class StatusPanelModel;
 class WindowActivator;
 struct StatusPanelCallbacks;
@@ -67,7 +67,7 @@ public:
     void clearFinishedDesktopThreads();
     void archiveTask(const TaskStatusSnapshot &task);
     // True to go ahead: at once when the user ticked "不再提醒" before, else the user's answer.
-    bool confirmClear(const QString &title, const QString &detail, const QString &skipKey);
+    bool confirmClear(const QString &title, const QString &detail, Setting<bool> &skip);
 
     bool activateTerminalTab(const QString &tty);
     bool activateOwningApplication(const CodexCLIProcess &process);
@@ -86,6 +86,9 @@ Q_SIGNALS:
 
 private:
     Collaborators collaborators_;
+    // The two clear questions' "不再提醒", each kept as a boolean.
+    std::unique_ptr<Setting<bool>> skipClearCompletedTasks_;
+    std::unique_ptr<Setting<bool>> skipClearClaudeSessions_;
     std::optional<QString> codexExecutable_;
     TerminalLauncher terminal_;
     DesktopApplications applications_;

@@ -19,11 +19,9 @@ constexpr QuotaProvider sides[] = {QuotaProvider::codex, QuotaProvider::claude};
 
 } // namespace
 
-GeneralSettingsPage::GeneralSettingsPage(DisplaySettings &display, LaunchAtLoginSwitch &launchAtLogin,
-                                         IslandDisplayChoice &screens, SettingsStore &store, AppText text,
-                                         QObject *parent)
-    : BuiltSettingsPage(SettingsPage::general, store, text, parent), display_(display), launchAtLogin_(launchAtLogin),
-      screens_(screens) {
+GeneralSettingsPage::GeneralSettingsPage(Collaborators collaborators, QObject *parent)
+    : BuiltSettingsPage(SettingsPage::general, collaborators.store, collaborators.text, parent),
+      display_(collaborators.display), launchAtLogin_(collaborators.launchAtLogin), screens_(collaborators.screens) {
     follow(display_.panelDisplayMode);
     follow(display_.islandDisplayID);
     follow(display_.islandDual);

@@ -18,8 +18,15 @@ class GeneralSettingsPage final : public BuiltSettingsPage {
     Q_OBJECT
 public:
     // Everything given must outlive the page.
-    GeneralSettingsPage(DisplaySettings &display, LaunchAtLoginSwitch &launchAtLogin, IslandDisplayChoice &screens,
-                        SettingsStore &store, AppText text, QObject *parent = nullptr);
+    struct Collaborators {
+        DisplaySettings &display;
+        LaunchAtLoginSwitch &launchAtLogin;
+        IslandDisplayChoice &screens;
+        SettingsStore &store;
+        AppText text;
+    };
+
+    explicit GeneralSettingsPage(Collaborators collaborators, QObject *parent = nullptr);
 
 Q_SIGNALS:
     void nodeScoresRequested();

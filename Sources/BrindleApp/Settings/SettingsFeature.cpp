@@ -4,8 +4,11 @@
 
 SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), text_(collaborators.text),
-      general_(collaborators.display, collaborators.launchAtLogin, collaborators.islandScreens, collaborators.defaults,
-               collaborators.text),
+      general_({.display = collaborators.display,
+                .launchAtLogin = collaborators.launchAtLogin,
+                .screens = collaborators.islandScreens,
+                .store = collaborators.defaults,
+                .text = collaborators.text}),
       appearance_(collaborators.display, collaborators.defaults, collaborators.text),
       about_(collaborators.version, collaborators.offersGuide, collaborators.defaults, collaborators.text) {
     connect(&general_, &GeneralSettingsPage::nodeScoresRequested, this, &SettingsFeature::nodeScoresRequested);

@@ -179,11 +179,12 @@ void TaskStatusController::finishClear(Gathered gathered, const Completion &comp
     if (invalidated_) return;
     restoreActiveThreads(gathered.threads);
     const auto resolved = resolvingParentSnapshots(gathered.threads, clock_.now());
-    const QStringList clearable = CodexDesktopThreadTree::clearableThreadIDs(resolved, store_.hiddenDesktopThreadIDs());
-    QSet<QString> hidden = store_.hiddenDesktopThreadIDs();
+    const QStringList clearable =
+        CodexDesktopThreadTree::clearableThreadIDs(resolved, store_.hiddenDesktopThreadIDs.value());
+    QSet<QString> hidden = store_.hiddenDesktopThreadIDs.value();
     for (const QString &id : clearable)
         hidden.insert(id);
-    store_.setHiddenDesktopThreadIDs(hidden);
+    store_.hiddenDesktopThreadIDs.set(hidden);
     setChecking(false);
     deliver(gathered, completion);
 }
@@ -199,8 +200,8 @@ void TaskStatusController::deliver(const Gathered &gathered, const Completion &c
     Result result;
     result.tasks = gathered.tasks;
     result.desktopThreads = toList(gathered.threads);
-    result.desktopThreadGroups =
-        toList(CodexDesktopThreadTree::groups(resolved, now, timeZone_, store_.hiddenDesktopThreadIDs(), groupLimit));
+    result.desktopThreadGroups = toList(
+        CodexDesktopThreadTree::groups(resolved, now, timeZone_, store_.hiddenDesktopThreadIDs.value(), groupLimit));
     result.cliProcesses = gathered.cli;
     // A thread that a command-line process writes is that process's work, not the desktop app's.
     std::vector<CodexDesktopThreadSnapshot> counted;
@@ -215,7 +216,7 @@ void TaskStatusController::deliver(const Gathered &gathered, const Completion &c
 }
 
 std::optional<TaskNotificationState> TaskStatusController::notificationState() {
-    if (!notificationState_) notificationState_ = store_.notificationState();
+    if (!notificationState_) notificationState_ = store_.notificationState.value();
     return *notificationState_;
 }
 
@@ -230,13 +231,13 @@ void TaskStatusController::keepNotificationState(const TaskNotificationState &st
         scanMomentUnstored_ = before->lastScannedAt != state.lastScannedAt || scanMomentUnstored_;
         return;
     }
-    store_.setNotificationState(state);
+    store_.notificationState.set(state);
     scanMomentUnstored_ = false;
 }
 
 void TaskStatusController::storeScanMoment() {
     if (!scanMomentUnstored_ || !notificationState_ || !*notificationState_) return;
-    store_.setNotificationState(**notificationState_);
+    store_.notificationState.set(**notificationState_);
     scanMomentUnstored_ = false;
 }
 
@@ -267,11 +268,11 @@ void TaskStatusController::setChecking(bool checking) {
 }
 
 void TaskStatusController::restoreActiveThreads(const std::vector<CodexDesktopThreadSnapshot> &threads) {
-    QSet<QString> hidden = store_.hiddenDesktopThreadIDs();
+    QSet<QString> hidden = store_.hiddenDesktopThreadIDs.value();
     bool changed = false;
     for (const CodexDesktopThreadSnapshot &thread : threads)
         if (thread.isRunning() && hidden.remove(thread.id)) changed = true;
-    if (changed) store_.setHiddenDesktopThreadIDs(hidden);
+    if (changed) store_.hiddenDesktopThreadIDs.set(hidden);
 }
 
 std::vector<CodexDesktopThreadSnapshot>

@@ -1,21 +1,19 @@
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
 
+#include "BrindleCore/Settings/SettingCodecs.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
 OnboardingWindowController::OnboardingWindowController(SettingsStore &defaults, Scheduler &scheduler, Actions actions,
                                                        WindowFactory makeWindow, QObject *parent)
-    : QObject(parent), defaults_(defaults), scheduler_(scheduler), actions_(std::move(actions)),
-      makeWindow_(std::move(makeWindow)) {}
+    : QObject(parent), completed_(SettingCodecs::storedSwitch(defaults, completedKey)), scheduler_(scheduler),
+      actions_(std::move(actions)), makeWindow_(std::move(makeWindow)) {}
 
 OnboardingWindowController::~OnboardingWindowController() {
     refreshTimer_.reset();
     // The window may still report its close while it goes; there is nothing left to tell.
     window_.reset();
-}
-
-bool OnboardingWindowController::opensAtLaunch(const SettingsStore &defaults, bool forced) {
-    return forced || !defaults.boolValue(completedKey);
 }
 
 void OnboardingWindowController::show() {
@@ -64,11 +62,11 @@ void OnboardingWindowController::moveTo(Step step) {
 }
 
 void OnboardingWindowController::markCompleted() {
-    defaults_.setValue(completedKey, true);
+    completed_->set(true);
     if (actions_.changeStored) actions_.changeStored();
 }
 
-bool OnboardingWindowController::isCompletionStored() const { return defaults_.boolValue(completedKey); }
+bool OnboardingWindowController::isCompletionStored() const { return completed_->value(); }
 
 void OnboardingWindowController::continueForward() {
     switch (step_) {

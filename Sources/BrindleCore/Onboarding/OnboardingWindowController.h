@@ -4,6 +4,7 @@
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingSnapshot.h"
 #include "BrindleCore/Onboarding/OnboardingWindowHost.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QObject>
 #include <QSet>
@@ -88,7 +89,7 @@ public:
     OnboardingWindowHost *window() const { return window_.get(); }
 
     // Whether the application opens the guide at launch.
-    static bool opensAtLaunch(const SettingsStore &defaults, bool forced);
+    bool opensAtLaunch(bool forced) const { return forced || !isCompletionStored(); }
 
 Q_SIGNALS:
     // The page, the reading or the tried marks were set; the view redraws.
@@ -104,7 +105,8 @@ private:
     void markCompleted();
     void moveTo(Step step);
 
-    SettingsStore &defaults_;
+    // Kept as a boolean; anything else reads as not completed.
+    std::unique_ptr<Setting<bool>> completed_;
     Scheduler &scheduler_;
     Actions actions_;
     WindowFactory makeWindow_;

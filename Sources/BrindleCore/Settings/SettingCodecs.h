@@ -3,6 +3,7 @@
 #include "BrindleCore/Settings/Setting.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -77,6 +78,27 @@ template <typename Record> typename Setting<std::optional<Record>>::Encode recor
         const QByteArray data = record ? record->encode() : QByteArray();
         if (data.isEmpty() || !Record::decode(data)) return std::nullopt;
         return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, data);
+    };
+}
+
+// A set of texts kept as an ascending list of texts; a value of another type reads as the empty
+// set. `EmptySet` says how the empty set is kept.
+enum class EmptySet { asEmptyList, byLeavingTheKeyOut };
+
+inline Setting<QSet<QString>>::Decode textSet() {
+    return [](const SettingsValue &stored) -> std::optional<QSet<QString>> {
+        const QStringList *texts = std::get_if<QStringList>(&stored);
+        if (!texts) return std::nullopt;
+        return QSet<QString>(texts->cbegin(), texts->cend());
+    };
+}
+
+inline Setting<QSet<QString>>::Encode sortedTexts(EmptySet empty) {
+    return [empty](const QSet<QString> &texts) -> std::optional<SettingsValue> {
+        if (texts.isEmpty() && empty == EmptySet::byLeavingTheKeyOut) return std::nullopt;
+        QStringList sorted(texts.cbegin(), texts.cend());
+        sorted.sort();
+        return std::optional<SettingsValue>(std::in_place, std::in_place_type<QStringList>, sorted);
     };
 }
 

@@ -1,34 +1,36 @@
 #include "BrindleCore/Tasks/TaskStatusStore.h"
 
-#include <QStringList>
-#include <algorithm>
+#include "BrindleCore/Settings/SettingCodecs.h"
 
-std::optional<TaskNotificationState> TaskStatusStore::notificationState() const {
-    const auto json = defaults_->data(notificationStateKey);
-    if (!json) return std::nullopt;
-    return TaskNotificationState::fromJson(*json);
+namespace {
+
+Setting<std::optional<TaskNotificationState>>::Decode stateDocument() {
+    return [](const SettingsValue &stored) -> std::optional<std::optional<TaskNotificationState>> {
+        const QByteArray *json = std::get_if<QByteArray>(&stored);
+        if (!json) return std::nullopt;
+        return TaskNotificationState::fromJson(*json);
+    };
 }
 
-void TaskStatusStore::setNotificationState(const std::optional<TaskNotificationState> &state) {
-    if (!state) {
-        defaults_->removeValue(notificationStateKey);
-        return;
-    }
-    defaults_->setValue(notificationStateKey, state->toJson());
+Setting<std::optional<TaskNotificationState>>::Encode stateDocumentOrNone() {
+    return [](const std::optional<TaskNotificationState> &state) -> std::optional<SettingsValue> {
+        if (!state) return std::nullopt;
+        return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, state->toJson());
+    };
 }
 
-QSet<QString> TaskStatusStore::stringSet(const QString &key) const {
-    const auto values = defaults_->stringArray(key);
-    if (!values) return {};
-    return QSet<QString>(values->cbegin(), values->cend());
+Setting<QSet<QString>> idSet(SettingsStore &defaults, const QString &key) {
+    return {defaults,
+            key,
+            {},
+            SettingCodecs::textSet(),
+            SettingCodecs::sortedTexts(SettingCodecs::EmptySet::byLeavingTheKeyOut)};
 }
 
-void TaskStatusStore::setStringSet(const QString &key, const QSet<QString> &ids) {
-    if (ids.isEmpty()) {
-        defaults_->removeValue(key);
-        return;
-    }
-    QStringList sorted(ids.cbegin(), ids.cend());
-    std::sort(sorted.begin(), sorted.end());
-    defaults_->setValue(key, sorted);
-}
+} // namespace
+
+TaskStatusStore::TaskStatusStore(SettingsStore &defaults)
+    : notificationState(defaults, notificationStateKey, std::nullopt, stateDocument(), stateDocumentOrNone()),
+      hiddenDesktopThreadIDs(idSet(defaults, hiddenDesktopThreadIDsKey)),
+      collapsedDesktopThreadGroupIDs(idSet(defaults, collapsedDesktopThreadGroupIDsKey)),
+      expandedDesktopThreadGroupIDs(idSet(defaults, expandedDesktopThreadGroupIDsKey)) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Tasks/TaskNotificationState.h"
 
 #include <QSet>
@@ -16,29 +16,15 @@ public:
     static inline const QString collapsedDesktopThreadGroupIDsKey = QStringLiteral("desktopCollapsedThreadGroupIDs");
     static inline const QString expandedDesktopThreadGroupIDsKey = QStringLiteral("desktopExpandedThreadGroupIDs");
 
-    explicit TaskStatusStore(SettingsStore &defaults) : defaults_(&defaults) {}
-    SettingsStore &defaults() const { return *defaults_; }
+    // `defaults` must outlive the store.
+    explicit TaskStatusStore(SettingsStore &defaults);
 
-    // None when absent, not bytes, or not a state's JSON.
-    std::optional<TaskNotificationState> notificationState() const;
-    void setNotificationState(const std::optional<TaskNotificationState> &state);
-
-    // Stored as ascending string arrays; an empty set removes its key, and a value of another
-    // type reads as the empty set.
-    QSet<QString> hiddenDesktopThreadIDs() const { return stringSet(hiddenDesktopThreadIDsKey); }
-    void setHiddenDesktopThreadIDs(const QSet<QString> &ids) { setStringSet(hiddenDesktopThreadIDsKey, ids); }
-    QSet<QString> collapsedDesktopThreadGroupIDs() const { return stringSet(collapsedDesktopThreadGroupIDsKey); }
-    void setCollapsedDesktopThreadGroupIDs(const QSet<QString> &ids) {
-        setStringSet(collapsedDesktopThreadGroupIDsKey, ids);
-    }
-    QSet<QString> expandedDesktopThreadGroupIDs() const { return stringSet(expandedDesktopThreadGroupIDsKey); }
-    void setExpandedDesktopThreadGroupIDs(const QSet<QString> &ids) {
-        setStringSet(expandedDesktopThreadGroupIDsKey, ids);
-    }
-
-private:
-    QSet<QString> stringSet(const QString &key) const;
-    void setStringSet(const QString &key, const QSet<QString> &ids);
-
-    SettingsStore *defaults_;
+    // None when absent, not bytes, or not a state's JSON; kept as the state's JSON in bytes, and
+    // none by leaving the key out.
+    Setting<std::optional<TaskNotificationState>> notificationState;
+    // Kept as ascending text lists; an empty set leaves its key out, and a value of another type
+    // reads as the empty set.
+    Setting<QSet<QString>> hiddenDesktopThreadIDs;
+    Setting<QSet<QString>> collapsedDesktopThreadGroupIDs;
+    Setting<QSet<QString>> expandedDesktopThreadGroupIDs;
 };

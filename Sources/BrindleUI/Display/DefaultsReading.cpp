@@ -24,9 +24,4 @@ bool boolean(const SettingsValue &stored) {
     return false;
 }
 
-bool boolean(const SettingsStore &store, const QString &key) {
-    const std::optional<SettingsValue> stored = store.value(key);
-    return stored && boolean(*stored);
-}
-
 } // namespace DefaultsReading

@@ -9,8 +9,6 @@
 namespace DefaultsReading {
 // A boolean as a switch reads it: a boolean as it is; a number is true when it is not zero; a
 // text is true when, after leading blanks, a sign and leading zeros, it begins with "Y", "y",
-// "T", "t" or a digit 1-9 ("YES", "true", "1"). Anything else, absence included, is false.
-bool boolean(const SettingsStore &store, const QString &key);
-// The same reading of a value already fetched.
+// "T", "t" or a digit 1-9 ("YES", "true", "1"). Anything else is false.
 bool boolean(const SettingsValue &stored);
 } // namespace DefaultsReading

@@ -3,6 +3,7 @@
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSessionParser.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadTree.h"
 #include "BrindleCore/Panel/StatusPanelTexts.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
 #include <QMetaObject>
 
@@ -17,18 +18,19 @@ QuotaProvider otherProvider(QuotaProvider provider) {
 } // namespace
 
 StatusPanelModel::StatusPanelModel(SettingsStore &defaults, const Clock &clock, QObject *parent)
-    : QObject(parent), codexLimitStatus_(loadingStatus()), claudeQuotaStatus_(loadingStatus()), defaults_(defaults),
-      display_(defaults), now_(clock.now()), store_(defaults) {
-    expandedDesktopThreadGroupIDs_ = store_.expandedDesktopThreadGroupIDs();
-    if (const std::optional<QStringList> hidden = defaults_.stringArray(hiddenClaudeSessionIDsKey))
-        hiddenClaudeSessionIDs_ = QSet<QString>(hidden->cbegin(), hidden->cend());
+    : QObject(parent), codexLimitStatus_(loadingStatus()), claudeQuotaStatus_(loadingStatus()), display_(defaults),
+      hiddenClaudeSessions_(defaults, hiddenClaudeSessionIDsKey, {}, SettingCodecs::textSet(),
+                            SettingCodecs::sortedTexts(SettingCodecs::EmptySet::asEmptyList)),
+      now_(clock.now()), store_(defaults) {
     // However they were chosen, here or on a settings page, the views follow.
     connect(&display_.quotaProvider, &SettingNotifier::changed, this, &StatusPanelModel::quotaProviderChosen);
     connect(&display_.islandDual, &SettingNotifier::changed, this, &StatusPanelModel::islandLayoutChosen);
     connect(&display_.islandDualLeft, &SettingNotifier::changed, this, &StatusPanelModel::islandLayoutChosen);
     snapshot_ = quotaSnapshot(selectedQuotaProvider());
-    connect(&display_.showsResetForecast, &SettingNotifier::changed, this,
-            [this] { setShowsResetForecast(display_.showsResetForecast.value()); });
+    connect(&display_.showsResetForecast, &SettingNotifier::changed, this, [this] {
+        Q_EMIT changed();
+        notifyContentChange();
+    });
 }
 
 QString StatusPanelModel::quotaStatus() const {
@@ -51,7 +53,7 @@ std::optional<QuotaSnapshot> StatusPanelModel::quotaSnapshot(QuotaProvider provi
 bool StatusPanelModel::hasClearableDesktopThreads() const {
     return !CodexDesktopThreadTree::clearableThreadIDs(
                 std::vector<CodexDesktopThreadSnapshot>(desktopThreads_.cbegin(), desktopThreads_.cend()),
-                store_.hiddenDesktopThreadIDs())
+                store_.hiddenDesktopThreadIDs.value())
                 .isEmpty();
 }
 
@@ -98,18 +100,19 @@ void StatusPanelModel::islandLayoutChosen() {
 }
 
 void StatusPanelModel::toggleDesktopThreadGroup(const QString &id) {
-    if (!expandedDesktopThreadGroupIDs_.remove(id)) expandedDesktopThreadGroupIDs_.insert(id);
-    store_.setExpandedDesktopThreadGroupIDs(expandedDesktopThreadGroupIDs_);
+    QSet<QString> expanded = store_.expandedDesktopThreadGroupIDs.value();
+    if (!expanded.remove(id)) expanded.insert(id);
+    store_.expandedDesktopThreadGroupIDs.set(expanded);
     Q_EMIT changed();
     notifyContentChange();
 }
 
 void StatusPanelModel::hideCompletedClaudeSessions() {
-    QSet<QString> hidden = hiddenClaudeSessionIDs_;
+    QSet<QString> hidden = hiddenClaudeSessions_.value();
     for (const ClaudeCodeSession &session : claudeSessions_) {
         if (session.status == ClaudeCodeSession::Status::completed) hidden.insert(session.id);
     }
-    replaceHiddenClaudeSessionIDs(hidden);
+    hiddenClaudeSessions_.set(hidden);
     recomputeVisibleClaudeSessions();
 }
 
@@ -176,16 +179,15 @@ void StatusPanelModel::updateClaudeSessions(const QList<ClaudeCodeSession> &sess
     for (const ClaudeCodeSession &session : sessions)
         scannedIDs.insert(session.id);
     // A session that left the scan is forgotten, so it shows again should it ever come back.
-    const QSet<QString> pruned = QSet<QString>(hiddenClaudeSessionIDs_).intersect(scannedIDs);
-    if (pruned != hiddenClaudeSessionIDs_) replaceHiddenClaudeSessionIDs(pruned);
+    const QSet<QString> hidden = hiddenClaudeSessions_.value();
+    const QSet<QString> pruned = QSet<QString>(hidden).intersect(scannedIDs);
+    if (pruned != hidden) hiddenClaudeSessions_.set(pruned);
     recomputeVisibleClaudeSessions();
 }
 
 void StatusPanelModel::setShowsResetForecast(bool shows) {
-    if (shows == showsResetForecast_) return;
-    showsResetForecast_ = shows;
-    Q_EMIT changed();
-    notifyContentChange();
+    // The switch's own value is no change, whatever form it is stored in.
+    if (shows != showsResetForecast()) display_.showsResetForecast.set(shows);
 }
 
 void StatusPanelModel::updateNow(Date now) {
@@ -226,16 +228,9 @@ void StatusPanelModel::notifyContentChange() {
         Qt::QueuedConnection);
 }
 
-void StatusPanelModel::replaceHiddenClaudeSessionIDs(const QSet<QString> &ids) {
-    hiddenClaudeSessionIDs_ = ids;
-    QStringList sorted(ids.cbegin(), ids.cend());
-    sorted.sort();
-    defaults_.setValue(hiddenClaudeSessionIDsKey, sorted);
-}
-
 void StatusPanelModel::recomputeVisibleClaudeSessions() {
-    QList<ClaudeCodeSession> visible =
-        ClaudeCodeSessionParser::visible(scannedClaudeSessions_, hiddenClaudeSessionIDs_, visibleClaudeSessionLimit);
+    QList<ClaudeCodeSession> visible = ClaudeCodeSessionParser::visible(
+        scannedClaudeSessions_, hiddenClaudeSessions_.value(), visibleClaudeSessionLimit);
     if (visible == claudeSessions_) return;
     claudeSessions_ = std::move(visible);
     Q_EMIT changed();

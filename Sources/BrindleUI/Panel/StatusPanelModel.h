@@ -55,9 +55,9 @@ public:
     const QList<CodexDesktopThreadGroup> &desktopThreadGroups() const { return desktopThreadGroups_; }
     const QHash<QString, CodexCLIProcess> &cliProcesses() const { return cliProcesses_; }
     const QList<ClaudeCodeSession> &claudeSessions() const { return claudeSessions_; }
-    const QSet<QString> &expandedDesktopThreadGroupIDs() const { return expandedDesktopThreadGroupIDs_; }
+    QSet<QString> expandedDesktopThreadGroupIDs() const { return store_.expandedDesktopThreadGroupIDs.value(); }
     bool hasCompletedTasks() const { return hasCompletedTasks_; }
-    bool showsResetForecast() const { return showsResetForecast_; }
+    bool showsResetForecast() const { return display_.showsResetForecast.value(); }
     const std::optional<CodexResetCache> &resetCalendar() const { return resetCalendar_; }
     bool resetSyncFailed() const { return resetSyncFailed_; }
     Date now() const { return now_; }
@@ -65,7 +65,7 @@ public:
     const QString &sleepDetail() const { return sleepDetail_; }
     PanelDisplayMode displayMode() const { return displayMode_; }
     // The display settings every surface and settings page shares: the model follows the ones it
-    // keeps (the provider, the dual island, the reset forecast) whoever changes them.
+    // reads through them (the provider, the dual island, the reset forecast) whoever changes them.
     DisplaySettings &displaySettings() { return display_; }
     bool scrollEnabled() const { return scrollEnabled_; }
     bool gesturesEnabled() const { return gesturesEnabled_; }
@@ -74,7 +74,7 @@ public:
 
     // Kept but not published.
     const QList<ClaudeCodeSession> &scannedClaudeSessions() const { return scannedClaudeSessions_; }
-    const QSet<QString> &hiddenClaudeSessionIDs() const { return hiddenClaudeSessionIDs_; }
+    QSet<QString> hiddenClaudeSessionIDs() const { return hiddenClaudeSessions_.value(); }
     bool contentChangePending() const { return contentChangePending_; }
     // The tracker's store over the same settings; the panel reads the hidden threads from it.
     const TaskStatusStore &store() const { return store_; }
@@ -113,6 +113,7 @@ public:
                      const QHash<QString, CodexCLIProcess> &cliProcesses, bool hasCompletedTasks);
     // A full scan: forgets hidden ids that no longer occur in it, then recomputes the list shown.
     void updateClaudeSessions(const QList<ClaudeCodeSession> &sessions);
+    // Stored in the display settings, as the quota page's switch does.
     void setShowsResetForecast(bool shows);
     void updateNow(Date now);
     void updateInputTools(bool scrollEnabled, bool gesturesEnabled, qint64 keyMappingCount, bool keyMappingEnabled);
@@ -140,7 +141,6 @@ private:
     void quotaProviderChosen();
     void islandLayoutChosen();
     void notifyContentChange();
-    void replaceHiddenClaudeSessionIDs(const QSet<QString> &ids);
     void recomputeVisibleClaudeSessions();
 
     std::optional<QuotaSnapshot> snapshot_;
@@ -151,18 +151,16 @@ private:
     bool claudeQuotaStale_ = false;
     std::optional<QuotaSnapshot> codexSnapshot_;
     std::optional<QuotaSnapshot> claudeSnapshot_;
-    SettingsStore &defaults_;
     DisplaySettings display_;
+    // Kept as an ascending text list, the empty set as an empty list.
+    Setting<QSet<QString>> hiddenClaudeSessions_;
     QList<TaskStatusSnapshot> tasks_;
     QList<CodexDesktopThreadSnapshot> desktopThreads_;
     QList<CodexDesktopThreadGroup> desktopThreadGroups_;
     QHash<QString, CodexCLIProcess> cliProcesses_;
     QList<ClaudeCodeSession> claudeSessions_;
     QList<ClaudeCodeSession> scannedClaudeSessions_;
-    QSet<QString> hiddenClaudeSessionIDs_;
-    QSet<QString> expandedDesktopThreadGroupIDs_;
     bool hasCompletedTasks_ = false;
-    bool showsResetForecast_ = false;
     std::optional<CodexResetCache> resetCalendar_;
     bool resetSyncFailed_ = false;
     Date now_;

@@ -353,7 +353,11 @@ TEST_F(IslandControllerTests, TheScreenChosenOnEitherSideShowsOnTheOther) {
     DisplaySettings &display = model->displaySettings();
     display.panelDisplayMode.set(PanelDisplayMode::island);
     LoginSwitchOff login;
-    GeneralSettingsPage page(display, login, *screens, defaults, AppText{AppLanguage::simplifiedChinese});
+    GeneralSettingsPage page({.display = display,
+                              .launchAtLogin = login,
+                              .screens = *screens,
+                              .store = defaults,
+                              .text = AppText{AppLanguage::simplifiedChinese}});
     QWidget *shown = page.pageContent();
     page.pageShown();
     auto *picker = shown->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker"));

@@ -236,7 +236,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     EXPECT_FALSE(window->isVisible());
     EXPECT_NE(alert(), nullptr);
     dismiss();
-    EXPECT_TRUE(OnboardingWindowController::opensAtLaunch(JsonFileSettingsStore(path), false));
+    EXPECT_FALSE(JsonFileSettingsStore(path).boolValue(OnboardingWindowController::completedKey));
 
     // Writable again: the same steps are kept, without a word.
     ASSERT_TRUE(QFile::remove(folder));
@@ -249,7 +249,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     EXPECT_TRUE(tools.isScrollReversalRunning());
     const JsonFileSettingsStore reread(path);
     EXPECT_TRUE(reread.boolValue(QLatin1String(InputToolsFeature::scrollReversalKey)));
-    EXPECT_FALSE(OnboardingWindowController::opensAtLaunch(reread, false));
+    EXPECT_TRUE(reread.boolValue(OnboardingWindowController::completedKey));
     guide.stop();
     tools.stop();
 }

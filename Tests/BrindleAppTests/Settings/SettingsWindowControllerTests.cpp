@@ -108,7 +108,8 @@ protected:
         scroll.startIfPermitted = [this] { calls << "startIfPermitted"; };
         scroll.requestTrust = [this] { calls << "requestTrust"; };
         scrollPage = std::make_unique<ScrollReversalPage>(*scrollSwitch, std::move(scroll), defaults, text, scheduler);
-        general = std::make_unique<GeneralSettingsPage>(display, launchAtLogin, screens, defaults, text);
+        general = std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Collaborators{
+            .display = display, .launchAtLogin = launchAtLogin, .screens = screens, .store = defaults, .text = text});
         sleep = std::make_unique<SleepSettingsPage>(*sleepSwitch, defaults, text);
         quota = std::make_unique<QuotaSettingsPage>(display, defaults, text);
         appearance = std::make_unique<AppearanceSettingsPage>(display, defaults, text);

@@ -239,7 +239,7 @@ TEST_F(TaskStatusControllerTests, IdlePassesWriteNothingAndQuitStoresTheLastScan
     EXPECT_EQ(counted.writes, afterFirst + 1) << "the scan moment is stored at quit";
     controller->invalidate();
     EXPECT_EQ(counted.writes, afterFirst + 1);
-    const auto stored = TaskStatusStore(counted).notificationState();
+    const auto stored = TaskStatusStore(counted).notificationState.value();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->lastScannedAt, lastPass);
 

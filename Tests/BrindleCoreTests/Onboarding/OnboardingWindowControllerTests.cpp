@@ -240,12 +240,15 @@ TEST_F(OnboardingWindowControllerTests, ResumeAfterSettingsActsOnlyAfterItsOwnHa
 }
 
 TEST_F(OnboardingWindowControllerTests, TheGuideOpensAtLaunchUntilCompletedOrWhenForced) {
-    EXPECT_TRUE(Controller::opensAtLaunch(defaults, false));
-    defaults.setValue(Controller::completedKey, false);
-    EXPECT_TRUE(Controller::opensAtLaunch(defaults, false));
-    defaults.setValue(Controller::completedKey, true);
-    EXPECT_FALSE(Controller::opensAtLaunch(defaults, false));
-    EXPECT_TRUE(Controller::opensAtLaunch(defaults, true));
+    EXPECT_TRUE(controller->opensAtLaunch(false));
+    // Only a stored boolean true says the guide was completed.
+    const std::pair<SettingsValue, bool> stored[] = {
+        {false, true}, {true, false}, {qint64(1), true}, {QStringLiteral("YES"), true}};
+    for (const auto &[value, opens] : stored) {
+        defaults.setValue(Controller::completedKey, value);
+        EXPECT_EQ(controller->opensAtLaunch(false), opens) << defaults.keys().join(u',').toStdString();
+        EXPECT_TRUE(controller->opensAtLaunch(true));
+    }
 }
 
 TEST_F(OnboardingWindowControllerTests, ATimerThatOutlivesTheControllerDoesNothing) {

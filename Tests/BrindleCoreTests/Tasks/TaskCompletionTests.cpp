@@ -70,10 +70,10 @@ TEST(TaskCompletionTests, OneTaskPerSessionTheLatestStartWinning) {
 TEST(TaskCompletionTests, StateKeepsItsJsonFormAndUndecodableStateIsAbsent) {
     InMemorySettingsStore defaults;
     TaskStatusStore store(defaults);
-    EXPECT_FALSE(store.notificationState());
+    EXPECT_FALSE(store.notificationState.value());
     const TaskNotificationState state{Date::fromSecondsSince2001(762000000.25), {"b", "a"}, {"c"}};
-    store.setNotificationState(state);
-    EXPECT_EQ(TaskStatusStore(defaults).notificationState(), state);
+    store.notificationState.set(state);
+    EXPECT_EQ(TaskStatusStore(defaults).notificationState.value(), state);
     const auto json = QJsonDocument::fromJson(*defaults.data("taskStatusNotificationState")).object();
     EXPECT_EQ(json.value("lastScannedAt").toDouble(), 762000000.25);
     EXPECT_EQ(json.value("unfinishedSessionUUIDs").toVariant().toStringList(), (QStringList{"a", "b"}));
@@ -92,40 +92,37 @@ TEST(TaskCompletionTests, StateKeepsItsJsonFormAndUndecodableStateIsAbsent) {
     for (const auto &[bytes, decodes] : stored) {
         SCOPED_TRACE(bytes.toStdString());
         defaults.setValue("taskStatusNotificationState", bytes);
-        EXPECT_EQ(store.notificationState().has_value(), decodes);
+        EXPECT_EQ(store.notificationState.value().has_value(), decodes);
     }
     defaults.setValue("taskStatusNotificationState", stored[0].first);
-    EXPECT_EQ(store.notificationState()->unfinishedSessionUUIDs, QSet<QString>{"x"}); // repeats collapse
-    defaults.setValue("taskStatusNotificationState", QStringLiteral("{}"));           // a string, not data
-    EXPECT_FALSE(store.notificationState());
-    store.setNotificationState(std::nullopt);
+    EXPECT_EQ(store.notificationState.value()->unfinishedSessionUUIDs, QSet<QString>{"x"}); // repeats collapse
+    defaults.setValue("taskStatusNotificationState", QStringLiteral("{}"));                 // a string, not data
+    EXPECT_FALSE(store.notificationState.value());
+    store.notificationState.set(std::nullopt);
     EXPECT_FALSE(defaults.contains("taskStatusNotificationState"));
 }
 
 TEST(TaskCompletionTests, IDSetsAreStoredSortedAndAnEmptySetRemovesItsKey) {
     InMemorySettingsStore defaults;
     TaskStatusStore store(defaults);
-    using Setter = void (TaskStatusStore::*)(const QSet<QString> &);
-    using Getter = QSet<QString> (TaskStatusStore::*)() const;
-    const std::tuple<QString, Setter, Getter> sets[] = {
-        {"desktopHiddenThreadIDs", &TaskStatusStore::setHiddenDesktopThreadIDs,
-         &TaskStatusStore::hiddenDesktopThreadIDs},
-        {"desktopCollapsedThreadGroupIDs", &TaskStatusStore::setCollapsedDesktopThreadGroupIDs,
-         &TaskStatusStore::collapsedDesktopThreadGroupIDs},
-        {"desktopExpandedThreadGroupIDs", &TaskStatusStore::setExpandedDesktopThreadGroupIDs,
-         &TaskStatusStore::expandedDesktopThreadGroupIDs},
+    using Member = Setting<QSet<QString>> TaskStatusStore::*;
+    const std::pair<QString, Member> sets[] = {
+        {"desktopHiddenThreadIDs", &TaskStatusStore::hiddenDesktopThreadIDs},
+        {"desktopCollapsedThreadGroupIDs", &TaskStatusStore::collapsedDesktopThreadGroupIDs},
+        {"desktopExpandedThreadGroupIDs", &TaskStatusStore::expandedDesktopThreadGroupIDs},
     };
-    for (const auto &[key, set, get] : sets) {
+    for (const auto &[key, member] : sets) {
         SCOPED_TRACE(key.toStdString());
-        EXPECT_TRUE((store.*get)().isEmpty());
-        (store.*set)({"zeta", "alpha", "Mid"});
+        Setting<QSet<QString>> &ids = store.*member;
+        EXPECT_TRUE(ids.value().isEmpty());
+        ids.set({"zeta", "alpha", "Mid"});
         EXPECT_EQ(defaults.stringArray(key), (QStringList{"Mid", "alpha", "zeta"}));
-        EXPECT_EQ((TaskStatusStore(defaults).*get)(), (QSet<QString>{"zeta", "alpha", "Mid"}));
-        (store.*set)({});
+        EXPECT_EQ((TaskStatusStore(defaults).*member).value(), (QSet<QString>{"zeta", "alpha", "Mid"}));
+        ids.set({});
         EXPECT_FALSE(defaults.contains(key));
         defaults.setValue(key, QStringLiteral("not an array"));
-        EXPECT_TRUE((store.*get)().isEmpty());
+        EXPECT_TRUE(ids.value().isEmpty());
         defaults.setValue(key, QStringList{"a", "a"});
-        EXPECT_EQ((store.*get)(), QSet<QString>{"a"});
+        EXPECT_EQ(ids.value(), QSet<QString>{"a"});
     }
 }

@@ -116,7 +116,7 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     Fixture f;
     f.store.setValue(Model::hiddenClaudeSessionIDsKey,
                      QStringList{QStringLiteral("local_b"), QStringLiteral("local_a")});
-    TaskStatusStore(f.store).setExpandedDesktopThreadGroupIDs({QStringLiteral("thread-1")});
+    TaskStatusStore(f.store).expandedDesktopThreadGroupIDs.set({QStringLiteral("thread-1")});
     Model &model = f.make();
     EXPECT_EQ(model.hiddenClaudeSessionIDs(), (QSet<QString>{QStringLiteral("local_a"), QStringLiteral("local_b")}));
     EXPECT_EQ(model.expandedDesktopThreadGroupIDs(), QSet<QString>{QStringLiteral("thread-1")});
@@ -124,6 +124,22 @@ TEST(StatusPanelModelTests, StoredChoicesAreReadAtCreation) {
     Fixture g;
     g.store.setValue(Model::hiddenClaudeSessionIDsKey, QStringLiteral("local_a"));
     EXPECT_TRUE(g.make().hiddenClaudeSessionIDs().isEmpty());
+}
+
+TEST(StatusPanelModelTests, TheForecastFollowsItsStoredSwitchFromTheStart) {
+    Fixture f;
+    f.store.setValue(DisplaySettings::showsResetForecastKey, true);
+    Model &model = f.make();
+    EXPECT_TRUE(model.showsResetForecast()) << "shown before anything else starts";
+
+    // A page's change shows at once and is published; the model's own change is stored.
+    QSignalSpy changed(&model, &Model::changed);
+    model.displaySettings().showsResetForecast.set(false);
+    EXPECT_FALSE(model.showsResetForecast());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(model.contentChangePending());
+    model.setShowsResetForecast(true);
+    EXPECT_EQ(f.store.boolean(DisplaySettings::showsResetForecastKey), true);
 }
 
 TEST(StatusPanelModelTests, ChangesInOneTurnGiveOneCallOfEachReceiverInOrder) {
@@ -333,11 +349,11 @@ TEST(StatusPanelModelTests, TogglingAThreadGroupSavesTheSetThroughTheTaskStore) 
 
     model.toggleDesktopThreadGroup(group);
     EXPECT_EQ(model.expandedDesktopThreadGroupIDs(), QSet<QString>{group});
-    EXPECT_EQ(TaskStatusStore(f.store).expandedDesktopThreadGroupIDs(), QSet<QString>{group});
+    EXPECT_EQ(TaskStatusStore(f.store).expandedDesktopThreadGroupIDs.value(), QSet<QString>{group});
 
     model.toggleDesktopThreadGroup(group);
     EXPECT_TRUE(model.expandedDesktopThreadGroupIDs().isEmpty());
-    EXPECT_TRUE(TaskStatusStore(f.store).expandedDesktopThreadGroupIDs().isEmpty());
+    EXPECT_TRUE(TaskStatusStore(f.store).expandedDesktopThreadGroupIDs.value().isEmpty());
 
     finishTurn();
     EXPECT_EQ(f.receivers.calls, (QStringList{QStringLiteral("panel"), QStringLiteral("island")}));
