@@ -148,16 +148,16 @@ bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
 
 void RowActions::confirmClearCompletedTasks() {
     if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
-        if (confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
-                         QLatin1String(skipClearClaudeSessionsKey)))
-            collaborators_.model->hideCompletedClaudeSessions();
+        confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
+                     QLatin1String(skipClearClaudeSessionsKey),
+                     [this] { collaborators_.model->hideCompletedClaudeSessions(); });
         return;
     }
-    if (!confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
-                      QLatin1String(skipClearCompletedTasksKey)))
-        return;
-    archiveCompletedTasks();
-    clearFinishedDesktopThreads();
+    confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
+                 QLatin1String(skipClearCompletedTasksKey), [this] {
+                     archiveCompletedTasks();
+                     clearFinishedDesktopThreads();
+                 });
 }
 
 void RowActions::archiveCompletedTasks() { Q_EMIT archiveCompletedTasksRequested(); }
@@ -166,12 +166,16 @@ void RowActions::clearFinishedDesktopThreads() { Q_EMIT clearEndedDesktopThreads
 
 void RowActions::archiveTask(const TaskStatusSnapshot &task) { Q_EMIT archiveTaskRequested(task); }
 
-bool RowActions::confirmClear(const QString &title, const QString &detail, const QString &skipKey) {
-    if (collaborators_.defaults->boolValue(skipKey)) return true;
-    const RowActionPrompts::ClearAnswer answer = collaborators_.prompts->askToClear(title, detail);
-    // Ticking the box and then cancelling stores nothing.
-    if (answer.confirmed && answer.dontAskAgain) collaborators_.defaults->setValue(skipKey, true);
-    return answer.confirmed;
+void RowActions::confirmClear(const QString &title, const QString &detail, const QString &skipKey,
+                              const std::function<void()> &clear) {
+    if (collaborators_.defaults->boolValue(skipKey)) return clear();
+    const QPointer<RowActions> self(this);
+    collaborators_.prompts->askToClear(title, detail, [self, skipKey, clear](RowActionPrompts::ClearAnswer answer) {
+        if (!self || !answer.confirmed) return;
+        // Ticking the box and then cancelling stores nothing.
+        if (answer.dontAskAgain) self->collaborators_.defaults->setValue(skipKey, true);
+        clear();
+    });
 }
 
 // The panel's rows.

@@ -67,7 +67,9 @@ public:
     void clearFinishedDesktopThreads();
     void archiveTask(const TaskStatusSnapshot &task);
     // True to go ahead: at once when the user ticked "不再提醒" before, else the user's answer.
-    bool confirmClear(const QString &title, const QString &detail, const QString &skipKey);
+    // Runs `clear` once the user agreed, or at once when they asked never to be asked again.
+    void confirmClear(const QString &title, const QString &detail, const QString &skipKey,
+                      const std::function<void()> &clear);
 
     bool activateTerminalTab(const QString &tty);
     bool activateOwningApplication(const CodexCLIProcess &process);
