@@ -5,8 +5,14 @@
 
 namespace {
 // They answer a click in the panel or the island, which may already be gone: they come to the
-// front on their own.
-Alert frontmost(Alert alert) {
+// front on their own. The texts are shown as they are, never read as markup.
+Alert frontmost(const QString &objectName, Alert::Icon icon, const QString &message, const QString &detail) {
+    Alert alert;
+    alert.objectName = objectName;
+    alert.icon = icon;
+    alert.plainText = true;
+    alert.message = message;
+    alert.informativeText = detail;
     alert.buttonHelp = true;
     alert.staysOnTop = true;
     return alert;
@@ -14,28 +20,18 @@ Alert frontmost(Alert alert) {
 } // namespace
 
 Alert MessageBoxPrompts::notice(const QString &message, const QString &informativeText, const AppText &text) {
-    Alert alert;
-    alert.objectName = QStringLiteral("rowActionAlert");
-    alert.icon = Alert::Icon::information;
-    alert.plainText = true;
-    alert.message = message;
-    alert.informativeText = informativeText;
+    Alert alert = frontmost(QStringLiteral("rowActionAlert"), Alert::Icon::information, message, informativeText);
     alert.buttons = {{RowActionTexts::gotIt(text.language), Alert::Role::accept, {}}};
-    return frontmost(alert);
+    return alert;
 }
 
 Alert MessageBoxPrompts::clearQuestion(const QString &title, const QString &detail) {
-    Alert alert;
-    alert.objectName = QStringLiteral("clearConfirmation");
-    alert.icon = Alert::Icon::none;
-    alert.plainText = true;
-    alert.message = title;
-    alert.informativeText = detail;
+    Alert alert = frontmost(QStringLiteral("clearConfirmation"), Alert::Icon::none, title, detail);
     alert.buttons = {{RowActionTexts::clearButton(), Alert::Role::accept, QStringLiteral("clearButton")},
                      {RowActionTexts::cancelButton(), Alert::Role::reject, QStringLiteral("cancelButton")}};
     alert.defaultButton = 0;
     alert.checkBox = RowActionTexts::dontAskAgain();
-    return frontmost(alert);
+    return alert;
 }
 
 void MessageBoxPrompts::showAlert(const QString &message, const QString &informativeText) {
@@ -43,13 +39,7 @@ void MessageBoxPrompts::showAlert(const QString &message, const QString &informa
 }
 
 void MessageBoxPrompts::showOpenFailure(const QString &message, const QString &error) {
-    Alert alert;
-    alert.objectName = QStringLiteral("openFailureAlert");
-    alert.icon = Alert::Icon::none;
-    alert.plainText = true;
-    alert.message = message;
-    alert.informativeText = error;
-    Alerts::open(frontmost(alert));
+    Alerts::open(frontmost(QStringLiteral("openFailureAlert"), Alert::Icon::none, message, error));
 }
 
 void MessageBoxPrompts::askToClear(const QString &title, const QString &detail,
