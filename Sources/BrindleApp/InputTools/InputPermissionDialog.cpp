@@ -1,16 +1,17 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 
-#include <QMessageBox>
+#include "BrindleUI/Views/Alerts.h"
 
 namespace InputPermissionDialog {
 
 void show(InputPermissionState state, const AppText &text, QWidget *parent) {
-    auto *box =
-        new QMessageBox(QMessageBox::Information, title(text), explanation(state, text), QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setModal(false);
-    box->show();
+    Alert alert;
+    alert.icon = Alert::Icon::information;
+    alert.title = title(text);
+    alert.message = explanation(state, text);
+    alert.selectableText = true;
+    alert.modality = Alert::Modality::modeless;
+    Alerts::open(alert, {}, parent);
 }
 
 } // namespace InputPermissionDialog

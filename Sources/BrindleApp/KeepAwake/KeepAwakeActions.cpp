@@ -2,10 +2,7 @@
 
 #include "BrindleApp/KeepAwake/KeepAwakeTexts.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
 KeepAwakeActions::KeepAwakeActions(KeepAwakeController &keepAwake, DisplaySleepController &displaySleep,
                                    AppLanguage language, Hooks hooks, QObject *parent)
@@ -16,31 +13,35 @@ QString KeepAwakeActions::failureTitle(AppLanguage language) { return KeepAwakeT
 
 QString KeepAwakeActions::displaySleepFailureTitle() { return KeepAwakeTexts::displaySleepFailureTitle(); }
 
-std::unique_ptr<QMessageBox> KeepAwakeActions::makeConfirmation(AppLanguage language) {
-    auto box = std::make_unique<QMessageBox>();
-    box->setObjectName(QStringLiteral("keepAwakeConfirmation"));
-    box->setIcon(QMessageBox::NoIcon);
-    box->setText(KeepAwakeTexts::confirmationTitle(language));
-    box->setInformativeText(KeepAwakeTexts::confirmationDetail(language));
-    QPushButton *enable = box->addButton(KeepAwakeTexts::enable(language), QMessageBox::AcceptRole);
-    QPushButton *cancel = box->addButton(KeepAwakeTexts::cancel(language), QMessageBox::RejectRole);
-    enable->setObjectName(QStringLiteral("enable"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    for (QPushButton *button : {enable, cancel})
-        button->setToolTip(button->text());
-    box->setDefaultButton(enable);
-    box->setEscapeButton(cancel);
-    return box;
+Alert KeepAwakeActions::confirmation(AppLanguage language) {
+    Alert alert;
+    alert.objectName = QStringLiteral("keepAwakeConfirmation");
+    alert.icon = Alert::Icon::none;
+    alert.message = KeepAwakeTexts::confirmationTitle(language);
+    alert.informativeText = KeepAwakeTexts::confirmationDetail(language);
+    alert.buttons = {{KeepAwakeTexts::enable(language), Alert::Role::accept, QStringLiteral("enable")},
+                     {KeepAwakeTexts::cancel(language), Alert::Role::reject, QStringLiteral("cancel")}};
+    alert.buttonHelp = true;
+    alert.defaultButton = 0;
+    return alert;
 }
 
 void KeepAwakeActions::toggleTaskSleep() {
-    if (isChangingTaskSleep_) return;
+    // While the question is up, another toggle would ask a second time.
+    if (isChangingTaskSleep_ || isAsking_) return;
     if (hooks_.closeMenus) hooks_.closeMenus();
-    const bool target = !keepAwake_.isEnabledSetting();
-    if (target) {
-        const auto confirmation = makeConfirmation(language_);
-        if (!hooks_.ask || !hooks_.ask(*confirmation)) return;
-    }
+    if (keepAwake_.isEnabledSetting()) return change(false);
+    if (!hooks_.ask) return;
+    isAsking_ = true;
+    QPointer<KeepAwakeActions> self(this);
+    hooks_.ask(confirmation(language_), [self](bool enable) {
+        if (!self) return;
+        self->isAsking_ = false;
+        if (enable) self->change(true);
+    });
+}
+
+void KeepAwakeActions::change(bool target) {
     isChangingTaskSleep_ = true;
     QPointer<KeepAwakeActions> self(this);
     keepAwake_.setEnabled(target, [self](std::optional<KeepAwakeFailure> failure) {

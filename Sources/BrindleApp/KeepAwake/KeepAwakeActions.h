@@ -3,13 +3,11 @@
 #include "BrindleApp/KeepAwake/DisplaySleepController.h"
 #include "BrindleApp/KeepAwake/KeepAwakeController.h"
 #include "BrindleCore/Text/AppLanguage.h"
+#include "BrindleUI/Views/Alert.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
-
-class QMessageBox;
 
 // The user's two commands around the controllers: keep-awake asks before it turns on and runs one
 // change at a time; both show the controller's failure text in an alert.
@@ -17,8 +15,8 @@ class KeepAwakeActions final : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Runs the dialog modally; true when the user chose to enable.
-        std::function<bool(QMessageBox &)> ask;
+        // Puts the question to the user without waiting; `answered` gets true when they chose to enable.
+        std::function<void(const Alert &question, std::function<void(bool enable)> answered)> ask;
         std::function<void(const QString &message, const QString &informativeText)> showAlert;
         std::function<void()> closeMenus;       // before the confirmation
         std::function<void()> refreshTasks;     // after a successful change
@@ -33,14 +31,17 @@ public:
     void startDisplaySleep();
     bool isChangingTaskSleep() const { return isChangingTaskSleep_; }
 
-    static std::unique_ptr<QMessageBox> makeConfirmation(AppLanguage language);
+    static Alert confirmation(AppLanguage language);
     static QString failureTitle(AppLanguage language);
     static QString displaySleepFailureTitle();
 
 private:
+    void change(bool target);
+
     KeepAwakeController &keepAwake_;
     DisplaySleepController &displaySleep_;
     AppLanguage language_;
     Hooks hooks_;
     bool isChangingTaskSleep_ = false;
+    bool isAsking_ = false;
 };

@@ -3,16 +3,14 @@
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 
 #include "BrindleUI/Panel/StatusPanelModel.h"
-
-#include <QMessageBox>
+#include "BrindleUI/Views/Alerts.h"
 
 namespace {
 KeepAwakeActions::Hooks actionHooks(AppLanguage language, std::function<void()> closeSurfaces,
                                     std::function<void()> refreshTasks) {
     KeepAwakeActions::Hooks actions;
-    actions.ask = [](QMessageBox &box) {
-        box.exec();
-        return box.clickedButton() != nullptr && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole;
+    actions.ask = [](const Alert &question, std::function<void(bool)> answered) {
+        Alerts::open(question, [answered = std::move(answered)](AlertAnswer answer) { answered(answer.button == 0); });
     };
     // The application's plain notice, its one button in the interface's language.
     actions.showAlert = [language](const QString &message, const QString &informativeText) {

@@ -1,79 +1,50 @@
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
 
 #include "BrindleApp/RowActions/RowActionTexts.h"
-
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QPushButton>
+#include "BrindleUI/Views/Alerts.h"
 
 namespace {
-// Resting the pointer on a button tells what it does, in its own words.
-void addButtonHelp(QMessageBox &box) {
-    for (QAbstractButton *button : box.buttons())
-        button->setToolTip(button->text());
-}
-
-int run(QMessageBox &box) {
-    addButtonHelp(box);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    return box.exec();
+// They answer a click in the panel or the island, which may already be gone: they come to the
+// front on their own. The texts are shown as they are, never read as markup.
+Alert frontmost(const QString &objectName, Alert::Icon icon, const QString &message, const QString &detail) {
+    Alert alert;
+    alert.objectName = objectName;
+    alert.icon = icon;
+    alert.plainText = true;
+    alert.message = message;
+    alert.informativeText = detail;
+    alert.buttonHelp = true;
+    alert.staysOnTop = true;
+    return alert;
 }
 } // namespace
 
-std::unique_ptr<QMessageBox> MessageBoxPrompts::alertBox(const QString &message, const QString &informativeText,
-                                                         const AppText &text) {
-    auto box = std::make_unique<QMessageBox>();
-    box->setObjectName(QStringLiteral("rowActionAlert"));
-    box->setIcon(QMessageBox::Information);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(message);
-    box->setInformativeText(informativeText);
-    box->addButton(RowActionTexts::gotIt(text.language), QMessageBox::AcceptRole);
-    addButtonHelp(*box);
-    return box;
+Alert MessageBoxPrompts::notice(const QString &message, const QString &informativeText, const AppText &text) {
+    Alert alert = frontmost(QStringLiteral("rowActionAlert"), Alert::Icon::information, message, informativeText);
+    alert.buttons = {{RowActionTexts::gotIt(text.language), Alert::Role::accept, {}}};
+    return alert;
 }
 
-std::unique_ptr<QMessageBox> MessageBoxPrompts::clearBox(const QString &title, const QString &detail) {
-    auto box = std::make_unique<QMessageBox>();
-    box->setObjectName(QStringLiteral("clearConfirmation"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(detail);
-    QPushButton *clear = box->addButton(RowActionTexts::clearButton(), QMessageBox::AcceptRole);
-    clear->setObjectName(QStringLiteral("clearButton"));
-    QPushButton *cancel = box->addButton(RowActionTexts::cancelButton(), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    box->setDefaultButton(clear);
-    box->setEscapeButton(cancel);
-    auto *dontAsk = new QCheckBox(RowActionTexts::dontAskAgain(), box.get());
-    dontAsk->setObjectName(QStringLiteral("dontAskAgain"));
-    box->setCheckBox(dontAsk);
-    addButtonHelp(*box);
-    return box;
+Alert MessageBoxPrompts::clearQuestion(const QString &title, const QString &detail) {
+    Alert alert = frontmost(QStringLiteral("clearConfirmation"), Alert::Icon::none, title, detail);
+    alert.buttons = {{RowActionTexts::clearButton(), Alert::Role::accept, QStringLiteral("clearButton")},
+                     {RowActionTexts::cancelButton(), Alert::Role::reject, QStringLiteral("cancelButton")}};
+    alert.defaultButton = 0;
+    alert.checkBox = RowActionTexts::dontAskAgain();
+    return alert;
 }
 
 void MessageBoxPrompts::showAlert(const QString &message, const QString &informativeText) {
-    const std::unique_ptr<QMessageBox> box = alertBox(message, informativeText, text_);
-    run(*box);
+    Alerts::open(notice(message, informativeText, text_));
 }
 
 void MessageBoxPrompts::showOpenFailure(const QString &message, const QString &error) {
-    QMessageBox box;
-    box.setObjectName(QStringLiteral("openFailureAlert"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    box.setInformativeText(error);
-    run(box);
+    Alerts::open(frontmost(QStringLiteral("openFailureAlert"), Alert::Icon::none, message, error));
 }
 
-RowActionPrompts::ClearAnswer MessageBoxPrompts::askToClear(const QString &title, const QString &detail) {
-    const std::unique_ptr<QMessageBox> box = clearBox(title, detail);
-    run(*box);
-    ClearAnswer answer;
-    answer.confirmed = box->clickedButton() == box->findChild<QPushButton *>(QStringLiteral("clearButton"));
-    answer.dontAskAgain = box->checkBox() && box->checkBox()->isChecked();
-    return answer;
+void MessageBoxPrompts::askToClear(const QString &title, const QString &detail,
+                                   std::function<void(ClearAnswer)> answered) {
+    Alerts::open(clearQuestion(title, detail), [answered = std::move(answered)](AlertAnswer answer) {
+        if (answered) answered({answer.button == 0, answer.checked});
+    });
 }

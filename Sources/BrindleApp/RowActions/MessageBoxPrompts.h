@@ -2,24 +2,21 @@
 
 #include "BrindleApp/RowActions/RowActionPrompts.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Views/Alert.h"
 
-#include <QMessageBox>
-#include <memory>
-
-// The prompts as message boxes: every button shows its own title as a tool tip, and each box
-// comes to the front of the desktop before it runs.
+// The prompts as the application's alerts: every button shows its own title as a tool tip, and
+// each alert comes to the front of the desktop.
 class MessageBoxPrompts final : public RowActionPrompts {
 public:
     explicit MessageBoxPrompts(AppText text) : text_(text) {}
 
     void showAlert(const QString &message, const QString &informativeText) override;
     void showOpenFailure(const QString &message, const QString &error) override;
-    ClearAnswer askToClear(const QString &title, const QString &detail) override;
+    void askToClear(const QString &title, const QString &detail, std::function<void(ClearAnswer)> answered) override;
 
-    // The boxes, built but not run, for a look at them.
-    static std::unique_ptr<QMessageBox> alertBox(const QString &message, const QString &informativeText,
-                                                 const AppText &text);
-    static std::unique_ptr<QMessageBox> clearBox(const QString &title, const QString &detail);
+    // What the alerts show, for a look at them.
+    static Alert notice(const QString &message, const QString &informativeText, const AppText &text);
+    static Alert clearQuestion(const QString &title, const QString &detail);
 
 private:
     AppText text_;

@@ -152,16 +152,15 @@ bool RowActions::activateOwningApplication(const CodexCLIProcess &process) {
 
 void RowActions::confirmClearCompletedTasks() {
     if (collaborators_.model->selectedQuotaProvider() == QuotaProvider::claude) {
-        if (confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
-                         *skipClearClaudeSessions_))
-            collaborators_.model->hideCompletedClaudeSessions();
+        confirmClear(RowActionTexts::clearClaudeSessionsTitle(), RowActionTexts::clearClaudeSessionsDetail(),
+                     *skipClearClaudeSessions_, [this] { collaborators_.model->hideCompletedClaudeSessions(); });
         return;
     }
-    if (!confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
-                      *skipClearCompletedTasks_))
-        return;
-    archiveCompletedTasks();
-    clearFinishedDesktopThreads();
+    confirmClear(RowActionTexts::clearCompletedTasksTitle(), RowActionTexts::clearCompletedTasksDetail(),
+                 *skipClearCompletedTasks_, [this] {
+                     archiveCompletedTasks();
+                     clearFinishedDesktopThreads();
+                 });
 }
 
 void RowActions::archiveCompletedTasks() { Q_EMIT archiveCompletedTasksRequested(); }
@@ -170,12 +169,18 @@ void RowActions::clearFinishedDesktopThreads() { Q_EMIT clearEndedDesktopThreads
 
 void RowActions::archiveTask(const TaskStatusSnapshot &task) { Q_EMIT archiveTaskRequested(task); }
 
-bool RowActions::confirmClear(const QString &title, const QString &detail, Setting<bool> &skip) {
-    if (skip.value()) return true;
-    const RowActionPrompts::ClearAnswer answer = collaborators_.prompts->askToClear(title, detail);
-    // Ticking the box and then cancelling stores nothing.
-    if (answer.confirmed && answer.dontAskAgain) skip.set(true);
-    return answer.confirmed;
+void RowActions::confirmClear(const QString &title, const QString &detail, Setting<bool> &skip,
+                              const std::function<void()> &clear) {
+    if (skip.value()) return clear();
+    const QPointer<RowActions> self(this);
+    // The setting belongs to this object, so `self` guards it too.
+    collaborators_.prompts->askToClear(title, detail,
+                                       [self, skip = &skip, clear](RowActionPrompts::ClearAnswer answer) {
+                                           if (!self || !answer.confirmed) return;
+                                           // Ticking the box and then cancelling stores nothing.
+                                           if (answer.dontAskAgain) skip->set(true);
+                                           clear();
+                                       });
 }
 
 // The panel's rows.

@@ -66,8 +66,9 @@ public:
     void archiveCompletedTasks();
     void clearFinishedDesktopThreads();
     void archiveTask(const TaskStatusSnapshot &task);
-    // True to go ahead: at once when the user ticked "不再提醒" before, else the user's answer.
-    bool confirmClear(const QString &title, const QString &detail, Setting<bool> &skip);
+    // Runs `clear` once the user agreed, or at once when they ticked "不再提醒" before.
+    void confirmClear(const QString &title, const QString &detail, Setting<bool> &skip,
+                      const std::function<void()> &clear);
 
     bool activateTerminalTab(const QString &tty);
     bool activateOwningApplication(const CodexCLIProcess &process);

@@ -3,6 +3,7 @@
 #include "BrindleApp/RuleEditors/ApplicationListRow.h"
 #include "BrindleCore/InputTools/InstalledApplication.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/Alerts.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 #include "BrindleUI/Views/KeyboardReturn.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace {
@@ -162,12 +162,11 @@ void ExcludedApplicationsSheet::readFiles(const QStringList &paths) {
     }
     Q_EMIT excludeRequested(read);
     if (failures.isEmpty()) return;
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, title(), texts_.appWithoutIdentifier(), QMessageBox::Ok, window());
-    alert->setInformativeText(failures.join(u'\n'));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    returnKeyboardWhenClosed(*alert);
-    alert->open();
+    Alert alert;
+    alert.icon = Alert::Icon::warning;
+    alert.title = title();
+    alert.message = texts_.appWithoutIdentifier();
+    alert.informativeText = failures.join(u'\n');
+    alert.plainText = true;
+    Alerts::open(alert, {}, window());
 }

@@ -1,23 +1,24 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 
 #include "BrindleCore/Settings/SettingsTexts.h"
-#include "BrindleUI/Views/KeyboardReturn.h"
+#include "BrindleUI/Views/Alerts.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 namespace SettingsFileAlerts {
 
 namespace {
 
-QMessageBox *makeAlert(const QString &message, const QString &detail, QWidget *parent) {
-    auto *box = new QMessageBox(QMessageBox::Warning, SettingsTexts::appName(), message, QMessageBox::Ok, parent);
-    box->setInformativeText(detail);
-    box->setTextFormat(Qt::PlainText);
+Alert alertOf(const QString &message, const QString &detail) {
+    Alert alert;
+    alert.icon = Alert::Icon::warning;
+    alert.title = SettingsTexts::appName();
+    alert.message = message;
+    alert.informativeText = detail;
+    alert.plainText = true;
     // The path can be copied from the alert.
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
+    alert.selectableText = true;
+    return alert;
 }
 
 } // namespace
@@ -34,10 +35,7 @@ bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent
     if (!file || !file->hasUnsavedChanges()) return false;
     file->discardUnsavedChanges();
     if (const std::optional<SettingsWriteFailure> failure = file->takeWriteFailure()) {
-        QMessageBox *box = makeAlert(writeFailureMessage(text), writeFailureDetail(*failure, text), parent);
-        if (parent) box->setWindowModality(Qt::WindowModal);
-        returnKeyboardWhenClosed(*box);
-        box->open();
+        Alerts::open(alertOf(writeFailureMessage(text), writeFailureDetail(*failure, text)), {}, parent);
     }
     return true;
 }
@@ -50,11 +48,9 @@ QString unreadableFileDetail(const QString &keptPath, const QStringList &unreada
 
 QMessageBox *tellUnreadableFile(const QString &keptPath, const QStringList &unreadableKeys, const AppText &text) {
     if (keptPath.isEmpty()) return nullptr;
-    QMessageBox *box =
-        makeAlert(unreadableFileMessage(text), unreadableFileDetail(keptPath, unreadableKeys, text), nullptr);
-    box->setModal(false);
-    box->show();
-    return box;
+    Alert alert = alertOf(unreadableFileMessage(text), unreadableFileDetail(keptPath, unreadableKeys, text));
+    alert.modality = Alert::Modality::modeless;
+    return Alerts::open(alert);
 }
 
 } // namespace SettingsFileAlerts

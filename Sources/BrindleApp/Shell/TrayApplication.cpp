@@ -5,7 +5,6 @@
 #include "BrindleApp/Shell/InstanceGuard.h"
 #include "BrindleApp/Shell/QtTranslations.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
-#include "BrindleApp/Spine/UntitledWindowNamer.h"
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
@@ -62,8 +61,6 @@ int run(const QStringList &arguments) {
 
     // The panel and the settings window come and go; the application stays until it is quit.
     QApplication::setQuitOnLastWindowClosed(false);
-    UntitledWindowNamer namer;
-    qApp->installEventFilter(&namer);
     // Every window carries the application's icon, so the window manager shows it, not a generic one.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brindle/varnel-icon.png")));
 

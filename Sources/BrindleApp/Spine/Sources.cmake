@@ -6,5 +6,4 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LaunchAtLoginSwitch.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPageSource.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamer.cpp
 )

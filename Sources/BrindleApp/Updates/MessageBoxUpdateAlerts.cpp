@@ -1,22 +1,19 @@
 #include "BrindleApp/Updates/UpdateAlerts.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QPushButton>
+#include "BrindleUI/Views/Alerts.h"
 
-int MessageBoxUpdateAlerts::ask(Style style, const QString &message, const QString &informativeText,
-                                const QStringList &buttons) {
-    QMessageBox box(style == Style::warning ? QMessageBox::Warning : QMessageBox::Information, QString(), message);
-    box.setInformativeText(informativeText);
-    QList<QPushButton *> added;
-    for (qsizetype index = 0; index < buttons.size(); ++index) {
-        QPushButton *button =
-            box.addButton(buttons[index], index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        button->setToolTip(buttons[index]);
-        added.append(button);
-    }
-    if (!added.isEmpty()) box.setDefaultButton(added.first());
-    box.activateWindow();
-    box.exec();
-    return static_cast<int>(added.indexOf(static_cast<QPushButton *>(box.clickedButton())));
+void MessageBoxUpdateAlerts::ask(Style style, const QString &message, const QString &informativeText,
+                                 const QStringList &buttons, Answered answered) {
+    Alert alert;
+    alert.icon = style == Style::warning ? Alert::Icon::warning : Alert::Icon::information;
+    alert.message = message;
+    alert.informativeText = informativeText;
+    // The first button takes the offer; every other one puts it off.
+    for (qsizetype index = 0; index < buttons.size(); ++index)
+        alert.buttons.append({buttons[index], index == 0 ? Alert::Role::accept : Alert::Role::reject, {}});
+    alert.buttonHelp = true;
+    alert.defaultButton = 0;
+    Alerts::open(alert, [answered = std::move(answered)](AlertAnswer answer) {
+        if (answered) answered(answer.button);
+    });
 }

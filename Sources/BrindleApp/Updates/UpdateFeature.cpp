@@ -39,7 +39,7 @@ QString UpdateFeature::updateLine() const { return UpdateTexts::updateLine(c_.ha
 
 void UpdateFeature::notice(const QString &title, const QString &detail) {
     Q_EMIT alertWillShow();
-    c_.alerts.ask(UpdateAlerts::Style::informational, title, detail, {UpdateTexts::gotIt(c_.language)});
+    c_.alerts.ask(UpdateAlerts::Style::informational, title, detail, {UpdateTexts::gotIt(c_.language)}, {});
 }
 
 void UpdateFeature::checkForUpdatesFromTimer() {
@@ -105,12 +105,15 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
     const bool installable = release.eligibleUpdateAsset(c_.controller.settings()).has_value();
     const QStringList buttons{installable ? UpdateTexts::updateNow(c_.language) : UpdateTexts::viewUpdate(c_.language),
                               UpdateTexts::later(c_.language)};
-    const int choice =
-        c_.alerts.ask(UpdateAlerts::Style::informational, UpdateTexts::available(versionText, c_.language),
-                      UpdatePolicy::releaseNotes(release.body, c_.language), buttons);
-    if (choice != 0) return;
-    if (installable) return beginAutomaticUpdate(release);
-    openPage(release.htmlURL);
+    QPointer<UpdateFeature> self(this);
+    c_.alerts.ask(UpdateAlerts::Style::informational, UpdateTexts::available(versionText, c_.language),
+                  UpdatePolicy::releaseNotes(release.body, c_.language), buttons,
+                  [self, release, installable](int choice) {
+                      // An answer that comes after the quit began starts nothing.
+                      if (!self || self->stopped_ || choice != 0) return;
+                      if (installable) return self->beginAutomaticUpdate(release);
+                      self->openPage(release.htmlURL);
+                  });
 }
 
 void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
@@ -137,10 +140,13 @@ void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure f
     qCWarning(updateLog).noquote() << "Automatic update failed:"
                                    << UpdateTexts::failureReason(failure, AppLanguage::english);
     Q_EMIT alertWillShow();
-    const int choice = c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
-                                     UpdateTexts::automaticUpdateFailedDetail(failure, c_.language),
-                                     {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)});
-    if (choice == 0) openPage(page);
+    QPointer<UpdateFeature> self(this);
+    c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
+                  UpdateTexts::automaticUpdateFailedDetail(failure, c_.language),
+                  {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)},
+                  [self, page](int choice) {
+                      if (self && !self->stopped_ && choice == 0) self->openPage(page);
+                  });
 }
 
 void UpdateFeature::openPage(const QUrl &page) {

@@ -8,6 +8,7 @@
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/Alerts.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -360,26 +361,26 @@ void NodeScoreView::showDetails() {
 void NodeScoreView::requestDeletion(const QString &name) {
     if (alert_) return;
     deletion_ = name;
-    auto *alert = new QMessageBox(this);
-    alert->setObjectName(u"deleteAlert"_s);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(NodeScoreTexts::deleteTitle());
-    alert->setText(NodeScoreTexts::deleteTitle());
-    alert->setInformativeText(Texts::deleteMessage(model_.records(), name));
-    alert->addButton(NodeScoreTexts::cancel(), QMessageBox::RejectRole);
-    QPushButton *confirm = alert->addButton(NodeScoreTexts::deleteButton(), QMessageBox::DestructiveRole);
-    alert->setDefaultButton(qobject_cast<QPushButton *>(alert->buttons().first()));
-    installAlertButtonHelp(*alert);
-    connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {
-        const auto pending = deletion_;
-        deletion_.reset();
-        // Only the delete button deletes; Escape and closing the alert leave everything.
-        if (pending && alert->clickedButton() == confirm) model_.deleteNode(*pending);
-    });
-    alert_ = alert;
-    alert->open();
+    Alert alert;
+    alert.objectName = u"deleteAlert"_s;
+    alert.icon = Alert::Icon::warning;
+    alert.title = NodeScoreTexts::deleteTitle();
+    alert.message = NodeScoreTexts::deleteTitle();
+    alert.informativeText = Texts::deleteMessage(model_.records(), name);
+    alert.buttons = {{NodeScoreTexts::cancel(), Alert::Role::reject, {}},
+                     {NodeScoreTexts::deleteButton(), Alert::Role::destructive, {}}};
+    alert.defaultButton = 0;
+    QMessageBox *box = Alerts::open(
+        alert,
+        [this](AlertAnswer answer) {
+            const auto pending = deletion_;
+            deletion_.reset();
+            // Only the delete button deletes; Escape and closing the alert leave everything.
+            if (pending && answer.button == 1) model_.deleteNode(*pending);
+        },
+        this);
+    installAlertButtonHelp(*box);
+    alert_ = box;
 }
 
 QString NodeScoreView::shownName() const { return shownName_->text(); }

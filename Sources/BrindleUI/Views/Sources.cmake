@@ -1,4 +1,5 @@
 target_sources(BrindleUI PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Alerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardReturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp

@@ -1,5 +1,6 @@
 #include "BrindleApp/KeepAwake/KeepAwakeActions.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
+#include "BrindleUI/Views/Alerts.h"
 #include "KeepAwakeScene.h"
 #include "ReferenceImage.h"
 
@@ -19,10 +20,10 @@ struct ActionsScene {
     explicit ActionsScene(bool answer) : answer(answer) {
         scene.makeInstallation();
         KeepAwakeActions::Hooks hooks;
-        hooks.ask = [this](QMessageBox &box) {
+        hooks.ask = [this](const Alert &question, std::function<void(bool)> answered) {
             ++questions;
-            asked = box.text();
-            return this->answer;
+            asked = question.message;
+            answered(this->answer);
         };
         hooks.showAlert = [this](const QString &message, const QString &text) { alerts << message + " | " + text; };
         hooks.refreshTasks = [this] { ++refreshes; };
@@ -48,7 +49,7 @@ TEST(KeepAwakeActionsTests, TheConfirmationSpeaksTheInterfaceLanguage) {
     };
     for (const Case &c : {Case{AppLanguage::english, "Keep the computer awake manually?", "Enabled", "Cancel"},
                           Case{AppLanguage::simplifiedChinese, "启用手动合盖不睡眠？", "启用", "取消"}}) {
-        const auto box = KeepAwakeActions::makeConfirmation(c.language);
+        const std::unique_ptr<QMessageBox> box(Alerts::build(KeepAwakeActions::confirmation(c.language)));
         EXPECT_EQ(box->text(), c.message);
         const auto buttons = box->buttons();
         auto *enable = box->findChild<QAbstractButton *>("enable");
@@ -97,7 +98,7 @@ TEST(KeepAwakeActionsTests, DisplaySleepFailureAlertIsChineseInEveryLanguage) {
 TEST(KeepAwakeActionsTests, TheConfirmationIsReadableInBothLanguages) {
     for (const auto &[language, file] : {std::pair{AppLanguage::simplifiedChinese, "confirmation-zh.png"},
                                          std::pair{AppLanguage::english, "confirmation-en.png"}}) {
-        const auto box = KeepAwakeActions::makeConfirmation(language);
+        const std::unique_ptr<QMessageBox> box(Alerts::build(KeepAwakeActions::confirmation(language)));
         box->adjustSize();
         const QImage picture = OffscreenRender::render(*box, 1.0);
         ASSERT_FALSE(picture.isNull());

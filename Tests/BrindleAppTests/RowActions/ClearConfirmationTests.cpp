@@ -2,11 +2,13 @@
 // "不再提醒" when confirming before.
 
 #include "BrindleApp/RowActions/MessageBoxPrompts.h"
+#include "BrindleUI/Views/Alerts.h"
 #include "ReferenceImage.h"
 #include "RowActionsScene.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -75,7 +77,9 @@ TEST(ClearConfirmationTests, TheAnswerAndTheTickDecideWhatIsClearedAndRemembered
         answer.tick = c.tick;
         answerNextBox(answer);
         actions.confirmClearCompletedTasks();
-        ASSERT_TRUE(answer.answered);
+        EXPECT_FALSE(answer.answered) << "asking waited for the answer";
+        EXPECT_FALSE(scene.tasks->isChecking()) << "cleared before the user answered";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.answered; }, 20000));
         EXPECT_EQ(answer.seenText, tasksTitle) << "the same in both languages";
         EXPECT_EQ(answer.seenDetail, tasksDetail);
         EXPECT_EQ(answer.seenCheckBox, "不再提醒");
@@ -128,12 +132,12 @@ TEST(ClearConfirmationTests, WithClaudeSelectedOnlyCompletedClaudeSessionsAreHid
 
 TEST(ClearConfirmationTests, TheBoxesLookAsReferenced) {
     const QString folder = QStringLiteral(BRINDLE_TEST_DATA_DIR "/RowActions/");
-    const std::unique_ptr<QMessageBox> clear = MessageBoxPrompts::clearBox(tasksTitle, tasksDetail);
-    const std::unique_ptr<QMessageBox> alert = MessageBoxPrompts::alertBox(
-        "该 CLI 会话正在其它终端中占用，未创建重复会话", QString(), AppText{AppLanguage::simplifiedChinese});
-    const std::unique_ptr<QMessageBox> english = MessageBoxPrompts::alertBox(
+    const std::unique_ptr<QMessageBox> clear(Alerts::build(MessageBoxPrompts::clearQuestion(tasksTitle, tasksDetail)));
+    const std::unique_ptr<QMessageBox> alert(Alerts::build(MessageBoxPrompts::notice(
+        "该 CLI 会话正在其它终端中占用，未创建重复会话", QString(), AppText{AppLanguage::simplifiedChinese})));
+    const std::unique_ptr<QMessageBox> english(Alerts::build(MessageBoxPrompts::notice(
         "Could Not Enable Launch at Login", "Check the entry in ~/.config/autostart, then try again.",
-        AppText{AppLanguage::english});
+        AppText{AppLanguage::english})));
     const std::pair<QMessageBox *, const char *> boxes[] = {
         {clear.get(), "clear-confirmation.png"}, {alert.get(), "alert.png"}, {english.get(), "alert-english.png"}};
     for (const auto &[box, name] : boxes) {

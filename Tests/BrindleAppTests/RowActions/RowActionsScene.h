@@ -32,9 +32,9 @@ public:
     void showOpenFailure(const QString &message, const QString &error) override {
         log_.entries.append({"openFailure", message, error});
     }
-    ClearAnswer askToClear(const QString &title, const QString &detail) override {
+    void askToClear(const QString &title, const QString &detail, std::function<void(ClearAnswer)> answered) override {
         log_.entries.append({"clear", title, detail});
-        return log_.clearAnswer;
+        answered(log_.clearAnswer);
     }
 
 private:

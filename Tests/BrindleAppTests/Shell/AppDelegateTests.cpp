@@ -57,12 +57,18 @@ public:
             timer_.stop();
             seen(*box);
             box->buttons().first()->click();
+            answered_ = true;
         });
         timer_.start(0);
+    }
+    // The alert does not hold up the one who asked, so the answer is waited for.
+    bool waitForAnswer() const {
+        return QTest::qWaitFor([this] { return answered_; }, 20000);
     }
 
 private:
     QTimer timer_;
+    bool answered_ = false;
 };
 
 using Result = CodexRateLimitSource::Result;
@@ -659,6 +665,7 @@ TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
     bool islandWasOpen = true;
     const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = islandController().isExpanded(); });
     actions.claude(ClaudeCodeSession{});
+    ASSERT_TRUE(answer.waitForAnswer());
     EXPECT_FALSE(islandWasOpen);
     EXPECT_FALSE(islandController().isExpanded());
 
@@ -674,6 +681,7 @@ TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
         notice = box.text();
     });
     actions.openTasks();
+    ASSERT_TRUE(missing.waitForAnswer());
     EXPECT_FALSE(islandWasOpen);
     EXPECT_EQ(notice, QStringLiteral("Codex is not installed"));
 }
@@ -706,6 +714,7 @@ TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesT
     ClaudeCodeSession session;
     session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
     callbacks.onOpenClaudeSession(session);
+    ASSERT_TRUE(answer.waitForAnswer());
     EXPECT_EQ(notice, QStringLiteral("Could not open this session in Claude."));
     EXPECT_FALSE(panelWasOpen) << "the panel closes before the session opens";
 }

@@ -29,10 +29,12 @@ struct Alert {
 // Records every alert and answers with the next scripted choice (0 when none is left).
 class ScriptedAlerts final : public UpdateAlerts {
 public:
-    int ask(Style style, const QString &message, const QString &informative, const QStringList &buttons) override {
+    void ask(Style style, const QString &message, const QString &informative, const QStringList &buttons,
+             Answered answered) override {
         shown.append({style, message, informative, buttons});
         if (onAsk) onAsk();
-        return answers.isEmpty() ? 0 : answers.takeFirst();
+        const int answer = answers.isEmpty() ? 0 : answers.takeFirst();
+        if (answered) answered(answer);
     }
     QList<Alert> shown;
     QList<int> answers;

@@ -14,8 +14,8 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/Alerts.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
-#include "BrindleUI/Views/KeyboardReturn.h"
 #include "BrindleUI/Views/SingleClickTextField.h"
 
 #include <QCheckBox>
@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -226,28 +225,24 @@ void KeyMappingEditor::showConflict(const KeyMappingRule &conflicting) {
     QWidget *window = hostWindow();
     if (!window) return;
     const QString name = conflicting.note.isEmpty() ? texts_.originalShortcut() : conflicting.note;
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, QString(), texts_.originalShortcutUsed(), QMessageBox::Ok, window);
-    alert->setObjectName(QStringLiteral("conflictAlert"));
-    alert->setInformativeText(model_.display(conflicting.trigger) + QStringLiteral(" — ") + name + QLatin1Char('\n') +
-                              texts_.conflictAdvice());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    returnKeyboardWhenClosed(*alert);
-    alert->open();
+    Alert alert;
+    alert.objectName = QStringLiteral("conflictAlert");
+    alert.icon = Alert::Icon::warning;
+    alert.message = texts_.originalShortcutUsed();
+    alert.informativeText = model_.display(conflicting.trigger) + QStringLiteral(" — ") + name + QLatin1Char('\n') +
+                            texts_.conflictAdvice();
+    Alerts::open(alert, {}, window);
 }
 
 void KeyMappingEditor::showUnsendableTarget() {
     QWidget *window = hostWindow();
     if (!window) return;
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, QString(), SendableTarget::refusalTitle(text_), QMessageBox::Ok, window);
-    alert->setObjectName(QStringLiteral("unsendableTargetAlert"));
-    alert->setInformativeText(SendableTarget::refusalReason(text_));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    returnKeyboardWhenClosed(*alert);
-    alert->open();
+    Alert alert;
+    alert.objectName = QStringLiteral("unsendableTargetAlert");
+    alert.icon = Alert::Icon::warning;
+    alert.message = SendableTarget::refusalTitle(text_);
+    alert.informativeText = SendableTarget::refusalReason(text_);
+    Alerts::open(alert, {}, window);
 }
 
 // Permissions.

@@ -1,3 +1,0 @@
-target_sources(BrindleAppTests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/UntitledWindowNamerTests.cpp
-)
