@@ -3,9 +3,9 @@
 #include "BrindleApp/Island/IslandScreenList.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandGeometry.h"
 #include "BrindleUI/Island/IslandPresentation.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 
 #include <QList>
 #include <QPoint>
@@ -46,9 +46,9 @@ public:
         static Seams ofSystem();
     };
 
-    // `model`, `scheduler` and `screens` must outlive the controller; the island goes on the screen
+    // `model`, `actions`, `scheduler` and `screens` must outlive the controller; the island goes on the screen
     // `screens` resolves and moves when it changes. The island starts disabled and off screen.
-    IslandController(StatusPanelModel &model, AppText text, IslandActions actions, Scheduler &scheduler,
+    IslandController(StatusPanelModel &model, AppText text, SurfaceActions &actions, Scheduler &scheduler,
                      IslandScreenList &screens, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
     ~IslandController() override;
 
@@ -100,7 +100,6 @@ private:
     void menuVisibilityChanged();
 
     StatusPanelModel &model_;
-    IslandActions actions_;
     IslandScreenList &screens_;
     Scheduler &scheduler_;
     Seams seams_;
