@@ -730,15 +730,17 @@ TEST_F(AppDelegateTests, PanelAndIslandClicksReachTheSameFeatures) {
     ASSERT_TRUE(panelShown());
     auto *claudeList = panel()->findChild<ClaudeSessionSection *>();
     ASSERT_TRUE(claudeList && !claudeList->rows().isEmpty());
+    // Seen as the row actions begin to open, after the application's own wiring: a notice would
+    // close the panel anyway, a terminal coming forward would not.
     surfaceWasOpen = true;
+    const QMetaObject::Connection watch =
+        QObject::connect(&composition->rowActions(), &RowActions::aboutToOpen, [&] { surfaceWasOpen = panelShown(); });
     notice.clear();
     {
-        const MessageBoxAnswer answer([&](QMessageBox &box) {
-            surfaceWasOpen = panelShown();
-            notice = box.text();
-        });
+        const MessageBoxAnswer answer([&](QMessageBox &box) { notice = box.text(); });
         claudeList->rows().first()->click();
     }
+    QObject::disconnect(watch);
     EXPECT_EQ(notice, QStringLiteral("Could not open this session in Claude."));
     EXPECT_FALSE(surfaceWasOpen) << "the panel closes before the session opens";
 }
