@@ -46,10 +46,19 @@ public:
         static Seams ofSystem();
     };
 
-    // `model`, `actions`, `scheduler` and `screens` must outlive the controller; the island goes on the screen
-    // `screens` resolves and moves when it changes. The island starts disabled and off screen.
-    IslandController(StatusPanelModel &model, AppText text, SurfaceActions &actions, Scheduler &scheduler,
-                     IslandScreenList &screens, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
+    // Every reference must outlive the controller.
+    struct Collaborators {
+        StatusPanelModel &model;
+        AppText text;
+        SurfaceActions &actions;
+        Scheduler &scheduler;
+        // The island goes on the screen this resolves and moves when it changes.
+        IslandScreenList &screens;
+        Seams seams = Seams::ofSystem();
+    };
+
+    // The island starts disabled and off screen.
+    explicit IslandController(Collaborators collaborators, QObject *parent = nullptr);
     ~IslandController() override;
 
     // The desktop's wish for less motion; without one the island moves. Asked again at each

@@ -24,8 +24,12 @@ void IslandFeature::collapse() {
 
 IslandController &IslandFeature::made() {
     if (!controller_) {
-        controller_ = std::make_unique<IslandController>(collaborators_.model, collaborators_.text,
-                                                         collaborators_.actions, collaborators_.scheduler, screens_);
+        controller_ =
+            std::make_unique<IslandController>(IslandController::Collaborators{.model = collaborators_.model,
+                                                                               .text = collaborators_.text,
+                                                                               .actions = collaborators_.actions,
+                                                                               .scheduler = collaborators_.scheduler,
+                                                                               .screens = screens_});
         controller_->setMotionPreference(collaborators_.motion);
     }
     return *controller_;

@@ -67,8 +67,12 @@ IslandPreview::IslandPreview(const QString &state, const QStringList &arguments,
     actions_ = std::make_unique<SurfaceActions>();
     connect(actions_.get(), &SurfaceActions::clearCompletedTasksRequested, this,
             [model = model_.get()] { clearFixture(*model); });
-    controller_ = std::make_unique<IslandController>(*model_, AppText{AppLanguage::simplifiedChinese}, *actions_,
-                                                     scheduler_, *screens_);
+    controller_ = std::make_unique<IslandController>(
+        IslandController::Collaborators{.model = *model_,
+                                        .text = AppText{AppLanguage::simplifiedChinese},
+                                        .actions = *actions_,
+                                        .scheduler = scheduler_,
+                                        .screens = *screens_});
 }
 
 IslandPreview::~IslandPreview() {

@@ -34,8 +34,13 @@ protected:
         IslandController::Seams seams = IslandController::Seams::ofSystem();
         seams.cursor = [this] { return cursor; };
         screens = std::make_unique<IslandScreenList>(model->displaySettings());
-        controller = std::make_unique<IslandController>(*model, AppText{AppLanguage::simplifiedChinese}, actions,
-                                                        scheduler, *screens, seams);
+        controller = std::make_unique<IslandController>(
+            IslandController::Collaborators{.model = *model,
+                                            .text = AppText{AppLanguage::simplifiedChinese},
+                                            .actions = actions,
+                                            .scheduler = scheduler,
+                                            .screens = *screens,
+                                            .seams = seams});
     }
     void TearDown() override {
         controller.reset();
