@@ -706,8 +706,13 @@ TEST_F(AppDelegateTests, PanelAndIslandClicksReachTheSameFeatures) {
     ClaudeCodeSession session;
     session.id = QStringLiteral("local_x");
     session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
-    composition->model().selectQuotaProvider(QuotaProvider::claude);
-    composition->model().updateClaudeSessions({session});
+    // Choosing Claude scans the home's sessions, of which there are none; the session is put in
+    // once that scan has emptied the list, so that it cannot overwrite it later.
+    StatusPanelModel &model = composition->model();
+    model.updateClaudeSessions({session});
+    model.selectQuotaProvider(QuotaProvider::claude);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.claudeSessions().isEmpty(); }));
+    model.updateClaudeSessions({session});
     QCoreApplication::processEvents();
     islandController().open();
     ASSERT_TRUE(islandController().isExpanded());
