@@ -47,16 +47,16 @@ IslandController::Seams IslandController::Seams::ofSystem() {
     return {[] { return QCursor::pos(); }};
 }
 
-IslandController::IslandController(StatusPanelModel &model, AppText text, IslandActions actions, Scheduler &scheduler,
-                                   IslandScreenList &screens, Seams seams, QObject *parent)
-    : QObject(parent), model_(model), actions_(std::move(actions)), screens_(screens), scheduler_(scheduler),
-      seams_(std::move(seams)), presentation_(&scheduler) {
+IslandController::IslandController(Collaborators collaborators, QObject *parent)
+    : QObject(parent), model_(collaborators.model), screens_(collaborators.screens),
+      scheduler_(collaborators.scheduler), seams_(std::move(collaborators.seams)),
+      presentation_(&collaborators.scheduler) {
     const QPointer<IslandController> self(this);
     window_ = std::make_unique<Window>([self] {
         if (self) self->collapse();
     });
     view_ = new IslandView(
-        model_, presentation_, text, actions_,
+        model_, presentation_, collaborators.text, collaborators.actions,
         [self] {
             if (self) self->open();
         },

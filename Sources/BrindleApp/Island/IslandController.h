@@ -3,9 +3,9 @@
 #include "BrindleApp/Island/IslandScreenList.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandGeometry.h"
 #include "BrindleUI/Island/IslandPresentation.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 
 #include <QList>
 #include <QPoint>
@@ -46,10 +46,19 @@ public:
         static Seams ofSystem();
     };
 
-    // `model`, `scheduler` and `screens` must outlive the controller; the island goes on the screen
-    // `screens` resolves and moves when it changes. The island starts disabled and off screen.
-    IslandController(StatusPanelModel &model, AppText text, IslandActions actions, Scheduler &scheduler,
-                     IslandScreenList &screens, Seams seams = Seams::ofSystem(), QObject *parent = nullptr);
+    // Every reference must outlive the controller.
+    struct Collaborators {
+        StatusPanelModel &model;
+        AppText text;
+        SurfaceActions &actions;
+        Scheduler &scheduler;
+        // The island goes on the screen this resolves and moves when it changes.
+        IslandScreenList &screens;
+        Seams seams = Seams::ofSystem();
+    };
+
+    // The island starts disabled and off screen.
+    explicit IslandController(Collaborators collaborators, QObject *parent = nullptr);
     ~IslandController() override;
 
     // The desktop's wish for less motion; without one the island moves. Asked again at each
@@ -100,7 +109,6 @@ private:
     void menuVisibilityChanged();
 
     StatusPanelModel &model_;
-    IslandActions actions_;
     IslandScreenList &screens_;
     Scheduler &scheduler_;
     Seams seams_;

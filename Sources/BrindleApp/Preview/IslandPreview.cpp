@@ -17,6 +17,7 @@
 #include "BrindleUI/Island/IslandView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
@@ -37,24 +38,16 @@ const QList<IslandPreview::Frame> IslandPreview::closingFrames = {{QStringLitera
 
 namespace {
 
-// The preview's actions: nothing leaves it; clearing edits the fixture in place.
-IslandActions previewActions(StatusPanelModel &model) {
-    IslandActions actions;
-    actions.mode = [&model](PanelDisplayMode mode) { model.setDisplayMode(mode); };
-    actions.resume = [](const QString &, bool) { return TaskResumeActionResult::unavailable; };
-    actions.thread = [](const CodexDesktopThreadSnapshot &) { return CodexThreadOpenActionResult::unavailable; };
-    actions.cli = [](const QString &, const CodexCLIProcess &) { return CodexCLIProcessOpenActionResult::unavailable; };
-    actions.clear = [&model] {
-        QList<TaskStatusSnapshot> kept;
-        for (const TaskStatusSnapshot &task : model.tasks())
-            if (!TaskExecutionStatuses::isClearable(task.status)) kept << task;
-        // Announced only when something changed.
-        if (kept == model.tasks() && model.desktopThreads().isEmpty() && model.desktopThreadGroups().isEmpty() &&
-            model.cliProcesses().isEmpty() && !model.hasCompletedTasks())
-            return;
-        model.updateTasks(kept, {}, {}, {}, false);
-    };
-    return actions;
+// The preview's clearing: nothing leaves it; it edits the fixture in place.
+void clearFixture(StatusPanelModel &model) {
+    QList<TaskStatusSnapshot> kept;
+    for (const TaskStatusSnapshot &task : model.tasks())
+        if (!TaskExecutionStatuses::isClearable(task.status)) kept << task;
+    // Announced only when something changed.
+    if (kept == model.tasks() && model.desktopThreads().isEmpty() && model.desktopThreadGroups().isEmpty() &&
+        model.cliProcesses().isEmpty() && !model.hasCompletedTasks())
+        return;
+    model.updateTasks(kept, {}, {}, {}, false);
 }
 
 } // namespace
@@ -70,8 +63,16 @@ IslandPreview::IslandPreview(const QString &state, const QStringList &arguments,
     if (realClaude) startRealClaude(environment);
     // The island's own texts are Chinese in the preview, whatever the desktop's language.
     screens_ = std::make_unique<IslandScreenList>(model_->displaySettings());
-    controller_ = std::make_unique<IslandController>(*model_, AppText{AppLanguage::simplifiedChinese},
-                                                     previewActions(*model_), scheduler_, *screens_);
+    // Nothing else leaves the preview, and every row's opener answers `unavailable`.
+    actions_ = std::make_unique<SurfaceActions>();
+    connect(actions_.get(), &SurfaceActions::clearCompletedTasksRequested, this,
+            [model = model_.get()] { clearFixture(*model); });
+    controller_ = std::make_unique<IslandController>(
+        IslandController::Collaborators{.model = *model_,
+                                        .text = AppText{AppLanguage::simplifiedChinese},
+                                        .actions = *actions_,
+                                        .scheduler = scheduler_,
+                                        .screens = *screens_});
 }
 
 IslandPreview::~IslandPreview() {
@@ -203,7 +204,8 @@ bool IslandPreview::snapshotIsland(const QString &path, QString *error) {
 
 bool IslandPreview::snapshotStatusPanel(const QString &path, QString *error) {
     // Always Chinese and dark; every action does nothing and no task offers to resume.
-    StatusPanelView view(*model_, AppText{AppLanguage::simplifiedChinese}, StatusPanelCallbacks{}, PanelTheme{true});
+    SurfaceActions none;
+    StatusPanelView view(*model_, AppText{AppLanguage::simplifiedChinese}, none, PanelTheme{true});
     view.resize(view.sizeHint());
     return OffscreenRender::writePng(OffscreenRender::render(view, snapshotPixelRatio), path, error);
 }

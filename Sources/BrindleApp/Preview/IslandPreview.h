@@ -20,6 +20,7 @@ class Environment;
 class IslandController;
 class SettingsStore;
 class StatusPanelModel;
+class SurfaceActions;
 
 // The preview mode of "--notch-preview": the island over made-up, dated data in a settings suite
 // of its own, never the user's. It shows the island, plays a short open-and-close cycle, records
@@ -81,6 +82,7 @@ private:
     std::function<void(int)> quit_;
     std::unique_ptr<StatusPanelModel> model_;
     std::unique_ptr<IslandScreenList> screens_;
+    std::unique_ptr<SurfaceActions> actions_;
     std::unique_ptr<IslandController> controller_;
     Date date_;
     std::unique_ptr<ClaudeUsageController> claudeUsage_;

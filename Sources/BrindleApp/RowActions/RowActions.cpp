@@ -6,8 +6,8 @@
 #include "BrindleCore/Launching/CodexToolLocation.h"
 #include "BrindleCore/Launching/ShellQuoting.h"
 #include "BrindleCore/Settings/SettingCodecs.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "Platform/Workspace/LinkOpener.h"
 #include "Platform/Workspace/WindowActivator.h"
 
@@ -183,34 +183,14 @@ void RowActions::confirmClear(const QString &title, const QString &detail, Setti
                                        });
 }
 
-// The panel's rows.
+// The surfaces' rows.
 
-void RowActions::fill(StatusPanelCallbacks &callbacks) {
-    const QPointer<RowActions> self(this);
-    callbacks.canResumeTaskSessions = canResumeTaskSessions();
-    callbacks.onResumeSession = [self](const QString &id, bool copyOnly) {
-        return self ? self->resumeTaskSession(id, copyOnly) : TaskResumeActionResult::unavailable;
-    };
-    callbacks.onOpenCodexThread = [self](const CodexDesktopThreadSnapshot &thread) {
-        return self ? self->openCodexThread(thread) : CodexThreadOpenActionResult::unavailable;
-    };
-    callbacks.onOpenCLIProcess = [self](const QString &id, const CodexCLIProcess &process) {
-        return self ? self->openCLIProcess(id, process) : CodexCLIProcessOpenActionResult::unavailable;
-    };
-    callbacks.onOpenLink = [self](const QUrl &url) {
-        if (self) self->openLink(url);
-    };
-    callbacks.onArchiveTask = [self](const TaskStatusSnapshot &task) {
-        if (self) self->archiveTask(task);
-    };
-    callbacks.onClearCompletedTasks = [self] {
-        if (self) self->confirmClearCompletedTasks();
-    };
+void RowActions::answer(SurfaceActions &actions) {
+    connect(&actions, &SurfaceActions::linkRequested, this, &RowActions::openLink);
+    connect(&actions, &SurfaceActions::archiveTaskRequested, this, &RowActions::archiveTask);
+    connect(&actions, &SurfaceActions::clearCompletedTasksRequested, this, &RowActions::confirmClearCompletedTasks);
     // Hiding ended threads loses nothing of the user's, so it needs no question.
-    callbacks.onClearFinishedThreads = [self] {
-        if (self) self->clearFinishedDesktopThreads();
-    };
-    callbacks.onOpenClaudeSession = [self](const ClaudeCodeSession &session) {
-        if (self) self->openClaudeSession(session);
-    };
+    connect(&actions, &SurfaceActions::clearFinishedThreadsRequested, this, &RowActions::clearFinishedDesktopThreads);
+    connect(&actions, &SurfaceActions::claudeSessionRequested, this, &RowActions::openClaudeSession);
+    connect(&actions, &SurfaceActions::tasksApplicationRequested, this, &RowActions::openTasksApplication);
 }

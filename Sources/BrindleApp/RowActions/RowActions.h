@@ -11,6 +11,7 @@
 #include "BrindleCore/Panel/PanelActionResults.h"
 #include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Text/AppText.h"
+#include "BrindleUI/Panel/SurfaceRowOpener.h"
 
 #include <QObject>
 #include <QUrl>
@@ -21,14 +22,14 @@
 class LinkOpener;
 class StatusPanelModel;
 class WindowActivator;
-struct StatusPanelCallbacks;
+class SurfaceActions;
 
 // What the rows of the panel and the island do: resume a task's Codex session in a terminal (or
 // copy its command), open a desktop thread or a Claude session through the desktop's link
 // handler, bring forward the tmux pane of a command-line session, open the provider's app, and
 // clear finished entries after asking. Main thread only; each action answers at once, and the
 // only programs it waits for (the session owners, tmux) are bounded.
-class RowActions final : public QObject {
+class RowActions final : public QObject, public SurfaceRowOpener {
     Q_OBJECT
 public:
     struct Collaborators {
@@ -52,11 +53,11 @@ public:
     ~RowActions() override;
 
     // Whether task rows offer to resume: a Codex executable was found when this was made.
-    bool canResumeTaskSessions() const { return codexExecutable_.has_value(); }
+    bool canResumeTaskSessions() const override { return codexExecutable_.has_value(); }
 
-    TaskResumeActionResult resumeTaskSession(const QString &sessionUUID, bool copyOnly);
-    CodexThreadOpenActionResult openCodexThread(const CodexDesktopThreadSnapshot &thread);
-    CodexCLIProcessOpenActionResult openCLIProcess(const QString &id, const CodexCLIProcess &process);
+    TaskResumeActionResult resumeTaskSession(const QString &sessionUUID, bool copyOnly) override;
+    CodexThreadOpenActionResult openCodexThread(const CodexDesktopThreadSnapshot &thread) override;
+    CodexCLIProcessOpenActionResult openCLIProcess(const QString &id, const CodexCLIProcess &process) override;
     void openClaudeSession(const ClaudeCodeSession &session);
     void openTasksApplication();
     // Web links of the panel: only http and https addresses leave.
@@ -73,8 +74,8 @@ public:
     bool activateTerminalTab(const QString &tty);
     bool activateOwningApplication(const CodexCLIProcess &process);
 
-    // The row callbacks of the panel, each bound to this object weakly.
-    void fill(StatusPanelCallbacks &callbacks);
+    // Takes on what the surfaces' rows ask for; a request after this object is gone does nothing.
+    void answer(SurfaceActions &actions);
     static void copyToClipboard(const QString &text);
 
 Q_SIGNALS:

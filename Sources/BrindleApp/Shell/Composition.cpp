@@ -28,6 +28,7 @@
 #include "BrindleCore/ResetCalendar/CodexResetFeed.h"
 #include "BrindleCore/Updates/ReleaseSettings.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "BrindleUpdate/SignatureCheck.h"
 #include "Platform/Linux/DesktopColorScheme.h"
@@ -312,28 +313,35 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      &TaskTrackingFeature::clearEndedDesktopThreads);
     QObject::connect(&rows, &RowActions::archiveTaskRequested, &tasks, &TaskTrackingFeature::archiveTask);
 
-    auto &panel = add<StatusPanelFeature>(*model_, scheduler, text, rows, peers_.motion.get());
+    // What the panel and the island ask for, one wiring for both.
+    surfaceActions_ = std::make_unique<SurfaceActions>(&rows);
+    SurfaceActions &surface = *surfaceActions_;
+    rows.answer(surface);
+    QObject::connect(&surface, &SurfaceActions::settingsRequested, &delegate, &AppDelegate::openSettingsWindow);
+    QObject::connect(&surface, &SurfaceActions::resetAnnouncementRequested, &calendar,
+                     &ResetCalendarFeature::openCurrentAnnouncement);
+    QObject::connect(&surface, &SurfaceActions::keepAwakeToggleRequested, &keepAwake,
+                     &KeepAwakeFeature::toggleKeepAwake);
+    QObject::connect(&surface, &SurfaceActions::displaySleepRequested, &keepAwake,
+                     &KeepAwakeFeature::startDisplaySleep);
+    closesSurfaces(&surface, &SurfaceActions::nodeScoresRequested);
+
+    auto &panel = add<StatusPanelFeature>(StatusPanelFeature::Collaborators{
+        .model = *model_, .scheduler = scheduler, .text = text, .actions = surface, .motion = peers_.motion.get()});
     panel_ = &panel;
     QObject::connect(&delegate, &AppDelegate::panelToggleRequested, &panel, &StatusPanelFeature::toggle);
     QObject::connect(&delegate, &AppDelegate::panelShowRequested, &panel, &StatusPanelFeature::show);
     QObject::connect(&delegate, &AppDelegate::panelCloseRequested, &panel, &StatusPanelFeature::close);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &panel, &StatusPanelFeature::close);
-    QObject::connect(&panel, &StatusPanelFeature::settingsRequested, &delegate, &AppDelegate::openSettingsWindow);
-    QObject::connect(&panel, &StatusPanelFeature::resetAnnouncementRequested, &calendar,
-                     &ResetCalendarFeature::openCurrentAnnouncement);
-    QObject::connect(&panel, &StatusPanelFeature::keepAwakeToggleRequested, &keepAwake,
-                     &KeepAwakeFeature::toggleKeepAwake);
-    QObject::connect(&panel, &StatusPanelFeature::displaySleepRequested, &keepAwake,
-                     &KeepAwakeFeature::startDisplaySleep);
-    closesSurfaces(&panel, &StatusPanelFeature::nodeScoresRequested);
+    // The panel goes first, so that the terminal or the app comes forward over nothing.
+    QObject::connect(&rows, &RowActions::aboutToOpen, &panel, &StatusPanelFeature::close);
 
-    auto &island = add<IslandFeature>(*model_, text, panel.callbacks(), rows, scheduler, peers_.motion.get());
+    auto &island = add<IslandFeature>(IslandFeature::Collaborators{
+        .model = *model_, .text = text, .actions = surface, .scheduler = scheduler, .motion = peers_.motion.get()});
     island_ = &island;
     QObject::connect(&delegate, &AppDelegate::islandWanted, &island, &IslandFeature::setShown);
     QObject::connect(&delegate, &AppDelegate::surfacesClosing, &island, &IslandFeature::collapse);
     QObject::connect(&rows, &RowActions::aboutToOpen, &island, &IslandFeature::collapse);
-    QObject::connect(&island, &IslandFeature::displayModeRequested, &delegate,
-                     [&delegate](PanelDisplayMode mode) { delegate.setPanelDisplayMode(mode, true); });
 
     launchAtLogin_ = std::make_unique<LaunchAtLoginController>(
         LaunchAtLoginController::Collaborators{AutostartEntry(environment.configHome(), peers_.programPath), text,
@@ -351,7 +359,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
     // Made with the rest, so that the history is read at launch.
     auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints);
     QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
-    QObject::connect(&panel, &StatusPanelFeature::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
+    QObject::connect(&surface, &SurfaceActions::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
 
     if (peers_.updateController && peers_.updateInstaller && peers_.updateAlerts) {
         auto &updates = add<UpdateFeature>(UpdateFeature::Collaborators{

@@ -33,6 +33,7 @@ class LaunchAtLoginController;
 class RowActions;
 class SettingsFeature;
 class StatusPanelFeature;
+class SurfaceActions;
 
 // What the application talks to outside itself: the system's real ones, or a test's fakes.
 struct Peers {
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<ButtonHelpPresenter> help_;
     std::unique_ptr<StatusPanelModel> model_;
     std::unique_ptr<RowActions> rowActions_;
+    std::unique_ptr<SurfaceActions> surfaceActions_; // held by the panel's and the island's views
     std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
     UpdateFeature *updates_ = nullptr;
     std::unique_ptr<AppDelegate> delegate_; // last: the features let go of the rest first

@@ -47,8 +47,8 @@ QString quotaWindowLabel(const AppText &text, const StatusPanelQuotaWindow &wind
 
 } // namespace
 
-DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent)
-    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)), rowsArea_(new QScrollArea(this)),
+DailyPanelContent::DailyPanelContent(StatusPanelModel &model, AppText text, SurfaceActions &actions, QWidget *parent)
+    : QWidget(parent), model_(model), text_(text), actions_(actions), rowsArea_(new QScrollArea(this)),
       rows_(new IslandTaskRowsView(model_, text_, actions_)) {
     // The rows scroll when there are more than six; the thin bar lives in the card's margin, so
     // the rows keep their width whether it shows or not.
@@ -99,9 +99,10 @@ void DailyPanelContent::syncControls() {
     controls_.begin();
     // The header.
     if (model_.sleepState() == ManualSleepState::on)
-        controls_.put(
-            QStringLiteral("islandSleepBadge"),
-            {sleepBadgeRect(), IslandTexts::awake(text_.language), model_.sleepDetail(), {}, {}, actions_.sleep});
+        controls_.put(QStringLiteral("islandSleepBadge"),
+                      {sleepBadgeRect(), IslandTexts::awake(text_.language), model_.sleepDetail(), {}, {}, [this] {
+                           Q_EMIT actions_.keepAwakeToggleRequested();
+                       }});
     const QRectF codex = segmentRect(QuotaProvider::codex);
     const QRectF claude = segmentRect(QuotaProvider::claude);
     controls_.put(QStringLiteral("islandProviderSwitch"),
@@ -116,10 +117,9 @@ void DailyPanelContent::syncControls() {
         control->setCheckable(true);
         control->setChecked(segment == provider);
     }
-    controls_.put(QStringLiteral("islandSettings"),
-                  {gearRect(), settingsTitle(), settingsTitle(), {}, {}, [this] {
-                       if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
-                   }});
+    controls_.put(QStringLiteral("islandSettings"), {gearRect(), settingsTitle(), settingsTitle(), {}, {}, [this] {
+                                                         Q_EMIT actions_.settingsRequested();
+                                                     }});
 
     // The quota column: the rings are one element that says what they show.
     QString rings = provider == QuotaProvider::claude ? QStringLiteral("Claude ") : QStringLiteral("Codex ");
@@ -182,7 +182,8 @@ void DailyPanelContent::syncControls() {
                 label = help.split(u'\n', Qt::SkipEmptyParts).mid(0, 2).join(QStringLiteral(" · "));
             }
         }
-        controls_.put(QStringLiteral("islandResetForecast"), {forecastRect(), label, help, {}, {}, actions_.reset});
+        controls_.put(QStringLiteral("islandResetForecast"),
+                      {forecastRect(), label, help, {}, {}, [this] { Q_EMIT actions_.resetAnnouncementRequested(); }});
     }
 
     // The task list's header.
@@ -190,7 +191,13 @@ void DailyPanelContent::syncControls() {
     if (!IslandTaskRows::rows(model_).isEmpty()) {
         const QString clear = TaskTrackingTexts::clearCompleted(text_.language);
         controls_.put(QStringLiteral("islandClearCompleted"),
-                      {clearButtonRect(), clear, clear, {}, {}, actions_.clear, canClearCompleted()});
+                      {clearButtonRect(),
+                       clear,
+                       clear,
+                       {},
+                       {},
+                       [this] { Q_EMIT actions_.clearCompletedTasksRequested(); },
+                       canClearCompleted()});
     }
     const QString providerName = claudeList ? QStringLiteral("Claude") : QStringLiteral("Codex");
     controls_.put(QStringLiteral("islandOpenTasks"), {openTasksRect(),
@@ -198,7 +205,7 @@ void DailyPanelContent::syncControls() {
                                                       IslandTexts::openProvider(providerName, text_.language),
                                                       {},
                                                       {},
-                                                      actions_.openTasks});
+                                                      [this] { Q_EMIT actions_.tasksApplicationRequested(); }});
     controls_.end();
 }
 
@@ -466,17 +473,16 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
         }
     }
     if (gearRect().contains(point)) {
-        // The gear's own control is the anchor the settings open from.
-        if (actions_.settings) actions_.settings(controls_.find(QStringLiteral("islandSettings")));
+        Q_EMIT actions_.settingsRequested();
         return;
     }
     if (model_.sleepState() == ManualSleepState::on && sleepBadgeRect().contains(point)) {
-        if (actions_.sleep) actions_.sleep();
+        Q_EMIT actions_.keepAwakeToggleRequested();
         return;
     }
     if (model_.selectedQuotaProvider() == QuotaProvider::codex && model_.showsResetForecast() &&
         forecastRect().contains(point)) {
-        if (actions_.reset) actions_.reset();
+        Q_EMIT actions_.resetAnnouncementRequested();
         return;
     }
     if (refreshRect().contains(point)) {
@@ -485,11 +491,11 @@ void DailyPanelContent::mousePressEvent(QMouseEvent *event) {
     }
     const auto rows = IslandTaskRows::rows(model_);
     if (!rows.isEmpty() && clearButtonRect().contains(point)) {
-        if (canClearCompleted() && actions_.clear) actions_.clear();
+        if (canClearCompleted()) Q_EMIT actions_.clearCompletedTasksRequested();
         return;
     }
     if (openTasksRect().contains(point)) {
-        if (actions_.openTasks) actions_.openTasks();
+        Q_EMIT actions_.tasksApplicationRequested();
         return;
     }
 }

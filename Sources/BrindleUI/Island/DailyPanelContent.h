@@ -2,9 +2,9 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandTaskRows.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 
 #include <QSet>
 #include <QWidget>
@@ -15,7 +15,8 @@ class StatusPanelModel;
 
 // The open island's card: a header with the brand, the keep-awake badge, the provider switch and
 // the settings gear; below it the quota column (rings, reset rows, status, refresh, forecast) and
-// the task list. It redraws from the model on every change and acts through `IslandActions`.
+// the task list. It redraws from the model on every change and acts through the surfaces'
+// actions, which must outlive it.
 class DailyPanelContent final : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     static constexpr double quotaColumnWidth = 196;
     static constexpr double columnSpacing = 14;
 
-    DailyPanelContent(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent = nullptr);
+    DailyPanelContent(StatusPanelModel &model, AppText text, SurfaceActions &actions, QWidget *parent = nullptr);
 
     // Where things are drawn, in the card's coordinates; the tests click and sample there.
     QRectF ringsRect() const;
@@ -69,7 +70,7 @@ private:
 
     StatusPanelModel &model_;
     AppText text_;
-    IslandActions actions_;
+    SurfaceActions &actions_;
     double opacity_ = 1;
     QScrollArea *rowsArea_;
     IslandTaskRowsView *rows_;

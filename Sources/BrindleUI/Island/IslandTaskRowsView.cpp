@@ -63,8 +63,8 @@ QColor claudeColor(ClaudeCodeSession::Status status) {
 
 } // namespace
 
-IslandTaskRowsView::IslandTaskRowsView(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent)
-    : QWidget(parent), model_(model), text_(text), actions_(std::move(actions)) {
+IslandTaskRowsView::IslandTaskRowsView(StatusPanelModel &model, AppText text, SurfaceActions &actions, QWidget *parent)
+    : QWidget(parent), model_(model), text_(text), actions_(actions) {
     setObjectName(QStringLiteral("islandTaskRows"));
     connect(&model_, &StatusPanelModel::changed, this, [this] {
         unavailableRows_.clear();
@@ -290,14 +290,15 @@ void IslandTaskRowsView::pressRow(const Row &row, QPointF point, int index) {
     if (const auto *task = std::get_if<TaskRow>(&row.kind)) {
         const auto id = normalizedUUID(task->task.sessionUUID);
         if (!id) return;
-        unavailable = actions_.callResume(*id, false) == TaskResumeActionResult::unavailable;
+        unavailable = actions_.resumeTaskSession(*id, false) == TaskResumeActionResult::unavailable;
     } else if (const auto *desktop = std::get_if<DesktopRow>(&row.kind)) {
         if (!isOpenable(desktop->thread)) return;
-        unavailable = actions_.callThread(desktop->thread) == CodexThreadOpenActionResult::unavailable;
+        unavailable = actions_.openCodexThread(desktop->thread) == CodexThreadOpenActionResult::unavailable;
     } else if (const auto *cli = std::get_if<CLIRow>(&row.kind)) {
-        unavailable = actions_.callCLI(cli->sessionID, cli->process) == CodexCLIProcessOpenActionResult::unavailable;
+        unavailable =
+            actions_.openCLIProcess(cli->sessionID, cli->process) == CodexCLIProcessOpenActionResult::unavailable;
     } else if (const auto *claude = std::get_if<ClaudeRow>(&row.kind)) {
-        if (actions_.claude) actions_.claude(claude->session);
+        Q_EMIT actions_.claudeSessionRequested(claude->session);
     }
     if (unavailable) {
         unavailableRows_.insert(row.id);
@@ -323,15 +324,14 @@ void IslandTaskRowsView::contextMenuEvent(QContextMenuEvent *event) {
     const auto id = normalizedUUID(snapshot.sessionUUID);
     QMenu menu(this);
     QAction *resume = menu.addAction(TaskTrackingTexts::resumeTask(text_.language), this,
-                                     [this, id] { actions_.callResume(id.value_or(QString()), false); });
+                                     [this, id] { actions_.resumeTaskSession(id.value_or(QString()), false); });
     QAction *copy = menu.addAction(TaskTrackingTexts::copyResumeCommand(text_.language), this,
-                                   [this, id] { actions_.callResume(id.value_or(QString()), true); });
+                                   [this, id] { actions_.resumeTaskSession(id.value_or(QString()), true); });
     resume->setEnabled(id.has_value());
     copy->setEnabled(id.has_value());
     menu.addSeparator();
-    QAction *archive = menu.addAction(TaskTrackingTexts::archive(text_.language), this, [this, snapshot] {
-        if (actions_.archive) actions_.archive(snapshot);
-    });
+    QAction *archive = menu.addAction(TaskTrackingTexts::archive(text_.language), this,
+                                      [this, snapshot] { Q_EMIT actions_.archiveTaskRequested(snapshot); });
     archive->setEnabled(snapshot.status != TaskExecutionStatus::running);
     menu.exec(event->globalPos());
 }

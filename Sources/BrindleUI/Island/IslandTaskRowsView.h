@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandControl.h"
 #include "BrindleUI/Island/IslandTaskRows.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 
 #include <QSet>
 #include <QWidget>
@@ -11,12 +11,12 @@
 class StatusPanelModel;
 
 // Every row of the island's task list, one under the other, 34 high each; the card shows them
-// through a scroll area six rows tall. A row opens, resumes or folds through the island's
+// through a scroll area six rows tall. A row opens, resumes or folds through the surfaces'
 // actions and tells when the application answered that it could not. Main thread only.
 class IslandTaskRowsView final : public QWidget {
     Q_OBJECT
 public:
-    IslandTaskRowsView(StatusPanelModel &model, AppText text, IslandActions actions, QWidget *parent = nullptr);
+    IslandTaskRowsView(StatusPanelModel &model, AppText text, SurfaceActions &actions, QWidget *parent = nullptr);
 
     QRectF rowRect(int index) const;
     QRectF disclosureRect(int index) const;
@@ -39,7 +39,7 @@ private:
 
     StatusPanelModel &model_;
     AppText text_;
-    IslandActions actions_;
+    SurfaceActions &actions_;
     double opacity_ = 1;
     QSet<QString> unavailableRows_;
     IslandControlSet controls_{this};

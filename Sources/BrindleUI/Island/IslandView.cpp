@@ -25,9 +25,9 @@ QuotaProvider other(QuotaProvider provider) {
 
 } // namespace
 
-IslandView::IslandView(StatusPanelModel &model, IslandPresentation &presentation, AppText text, IslandActions actions,
+IslandView::IslandView(StatusPanelModel &model, IslandPresentation &presentation, AppText text, SurfaceActions &actions,
                        std::function<void()> open, std::function<void(bool)> hover, QWidget *parent)
-    : QWidget(parent), model_(model), presentation_(presentation), text_(text), actions_(std::move(actions)),
+    : QWidget(parent), model_(model), presentation_(presentation), text_(text), actions_(actions),
       open_(std::move(open)), hover_(std::move(hover)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);

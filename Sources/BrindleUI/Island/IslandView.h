@@ -2,8 +2,8 @@
 
 #include "BrindleCore/Quota/QuotaProvider.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandControl.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,7 +20,7 @@ class StatusPanelModel;
 class IslandView final : public QWidget {
     Q_OBJECT
 public:
-    IslandView(StatusPanelModel &model, IslandPresentation &presentation, AppText text, IslandActions actions,
+    IslandView(StatusPanelModel &model, IslandPresentation &presentation, AppText text, SurfaceActions &actions,
                std::function<void()> open, std::function<void(bool)> hover, QWidget *parent = nullptr);
 
     // The rectangle of one ear in the view's coordinates; `trailing` is the ear right of the notch.
@@ -48,7 +48,7 @@ private:
     StatusPanelModel &model_;
     IslandPresentation &presentation_;
     AppText text_;
-    IslandActions actions_;
+    SurfaceActions &actions_;
     std::function<void()> open_;
     std::function<void(bool)> hover_;
     DailyPanelContent *card_ = nullptr;

@@ -12,7 +12,6 @@ target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkInkFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MotionCurve.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/IslandActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandPresentation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandTaskRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandTaskRowsView.cpp

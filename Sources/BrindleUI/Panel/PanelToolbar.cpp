@@ -14,14 +14,10 @@ namespace {
 
 constexpr qreal symbolSize = 15;
 
-void call(const std::function<void()> &action) {
-    if (action) action();
-}
-
 } // namespace
 
-PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
-                           PanelTheme theme, QTimeZone timeZone, QWidget *parent)
+PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
+                           QTimeZone timeZone, QWidget *parent)
     : QWidget(parent), model_(model), text_(text), theme_(theme), timeZone_(std::move(timeZone)) {
     setObjectName(QStringLiteral("toolbar"));
     setFixedHeight(PanelTheme::toolbarHeight);
@@ -33,35 +29,33 @@ PanelToolbar::PanelToolbar(const StatusPanelModel &model, AppText text, const St
     settings->setObjectName(QStringLiteral("settingsButton"));
     settings->setAccessibleName(StatusPanelTexts::settings(language));
     settings->setToolTip(StatusPanelTexts::settings(language));
-    connect(settings, &QPushButton::clicked, this, [settings, action = callbacks.onSettingsMenu] {
-        if (action) action(settings);
-    });
+    connect(settings, &QPushButton::clicked, &actions, &SurfaceActions::settingsRequested);
 
     auto *quickTools =
         new ToolbarButton(ToolbarButton::Look::of(Symbol::briefcase, symbolSize, secondary), true, theme_, this);
     quickTools->setObjectName(QStringLiteral("quickToolsButton"));
     quickTools->setAccessibleName(StatusPanelTexts::quickTools(language));
     quickTools->setToolTip(StatusPanelTexts::quickTools(language));
-    connect(quickTools, &QPushButton::clicked, this, [action = callbacks.onQuickTools] { call(action); });
+    connect(quickTools, &QPushButton::clicked, &actions, &SurfaceActions::settingsRequested);
 
     sleepButton_ =
         new ToolbarButton(ToolbarButton::Look::of(Symbol::moonZzz, symbolSize, secondary), false, theme_, this);
     sleepButton_->setObjectName(QStringLiteral("keepAwakeButton"));
-    connect(sleepButton_, &QPushButton::clicked, this, [action = callbacks.onToggleSleep] { call(action); });
+    connect(sleepButton_, &QPushButton::clicked, &actions, &SurfaceActions::keepAwakeToggleRequested);
 
     auto *nodeScores =
         new ToolbarButton(ToolbarButton::Look::of(Symbol::network, 17, theme_.primaryText()), false, theme_, this);
     nodeScores->setObjectName(QStringLiteral("nodeScoresButton"));
     nodeScores->setAccessibleName(StatusPanelTexts::nodeScores());
     nodeScores->setToolTip(StatusPanelTexts::nodeScoresHelp(language));
-    connect(nodeScores, &QPushButton::clicked, this, [action = callbacks.onNodeScores] { call(action); });
+    connect(nodeScores, &QPushButton::clicked, &actions, &SurfaceActions::nodeScoresRequested);
 
     auto *displayOff = new ToolbarButton(ToolbarButton::Look::of(Symbol::displayWithMoon, 17, theme_.primaryText()),
                                          false, theme_, this);
     displayOff->setObjectName(QStringLiteral("displayOffButton"));
     displayOff->setAccessibleName(StatusPanelTexts::displayOff(language));
     displayOff->setToolTip(StatusPanelTexts::displayOffHelp(language));
-    connect(displayOff, &QPushButton::clicked, this, [action = callbacks.onDisplaySleep] { call(action); });
+    connect(displayOff, &QPushButton::clicked, &actions, &SurfaceActions::displaySleepRequested);
 
     updatedLabel_ = new QLabel(this);
     updatedLabel_->setObjectName(QStringLiteral("updatedLabel"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QTimeZone>
@@ -14,11 +14,11 @@ class ShrinkingLabel;
 
 // The panel's bottom row: settings, quick tools, keep-awake, node scores and display off on the
 // left; the time of the last quota reading and a hint on the right. Every click leaves through
-// a callback.
+// the surfaces' actions.
 class PanelToolbar final : public QWidget {
     Q_OBJECT
 public:
-    PanelToolbar(const StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+    PanelToolbar(const StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                  QTimeZone timeZone, QWidget *parent = nullptr);
     void reload();
 

@@ -34,12 +34,12 @@ private:
 
 } // namespace
 
-StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, StatusPanelCallbacks callbacks,
-                                 PanelTheme theme, QTimeZone timeZone, QWidget *parent)
-    : QWidget(parent), model_(model), text_(text), callbacks_(std::move(callbacks)), theme_(theme),
-      timeZone_(std::move(timeZone)), quotaSection_(new QuotaSection(model, text, theme, timeZone_, this)),
-      sectionsArea_(new QWidget(this)), sectionsLayout_(new QVBoxLayout(sectionsArea_)),
-      toolbar_(new PanelToolbar(model, text, callbacks_, theme, timeZone_, this)),
+StatusPanelView::StatusPanelView(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
+                                 QTimeZone timeZone, QWidget *parent)
+    : QWidget(parent), model_(model), text_(text), actions_(actions), theme_(theme), timeZone_(std::move(timeZone)),
+      quotaSection_(new QuotaSection(model, text, theme, timeZone_, this)), sectionsArea_(new QWidget(this)),
+      sectionsLayout_(new QVBoxLayout(sectionsArea_)),
+      toolbar_(new PanelToolbar(model, text, actions_, theme, timeZone_, this)),
       defaultMotion_(new FixedMotionPreference(false, this)), pulse_(new PulseClock(*defaultMotion_, this)) {
     setObjectName(QStringLiteral("statusPanelView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -155,15 +155,15 @@ void StatusPanelView::rebuildSections() {
 PanelSectionWidget *StatusPanelView::makeSection(StatusPanelSection section) {
     switch (section) {
     case StatusPanelSection::tasks:
-        return new TaskSection(model_, text_, callbacks_, theme_, *pulse_, sectionsArea_);
+        return new TaskSection(model_, text_, actions_, theme_, *pulse_, sectionsArea_);
     case StatusPanelSection::desktopThreads:
-        return new DesktopThreadSection(model_, text_, callbacks_, theme_, timeZone_, sectionsArea_);
+        return new DesktopThreadSection(model_, text_, actions_, theme_, timeZone_, sectionsArea_);
     case StatusPanelSection::cliProcesses:
-        return new CLIProcessSection(model_, text_, callbacks_, theme_, sectionsArea_);
+        return new CLIProcessSection(model_, text_, actions_, theme_, sectionsArea_);
     case StatusPanelSection::claudeSessions:
-        return new ClaudeSessionSection(model_, text_, callbacks_, theme_, timeZone_, sectionsArea_);
+        return new ClaudeSessionSection(model_, text_, actions_, theme_, timeZone_, sectionsArea_);
     case StatusPanelSection::resetForecast:
-        return new ResetForecastSection(model_, text_, callbacks_, theme_, sectionsArea_);
+        return new ResetForecastSection(model_, text_, actions_, theme_, sectionsArea_);
     }
     return nullptr;
 }

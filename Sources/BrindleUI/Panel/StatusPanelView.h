@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
 #include "BrindleUI/Panel/StatusPanelSections.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QMap>
@@ -22,11 +22,11 @@ class StatusPanelModel;
 // provider's quota, that provider's sections, and the toolbar. Given less height than that, the
 // sections scroll between the quota and the toolbar. It keeps no data of its own and
 // redraws whenever the model changes; it changes the model only through the model's user
-// operations and hands every other action to the callbacks. Main thread only.
+// operations and hands every other action to `actions`, which must outlive it. Main thread only.
 class StatusPanelView final : public QWidget {
     Q_OBJECT
 public:
-    StatusPanelView(StatusPanelModel &model, AppText text, StatusPanelCallbacks callbacks,
+    StatusPanelView(StatusPanelModel &model, AppText text, SurfaceActions &actions,
                     PanelTheme theme = PanelTheme::fromApplicationPalette(),
                     QTimeZone timeZone = QTimeZone::systemTimeZone(), QWidget *parent = nullptr);
 
@@ -69,7 +69,7 @@ private:
 
     StatusPanelModel &model_;
     AppText text_;
-    StatusPanelCallbacks callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     QTimeZone timeZone_;
     QuotaSection *quotaSection_;

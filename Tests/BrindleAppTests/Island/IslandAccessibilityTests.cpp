@@ -9,6 +9,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -26,15 +27,9 @@ struct Island {
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, {}, scheduler.now());
         QCoreApplication::processEvents();
-        actions.settings = [this](QWidget *anchor) {
-            calls << QStringLiteral("settings");
-            settingsAnchor = anchor;
-        };
-        actions.openTasks = [this] { calls << QStringLiteral("openTasks"); };
-        actions.clear = [this] { calls << QStringLiteral("clear"); };
-        actions.reset = [this] { calls << QStringLiteral("reset"); };
         view = std::make_unique<IslandView>(
-            *model, presentation, AppText{language}, actions, [this] { calls << QStringLiteral("open"); }, [](bool) {});
+            *model, presentation, AppText{language}, recorded.actions, [this] { calls << QStringLiteral("open"); },
+            [](bool) {});
         view->resize(600, 330);
         // On screen, as the island's window is before anyone can point at it.
         view->show();
@@ -60,10 +55,9 @@ struct Island {
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
     IslandPresentation presentation;
-    IslandActions actions;
+    RecordedSurfaceActions recorded;
+    QStringList &calls = recorded.calls;
     std::unique_ptr<IslandView> view;
-    QStringList calls;
-    QWidget *settingsAnchor = nullptr;
 };
 
 TEST(IslandAccessibilityTests, TheEarsAreNamedAndCarryTheirHelp) {
@@ -118,7 +112,6 @@ TEST(IslandAccessibilityTests, TheCardsControlsAreNamedAndReachTheirActions) {
         island.click(control);
         EXPECT_EQ(island.calls, QStringList{QString::fromLatin1(c.call)});
     }
-    EXPECT_EQ(island.settingsAnchor, island.named(QStringLiteral("设置"))) << "the settings open from the gear";
     ASSERT_NE(island.named(QStringLiteral("Codex 本周剩余 36%")), nullptr) << "the rings say what they show";
     ASSERT_NE(island.named(QStringLiteral("额度账户")), nullptr);
     IslandControl *claude = island.named(QStringLiteral("Claude"));

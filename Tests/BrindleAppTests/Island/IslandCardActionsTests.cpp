@@ -5,6 +5,7 @@
 #include "BrindleUI/Island/IslandTaskRowsView.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,21 +30,7 @@ struct Card {
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, {}, scheduler.now());
         QCoreApplication::processEvents();
-        IslandActions actions;
-        actions.settings = [this](QWidget *) { calls << QStringLiteral("settings"); };
-        actions.reset = [this] { calls << QStringLiteral("reset"); };
-        actions.clear = [this] { calls << QStringLiteral("clear"); };
-        actions.openTasks = [this] { calls << QStringLiteral("openTasks"); };
-        actions.thread = [this](const CodexDesktopThreadSnapshot &thread) {
-            calls << QStringLiteral("thread ") + thread.id;
-            return CodexThreadOpenActionResult::openRequested;
-        };
-        actions.resume = [this](const QString &id, bool copyOnly) {
-            calls << QStringLiteral("resume %1 %2").arg(id).arg(copyOnly);
-            return TaskResumeActionResult::openedTerminal;
-        };
-        actions.archive = [this](const TaskStatusSnapshot &task) { calls << QStringLiteral("archive ") + task.id; };
-        card = std::make_unique<DailyPanelContent>(*model, AppText{AppLanguage::simplifiedChinese}, actions);
+        card = std::make_unique<DailyPanelContent>(*model, AppText{AppLanguage::simplifiedChinese}, recorded.actions);
         card->resize(600, int(IslandCardHeight::middleRowHeight(*model) + 56));
         card->layoutRows();
     }
@@ -61,8 +48,9 @@ struct Card {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    RecordedSurfaceActions recorded;
+    QStringList &calls = recorded.calls;
     std::unique_ptr<DailyPanelContent> card;
-    QStringList calls;
 };
 
 TEST(IslandCardActionsTests, HeaderAndFooterControlsReachTheirActions) {

@@ -34,8 +34,13 @@ protected:
         IslandController::Seams seams = IslandController::Seams::ofSystem();
         seams.cursor = [this] { return cursor; };
         screens = std::make_unique<IslandScreenList>(model->displaySettings());
-        controller = std::make_unique<IslandController>(*model, AppText{AppLanguage::simplifiedChinese},
-                                                        IslandActions{}, scheduler, *screens, seams);
+        controller = std::make_unique<IslandController>(
+            IslandController::Collaborators{.model = *model,
+                                            .text = AppText{AppLanguage::simplifiedChinese},
+                                            .actions = actions,
+                                            .scheduler = scheduler,
+                                            .screens = *screens,
+                                            .seams = seams});
     }
     void TearDown() override {
         controller.reset();
@@ -61,6 +66,7 @@ protected:
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
     std::unique_ptr<IslandScreenList> screens;
+    SurfaceActions actions;
     std::unique_ptr<IslandController> controller;
     QPoint cursor;
 };

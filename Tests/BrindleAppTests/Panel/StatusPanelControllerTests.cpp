@@ -138,11 +138,12 @@ TEST(StatusPanelControllerContentTests, EachOpeningTakesTheHeightOfTheContentAsI
     ManualScheduler scheduler;
     StatusPanelModel model{defaults, scheduler};
     const AppText text{AppLanguage::english};
-    auto *view = new StatusPanelView(model, text, {});
+    SurfaceActions actions;
+    auto *view = new StatusPanelView(model, text, actions);
     StatusPanelController controller(model, scheduler, view);
     const QRect item{600, 0, 40, 24};
     const auto freshHeight = [&] {
-        StatusPanelView fresh(model, text, {});
+        StatusPanelView fresh(model, text, actions);
         return fresh.sizeHint().height();
     };
 
@@ -285,7 +286,8 @@ TEST(StatusPanelControllerContentTests, ABusyPanelStaysOnTheScreenWithItsToolbar
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     StatusPanelModel model{defaults, scheduler};
-    auto *view = new StatusPanelView(model, AppText{AppLanguage::english}, {});
+    SurfaceActions actions;
+    auto *view = new StatusPanelView(model, AppText{AppLanguage::english}, actions);
     StatusPanelController controller(model, scheduler, view);
     QWidget *window = controller.window();
     const auto expectWhole = [&](const char *where) {

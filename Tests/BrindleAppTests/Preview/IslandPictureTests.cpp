@@ -13,6 +13,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include "ReferenceImage.h"
 #include <QApplication>
@@ -70,7 +71,8 @@ struct Island {
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
     IslandPresentation presentation;
-    IslandActions actions;
+    RecordedSurfaceActions recorded;
+    SurfaceActions &actions = recorded.actions;
     std::unique_ptr<IslandView> view;
     int opened = 0;
     bool hovered = false;
@@ -223,9 +225,7 @@ TEST(IslandPictureTests, StaleRingsAreFadedAndRowsStopAtSix) {
 
 TEST(IslandPictureTests, AnUnavailableAnswerShowsOnTheRow) {
     Island island(QStringLiteral("tree"));
-    island.actions.cli = [](const QString &, const CodexCLIProcess &) {
-        return CodexCLIProcessOpenActionResult::unavailable;
-    };
+    island.recorded.cliAnswer = CodexCLIProcessOpenActionResult::unavailable;
     island.view = std::make_unique<IslandView>(
         *island.model, island.presentation, AppText{}, island.actions, [] {}, [](bool) {});
     island.view->resize(600, 334);

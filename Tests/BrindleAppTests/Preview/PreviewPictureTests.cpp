@@ -5,6 +5,7 @@
 #include "BrindleUI/Panel/Sections/TaskStatusRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
 
@@ -28,8 +29,8 @@ struct PreviewPanel {
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         PreviewFixtures::apply(*model, state, {}, realNow);
         QCoreApplication::processEvents();
-        view = std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::simplifiedChinese},
-                                                 StatusPanelCallbacks{}, PanelTheme{true});
+        view =
+            std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::simplifiedChinese}, none, PanelTheme{true});
     }
     QImage render() {
         QCoreApplication::processEvents();
@@ -39,6 +40,7 @@ struct PreviewPanel {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    SurfaceActions none;
     std::unique_ptr<StatusPanelView> view;
 };
 

@@ -17,6 +17,12 @@
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
 #include "BrindleUI/Display/DisplaySettings.h"
+#include "BrindleUI/Island/DailyPanelContent.h"
+#include "BrindleUI/Island/IslandControl.h"
+#include "BrindleUI/Island/IslandTaskRowsView.h"
+#include "BrindleUI/Island/IslandView.h"
+#include "BrindleUI/Panel/Sections/ClaudeSessionSection.h"
+#include "BrindleUI/Panel/Sections/SessionRow.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/StatusItem/TrayIconRenderer.h"
@@ -626,15 +632,11 @@ TEST_F(AppDelegateTests, SwitchingToTheIslandHidesTheItemAndMakesTheIslandOnce) 
     QCoreApplication::processEvents();
     EXPECT_TRUE(panelShown());
 
-    // The island's own mode action reveals it, open.
-    composition->island().actions().mode(PanelDisplayMode::island);
+    // Back to the island, open at once: the same window.
+    delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
     EXPECT_TRUE(island->isVisible());
     EXPECT_TRUE(islandController().isExpanded());
     EXPECT_EQ(islandWindows().size(), 1) << "made once";
-
-    // Opening the settings from the panel's gear closes the island too.
-    composition->panel().callbacks().onSettingsMenu(nullptr);
-    EXPECT_FALSE(islandController().isExpanded());
 
     delegate->applicationWillTerminate();
     EXPECT_FALSE(island->isVisible()) << "the island is off after the shut-down";
@@ -650,75 +652,115 @@ TEST_F(AppDelegateTests, UnderWaylandTheItemStandsInForTheIslandAndTheChoiceIsKe
         << "kept for an X11 session";
 }
 
-TEST_F(AppDelegateTests, TheIslandsActionsAreThePanelsCallbacks) {
+// Clicks on the panel's and the island's own widgets, through the wiring the application uses.
+TEST_F(AppDelegateTests, PanelAndIslandClicksReachTheSameFeatures) {
+    defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
     launch();
-    int requests = 0;
-    QObject::connect(&composition->panel(), &StatusPanelFeature::resetAnnouncementRequested, [&] { ++requests; });
+    statusItem->geometry = QRect(700, 0, 40, 24);
+    SettingsWindowController &settings = composition->settings().windowController();
+    const auto settingsOpenOnTheStoredPage = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
+        EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
+        settings.window()->close();
+        ASSERT_FALSE(settings.isShown());
+    };
+
+    // The toolbar's gear and briefcase: the panel closes and the settings window opens.
+    for (const char *name : {"settingsButton", "quickToolsButton"}) {
+        SCOPED_TRACE(name);
+        Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
+        ASSERT_TRUE(panelShown());
+        auto *button = panel()->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_FALSE(panelShown());
+        settingsOpenOnTheStoredPage();
+    }
+
+    // The island's gear: the island closes, then the same window.
     delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
-    const IslandActions actions = composition->island().actions();
-    ASSERT_TRUE(actions.reset);
-    actions.reset();
-    EXPECT_EQ(requests, 1);
-    // A Claude session opens with the island closed first; this one has nowhere to open, so its
-    // notice comes up and the test dismisses it.
     ASSERT_TRUE(islandController().isExpanded());
-    bool islandWasOpen = true;
-    const MessageBoxAnswer answer([&](QMessageBox &) { islandWasOpen = islandController().isExpanded(); });
-    actions.claude(ClaudeCodeSession{});
-    ASSERT_TRUE(answer.waitForAnswer());
-    EXPECT_FALSE(islandWasOpen);
+    DailyPanelContent *card = islandController().hosting()->card();
+    ASSERT_NE(card, nullptr);
+    const auto clickControl = [&](const char *name) {
+        IslandControl *control = card->control(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    };
+    clickControl("islandSettings");
     EXPECT_FALSE(islandController().isExpanded());
+    settingsOpenOnTheStoredPage();
 
     // The task list's "打开" opens the selected provider's app, the island closed first; no app
     // is installed in the test's home, so the not-installed notice comes up.
     islandController().open();
     ASSERT_TRUE(islandController().isExpanded());
-    ASSERT_TRUE(actions.openTasks);
-    islandWasOpen = true;
+    bool surfaceWasOpen = true;
     QString notice;
-    const MessageBoxAnswer missing([&](QMessageBox &box) {
-        islandWasOpen = islandController().isExpanded();
-        notice = box.text();
-    });
-    actions.openTasks();
-    ASSERT_TRUE(missing.waitForAnswer());
-    EXPECT_FALSE(islandWasOpen);
+    {
+        const MessageBoxAnswer missing([&](QMessageBox &box) {
+            surfaceWasOpen = islandController().isExpanded();
+            notice = box.text();
+        });
+        clickControl("islandOpenTasks");
+        ASSERT_TRUE(missing.waitForAnswer());
+    }
+    EXPECT_FALSE(surfaceWasOpen);
     EXPECT_EQ(notice, QStringLiteral("Codex is not installed"));
-}
 
-} // namespace
+    // A Claude desktop session with no handler ends in a notice, from either surface, which
+    // closes before the session would come forward.
+    ClaudeCodeSession session;
+    session.id = QStringLiteral("local_x");
+    session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
+    // Choosing Claude scans the home's sessions, of which there are none; the session is put in
+    // once that scan has emptied the list, so that it cannot overwrite it later.
+    StatusPanelModel &model = composition->model();
+    model.updateClaudeSessions({session});
+    model.selectQuotaProvider(QuotaProvider::claude);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.claudeSessions().isEmpty(); }));
+    model.updateClaudeSessions({session});
+    QCoreApplication::processEvents();
+    islandController().open();
+    ASSERT_TRUE(islandController().isExpanded());
+    card->layoutRows();
+    surfaceWasOpen = true;
+    notice.clear();
+    {
+        const MessageBoxAnswer answer([&](QMessageBox &box) {
+            surfaceWasOpen = islandController().isExpanded();
+            notice = box.text();
+        });
+        IslandTaskRowsView *rows = card->taskRows();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(0).center().toPoint());
+        ASSERT_TRUE(answer.waitForAnswer());
+    }
+    EXPECT_EQ(notice, QStringLiteral("Could not open this session in Claude."));
+    EXPECT_FALSE(surfaceWasOpen) << "the island closes before the session opens";
 
-namespace {
-TEST_F(AppDelegateTests, ThePanelsRowsReachTheRowActionsAndAClaudeSessionClosesThePanelFirst) {
-    launch();
-    statusItem->geometry = QRect(700, 0, 40, 24);
-    const StatusPanelCallbacks callbacks = composition->panel().callbacks();
-    ASSERT_TRUE(callbacks.onResumeSession && callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess &&
-                callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
-                callbacks.onOpenClaudeSession && callbacks.onOpenLink);
-    EXPECT_EQ(callbacks.canResumeTaskSessions, composition->rowActions().canResumeTaskSessions());
-    callbacks.onOpenLink(QUrl(QStringLiteral("https://example.com/reset")));
-    callbacks.onOpenLink(QUrl(QStringLiteral("file:///etc/passwd")));
-    EXPECT_EQ(log.starting(QStringLiteral("open ")), QStringList{QStringLiteral("open https://example.com/reset")});
-    EXPECT_EQ(callbacks.onResumeSession(QStringLiteral("not-a-session"), true), TaskResumeActionResult::unavailable);
-
-    // A desktop session with no handler ends in a notice; the test dismisses it once it is up.
+    delegate->setPanelDisplayMode(PanelDisplayMode::menuBar, false);
     Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
     ASSERT_TRUE(panelShown());
-    bool panelWasOpen = true;
-    QString notice;
-    const MessageBoxAnswer answer([&](QMessageBox &box) {
-        panelWasOpen = panelShown();
-        notice = box.text();
-    });
-    ClaudeCodeSession session;
-    session.origin = ClaudeCodeSession::DesktopOrigin{QStringLiteral("local_x")};
-    callbacks.onOpenClaudeSession(session);
-    ASSERT_TRUE(answer.waitForAnswer());
+    auto *claudeList = panel()->findChild<ClaudeSessionSection *>();
+    ASSERT_TRUE(claudeList && !claudeList->rows().isEmpty());
+    // Seen as the row actions begin to open, after the application's own wiring: a notice would
+    // close the panel anyway, a terminal coming forward would not.
+    surfaceWasOpen = true;
+    const QMetaObject::Connection watch =
+        QObject::connect(&composition->rowActions(), &RowActions::aboutToOpen, [&] { surfaceWasOpen = panelShown(); });
+    notice.clear();
+    {
+        const MessageBoxAnswer answer([&](QMessageBox &box) { notice = box.text(); });
+        claudeList->rows().first()->click();
+        ASSERT_TRUE(answer.waitForAnswer());
+    }
+    QObject::disconnect(watch);
     EXPECT_EQ(notice, QStringLiteral("Could not open this session in Claude."));
-    EXPECT_FALSE(panelWasOpen) << "the panel closes before the session opens";
+    EXPECT_FALSE(surfaceWasOpen) << "the panel closes before the session opens";
 }
+
 } // namespace
+
 // The settings window through the shell.
 
 TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlivesARestart) {
@@ -795,44 +837,6 @@ TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     stored.islandDisplayID.set(QStringLiteral("5F2C3B1A-0000-4000-8000-000000000001"));
     Q_EMIT composition->island().screens().displaysChanged();
     EXPECT_TRUE(pickerEntries().join(u'|').contains(u"Studio Display")) << pickerEntries().join(u'|').toStdString();
-    settings.window()->close();
-}
-
-TEST_F(AppDelegateTests, EveryPanelCallbackAndIslandActionIsWiredAndQuickToolsOpenTheStoredPage) {
-    launch();
-    const StatusPanelCallbacks callbacks = composition->panel().callbacks();
-    EXPECT_TRUE(callbacks.onSettingsMenu && callbacks.onQuickTools && callbacks.onNodeScores &&
-                callbacks.onDisplaySleep && callbacks.onOpenResetAnnouncement && callbacks.onResumeSession &&
-                callbacks.onOpenCodexThread && callbacks.onOpenCLIProcess && callbacks.onOpenLink &&
-                callbacks.onArchiveTask && callbacks.onClearCompletedTasks && callbacks.onClearFinishedThreads &&
-                callbacks.onToggleSleep && callbacks.onOpenClaudeSession);
-    const IslandActions island = composition->island().actions();
-    EXPECT_TRUE(island.settings && island.quickTools && island.openTasks && island.sleep && island.reset &&
-                island.mode && island.resume && island.thread && island.cli && island.archive && island.clear &&
-                island.claude);
-
-    // The toolbar's briefcase: the panel closes and the settings window opens on the page stored.
-    defaults.setValue(QStringLiteral("settingsSelectedPage"), SettingsValue{qint64(3)});
-    statusItem->geometry = QRect(700, 0, 40, 24);
-    Q_EMIT statusItem->clicked(StatusItemClick::left, QPoint(720, 12));
-    ASSERT_TRUE(panelShown());
-    auto *briefcase = panel()->findChild<QPushButton *>(QStringLiteral("quickToolsButton"));
-    ASSERT_NE(briefcase, nullptr);
-    briefcase->click();
-    EXPECT_FALSE(panelShown());
-    SettingsWindowController &settings = composition->settings().windowController();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
-    EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
-    settings.window()->close();
-    ASSERT_FALSE(settings.isShown());
-
-    // The island's quick tools: the island closes first, then the same window.
-    delegate->setPanelDisplayMode(PanelDisplayMode::island, true);
-    ASSERT_TRUE(islandController().isExpanded());
-    composition->island().actions().quickTools();
-    EXPECT_FALSE(islandController().isExpanded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isShown(); }));
-    EXPECT_EQ(settings.activePage(), SettingsPage::globalShortcut);
     settings.window()->close();
 }
 

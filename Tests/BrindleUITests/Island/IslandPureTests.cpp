@@ -1,4 +1,3 @@
-#include "BrindleUI/Island/IslandActions.h"
 #include "BrindleUI/Island/IslandPresentation.h"
 #include "BrindleUI/Island/MarkInkFill.h"
 #include "BrindleUI/Island/QuotaRingGeometry.h"
@@ -51,75 +50,6 @@ TEST(MarkInkFillTests, ShareOfTheImageTheInkSpans) {
     EXPECT_DOUBLE_EQ(markInkFill(inkImage(100, 100, QRect(QPoint(50, 50), QPoint(50, 50)), 25)), 0.01);
     EXPECT_DOUBLE_EQ(markInkFill(inkImage(20, 10, QRect(QPoint(0, 0), QPoint(9, 9)), 255)), 0.5);
     EXPECT_DOUBLE_EQ(markInkFill(QImage()), 1);
-}
-
-// Stands in for the application delegate.
-class Delegate final : public QObject {
-public:
-    int calls = 0;
-    void settings(QWidget *) { ++calls; }
-    void quickTools() { ++calls; }
-    void openTasksApplication() { ++calls; }
-    void toggleScrollReversal() { ++calls; }
-    void openGestureSettings() { ++calls; }
-    void openShortcutSettings() { ++calls; }
-    void toggleTaskSleep() { ++calls; }
-    void openCurrentResetAnnouncement() { ++calls; }
-    void setPanelDisplayMode(PanelDisplayMode, bool) { ++calls; }
-    TaskResumeActionResult resumeTaskSession(const QString &, bool copyOnly) {
-        ++calls;
-        return copyOnly ? TaskResumeActionResult::copied : TaskResumeActionResult::openedTerminal;
-    }
-    CodexThreadOpenActionResult openCodexThread(const CodexDesktopThreadSnapshot &) {
-        ++calls;
-        return CodexThreadOpenActionResult::openRequested;
-    }
-    CodexCLIProcessOpenActionResult openCLIProcess(const QString &, const CodexCLIProcess &) {
-        ++calls;
-        return CodexCLIProcessOpenActionResult::opened;
-    }
-    void archiveTask(const TaskStatusSnapshot &) { ++calls; }
-    void confirmClearCompletedTasks() { ++calls; }
-    void openClaudeSession(const ClaudeCodeSession &) { ++calls; }
-};
-
-void callAll(const IslandActions &actions) {
-    actions.settings(nullptr);
-    actions.quickTools();
-    actions.openTasks();
-    actions.scroll();
-    actions.gestures();
-    actions.mappings();
-    actions.sleep();
-    actions.reset();
-    actions.mode(PanelDisplayMode::island);
-    actions.archive(TaskStatusSnapshot{});
-    actions.clear();
-    actions.claude(ClaudeCodeSession{});
-}
-
-TEST(IslandActionsTests, ReachTheDelegateWhileItLivesAndAnswerUnavailableAfter) {
-    auto delegate = std::make_unique<Delegate>();
-    const IslandActions actions = IslandActions::boundTo(delegate.get());
-    callAll(actions);
-    EXPECT_EQ(actions.callResume(QStringLiteral("id"), true), TaskResumeActionResult::copied);
-    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::openRequested);
-    EXPECT_EQ(actions.callCLI(QStringLiteral("id"), {}), CodexCLIProcessOpenActionResult::opened);
-    EXPECT_EQ(delegate->calls, 15);
-
-    delegate.reset();
-    callAll(actions); // must not touch the destroyed delegate
-    EXPECT_EQ(actions.callResume(QStringLiteral("id"), false), TaskResumeActionResult::unavailable);
-    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::unavailable);
-    EXPECT_EQ(actions.callCLI(QStringLiteral("id"), {}), CodexCLIProcessOpenActionResult::unavailable);
-}
-
-TEST(IslandActionsTests, EmptyRecordDoesNothingAndClaudeDefaultsToNoOp) {
-    const IslandActions actions;
-    actions.claude(ClaudeCodeSession{});
-    EXPECT_EQ(actions.callResume(QStringLiteral("id"), false), TaskResumeActionResult::unavailable);
-    EXPECT_EQ(actions.callThread({}), CodexThreadOpenActionResult::unavailable);
-    EXPECT_EQ(actions.callCLI(QStringLiteral("x"), {}), CodexCLIProcessOpenActionResult::unavailable);
 }
 
 } // namespace

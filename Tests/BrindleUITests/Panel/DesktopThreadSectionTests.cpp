@@ -10,6 +10,7 @@
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include "ReferenceImage.h"
 #include <QCoreApplication>
@@ -55,16 +56,15 @@ std::vector<CodexDesktopThreadSnapshot> tree() {
 }
 
 struct Panel {
-    explicit Panel(StatusPanelCallbacks callbacks = {}, AppLanguage language = AppLanguage::english,
-                   const QStringList &expanded = {}) {
+    explicit Panel(AppLanguage language = AppLanguage::english, const QStringList &expanded = {}) {
         scheduler.setNow(t);
         if (!expanded.isEmpty()) defaults.setValue(QStringLiteral("desktopExpandedThreadGroupIDs"), expanded);
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         model->updateCodexStatus(QString(), QString());
         model->updateCodexSnapshot(std::nullopt);
         model->updateNow(t);
-        view = std::make_unique<StatusPanelView>(*model, AppText{language}, std::move(callbacks), PanelTheme{true},
-                                                 shanghai);
+        view =
+            std::make_unique<StatusPanelView>(*model, AppText{language}, recorded.actions, PanelTheme{true}, shanghai);
     }
     void setThreads(const std::vector<CodexDesktopThreadSnapshot> &threads, int limit = 8) {
         const std::vector<CodexDesktopThreadGroup> groups =
@@ -89,6 +89,7 @@ struct Panel {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    RecordedSurfaceActions recorded;
     std::unique_ptr<StatusPanelView> view;
 };
 
@@ -202,7 +203,7 @@ TEST(DesktopThreadSectionTests, GroupsStartFoldedAndFoldingIsRemembered) {
               (QStringList{rootID, missingParent}));
 
     // A second model over the same settings starts with both unfolded; folding again removes the id.
-    Panel again({}, AppLanguage::english, {rootID});
+    Panel again(AppLanguage::english, {rootID});
     again.setThreads(tree());
     EXPECT_FALSE(again.group(rootID)->isCollapsed());
     again.view->show();
@@ -211,15 +212,8 @@ TEST(DesktopThreadSectionTests, GroupsStartFoldedAndFoldingIsRemembered) {
 }
 
 TEST(DesktopThreadSectionTests, RowsOpenTheirOwnRecordAndTheEraserNeedsSomethingToClear) {
-    QList<CodexDesktopThreadSnapshot> opened;
-    int clears = 0;
-    StatusPanelCallbacks callbacks;
-    callbacks.onOpenCodexThread = [&](const CodexDesktopThreadSnapshot &thread) {
-        opened << thread;
-        return CodexThreadOpenActionResult::openRequested;
-    };
-    callbacks.onClearFinishedThreads = [&] { ++clears; };
-    Panel panel(callbacks, AppLanguage::english, {rootID});
+    Panel panel(AppLanguage::english, {rootID});
+    const QStringList &calls = panel.recorded.calls;
     std::vector<CodexDesktopThreadSnapshot> threads = tree();
     threads.push_back(thread(QStringLiteral("not-a-uuid"), std::nullopt, Status::running));
     panel.setThreads(threads);
@@ -227,20 +221,19 @@ TEST(DesktopThreadSectionTests, RowsOpenTheirOwnRecordAndTheEraserNeedsSomething
 
     DesktopThreadRow *child = panel.group(rootID)->childRows().at(0);
     QTest::mouseClick(child, Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].id, childID) << "the sub-agent's own record; the receiver finds the parent";
+    EXPECT_EQ(calls, QStringList{"thread " + childID}) << "the sub-agent's own record; the receiver finds the parent";
     DesktopThreadRow *broken = panel.group(QStringLiteral("not-a-uuid"))->headRow();
     EXPECT_FALSE(broken->isEnabled());
     EXPECT_EQ(broken->helpText(), QStringLiteral("Open Codex conversation")) << "a disabled row keeps its help";
     EXPECT_EQ(panel.group(QStringLiteral("not-a-uuid"))->disclosureButton(), nullptr);
     QTest::mouseClick(broken, Qt::LeftButton);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(calls.size(), 1);
 
     // Something ended can be cleared; the eraser calls once, with no question of its own.
     SectionIconButton *eraser = panel.section()->clearButton();
     EXPECT_TRUE(eraser->isEnabled());
     QTest::mouseClick(eraser, Qt::LeftButton);
-    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(calls.count("clearThreads"), 1);
     EXPECT_EQ(panel.section()->header()->badgeText(), QStringLiteral("2 running"));
 
     // Only running threads: nothing to clear, a dimmed eraser that does nothing.
@@ -249,7 +242,7 @@ TEST(DesktopThreadSectionTests, RowsOpenTheirOwnRecordAndTheEraserNeedsSomething
     EXPECT_FALSE(eraser->isEnabled());
     EXPECT_LT(eraser->shownOpacity(), 1);
     QTest::mouseClick(eraser, Qt::LeftButton);
-    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(calls.count("clearThreads"), 1);
 
     // An ended thread beyond the groups on show still counts.
     std::vector<CodexDesktopThreadSnapshot> many{thread(rootID, std::nullopt, Status::running),
@@ -281,7 +274,7 @@ TEST(DesktopThreadSectionTests, ManyGroupsScrollUnderAFixedHeader) {
 }
 
 TEST(DesktopThreadSectionTests, UnfoldedTreePicture) {
-    Panel panel({}, AppLanguage::simplifiedChinese, {rootID, missingParent});
+    Panel panel(AppLanguage::simplifiedChinese, {rootID, missingParent});
     panel.setThreads(tree());
     const QImage image = panel.render();
     ReferenceImage::expectMatches(image, QStringLiteral(BRINDLE_TEST_DATA_DIR "/Panel/threads-unfolded-zh.png"),
@@ -312,7 +305,7 @@ TEST(DesktopThreadSectionTests, UnfoldedTreePicture) {
 TEST(DesktopThreadSectionTests, AHeadRowShortOfRoomLeavesOutItsOriginBeforeItsTimeAndKeepsItsCount) {
     for (const AppLanguage language : {AppLanguage::english, AppLanguage::simplifiedChinese}) {
         SCOPED_TRACE(int(language));
-        Panel panel({}, language);
+        Panel panel(language);
         std::vector<CodexDesktopThreadSnapshot> threads = tree();
         threads.pop_back();
         panel.setThreads(threads);

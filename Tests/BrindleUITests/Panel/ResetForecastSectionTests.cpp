@@ -4,6 +4,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -112,12 +113,8 @@ TEST(ResetForecastSectionTests, TheCardTakesItsColourAndClickabilityFromTheEvent
     EXPECT_TRUE(card.isEnabled());
 }
 
-TEST(ResetForecastSectionTests, ActionsLeaveThroughTheCallbacks) {
-    int announcements = 0;
-    QList<QUrl> links;
-    StatusPanelCallbacks callbacks;
-    callbacks.onOpenResetAnnouncement = [&] { ++announcements; };
-    callbacks.onOpenLink = [&](const QUrl &url) { links << url; };
+TEST(ResetForecastSectionTests, ActionsLeaveThroughTheSurfaceActions) {
+    RecordedSurfaceActions recorded;
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     scheduler.setNow(t);
@@ -125,7 +122,7 @@ TEST(ResetForecastSectionTests, ActionsLeaveThroughTheCallbacks) {
     model.updateNow(t);
     model.setShowsResetForecast(true);
     model.updateResetCalendar(std::nullopt, true);
-    StatusPanelView view(model, english, callbacks, PanelTheme{true});
+    StatusPanelView view(model, english, recorded.actions, PanelTheme{true});
     QCoreApplication::processEvents();
     auto *section = dynamic_cast<ResetForecastSection *>(view.sectionWidget(StatusPanelSection::resetForecast));
     ASSERT_TRUE(section);
@@ -134,13 +131,13 @@ TEST(ResetForecastSectionTests, ActionsLeaveThroughTheCallbacks) {
     view.show();
     QTest::mouseClick(section->calendarLink(), Qt::LeftButton);
     QTest::mouseClick(section->sourceLink(), Qt::LeftButton);
-    ASSERT_EQ(links.size(), 2);
-    EXPECT_EQ(links[0], CodexResetFeed::calendarURL());
-    EXPECT_EQ(links[1].host(), ResetCalendarSettings::standard().socialHosts.first());
+    ASSERT_EQ(recorded.calls.size(), 2);
+    EXPECT_EQ(recorded.calls[0], "link " + CodexResetFeed::calendarURL().toString());
+    EXPECT_EQ(QUrl(recorded.calls[1].section(u' ', 1)).host(), ResetCalendarSettings::standard().socialHosts.first());
     QTest::mouseClick(section->card(), Qt::LeftButton);
-    EXPECT_EQ(announcements, 0) << "nothing announced, nothing to open";
+    EXPECT_EQ(recorded.calls.count("reset"), 0) << "nothing announced, nothing to open";
 
     section->card()->setEvent(event(CodexResetEventKind::directReset, CodexResetEventStatus::announced, true), t);
     QTest::mouseClick(section->card(), Qt::LeftButton);
-    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(recorded.calls.count("reset"), 1);
 }

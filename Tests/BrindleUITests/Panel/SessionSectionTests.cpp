@@ -12,6 +12,7 @@
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -42,11 +43,11 @@ ClaudeCodeSession terminal(qint64 pid, std::optional<QString> tty = QStringLiter
 }
 
 struct Panel {
-    explicit Panel(StatusPanelCallbacks callbacks = {}) {
+    Panel() {
         scheduler.setNow(t);
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         model->updateNow(t);
-        view = std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::english}, std::move(callbacks),
+        view = std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::english}, recorded.actions,
                                                  PanelTheme{true}, shanghai);
     }
     void setClaude(const QList<ClaudeCodeSession> &sessions) {
@@ -65,19 +66,15 @@ struct Panel {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    RecordedSurfaceActions recorded;
     std::unique_ptr<StatusPanelView> view;
 };
 
 } // namespace
 
 TEST(SessionSectionTests, ProcessRowsAreSortedTitledFromTheirThreadAndOpenTheirTerminal) {
-    QList<std::pair<QString, CodexCLIProcess>> opened;
-    StatusPanelCallbacks callbacks;
-    callbacks.onOpenCLIProcess = [&](const QString &id, const CodexCLIProcess &process) {
-        opened.append({id, process});
-        return CodexCLIProcessOpenActionResult::unavailable;
-    };
-    Panel panel(callbacks);
+    Panel panel;
+    panel.recorded.cliAnswer = CodexCLIProcessOpenActionResult::unavailable;
     CodexDesktopThreadSnapshot thread;
     thread.id = QStringLiteral("b-session");
     thread.title = QStringLiteral("Fix the sync");
@@ -103,9 +100,7 @@ TEST(SessionSectionTests, ProcessRowsAreSortedTitledFromTheirThreadAndOpenTheirT
 
     panel.view->show();
     QTest::mouseClick(rows[1], Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].first, QStringLiteral("b-session"));
-    EXPECT_EQ(opened[0].second, (CodexCLIProcess{20, QStringLiteral("pts/1")}));
+    EXPECT_EQ(panel.recorded.calls, QStringList{"cli b-session 20 pts/1"});
 }
 
 TEST(SessionSectionTests, ClaudeRowsCountOnlyRunningDesktopSessions) {
@@ -136,12 +131,8 @@ TEST(SessionSectionTests, ClaudeRowsCountOnlyRunningDesktopSessions) {
                                                 desktop(QStringLiteral("b"), Status::waiting)}),
         1);
 
-    int clears = 0;
-    QStringList opened;
-    StatusPanelCallbacks callbacks;
-    callbacks.onClearCompletedTasks = [&] { ++clears; };
-    callbacks.onOpenClaudeSession = [&](const ClaudeCodeSession &session) { opened << session.id; };
-    Panel panel(callbacks);
+    Panel panel;
+    const QStringList &calls = panel.recorded.calls;
     panel.setClaude({terminal(1), terminal(2)});
     ClaudeSessionSection *section = panel.claude();
     ASSERT_TRUE(section);
@@ -150,7 +141,7 @@ TEST(SessionSectionTests, ClaudeRowsCountOnlyRunningDesktopSessions) {
     EXPECT_EQ(section->rows().at(0)->helpText(), QStringLiteral("Locate the active CLI terminal"));
     panel.view->show();
     QTest::mouseClick(section->clearButton(), Qt::LeftButton);
-    EXPECT_EQ(clears, 0);
+    EXPECT_TRUE(calls.isEmpty());
 
     panel.setClaude(
         {terminal(1), desktop(QStringLiteral("a"), Status::running), desktop(QStringLiteral("b"), Status::completed)});
@@ -158,7 +149,7 @@ TEST(SessionSectionTests, ClaudeRowsCountOnlyRunningDesktopSessions) {
     EXPECT_EQ(section->header()->badgeText(), QStringLiteral("1 running"));
     EXPECT_TRUE(section->clearButton()->isEnabled());
     QTest::mouseClick(section->clearButton(), Qt::LeftButton);
-    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(calls, QStringList{"clear"});
     // The model orders the sessions; a desktop row is named after its session.
     SessionRow *row = nullptr;
     for (SessionRow *candidate : section->rows())
@@ -166,7 +157,7 @@ TEST(SessionSectionTests, ClaudeRowsCountOnlyRunningDesktopSessions) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->helpText(), QStringLiteral("Open in Claude"));
     QTest::mouseClick(row, Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(calls, (QStringList{"clear", "claude a"}));
 }
 
 TEST(SessionSectionTests, TenClaudeSessionsScrollUnderTheHeader) {

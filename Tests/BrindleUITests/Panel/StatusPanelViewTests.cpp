@@ -10,6 +10,7 @@
 #include "BrindleUI/Panel/ToolbarButton.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include "ReferenceImage.h"
 #include <QDir>
@@ -51,15 +52,15 @@ QuotaSnapshot claudeReading() {
 }
 
 struct Panel {
-    explicit Panel(AppLanguage language = AppLanguage::english, StatusPanelCallbacks callbacks = {}) {
+    explicit Panel(AppLanguage language = AppLanguage::english) {
         scheduler.setNow(t);
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         // No status text of its own: each case writes what it shows.
         model->updateCodexStatus(QString(), QString());
         model->updateCodexSnapshot(std::nullopt);
         model->updateNow(t);
-        view = std::make_unique<StatusPanelView>(*model, AppText{language}, std::move(callbacks), PanelTheme{true},
-                                                 shanghai);
+        view =
+            std::make_unique<StatusPanelView>(*model, AppText{language}, recorded.actions, PanelTheme{true}, shanghai);
     }
     QImage render() {
         QCoreApplication::processEvents();
@@ -75,6 +76,7 @@ struct Panel {
     InMemorySettingsStore defaults;
     ManualScheduler scheduler;
     std::unique_ptr<StatusPanelModel> model;
+    RecordedSurfaceActions recorded;
     std::unique_ptr<StatusPanelView> view;
 };
 
@@ -270,26 +272,15 @@ TEST(StatusPanelViewTests, ThePickerSwitchesTheProviderThroughTheModel) {
     EXPECT_EQ(panel.defaults.string(DisplaySettings::selectedQuotaProviderKey), QStringLiteral("codex"));
 }
 
-TEST(StatusPanelViewTests, ToolbarClicksReachTheirCallbacks) {
-    QStringList calls;
-    QWidget *settingsReceived = nullptr;
-    StatusPanelCallbacks callbacks;
-    callbacks.onSettingsMenu = [&](QWidget *button) {
-        calls << QStringLiteral("settings");
-        settingsReceived = button;
-    };
-    callbacks.onQuickTools = [&] { calls << QStringLiteral("quickTools"); };
-    callbacks.onToggleSleep = [&] { calls << QStringLiteral("sleep"); };
-    callbacks.onNodeScores = [&] { calls << QStringLiteral("nodeScores"); };
-    callbacks.onDisplaySleep = [&] { calls << QStringLiteral("displaySleep"); };
-    Panel panel(AppLanguage::english, callbacks);
+TEST(StatusPanelViewTests, ToolbarClicksReachTheirActions) {
+    Panel panel(AppLanguage::english);
+    const QStringList &calls = panel.recorded.calls;
     panel.view->show();
     for (const char *name :
          {"settingsButton", "quickToolsButton", "keepAwakeButton", "nodeScoresButton", "displayOffButton"})
         QTest::mouseClick(panel.find<QWidget>(name), Qt::LeftButton);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("settings"), QStringLiteral("quickTools"), QStringLiteral("sleep"),
-                                  QStringLiteral("nodeScores"), QStringLiteral("displaySleep")}));
-    EXPECT_EQ(settingsReceived, panel.find<QWidget>("settingsButton"));
+    // The gear and the briefcase both open the settings window.
+    EXPECT_EQ(calls, (QStringList{"settings", "settings", "sleep", "nodeScores", "displaySleep"}));
 
     // Pending: the spinner, no second toggle.
     panel.model->updateSleep(ManualSleepState::pending, QString());

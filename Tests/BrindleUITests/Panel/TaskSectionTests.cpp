@@ -8,6 +8,7 @@
 #include "BrindleUI/Panel/StatusPanelModel.h"
 #include "BrindleUI/Panel/StatusPanelView.h"
 #include "ManualScheduler.h"
+#include "RecordedSurfaceActions.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -32,11 +33,11 @@ TaskStatusSnapshot task(const QString &id, TaskExecutionStatus status,
 }
 
 struct Panel {
-    explicit Panel(StatusPanelCallbacks given = {}) {
+    Panel() {
         scheduler.setNow(t);
         model = std::make_unique<StatusPanelModel>(defaults, scheduler);
         model->updateNow(t);
-        view = std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::english}, std::move(given),
+        view = std::make_unique<StatusPanelView>(*model, AppText{AppLanguage::english}, recorded.actions,
                                                  PanelTheme{true});
         view->setMotionPreference(motion);
     }
@@ -49,15 +50,15 @@ struct Panel {
     ManualScheduler scheduler;
     FixedMotionPreference motion;
     std::unique_ptr<StatusPanelModel> model;
+    RecordedSurfaceActions recorded;
     std::unique_ptr<StatusPanelView> view;
 };
 
 } // namespace
 
 TEST(TaskSectionTests, RowsNameTasksAndOfferOnlyWhatTheyCan) {
-    StatusPanelCallbacks callbacks;
-    callbacks.canResumeTaskSessions = true;
-    Panel panel(callbacks);
+    Panel panel;
+    panel.recorded.canResume = true;
     TaskStatusSnapshot background = task(QStringLiteral("b"), TaskExecutionStatus::done, std::nullopt);
     background.isBackgroundTask = true;
     panel.setTasks({task(QStringLiteral("a"), TaskExecutionStatus::running, QString()), background,
@@ -79,20 +80,14 @@ TEST(TaskSectionTests, RowsNameTasksAndOfferOnlyWhatTheyCan) {
 }
 
 TEST(TaskSectionTests, ACopyShowsTheCheckMarkAndKeepsTheButtonsForAWhile) {
-    StatusPanelCallbacks callbacks;
-    callbacks.canResumeTaskSessions = true;
-    QList<std::pair<QString, bool>> calls;
-    TaskResumeActionResult answer = TaskResumeActionResult::copiedAfterLaunchFailure;
-    callbacks.onResumeSession = [&](const QString &id, bool copyOnly) {
-        calls.append({id, copyOnly});
-        return answer;
-    };
-    Panel panel(callbacks);
+    Panel panel;
+    panel.recorded.canResume = true;
+    panel.recorded.resumeAnswer = TaskResumeActionResult::copiedAfterLaunchFailure;
+    const QStringList &calls = panel.recorded.calls;
     panel.setTasks({task(QStringLiteral("a"), TaskExecutionStatus::done)});
     TaskStatusRow *row = panel.section()->rows().at(0);
     row->resume(true);
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), true));
+    EXPECT_EQ(calls, QStringList{"resume 0f8fad5b-d9cb-469f-a165-70867728950e 1"});
     EXPECT_TRUE(row->showsActionButtons());
     EXPECT_EQ(row->continueButton()->symbol(), Symbol::checkmark);
     EXPECT_EQ(row->subtitle(), QStringLiteral("Could not open a terminal; resume command copied"));
@@ -100,7 +95,7 @@ TEST(TaskSectionTests, ACopyShowsTheCheckMarkAndKeepsTheButtonsForAWhile) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return row->subtitle() != QStringLiteral("Could not open a terminal; resume command copied"); }, 5000));
 
-    answer = TaskResumeActionResult::openedTerminal;
+    panel.recorded.resumeAnswer = TaskResumeActionResult::openedTerminal;
     row->resume(false);
     EXPECT_FALSE(row->showsActionButtons()) << "opening a terminal changes nothing in the row";
 }

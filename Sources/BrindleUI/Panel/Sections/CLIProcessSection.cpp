@@ -33,10 +33,10 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
 
 } // namespace CLIProcessRows
 
-CLIProcessSection::CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
-                                     PanelTheme theme, QWidget *parent)
+CLIProcessSection::CLIProcessSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
+                                     QWidget *parent)
     : ListSection(TaskTrackingTexts::cliProcesses(text.language), theme, parent), model_(model), text_(text),
-      callbacks_(callbacks), theme_(theme) {
+      actions_(actions), theme_(theme) {
     setObjectName(QStringLiteral("cliProcessSection"));
     reload();
 }
@@ -64,10 +64,10 @@ void CLIProcessSection::reload() {
             row->setToolTip(TaskTrackingTexts::locateCLITerminal(text_.language));
             row->setAccessibleName(TaskTrackingTexts::cliProcesses(text_.language));
             connect(row, &QAbstractButton::clicked, this, [this, i] {
-                if (i >= contents_.size() || !callbacks_.onOpenCLIProcess) return;
+                if (i >= contents_.size()) return;
                 // What the application answers is its own to show.
                 const CLIProcessRowContent content = contents_.at(i);
-                callbacks_.onOpenCLIProcess(content.id, content.process);
+                actions_.openCLIProcess(content.id, content.process);
             });
             column()->addWidget(row);
             row->show();

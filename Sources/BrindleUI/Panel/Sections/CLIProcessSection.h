@@ -4,7 +4,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/ListSection.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QHash>
@@ -34,7 +34,7 @@ QList<CLIProcessRowContent> rows(const QHash<QString, CodexCLIProcess> &processe
 class CLIProcessSection final : public ListSection {
     Q_OBJECT
 public:
-    CLIProcessSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+    CLIProcessSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                       QWidget *parent = nullptr);
     void reload() override;
 
@@ -44,7 +44,7 @@ public:
 private:
     StatusPanelModel &model_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     QList<SessionRow *> rows_;
     QList<CLIProcessRowContent> contents_;

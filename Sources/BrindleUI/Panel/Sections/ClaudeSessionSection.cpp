@@ -49,10 +49,10 @@ void drawIcon(QPainter &painter, QRectF box, const ClaudeCodeSession &session, c
 
 } // namespace
 
-ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text, SurfaceActions &actions,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
     : ListSection(TaskTrackingTexts::claudeSessions(text.language), theme, parent), model_(model), text_(text),
-      callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
+      actions_(actions), theme_(theme), timeZone_(std::move(timeZone)),
       clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("claudeSessionSection"));
@@ -62,9 +62,7 @@ ClaudeSessionSection::ClaudeSessionSection(StatusPanelModel &model, AppText text
     clearButton_->setAccessibleName(clearHelp);
     // The same callback as the task list's clear button: while this list is on show Claude is
     // the selected provider, and that is how the application tells the two apart.
-    addClearButton(clearButton_, [this] {
-        if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
-    });
+    addClearButton(clearButton_, [this] { Q_EMIT actions_.clearCompletedTasksRequested(); });
     column()->addWidget(scrollArea_);
     reload();
 }
@@ -103,9 +101,8 @@ void ClaudeSessionSection::reload() {
         row->setToolTip(session.isDesktop() ? TaskTrackingTexts::openInClaude(text_.language)
                                             : TaskTrackingTexts::locateCLITerminal(text_.language));
         row->setAccessibleName(session.title);
-        connect(row, &QAbstractButton::clicked, this, [this, session] {
-            if (callbacks_.onOpenClaudeSession) callbacks_.onOpenClaudeSession(session);
-        });
+        connect(row, &QAbstractButton::clicked, this,
+                [this, session] { Q_EMIT actions_.claudeSessionRequested(session); });
         scrollArea_->rowsLayout()->addWidget(row);
         // At once rather than on the next turn, so that the list measures it now.
         row->show();

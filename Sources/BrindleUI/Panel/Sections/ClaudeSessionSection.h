@@ -3,7 +3,7 @@
 #include "BrindleCore/ClaudeSessions/ClaudeCodeSession.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/ListSection.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ qsizetype runningDesktopCount(const QList<ClaudeCodeSession> &sessions);
 class ClaudeSessionSection final : public ListSection {
     Q_OBJECT
 public:
-    ClaudeSessionSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+    ClaudeSessionSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                          QTimeZone timeZone, QWidget *parent = nullptr);
     void reload() override;
 
@@ -39,7 +39,7 @@ public:
 private:
     StatusPanelModel &model_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     QTimeZone timeZone_;
     SectionIconButton *clearButton_;

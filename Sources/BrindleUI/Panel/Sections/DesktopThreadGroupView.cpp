@@ -67,11 +67,10 @@ private:
 } // namespace
 
 DesktopThreadGroupView::DesktopThreadGroupView(CodexDesktopThreadGroup group, bool isCollapsed, Date now, AppText text,
-                                               QTimeZone timeZone, PanelTheme theme,
-                                               const StatusPanelCallbacks &callbacks, std::function<void()> onToggle,
-                                               QWidget *parent)
+                                               QTimeZone timeZone, PanelTheme theme, SurfaceActions &actions,
+                                               std::function<void()> onToggle, QWidget *parent)
     : QWidget(parent), group_(std::move(group)), isCollapsed_(isCollapsed), now_(now), text_(text),
-      timeZone_(std::move(timeZone)), theme_(theme), callbacks_(callbacks) {
+      timeZone_(std::move(timeZone)), theme_(theme), actions_(actions) {
     setObjectName(QStringLiteral("threadGroup"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(groupPadding);
@@ -83,7 +82,7 @@ DesktopThreadGroupView::DesktopThreadGroupView(CodexDesktopThreadGroup group, bo
             new DesktopThreadRow(DesktopThreadRow::Content{group_.root->thread, std::nullopt, group_.descendantCount(),
                                                            group_.root->thread.source == CodexDesktopThreadSource::user,
                                                            DesktopThreadRows::aggregateStatus(group_)},
-                                 now_, text_, timeZone_, theme_, callbacks_, this);
+                                 now_, text_, timeZone_, theme_, actions_, this);
         head_ = headRow_;
     } else {
         head_ = new OrphanHead(hasDisclosure, theme_, this);
@@ -126,7 +125,7 @@ void DesktopThreadGroupView::addChildren(QVBoxLayout *layout, const std::vector<
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const CodexDesktopThreadNode &node = nodes[i];
         auto *row = new DesktopThreadRow(DesktopThreadRow::Content{node.thread, depth, 0, false, std::nullopt}, now_,
-                                         text_, timeZone_, theme_, callbacks_, this);
+                                         text_, timeZone_, theme_, actions_, this);
         layout->addWidget(row);
         childRows_ << row;
         if (!node.children.empty()) addChildren(layout, node.children, depth + 1);

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QList>
@@ -21,7 +21,7 @@ class DesktopThreadGroupView final : public QWidget {
     Q_OBJECT
 public:
     DesktopThreadGroupView(CodexDesktopThreadGroup group, bool isCollapsed, Date now, AppText text, QTimeZone timeZone,
-                           PanelTheme theme, const StatusPanelCallbacks &callbacks, std::function<void()> onToggle,
+                           PanelTheme theme, SurfaceActions &actions, std::function<void()> onToggle,
                            QWidget *parent = nullptr);
 
     const CodexDesktopThreadGroup &group() const { return group_; }
@@ -46,7 +46,7 @@ private:
     AppText text_;
     QTimeZone timeZone_;
     PanelTheme theme_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     QWidget *head_ = nullptr;
     DesktopThreadRow *headRow_ = nullptr;
     SectionIconButton *disclosure_ = nullptr;

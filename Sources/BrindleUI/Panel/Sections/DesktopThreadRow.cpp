@@ -129,9 +129,9 @@ void DesktopThreadStatusIcon::paintEvent(QPaintEvent *) {
 }
 
 DesktopThreadRow::DesktopThreadRow(Content content, Date now, AppText text, QTimeZone timeZone, PanelTheme theme,
-                                   const StatusPanelCallbacks &callbacks, QWidget *parent)
+                                   SurfaceActions &actions, QWidget *parent)
     : HelpButton(parent), content_(std::move(content)), now_(now), text_(text), timeZone_(std::move(timeZone)),
-      theme_(theme), callbacks_(callbacks) {
+      theme_(theme), actions_(actions) {
     setObjectName(isHead() ? QStringLiteral("threadHeadRow") : QStringLiteral("threadRow"));
     setFlat(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -148,8 +148,7 @@ DesktopThreadRow::DesktopThreadRow(Content content, Date now, AppText text, QTim
     }
     // The answer is not shown: the row looks the same whether the conversation opened or not.
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (DesktopThreadRows::canOpen(content_.thread) && callbacks_.onOpenCodexThread)
-            callbacks_.onOpenCodexThread(content_.thread);
+        if (DesktopThreadRows::canOpen(content_.thread)) actions_.openCodexThread(content_.thread);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadSnapshot.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -68,7 +68,7 @@ public:
     };
 
     DesktopThreadRow(Content content, Date now, AppText text, QTimeZone timeZone, PanelTheme theme,
-                     const StatusPanelCallbacks &callbacks, QWidget *parent = nullptr);
+                     SurfaceActions &actions, QWidget *parent = nullptr);
 
     const Content &content() const { return content_; }
     bool isHead() const { return !content_.depth; }
@@ -98,6 +98,6 @@ private:
     AppText text_;
     QTimeZone timeZone_;
     PanelTheme theme_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     DesktopThreadStatusIcon *statusIcon_ = nullptr;
 };

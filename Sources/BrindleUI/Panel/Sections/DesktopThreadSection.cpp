@@ -10,10 +10,10 @@
 
 #include <QVBoxLayout>
 
-DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text, SurfaceActions &actions,
                                            PanelTheme theme, QTimeZone timeZone, QWidget *parent)
     : ListSection(TaskTrackingTexts::codexSessions(text.language), theme, parent), model_(model), text_(text),
-      callbacks_(callbacks), theme_(theme), timeZone_(std::move(timeZone)),
+      actions_(actions), theme_(theme), timeZone_(std::move(timeZone)),
       clearButton_(new SectionIconButton(Symbol::eraser, 12, theme.accent(), QSize(24, 24), this)),
       scrollArea_(new SectionScrollArea(theme, this)) {
     setObjectName(QStringLiteral("desktopThreadSection"));
@@ -22,9 +22,7 @@ DesktopThreadSection::DesktopThreadSection(StatusPanelModel &model, AppText text
     clearButton_->setToolTip(clearHelp);
     clearButton_->setAccessibleName(clearHelp);
     clearButton_->setFocusUnderline(true);
-    addClearButton(clearButton_, [this] {
-        if (callbacks_.onClearFinishedThreads) callbacks_.onClearFinishedThreads();
-    });
+    addClearButton(clearButton_, [this] { Q_EMIT actions_.clearFinishedThreadsRequested(); });
     column()->addWidget(scrollArea_);
     reload();
 }
@@ -56,7 +54,7 @@ void DesktopThreadSection::rebuildGroups() {
     for (const CodexDesktopThreadGroup &group : std::as_const(shownGroups_)) {
         const QString id = group.id();
         auto *view = new DesktopThreadGroupView(
-            group, !shownExpanded_.contains(id), shownNow_, text_, timeZone_, theme_, callbacks_,
+            group, !shownExpanded_.contains(id), shownNow_, text_, timeZone_, theme_, actions_,
             [this, id] { model_.toggleDesktopThreadGroup(id); }, scrollArea_->content());
         scrollArea_->rowsLayout()->addWidget(view);
         // At once rather than on the next turn, so that the list measures it now.

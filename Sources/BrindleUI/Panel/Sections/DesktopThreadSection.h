@@ -3,7 +3,7 @@
 #include "BrindleCore/DesktopThreads/CodexDesktopThreadGroup.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/ListSection.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QList>
@@ -22,7 +22,7 @@ class StatusPanelModel;
 class DesktopThreadSection final : public ListSection {
     Q_OBJECT
 public:
-    DesktopThreadSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+    DesktopThreadSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                          QTimeZone timeZone, QWidget *parent = nullptr);
     void reload() override;
 
@@ -35,7 +35,7 @@ private:
 
     StatusPanelModel &model_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     QTimeZone timeZone_;
     SectionIconButton *clearButton_;

@@ -191,25 +191,22 @@ void ResetCalendarCard::paintEvent(QPaintEvent *) {
     }
 }
 
-ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks,
+ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text, SurfaceActions &actions,
                                            PanelTheme theme, QWidget *parent)
-    : PanelSectionWidget(parent), model_(model), text_(text), callbacks_(callbacks), theme_(theme),
+    : PanelSectionWidget(parent), model_(model), text_(text), actions_(actions), theme_(theme),
       card_(new ResetCalendarCard(text, theme, this)),
       syncLabel_(new SectionTextButton(QString(), 12, theme.secondaryText(), this)),
       calendarLink_(
           new SectionTextButton(ResetForecastTexts::calendarLink(text.language), 12, theme.secondaryText(), this)),
       sourceLink_(new SectionTextButton(QString(), 12, theme.secondaryText(), this)) {
     setObjectName(QStringLiteral("resetForecastSection"));
-    connect(card_, &QAbstractButton::clicked, this, [this] {
-        if (callbacks_.onOpenResetAnnouncement) callbacks_.onOpenResetAnnouncement();
-    });
+    connect(card_, &QAbstractButton::clicked, this, [this] { Q_EMIT actions_.resetAnnouncementRequested(); });
     syncLabel_->setObjectName(QStringLiteral("resetSyncLabel"));
     syncLabel_->setFocusPolicy(Qt::NoFocus);
     calendarLink_->setObjectName(QStringLiteral("resetCalendarLink"));
     calendarLink_->setToolTip(ResetForecastTexts::calendarLinkHelp(text_.language));
-    connect(calendarLink_, &QAbstractButton::clicked, this, [this] {
-        if (callbacks_.onOpenLink) callbacks_.onOpenLink(CodexResetFeed::calendarURL());
-    });
+    connect(calendarLink_, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT actions_.linkRequested(CodexResetFeed::calendarURL()); });
     const ResetCalendarSettings &settings = ResetCalendarSettings::standard();
     const std::optional<QUrl> accountPage = sourceAccountPage(settings);
     sourceLink_->setObjectName(QStringLiteral("resetSourceLink"));
@@ -218,7 +215,7 @@ ResetForecastSection::ResetForecastSection(StatusPanelModel &model, AppText text
         ResetForecastTexts::sourceAccountHelp(settings.socialAccount, socialNetworkName(), text_.language));
     sourceLink_->setVisible(accountPage.has_value());
     connect(sourceLink_, &QAbstractButton::clicked, this, [this, accountPage] {
-        if (accountPage && callbacks_.onOpenLink) callbacks_.onOpenLink(*accountPage);
+        if (accountPage) Q_EMIT actions_.linkRequested(*accountPage);
     });
 
     auto *syncRow = new QHBoxLayout;

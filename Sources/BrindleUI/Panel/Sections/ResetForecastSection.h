@@ -4,7 +4,7 @@
 #include "BrindleCore/ResetCalendar/ResetForecastTexts.h"
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/PanelSectionWidget.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -52,7 +52,7 @@ private:
 class ResetForecastSection final : public PanelSectionWidget {
     Q_OBJECT
 public:
-    ResetForecastSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+    ResetForecastSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                          QWidget *parent = nullptr);
     void reload() override;
 
@@ -64,7 +64,7 @@ public:
 private:
     StatusPanelModel &model_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     ResetCalendarCard *card_;
     SectionTextButton *syncLabel_;

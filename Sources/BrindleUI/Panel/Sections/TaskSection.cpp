@@ -19,10 +19,10 @@ constexpr int rowDividerInset = 40;
 
 } // namespace
 
-TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
+TaskSection::TaskSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme,
                          PulseClock &pulse, QWidget *parent)
     : ListSection(TaskTrackingTexts::scheduledTasks(text.language), theme, parent), model_(model), text_(text),
-      callbacks_(callbacks), theme_(theme), pulse_(pulse), clearButton_(new HelpButton(this)),
+      actions_(actions), theme_(theme), pulse_(pulse), clearButton_(new HelpButton(this)),
       rowsLayout_(new QVBoxLayout) {
     setObjectName(QStringLiteral("taskSection"));
     const QString clearTitle = TaskTrackingTexts::clearCompletedTitle(text_.language);
@@ -38,9 +38,7 @@ TaskSection::TaskSection(StatusPanelModel &model, AppText text, const StatusPane
                        " padding: 2px 8px; } QPushButton:disabled { color: %4; }")
             .arg(rgba(theme_.primaryText()), rgba(SectionColors::faded(theme_.separator(), 0.25)),
                  rgba(SectionColors::faded(theme_.separator(), 0.4)), rgba(theme_.tertiaryText())));
-    addClearButton(clearButton_, [this] {
-        if (callbacks_.onClearCompletedTasks) callbacks_.onClearCompletedTasks();
-    });
+    addClearButton(clearButton_, [this] { Q_EMIT actions_.clearCompletedTasksRequested(); });
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
     column()->addLayout(rowsLayout_);
@@ -69,7 +67,7 @@ void TaskSection::reload() {
         if (row) {
             row->setTask(task, model_.now());
         } else {
-            row = new TaskStatusRow(task, model_.now(), text_, callbacks_, theme_, pulse_, this);
+            row = new TaskStatusRow(task, model_.now(), text_, actions_, theme_, pulse_, this);
         }
         if (i > 0) rowsLayout_->addWidget(new SectionDivider(rowDividerInset, theme_, this));
         rowsLayout_->addWidget(row);

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/Text/AppText.h"
 #include "BrindleUI/Panel/Sections/ListSection.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QList>
@@ -21,8 +21,8 @@ class TaskSection final : public ListSection {
 public:
     static constexpr qsizetype visibleTaskLimit = 5;
 
-    TaskSection(StatusPanelModel &model, AppText text, const StatusPanelCallbacks &callbacks, PanelTheme theme,
-                PulseClock &pulse, QWidget *parent = nullptr);
+    TaskSection(StatusPanelModel &model, AppText text, SurfaceActions &actions, PanelTheme theme, PulseClock &pulse,
+                QWidget *parent = nullptr);
     void reload() override;
 
     QPushButton *clearButton() const { return clearButton_; }
@@ -31,7 +31,7 @@ public:
 private:
     StatusPanelModel &model_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     PulseClock &pulse_;
     QPushButton *clearButton_;

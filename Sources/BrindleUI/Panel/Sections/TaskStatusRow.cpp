@@ -31,10 +31,9 @@ TaskPulseRing TaskPulseRing::at(qreal phase, bool reduceMotion) {
     return {0.5 * (1 - eased), 0.8 + 1.1 * eased};
 }
 
-TaskStatusRow::TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, const StatusPanelCallbacks &callbacks,
-                             PanelTheme theme, PulseClock &pulse, QWidget *parent)
-    : QWidget(parent), task_(std::move(task)), now_(now), text_(text), callbacks_(callbacks), theme_(theme),
-      pulse_(pulse),
+TaskStatusRow::TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, SurfaceActions &actions, PanelTheme theme,
+                             PulseClock &pulse, QWidget *parent)
+    : QWidget(parent), task_(std::move(task)), now_(now), text_(text), actions_(actions), theme_(theme), pulse_(pulse),
       continueButton_(new SectionIconButton(Symbol::playFill, 11, theme.tertiaryText(), buttonFrame, this)),
       deleteButton_(new SectionIconButton(Symbol::trash, 11, theme.tertiaryText(), buttonFrame, this)) {
     setObjectName(QStringLiteral("taskRow"));
@@ -50,9 +49,7 @@ TaskStatusRow::TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, co
         button->installEventFilter(this);
     connect(continueButton_, &QAbstractButton::clicked, this,
             [this] { resume(QApplication::keyboardModifiers().testFlag(Qt::AltModifier)); });
-    connect(deleteButton_, &QAbstractButton::clicked, this, [this] {
-        if (callbacks_.onArchiveTask) callbacks_.onArchiveTask(task_);
-    });
+    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { Q_EMIT actions_.archiveTaskRequested(task_); });
     connect(&pulse_, &PulseClock::tick, this, [this] {
         if (task_.status == TaskExecutionStatus::running)
             update(QRect(0, 0, horizontalPadding + iconFrame.width(), height()));
@@ -73,7 +70,7 @@ std::optional<QString> TaskStatusRow::sessionUUID() const {
     return trimmed;
 }
 
-bool TaskStatusRow::canContinue() const { return sessionUUID().has_value() && callbacks_.canResumeTaskSessions; }
+bool TaskStatusRow::canContinue() const { return sessionUUID().has_value() && actions_.canResumeTaskSessions(); }
 
 bool TaskStatusRow::showsActionButtons() const {
     return hovered_ || hasFocus() || continueButton_->hasFocus() || deleteButton_->hasFocus() || copied_;
@@ -91,9 +88,9 @@ QString TaskStatusRow::subtitle() const {
 
 void TaskStatusRow::resume(bool copyOnly) {
     const std::optional<QString> id = sessionUUID();
-    if (!id || !canContinue() || !callbacks_.onResumeSession) return;
+    if (!id || !canContinue()) return;
     const QPointer<TaskStatusRow> self(this);
-    const TaskResumeActionResult result = callbacks_.onResumeSession(*id, copyOnly);
+    const TaskResumeActionResult result = actions_.resumeTaskSession(*id, copyOnly);
     if (!self) return; // the answer removed the row
     if (result == TaskResumeActionResult::copied || result == TaskResumeActionResult::copiedAfterLaunchFailure) {
         copied_ = true;
@@ -168,7 +165,7 @@ void TaskStatusRow::contextMenuEvent(QContextMenuEvent *event) {
     QAction *chosen = menu.exec(event->globalPos());
     if (!self) return;
     if (chosen == copy) resume(true);
-    if (chosen == archive && callbacks_.onArchiveTask) callbacks_.onArchiveTask(task_);
+    if (chosen == archive) Q_EMIT actions_.archiveTaskRequested(task_);
 }
 
 void TaskStatusRow::paintIcon(QPainter &painter, QRectF box) const {

@@ -2,7 +2,7 @@
 
 #include "BrindleCore/Tasks/TaskStatusSnapshot.h"
 #include "BrindleCore/Text/AppText.h"
-#include "BrindleUI/Panel/StatusPanelCallbacks.h"
+#include "BrindleUI/Panel/SurfaceActions.h"
 #include "BrindleUI/Theme/PanelTheme.h"
 
 #include <QWidget>
@@ -24,8 +24,8 @@ struct TaskPulseRing {
 class TaskStatusRow final : public QWidget {
     Q_OBJECT
 public:
-    TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, const StatusPanelCallbacks &callbacks,
-                  PanelTheme theme, PulseClock &pulse, QWidget *parent = nullptr);
+    TaskStatusRow(TaskStatusSnapshot task, Date now, AppText text, SurfaceActions &actions, PanelTheme theme,
+                  PulseClock &pulse, QWidget *parent = nullptr);
     void setTask(TaskStatusSnapshot task, Date now);
 
     const TaskStatusSnapshot &task() const { return task_; }
@@ -56,7 +56,7 @@ private:
     TaskStatusSnapshot task_;
     Date now_;
     AppText text_;
-    const StatusPanelCallbacks &callbacks_;
+    SurfaceActions &actions_;
     PanelTheme theme_;
     PulseClock &pulse_;
     SectionIconButton *continueButton_;
