@@ -1,9 +1,9 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/RuleEditors/GestureEditor.h"
+#include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/InputTools/ScrollReversalPage.h"
-#include "BrindleApp/RuleEditors/GestureEditor.h"
-#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Spine/AppLog.h"
 #include "BrindleCore/Foundation/SettingsWriteStatus.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"

@@ -1,6 +1,6 @@
 #include "BrindleApp/InputTools/InputToolSettings.h"
+#include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
-#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleApp/Shell/QtTranslations.h"
@@ -10,7 +10,7 @@
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 
-#include "BrindleApp/RuleEditors/RuleTableView.h"
+#include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
