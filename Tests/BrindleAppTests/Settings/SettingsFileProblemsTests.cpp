@@ -4,6 +4,7 @@
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleApp/Shell/QtTranslations.h"
+#include "BrindleAppTests/InputTools/RecordingInputTools.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
@@ -200,7 +201,8 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     store.setValue(key, QByteArray("[{\"id\": 7}]"));
     ManualScheduler scheduler;
     const InputToolSettings tools(store);
-    KeyMappingEditor editor(store, tools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    RecordingInputTools recordingTools;
+    KeyMappingEditor editor({store, tools.keyMapping, AppText{}, scheduler, recordingTools});
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     layout->addWidget(editor.pageContent());
@@ -227,8 +229,7 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     InMemorySettingsStore readable;
     KeyMappingRuleStore::save({}, readable);
     const InputToolSettings readableTools(readable);
-    KeyMappingEditor plain(readable, readableTools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {},
-                           {});
+    KeyMappingEditor plain({readable, readableTools.keyMapping, AppText{}, scheduler, recordingTools});
     layout->addWidget(plain.pageContent());
     plain.didBecomeVisible();
     EXPECT_FALSE(plain.pageContent()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"))->isVisible());

@@ -47,13 +47,11 @@ HelpButton *symbolButton(Symbol symbol, const QString &label) {
 
 } // namespace
 
-GestureEditor::GestureEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, MouseGestureTool tool,
-                             std::function<void()> onRulesChanged, const RunningApplicationSource &runningApplications,
-                             QStringList dataFolders, ChooseApplicationFiles chooseFiles, QObject *parent)
-    : QObject(parent), defaults_(defaults), text_(text), texts_(text), tool_(std::move(tool)),
-      onRulesChanged_(std::move(onRulesChanged)), runningApplications_(runningApplications),
-      dataFolders_(std::move(dataFolders)), chooseFiles_(std::move(chooseFiles)), model_(defaults, text),
-      capture_(scheduler) {
+GestureEditor::GestureEditor(Collaborators collaborators, QObject *parent)
+    : QObject(parent), defaults_(collaborators.defaults), text_(collaborators.text), texts_(collaborators.text),
+      tools_(collaborators.tools), runningApplications_(collaborators.runningApplications),
+      dataFolders_(std::move(collaborators.dataFolders)), chooseFiles_(std::move(collaborators.chooseFiles)),
+      model_(collaborators.defaults, collaborators.text), capture_(collaborators.scheduler) {
     connect(&model_, &GestureRuleModel::rulesStored, this, &GestureEditor::rulesStored);
     connect(&capture_, &ShortcutCapture::captured, this, &GestureEditor::shortcutCaptured);
     connect(&capture_, &ShortcutCapture::cancelled, this, &GestureEditor::stopRecording);
@@ -158,9 +156,7 @@ QWidget *GestureEditor::makeContentView() {
     inputRightsButton_->setText(texts_.howToAllow());
     inputRightsButton_->setFont(Theme::font(13));
     inputRightsButton_->setAutoDefault(false);
-    connect(inputRightsButton_, &QPushButton::clicked, this, [this] {
-        if (tool_.openInputRightsSettings) tool_.openInputRightsSettings();
-    });
+    connect(inputRightsButton_, &QPushButton::clicked, this, [this] { tools_.showRightsHelp(embeddedContentView_); });
     bottom->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     bottom->addWidget(inputRightsButton_, 0, Qt::AlignVCenter);
     column->addLayout(bottom);
@@ -220,7 +216,6 @@ void GestureEditor::rulesStored() {
     updateUnreadableNotice();
     if (!stored) return;
     takeUp();
-    if (onRulesChanged_) onRulesChanged_();
     refreshPermissionStatus();
 }
 
@@ -323,9 +318,7 @@ void GestureEditor::showManualShortcut(int row) {
 
 MouseGesturePreferences GestureEditor::preferences() const { return MouseGesturePreferences::load(defaults_); }
 
-void GestureEditor::takeUp() {
-    if (tool_.reloadConfiguration) tool_.reloadConfiguration();
-}
+void GestureEditor::takeUp() { tools_.reload(InputTool::mouseGestures); }
 
 void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preferences) {
     preferences.save(defaults_);
@@ -335,7 +328,6 @@ void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preference
         return;
     }
     takeUp();
-    if (onRulesChanged_) onRulesChanged_();
     refreshGlobalSettings();
     refreshPermissionStatus();
 }
@@ -357,7 +349,7 @@ void GestureEditor::refreshGlobalSettings() {
 
 void GestureEditor::refreshPermissionStatus() {
     if (!permissionLabel_) return;
-    const bool trusted = tool_.hasRights && tool_.hasRights();
+    const bool trusted = tools_.rights().granted();
     permissionLabel_->setText(trusted ? texts_.inputRightsAuthorized() : texts_.inputRightsMissing());
     QPalette palette = permissionLabel_->palette();
     palette.setColor(QPalette::WindowText, trusted ? Theme::Settings::secondaryLabel() : orange());

@@ -4,6 +4,7 @@
 #include "BrindleApp/InputTools/RuleEditors/ExcludedApplicationsSheet.h"
 #include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include "BrindleApp/InputTools/RuleEditors/ShortcutCapture.h"
+#include "BrindleApp/Spine/InputToolsControl.h"
 #include "BrindleApp/Spine/SettingsPageSource.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
@@ -27,16 +28,6 @@ class QWidget;
 class RuleEditorSheet;
 class ShortcutCellDelegate;
 
-// The running gesture tool as the editor sees it.
-struct MouseGestureTool {
-    // Takes up the stored rules and preferences: starts or stops the tool as they now say.
-    std::function<void()> reloadConfiguration;
-    // Whether the tool has the rights it needs to run.
-    std::function<bool()> hasRights;
-    // Tells the user how to grant those rights.
-    std::function<void()> openInputRightsSettings;
-};
-
 // The settings window's right-click gesture page: the rule table, the global switch and the
 // applications where gestures never act. The table shows `GestureRuleModel`, which stores the
 // whole list after every single change, so there is no Save button; the running tool then takes
@@ -47,11 +38,21 @@ public:
     using Column = GestureRuleModel::Column;
     using ChooseApplicationFiles = ExcludedApplicationsSheet::ChooseApplicationFiles;
 
-    // Every collaborator must outlive the editor. `dataFolders` are the XDG data folders, in
-    // their order, where desktop files are installed. Without `chooseFiles` a file dialog asks.
-    GestureEditor(SettingsStore &defaults, AppText text, Scheduler &scheduler, MouseGestureTool tool,
-                  std::function<void()> onRulesChanged, const RunningApplicationSource &runningApplications,
-                  QStringList dataFolders, ChooseApplicationFiles chooseFiles = {}, QObject *parent = nullptr);
+    // Every reference must outlive the editor.
+    struct Collaborators {
+        SettingsStore &defaults;
+        AppText text;
+        Scheduler &scheduler;
+        // Takes up what the editor stored, and gives the rights the page shows.
+        InputToolsControl &tools;
+        const RunningApplicationSource &runningApplications;
+        // The XDG data folders, in their order, where desktop files are installed.
+        QStringList dataFolders;
+        // Without it a file dialog asks.
+        ChooseApplicationFiles chooseFiles = {};
+    };
+
+    explicit GestureEditor(Collaborators collaborators, QObject *parent = nullptr);
     ~GestureEditor() override;
 
     SettingsPage settingsPage() const override { return SettingsPage::rightClickGesture; }
@@ -102,8 +103,7 @@ private:
     SettingsStore &defaults_;
     AppText text_;
     RuleEditorTexts texts_;
-    MouseGestureTool tool_;
-    std::function<void()> onRulesChanged_;
+    InputToolsControl &tools_;
     const RunningApplicationSource &runningApplications_;
     QStringList dataFolders_;
     ChooseApplicationFiles chooseFiles_;

@@ -1,6 +1,7 @@
 #include "BrindleApp/InputTools/RuleEditors/GestureEditor.h"
 #include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleAppTests/InputTools/RecordingInputTools.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/MacKeyCode.h"
@@ -79,19 +80,14 @@ protected:
 
     // The editor, its page in the settings window on page 2.
     GestureEditor &open(AppLanguage language = AppLanguage::simplifiedChinese) {
-        MouseGestureTool tool;
-        tool.reloadConfiguration = [this] { log << QStringLiteral("reload"); };
-        tool.hasRights = [this] { return trusted; };
-        tool.openInputRightsSettings = [this] { log << QStringLiteral("openInputRights"); };
         editor = std::make_unique<GestureEditor>(
-            defaults, AppText{language}, scheduler, tool, [this] { log << QStringLiteral("changed"); }, apps,
-            QStringList{data.path()},
-            [this](QWidget *, const QString &title, const QStringList &folders,
-                   std::function<void(const QStringList &)> done) {
-                chooserTitle = title;
-                chooserFolders = folders;
-                chosen = std::move(done);
-            });
+            GestureEditor::Collaborators{defaults, AppText{language}, scheduler, tools, apps, QStringList{data.path()},
+                                         [this](QWidget *, const QString &title, const QStringList &folders,
+                                                std::function<void(const QStringList &)> done) {
+                                             chooserTitle = title;
+                                             chooserFolders = folders;
+                                             chosen = std::move(done);
+                                         }});
         window = std::make_unique<SettingsWindowController>(defaults, AppText{language},
                                                             QList<SettingsPageSource *>{editor.get(), &general});
         window->show(SettingsPage::rightClickGesture);
@@ -151,8 +147,12 @@ protected:
     ManualScheduler scheduler;
     FixedApplications apps;
     QTemporaryDir data;
-    bool trusted = true;
-    QStringList log;
+    RecordingInputTools tools = [] {
+        RecordingInputTools granted;
+        granted.permissions = {true, true};
+        return granted;
+    }();
+    QStringList &log = tools.calls;
     QStringList chooserFolders;
     QString chooserTitle;
     std::function<void(const QStringList &)> chosen;
@@ -191,7 +191,7 @@ TEST_F(GestureEditorTests, ShowingThePageRepairsEmptyGesturesOnceAndStoresThem) 
         EXPECT_TRUE(shown.hasValidGesture());
     EXPECT_EQ(stored()[1].gesture, QList{MouseGestureDirection::down});
     EXPECT_EQ(stored()[2].gesture, QList{MouseGestureDirection::down});
-    EXPECT_EQ(log, (QStringList{"reload", "changed"})) << "told once for all repairs";
+    EXPECT_EQ(log, QStringList{"reload mouseGestures"}) << "told once for all repairs";
     EXPECT_EQ(inCell<QComboBox>(1, Column::gesture, QStringLiteral("firstDirection"))->currentText(), "⬇️");
 
     log.clear();
@@ -220,7 +220,7 @@ TEST_F(GestureEditorTests, AddingAndRemovingRulesStoresEachChangeAtOnce) {
     EXPECT_TRUE(added.isEnabled);
     EXPECT_FALSE(added.firesImmediately);
     EXPECT_FALSE(added.id.isNull());
-    EXPECT_EQ(log, (QStringList{"reload", "changed"}));
+    EXPECT_EQ(log, QStringList{"reload mouseGestures"});
     EXPECT_EQ(actionButton(1)->accessibleName(), "录制快捷键");
     auto *filter = inCell<QLineEdit>(1, Column::filter, QStringLiteral("filter"));
     EXPECT_TRUE(filter->hasFocus());
@@ -372,7 +372,7 @@ TEST_F(GestureEditorTests, ThePickerSetsASystemActionOrChord) {
 }
 
 TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
-    trusted = false;
+    tools.permissions = {false, false};
     open();
     auto *enabled = onPage<QCheckBox>(QStringLiteral("gesturesEnabledButton"));
     EXPECT_FALSE(enabled->isChecked()) << "a new user starts with gestures off";
@@ -386,15 +386,15 @@ TEST_F(GestureEditorTests, TheSwitchAndThePermissionLineShowTheState) {
         QStringLiteral("全局排除应用（%1）…").arg(MouseGesturePreferences::load(defaults).excludedApplications.size()));
 
     log.clear();
-    trusted = true;
+    tools.permissions = {true, true};
     QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(6, enabled->height() / 2));
     EXPECT_TRUE(MouseGesturePreferences::load(defaults).isEnabled);
-    EXPECT_EQ(log, (QStringList{"reload", "changed"}));
+    EXPECT_EQ(log, QStringList{"reload mouseGestures"});
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gestureHint"))->text(), "按住右键拖出方向后松开，触发匹配的快捷键。");
     EXPECT_EQ(onPage<QLabel>(QStringLiteral("gesturePermissionLabel"))->text(),
               "读取 /dev/input 与写入 /dev/uinput：已授权");
     QTest::mouseClick(onPage<QPushButton>(QStringLiteral("openInputRightsButton")), Qt::LeftButton);
-    EXPECT_EQ(log.last(), "openInputRights");
+    EXPECT_EQ(log.last(), "showRightsHelp");
 }
 
 TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
@@ -427,7 +427,7 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
                             {QStringLiteral("org.gimp.GIMP"), QStringLiteral("GNU Image Manipulation Program")},
                             {QStringLiteral("org.example-Viewer"), QStringLiteral("Viewer")}}))
         << "the same id in another case is replaced";
-    EXPECT_EQ(log, (QStringList{"reload", "changed"})) << "stored once";
+    EXPECT_EQ(log, QStringList{"reload mouseGestures"}) << "stored once";
     QMessageBox *alert = visibleMessageBox();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), "所选应用缺少应用标识，未加入排除清单。");

@@ -34,14 +34,10 @@ constexpr QColor orange{0xFF, 0x95, 0x00};
 
 } // namespace
 
-KeyMappingEditor::KeyMappingEditor(SettingsStore &defaults, const Setting<bool> &enabled, AppText text,
-                                   Scheduler &scheduler, KeyMappingTool tool,
-                                   std::function<void(bool)> onEnabledChanged, std::function<void()> onGestureSaved,
-                                   std::function<void()> onPermissionRefresh, QObject *parent)
-    : QObject(parent), defaults_(defaults), enabled_(enabled), text_(text), texts_(text), scheduler_(scheduler),
-      tool_(std::move(tool)), onEnabledChanged_(std::move(onEnabledChanged)),
-      onGestureSaved_(std::move(onGestureSaved)), onPermissionRefresh_(std::move(onPermissionRefresh)),
-      model_(defaults, text), capture_(scheduler) {
+KeyMappingEditor::KeyMappingEditor(Collaborators collaborators, QObject *parent)
+    : QObject(parent), defaults_(collaborators.defaults), enabled_(collaborators.enabled), text_(collaborators.text),
+      texts_(collaborators.text), scheduler_(collaborators.scheduler), tools_(collaborators.tools),
+      model_(collaborators.defaults, collaborators.text), capture_(collaborators.scheduler) {
     connect(&model_, &KeyMappingRuleModel::rulesStored, this, &KeyMappingEditor::rulesStored);
     connect(&model_, &KeyMappingRuleModel::refused, this, &KeyMappingEditor::showConflict);
     connect(&model_, &KeyMappingRuleModel::targetRefused, this, &KeyMappingEditor::showUnsendableTarget);
@@ -131,9 +127,7 @@ void KeyMappingEditor::makeContentView() {
     open->setObjectName(QStringLiteral("openPermissionsButton"));
     open->setText(texts_.howToAllow());
     open->setFont(Theme::font(13));
-    connect(open, &QPushButton::clicked, this, [this] {
-        if (tool_.showPermissionHelp) tool_.showPermissionHelp();
-    });
+    connect(open, &QPushButton::clicked, this, [this] { tools_.showRightsHelp(view_); });
     permissions->addWidget(open, 0, Qt::AlignVCenter);
     column->addLayout(permissions);
 }
@@ -187,9 +181,7 @@ void KeyMappingEditor::rulesStored() {
     const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, view_);
     updateUnreadableNotice();
     if (!stored) return;
-    if (tool_.reloadRules) tool_.reloadRules();
-    if (onGestureSaved_) onGestureSaved_();
-    if (onPermissionRefresh_) onPermissionRefresh_();
+    tools_.reload(InputTool::keyMapping);
 }
 
 void KeyMappingEditor::addRule() {
@@ -210,11 +202,11 @@ void KeyMappingEditor::removeRule() {
 
 void KeyMappingEditor::toggleEnabled() {
     const bool wanted = enabledButton_->isChecked();
-    if (onEnabledChanged_) onEnabledChanged_(wanted);
+    tools_.setEnabled(InputTool::keyMapping, wanted, true);
     // A change the file did not take is forgotten; the engine then follows what is stored again.
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_) && onEnabledChanged_) {
-        const bool stored = defaults_.boolValue(QStringLiteral("doubleCommandTapEnabled"));
-        if (stored != wanted) onEnabledChanged_(stored);
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_)) {
+        const bool stored = enabled_.value();
+        if (stored != wanted) tools_.setEnabled(InputTool::keyMapping, stored, true);
     }
     // Shows the stored switch, whether or not it could be stored.
     refreshPermissionStatus();
@@ -253,10 +245,10 @@ void KeyMappingEditor::showUnsendableTarget() {
 // Permissions.
 
 void KeyMappingEditor::refreshPermissionStatus() {
-    if (onPermissionRefresh_) onPermissionRefresh_();
+    tools_.startPermitted();
     if (!view_) return;
     enabledButton_->setChecked(enabled_.value());
-    const InputPermissionState state = tool_.permissions ? tool_.permissions() : InputPermissionState{};
+    const InputPermissionState state = tools_.rights();
     permissionLabel_->setText(text_.readInputStatus(state.canReadDevices) + QStringLiteral("   ·   ") +
                               text_.emitInputStatus(state.canCreateDevice));
     QPalette palette = permissionLabel_->palette();
@@ -284,7 +276,7 @@ void KeyMappingEditor::startRecording(int row, bool source) {
     stopRecording();
     QWidget *window = hostWindow();
     if (!window) return;
-    if (tool_.setRecording) tool_.setRecording(true);
+    tools_.setKeyRecording(true);
     shortcutDelegates_[source ? 0 : 1]->setRecording(model_.index(row, source ? Column::source : Column::target));
     capture_.start(window, source ? ShortcutCapture::Side::trigger : ShortcutCapture::Side::target);
 }
@@ -294,7 +286,7 @@ void KeyMappingEditor::stopRecording() {
     if (!recording()) return;
     for (ShortcutCellDelegate *delegate : shortcutDelegates_)
         delegate->setRecording({});
-    if (tool_.setRecording) tool_.setRecording(false);
+    tools_.setKeyRecording(false);
 }
 
 bool KeyMappingEditor::record(const TapKeyEvent &event) { return capture_.handle(event); }
@@ -316,7 +308,7 @@ void KeyMappingEditor::showManual(int row, bool source) {
     stopRecording();
     manualRow_ = row;
     manualSource_ = source;
-    if (tool_.setRecording) tool_.setRecording(true);
+    tools_.setKeyRecording(true);
     if (manualSource_)
         openManualTriggerSheet(model_.rules()[row]);
     else
@@ -359,7 +351,7 @@ void KeyMappingEditor::closeManual() {
     RuleEditorSheet *sheet = manualPanel_;
     manualPanel_ = nullptr;
     sheet->finish();
-    if (tool_.setRecording) tool_.setRecording(false);
+    tools_.setKeyRecording(false);
 }
 
 // The settings window.

@@ -3,6 +3,7 @@
 #include "BrindleApp/InputTools/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include "BrindleApp/InputTools/RuleEditors/ShortcutCapture.h"
+#include "BrindleApp/Spine/InputToolsControl.h"
 #include "BrindleApp/Spine/SettingsPageSource.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
@@ -11,13 +12,11 @@
 #include "BrindleCore/InputTools/ShortcutRecorder.h"
 #include "BrindleCore/Settings/Setting.h"
 #include "BrindleCore/Text/AppText.h"
-#include "Platform/Input/InputBackend.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,17 +25,6 @@ class QCheckBox;
 class QLabel;
 class QWidget;
 class ShortcutCellDelegate;
-
-// The key-mapping engine as its rule editor sees it.
-struct KeyMappingTool {
-    // While on, the engine lets every key through, so the keys being recorded reach the window.
-    std::function<void(bool)> setRecording;
-    // The engine takes the stored rules.
-    std::function<void()> reloadRules;
-    std::function<InputPermissionState()> permissions;
-    // Tells the user how to grant the rights the engine lacks.
-    std::function<void()> showPermissionHelp;
-};
 
 // The key-mapping rules' editor, the settings window's page 3: a table of rules whose triggers and
 // targets are recorded from the keyboard or chosen in a sheet. There is no Apply button: every
@@ -55,12 +43,19 @@ public:
 
     static constexpr double permissionPollSeconds = 2.0;
 
-    // Every reference must outlive the editor. The callbacks: the feature switch changed; the
-    // list was saved; the rights are being looked at again (after every save too).
-    KeyMappingEditor(SettingsStore &defaults, const Setting<bool> &enabled, AppText text, Scheduler &scheduler,
-                     KeyMappingTool tool, std::function<void(bool)> onEnabledChanged,
-                     std::function<void()> onGestureSaved, std::function<void()> onPermissionRefresh,
-                     QObject *parent = nullptr);
+    // Every reference must outlive the editor.
+    struct Collaborators {
+        SettingsStore &defaults;
+        // The engine's stored switch, which the page's switch shows.
+        const Setting<bool> &enabled;
+        AppText text;
+        Scheduler &scheduler;
+        // Switches the engine, takes up the saved rules, lets keys through while one is recorded,
+        // and gives the rights the page shows; those are looked at again after every save too.
+        InputToolsControl &tools;
+    };
+
+    explicit KeyMappingEditor(Collaborators collaborators, QObject *parent = nullptr);
     ~KeyMappingEditor() override;
 
     // The page, made on first use and the same ever after.
@@ -120,10 +115,7 @@ private:
     AppText text_;
     RuleEditorTexts texts_;
     Scheduler &scheduler_;
-    KeyMappingTool tool_;
-    std::function<void(bool)> onEnabledChanged_;
-    std::function<void()> onGestureSaved_;
-    std::function<void()> onPermissionRefresh_;
+    InputToolsControl &tools_;
     KeyMappingRuleModel model_;
     bool reloadingStoredRules_ = false;
     ShortcutCapture capture_;

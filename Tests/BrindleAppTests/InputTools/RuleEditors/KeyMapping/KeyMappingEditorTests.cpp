@@ -5,6 +5,7 @@
 #include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include "BrindleApp/InputTools/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleAppTests/InputTools/RecordingInputTools.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
@@ -45,13 +46,8 @@ constexpr quint32 evdevEsc = 1, evdevK = 37, evdevLeftShift = 42, evdevRightAlt 
 class KeyMappingEditorTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        tool.setRecording = [this](bool on) {
-            engineRecording = on;
-            calls << QStringLiteral("setRecording %1").arg(on);
-        };
-        tool.reloadRules = [this] { calls << "reloadRules"; };
-        tool.permissions = [this] { return permissions; };
-        tool.showPermissionHelp = [this] { calls << "showPermissionHelp"; };
+        engine.permissions = {true, true};
+        engine.switches[InputTool::keyMapping] = &tools.keyMapping;
         host.setPalette(Theme::Settings::palette());
         host.setAutoFillBackground(true);
         new QVBoxLayout(&host);
@@ -70,12 +66,7 @@ protected:
                            bool inHost = true) {
         KeyMappingRuleStore::save(stored, defaults);
         editor = std::make_unique<KeyMappingEditor>(
-            defaults, tools.keyMapping, AppText{language}, scheduler, tool,
-            [this](bool on) {
-                calls << QStringLiteral("onEnabledChanged %1").arg(on);
-                defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), on);
-            },
-            [this] { calls << "onGestureSaved"; }, [this] { calls << "onPermissionRefresh"; });
+            KeyMappingEditor::Collaborators{defaults, tools.keyMapping, AppText{language}, scheduler, engine});
         if (!inHost) return *editor;
         host.layout()->addWidget(editor->pageContent());
         host.resize(672, 520);
@@ -118,10 +109,10 @@ protected:
     InMemorySettingsStore defaults;
     InputToolSettings tools{defaults};
     ManualScheduler scheduler;
-    KeyMappingTool tool;
-    InputPermissionState permissions{true, true};
-    bool engineRecording = false;
-    QStringList calls;
+    RecordingInputTools engine;
+    InputPermissionState &permissions = engine.permissions;
+    bool &engineRecording = engine.recording;
+    QStringList &calls = engine.calls;
     QWidget host;
     std::unique_ptr<KeyMappingEditor> editor;
 };
@@ -144,7 +135,7 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     EXPECT_FALSE(added.target);
     EXPECT_TRUE(added.note.isEmpty());
     EXPECT_TRUE(added.isEnabled);
-    EXPECT_EQ(calls, (QStringList{"reloadRules", "onGestureSaved", "onPermissionRefresh"}));
+    EXPECT_EQ(calls, QStringList{"reload keyMapping"});
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(table().selectionModel()->selectedRows().value(0).row(), 0);
     EXPECT_EQ(recordButton(0, true)->text(), QStringLiteral("未设置"));
@@ -265,7 +256,7 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     scheduler.advance(2.0);
     EXPECT_EQ(label->text(), QStringLiteral("读取 /dev/input：已授权   ·   写入 /dev/uinput：已授权"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::Settings::secondaryLabel());
-    EXPECT_EQ(calls, QStringList{"onPermissionRefresh"});
+    EXPECT_EQ(calls, QStringList{"startPermitted"});
     editor->stopPermissionPoll();
     EXPECT_FALSE(editor->isPermissionPolling());
     EXPECT_EQ(scheduler.activeTimerCount(), 0);
@@ -274,14 +265,14 @@ TEST_F(KeyMappingEditorTests, ThePermissionLineAndTheSwitchFollowTheEngine) {
     calls.clear();
     auto *box = editor->pageContent()->findChild<QCheckBox *>(QStringLiteral("keyMappingEnabledButton"));
     box->click();
-    EXPECT_EQ(calls, (QStringList{"onEnabledChanged 1", "onPermissionRefresh"}));
+    EXPECT_EQ(calls, (QStringList{"keyMapping 1", "startPermitted"}));
     EXPECT_TRUE(box->isChecked());
     defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), false);
     editor->refreshPermissionStatus();
     EXPECT_FALSE(box->isChecked());
 
     click(pageButton("openPermissionsButton"));
-    EXPECT_TRUE(calls.contains(QStringLiteral("showPermissionHelp")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("showRightsHelp")));
 }
 
 TEST_F(KeyMappingEditorTests, RecordingEndsByEscapeByTheSameButtonOrByATap) {
