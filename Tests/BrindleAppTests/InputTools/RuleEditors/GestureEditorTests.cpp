@@ -7,6 +7,7 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Views/AppWindow.h"
+#include "CheckedModel.h"
 #include "ManualScheduler.h"
 #include "PlainSettingsPage.h"
 #include "ReferenceImage.h"
@@ -80,6 +81,7 @@ protected:
 
     // The editor, its page in the settings window on page 2.
     GestureEditor &open(AppLanguage language = AppLanguage::simplifiedChinese) {
+        modelChecks.reset();
         editor = std::make_unique<GestureEditor>(
             GestureEditor::Collaborators{defaults, AppText{language}, scheduler, tools, apps, QStringList{data.path()},
                                          [this](QWidget *, const QString &title, const QStringList &folders,
@@ -91,6 +93,7 @@ protected:
         window = std::make_unique<SettingsWindowController>(defaults, AppText{language},
                                                             QList<SettingsPageSource *>{editor.get(), &general});
         window->show(SettingsPage::rightClickGesture);
+        modelChecks = checkedModel(*editor->table()->model());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window->window()));
         window->window()->layout()->activate();
         return *editor;
@@ -99,6 +102,7 @@ protected:
     void TearDown() override {
         if (window && window->window()->isVisible()) window->window()->close();
         window.reset();
+        modelChecks.reset();
         editor.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -157,6 +161,7 @@ protected:
     QString chooserTitle;
     std::function<void(const QStringList &)> chosen;
     std::unique_ptr<GestureEditor> editor;
+    std::unique_ptr<QAbstractItemModelTester> modelChecks;
     PlainSettingsPage general;
     std::unique_ptr<SettingsWindowController> window;
 };
@@ -407,6 +412,7 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     QWidget *sheet = editor->exclusionsPanel();
     ASSERT_NE(sheet, nullptr);
     auto *list = sheet->findChild<QListWidget *>(QStringLiteral("exclusionsTable"));
+    auto listChecks = checkedModel(*list->model());
     auto *empty = sheet->findChild<QLabel *>(QStringLiteral("exclusionsEmptyLabel"));
     auto *remove = sheet->findChild<QPushButton *>(QStringLiteral("removeExclusionButton"));
     EXPECT_EQ(list->count(), 1);
@@ -461,6 +467,7 @@ TEST_F(GestureEditorTests, ExclusionsAreAddedFromDesktopFilesAndRemoved) {
     EXPECT_EQ(onPage<QPushButton>(QStringLiteral("exclusionsButton"))->toolTip(), "全局排除应用");
 
     // Leaving the page closes the sheet.
+    listChecks.reset();
     window->show(SettingsPage::general);
     EXPECT_EQ(editor->exclusionsPanel(), nullptr);
 }

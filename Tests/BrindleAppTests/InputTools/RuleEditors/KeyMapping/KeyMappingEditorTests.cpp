@@ -14,6 +14,7 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
+#include "CheckedModel.h"
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
@@ -55,6 +56,7 @@ protected:
     }
 
     void TearDown() override {
+        modelChecks.reset();
         editor.reset();
         settle();
     }
@@ -65,8 +67,10 @@ protected:
     KeyMappingEditor &make(QList<KeyMappingRule> stored, AppLanguage language = AppLanguage::simplifiedChinese,
                            bool inHost = true) {
         KeyMappingRuleStore::save(stored, defaults);
+        modelChecks.reset();
         editor = std::make_unique<KeyMappingEditor>(
             KeyMappingEditor::Collaborators{defaults, tools.keyMapping, AppText{language}, scheduler, engine});
+        modelChecks = checkedModel(editor->model());
         if (!inHost) return *editor;
         host.layout()->addWidget(editor->pageContent());
         host.resize(672, 520);
@@ -115,6 +119,7 @@ protected:
     QStringList &calls = engine.calls;
     QWidget host;
     std::unique_ptr<KeyMappingEditor> editor;
+    std::unique_ptr<QAbstractItemModelTester> modelChecks;
 };
 
 KeyMappingRule rule(QUuid id, std::optional<KeyMappingTrigger> trigger, std::optional<KeyMappingShortcut> target,
