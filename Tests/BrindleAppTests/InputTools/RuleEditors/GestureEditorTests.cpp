@@ -107,7 +107,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QList<MouseGestureRule> stored() const { return MouseGestureRuleDefaults::load(defaults); }
+    QList<MouseGestureRule> stored() { return MouseGestureRuleDefaults::load(defaults); }
     void store(const QList<MouseGestureRule> &rules) { MouseGestureRuleDefaults::save(rules, defaults); }
 
     RuleTableView *table() const { return editor->table(); }
