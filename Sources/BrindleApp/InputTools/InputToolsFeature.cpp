@@ -1,9 +1,9 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
+#include "BrindleApp/InputTools/RuleEditors/GestureEditor.h"
+#include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/InputTools/ScrollReversalPage.h"
-#include "BrindleApp/RuleEditors/GestureEditor.h"
-#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Spine/AppLog.h"
 #include "BrindleCore/Foundation/SettingsWriteStatus.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
@@ -47,21 +47,14 @@ QList<SettingsPageSource *> InputToolsFeature::settingsPages() {
     return {&scrollPageSource_, &gesturePageSource_, &keyMappingPageSource_};
 }
 
-void InputToolsFeature::showPermissionHelp(SettingsPageSource *over) {
-    QWidget *view = over ? over->pageContent() : nullptr;
-    InputPermissionDialog::show(permissions(), pageCollaborators_.text, view ? view->window() : nullptr);
+void InputToolsFeature::showRightsHelp(QWidget *over) {
+    InputPermissionDialog::show(permissions(), pageCollaborators_.text, over ? over->window() : nullptr);
 }
 
 ScrollReversalPage &InputToolsFeature::madeScrollPage() {
     if (!scrollPage_) {
-        ScrollReversalTool tool;
-        tool.hasRights = [this] { return permissions().granted(); };
-        tool.isRunning = [this] { return isScrollReversalRunning(); };
-        tool.setEnabled = [this](bool enabled) { setScrollReversalEnabled(enabled); };
-        tool.startIfPermitted = [this] { refreshControllers(); };
-        tool.requestTrust = [this] { showPermissionHelp(scrollPage_.get()); };
-        scrollPage_ = std::make_unique<ScrollReversalPage>(settings_.scrollReversal, std::move(tool), defaults_,
-                                                           pageCollaborators_.text, scheduler_);
+        scrollPage_ = std::make_unique<ScrollReversalPage>(ScrollReversalPage::Collaborators{
+            settings_.scrollReversal, *this, defaults_, pageCollaborators_.text, scheduler_});
         // A tool starting or stopping shows on the open page.
         connect(this, &InputToolsFeature::toolsChanged, scrollPage_.get(), &ScrollReversalPage::refresh);
     }
@@ -71,32 +64,18 @@ ScrollReversalPage &InputToolsFeature::madeScrollPage() {
 GestureEditor &InputToolsFeature::madeGestureEditor() {
     if (!gestureEditor_) {
         static const NoRunningApplicationSource noApplications;
-        MouseGestureTool gestures;
-        gestures.reloadConfiguration = [this] { reloadGestureConfiguration(); };
-        gestures.hasRights = [this] { return permissions().granted(); };
-        gestures.openInputRightsSettings = [this] { showPermissionHelp(gestureEditor_.get()); };
-        gestureEditor_ = std::make_unique<GestureEditor>(
-            defaults_, pageCollaborators_.text, scheduler_, std::move(gestures),
-            // Rules that became usable may let a waiting tool start.
-            [this] { refreshControllers(); },
+        gestureEditor_ = std::make_unique<GestureEditor>(GestureEditor::Collaborators{
+            defaults_, pageCollaborators_.text, scheduler_, *this,
             pageCollaborators_.runningApplications ? *pageCollaborators_.runningApplications : noApplications,
-            pageCollaborators_.applicationDataFolders);
+            pageCollaborators_.applicationDataFolders});
     }
     return *gestureEditor_;
 }
 
 KeyMappingEditor &InputToolsFeature::madeKeyMappingEditor() {
     if (!keyMappingEditor_) {
-        KeyMappingTool tool;
-        tool.setRecording = [this](bool recording) { setKeyMappingRecording(recording); };
-        tool.reloadRules = [this] { reloadKeyMappingRules(); };
-        tool.permissions = [this] { return permissions(); };
-        tool.showPermissionHelp = [this] { showPermissionHelp(keyMappingEditor_.get()); };
-        // The engine took the saved rules through the tool already, and no menu shows them.
-        keyMappingEditor_ = std::make_unique<KeyMappingEditor>(
-            defaults_, settings_.keyMapping, pageCollaborators_.text, scheduler_, std::move(tool),
-            [this](bool enabled) { setKeyMappingEnabled(enabled); }, std::function<void()>(),
-            [this] { refreshControllers(); });
+        keyMappingEditor_ = std::make_unique<KeyMappingEditor>(KeyMappingEditor::Collaborators{
+            defaults_, settings_.keyMapping, pageCollaborators_.text, scheduler_, *this});
     }
     return *keyMappingEditor_;
 }
@@ -319,11 +298,58 @@ void InputToolsFeature::reloadGestureConfiguration() {
     Q_EMIT toolsChanged();
 }
 
-void InputToolsFeature::followStoredSwitches() {
-    if (!settings_.scrollReversal.value()) setScrollReversalRunning(false);
-    if (!settings_.keyMapping.value()) setKeyMappingRunning(false);
+bool InputToolsFeature::isRunning(InputTool tool) const {
+    switch (tool) {
+    case InputTool::scrollReversal:
+        return isScrollReversalRunning();
+    case InputTool::mouseGestures:
+        return isGestureRunning();
+    case InputTool::keyMapping:
+        return isKeyMappingRunning();
+    }
+    return false;
+}
+
+bool InputToolsFeature::isEnabled(InputTool tool) const {
+    switch (tool) {
+    case InputTool::scrollReversal:
+        return isScrollReversalEnabled();
+    case InputTool::mouseGestures:
+        return MouseGesturePreferences::load(defaults_).isEnabled;
+    case InputTool::keyMapping:
+        return isKeyMappingEnabled();
+    }
+    return false;
+}
+
+void InputToolsFeature::setEnabled(InputTool tool, bool on, bool askForRights) {
+    switch (tool) {
+    case InputTool::scrollReversal:
+        setScrollReversalEnabled(on, askForRights);
+        break;
+    case InputTool::mouseGestures:
+        setGesturesEnabled(on);
+        break;
+    case InputTool::keyMapping:
+        setKeyMappingEnabled(on, askForRights);
+        break;
+    }
+}
+
+void InputToolsFeature::reload(InputTool tool) {
+    switch (tool) {
+    case InputTool::scrollReversal:
+        if (!settings_.scrollReversal.value()) setScrollReversalRunning(false);
+        break;
+    case InputTool::mouseGestures:
+        break;
+    case InputTool::keyMapping:
+        reloadKeyMappingRules();
+        if (!settings_.keyMapping.value()) setKeyMappingRunning(false);
+        break;
+    }
     releaseRouterIfIdle();
-    // Gestures follow their stored switch here, and whatever is on and permitted starts.
+    // Gestures follow what is stored for them here, and whatever is on and permitted starts.
     reloadGestureConfiguration();
 }
 

@@ -3,6 +3,7 @@
 #include "BrindleApp/InputTools/InputToolSettings.h"
 #include "BrindleApp/Settings/Pages/PageMadeOnShow.h"
 #include "BrindleApp/Spine/Feature.h"
+#include "BrindleApp/Spine/InputToolsControl.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Text/AppText.h"
@@ -30,7 +31,7 @@ class ScrollReversalPage;
 // the router's device stays off, and a poll every 2 s starts it once the rights appear; the poll
 // runs only while such a tool waits, and it never stops a running tool. Its settings pages are
 // the scroll-reversal page and the two rule editors, each made when first shown. Main thread.
-class InputToolsFeature final : public QObject, public Feature {
+class InputToolsFeature final : public QObject, public Feature, public InputToolsControl {
     Q_OBJECT
 public:
     static constexpr const char *scrollReversalKey = "mouseScrollReversalEnabled";
@@ -76,9 +77,16 @@ public:
     // After the settings saved new rules or preferences.
     void reloadKeyMappingRules();
     void reloadGestureConfiguration();
-    // Every tool runs or stops as its stored switch says, after a switch the file did not take.
-    void followStoredSwitches();
     void setKeyMappingRecording(bool recording);
+
+    InputPermissionState rights() const override { return permissions(); }
+    bool isRunning(InputTool tool) const override;
+    bool isEnabled(InputTool tool) const override;
+    void setEnabled(InputTool tool, bool on, bool askForRights) override;
+    void reload(InputTool tool) override;
+    void startPermitted() override { refreshControllers(); }
+    void setKeyRecording(bool recording) override { setKeyMappingRecording(recording); }
+    void showRightsHelp(QWidget *over) override;
 
     // The stored switches of the two tools whose switch is a setting of its own.
     bool isScrollReversalEnabled() const { return settings_.scrollReversal.value(); }
@@ -130,8 +138,6 @@ private:
     ScrollReversalPage &madeScrollPage();
     GestureEditor &madeGestureEditor();
     KeyMappingEditor &madeKeyMappingEditor();
-    // Tells the user how to grant the tools' rights, over the settings window when it is open.
-    void showPermissionHelp(SettingsPageSource *over);
 
     SettingsStore &defaults_;
     Scheduler &scheduler_;

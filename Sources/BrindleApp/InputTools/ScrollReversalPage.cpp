@@ -40,10 +40,10 @@ QWidget *makeScrollTrialColumn(bool mouse) {
 
 } // namespace
 
-ScrollReversalPage::ScrollReversalPage(Setting<bool> &enabled, ScrollReversalTool tool, SettingsStore &store,
-                                       AppText text, Scheduler &scheduler, QObject *parent)
-    : BuiltSettingsPage(SettingsPage::scrollReversal, store, text, parent), enabled_(enabled), tool_(std::move(tool)) {
-    poll_ = scheduler.makeTimer([this] { refresh(); });
+ScrollReversalPage::ScrollReversalPage(Collaborators collaborators, QObject *parent)
+    : BuiltSettingsPage(SettingsPage::scrollReversal, collaborators.store, collaborators.text, parent),
+      enabled_(collaborators.enabled), tools_(collaborators.tools) {
+    poll_ = collaborators.scheduler.makeTimer([this] { refresh(); });
     follow(enabled_);
 }
 
@@ -58,8 +58,7 @@ void ScrollReversalPage::pageLeft() {
 }
 
 ScrollReversalPage::State ScrollReversalPage::current() const {
-    const auto ask = [](const std::function<bool()> &question) { return question && question(); };
-    return {enabled_.value(), ask(tool_.hasRights), ask(tool_.isRunning)};
+    return {enabled_.value(), tools_.rights().granted(), tools_.isRunning(InputTool::scrollReversal)};
 }
 
 bool ScrollReversalPage::isOutOfDate() const { return current() != rendered_; }
@@ -114,21 +113,21 @@ void ScrollReversalPage::showCurrent() {
 }
 
 void ScrollReversalPage::toggle(bool on) {
-    if (tool_.setEnabled) tool_.setEnabled(on);
+    tools_.setEnabled(InputTool::scrollReversal, on, true);
     changeMade();
     // A write the file did not take leaves the switch, and the tool with it, where the stored value
     // is: told the stored value again, the tool writes nothing and starts or stops to match.
     const bool stored = enabled_.value();
-    if (stored != on && tool_.setEnabled) tool_.setEnabled(stored);
+    if (stored != on) tools_.setEnabled(InputTool::scrollReversal, stored, true);
     if (enabledButton_) enabledButton_->setChecked(stored);
 }
 
 void ScrollReversalPage::checkPermission() {
     const State state = current();
     if (state.trusted) {
-        if (state.enabled && tool_.startIfPermitted) tool_.startIfPermitted();
-    } else if (tool_.requestTrust) {
-        tool_.requestTrust();
+        if (state.enabled) tools_.startPermitted();
+    } else {
+        tools_.showRightsHelp(pageContent());
     }
     refresh();
 }

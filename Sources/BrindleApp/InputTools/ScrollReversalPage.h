@@ -1,25 +1,14 @@
 #pragma once
 
 #include "BrindleApp/Settings/Pages/BuiltSettingsPage.h"
+#include "BrindleApp/Spine/InputToolsControl.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Settings/Setting.h"
 
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
-#include <functional>
 #include <memory>
-
-// The scroll-reversal tool as its settings page sees it.
-struct ScrollReversalTool {
-    std::function<bool()> hasRights; // the rights the tool needs are there
-    std::function<bool()> isRunning;
-    // The user flipped the switch: stores it and starts or stops the tool.
-    std::function<void(bool)> setEnabled;
-    std::function<void()> startIfPermitted;
-    // Tells the user how to grant the missing rights.
-    std::function<void()> requestTrust;
-};
 
 // The mouse-wheel page: the stored switch, whether the tool has its rights and runs, and two
 // areas to try scrolling in. While it is on show it looks at the rights every 2 s, so rights
@@ -29,9 +18,17 @@ class ScrollReversalPage final : public BuiltSettingsPage {
 public:
     static constexpr double permissionPollSeconds = 2.0;
 
-    // `enabled` and `scheduler` must outlive the page.
-    ScrollReversalPage(Setting<bool> &enabled, ScrollReversalTool tool, SettingsStore &store, AppText text,
-                       Scheduler &scheduler, QObject *parent = nullptr);
+    // Everything given must outlive the page.
+    struct Collaborators {
+        // The tool's stored switch, which the page shows and follows.
+        Setting<bool> &enabled;
+        InputToolsControl &tools;
+        SettingsStore &store;
+        AppText text;
+        Scheduler &scheduler;
+    };
+
+    explicit ScrollReversalPage(Collaborators collaborators, QObject *parent = nullptr);
 
     void pageShown() override;
     void pageLeft() override;
@@ -57,7 +54,7 @@ private:
     void checkPermission();
 
     Setting<bool> &enabled_;
-    ScrollReversalTool tool_;
+    InputToolsControl &tools_;
     std::unique_ptr<Timer> poll_;
     QPointer<QCheckBox> enabledButton_;
     QPointer<QPushButton> permissionButton_;

@@ -1,21 +1,38 @@
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 
-#include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
-#include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "Platform/Linux/DeviceNodeWatch.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
+namespace {
+InputTool inputTool(OnboardingTool feature) {
+    switch (feature) {
+    case OnboardingTool::scrollReversal:
+        return InputTool::scrollReversal;
+    case OnboardingTool::rightClickGesture:
+        return InputTool::mouseGestures;
+    case OnboardingTool::keyMapping:
+        break;
+    }
+    return InputTool::keyMapping;
+}
+} // namespace
+
 OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), text_(collaborators.text), forced_(collaborators.forced) {
     SettingsStore *defaults = &collaborators.defaults;
-    QPointer<InputToolsFeature> inputTools(&collaborators.inputTools);
+    InputToolsControl *inputTools = &collaborators.inputTools;
+    // The application's features go in the order they were made, the tools before the guide: a
+    // tool set that is a QObject is followed, so that nothing reaches it once it is gone.
+    const QPointer<QObject> toolsObject(dynamic_cast<QObject *>(inputTools));
+    const bool followed = toolsObject != nullptr;
+    const auto toolsLeft = [toolsObject, followed] { return !followed || toolsObject; };
     OnboardingWindowController::Actions actions;
-    actions.snapshotProvider = [defaults, inputTools] {
-        return inputTools ? snapshot(*defaults, *inputTools) : OnboardingSnapshot{};
+    actions.snapshotProvider = [inputTools, toolsLeft] {
+        return toolsLeft() ? snapshot(*inputTools) : OnboardingSnapshot{};
     };
     // While open, the guide reads again when a device node's rights change or a tool starts,
     // stops or is switched, and at no other time: asking for the rights opens the nodes.
@@ -35,21 +52,12 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
         return true;
     };
     // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
-    actions.setFeatureEnabledAction = [this, inputTools](OnboardingTool feature, bool on) {
-        if (!inputTools) return;
-        switch (feature) {
-        case OnboardingTool::scrollReversal:
-            inputTools->setScrollReversalEnabled(on, false);
-            break;
-        case OnboardingTool::rightClickGesture:
-            inputTools->setGesturesEnabled(on);
-            break;
-        case OnboardingTool::keyMapping:
-            inputTools->setKeyMappingEnabled(on, false);
-            break;
-        }
+    actions.setFeatureEnabledAction = [this, inputTools, toolsLeft](OnboardingTool feature, bool on) {
+        if (!toolsLeft()) return;
+        const InputTool tool = inputTool(feature);
+        inputTools->setEnabled(tool, on, false);
         // The file kept the old switch: the tool goes back to it too, as it would at the next start.
-        if (!changeStored()) inputTools->followStoredSwitches();
+        if (!changeStored()) inputTools->reload(tool);
     };
     actions.openSettingsAction = [this](std::optional<OnboardingTool> feature) {
         Q_EMIT settingsPageRequested(settingsPage(feature));
@@ -57,18 +65,16 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     // Both rights are granted the same way, so one explanation answers a press that lacks both:
     // the second request speaks only when the first did not.
     const auto help = collaborators.showPermissionHelp;
-    actions.requestEmitInputAction = [inputTools, help] {
-        if (inputTools && help) help(inputTools->permissions());
+    actions.requestEmitInputAction = [inputTools, toolsLeft, help] {
+        if (toolsLeft() && help) help(inputTools->rights());
     };
-    actions.requestReadInputAction = [inputTools, help] {
-        if (inputTools && help && inputTools->permissions().canCreateDevice) help(inputTools->permissions());
+    actions.requestReadInputAction = [inputTools, toolsLeft, help] {
+        if (toolsLeft() && help && inputTools->rights().canCreateDevice) help(inputTools->rights());
     };
     actions.changeStored = [this] { return changeStored(); };
     controller_ = std::make_unique<OnboardingWindowController>(
         *defaults, collaborators.scheduler, std::move(actions),
         [](OnboardingWindowController &controller) { return std::make_unique<OnboardingWindow>(controller); });
-    connect(&collaborators.inputTools, &InputToolsFeature::toolsChanged, controller_.get(),
-            &OnboardingWindowController::readingMayHaveChanged);
 }
 
 OnboardingGuideFeature::~OnboardingGuideFeature() = default;
@@ -95,18 +101,18 @@ void OnboardingGuideFeature::stop() {
     if (OnboardingWindowHost *window = controller_->window()) window->close();
 }
 
-OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools) {
-    return snapshot(defaults, inputTools, inputTools.permissions());
-}
-
-OnboardingSnapshot OnboardingGuideFeature::snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools,
-                                                    InputPermissionState rights) {
+OnboardingSnapshot OnboardingGuideFeature::snapshot(const InputToolsControl &inputTools) {
+    const InputPermissionState rights = inputTools.rights();
+    const auto state = [&](OnboardingTool feature) {
+        const InputTool tool = inputTool(feature);
+        return OnboardingToolState{inputTools.isEnabled(tool), inputTools.isRunning(tool)};
+    };
     OnboardingSnapshot reading;
     reading.canEmitInput = rights.canCreateDevice;
     reading.canReadInput = rights.canReadDevices;
-    reading.scrollReversal = {inputTools.isScrollReversalEnabled(), inputTools.isScrollReversalRunning()};
-    reading.rightClickGesture = {MouseGesturePreferences::load(defaults).isEnabled, inputTools.isGestureRunning()};
-    reading.keyMapping = {inputTools.isKeyMappingEnabled(), inputTools.isKeyMappingRunning()};
+    reading.scrollReversal = state(OnboardingTool::scrollReversal);
+    reading.rightClickGesture = state(OnboardingTool::rightClickGesture);
+    reading.keyMapping = state(OnboardingTool::keyMapping);
     return reading;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "BrindleApp/Spine/Feature.h"
+#include "BrindleApp/Spine/InputToolsControl.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
 #include "BrindleCore/Settings/SettingsPage.h"
 #include "BrindleCore/Text/AppText.h"
-#include "Platform/Input/InputBackend.h"
 
 #include <QObject>
 #include <functional>
@@ -14,7 +14,6 @@
 #include <optional>
 
 class DeviceNodeWatch;
-class InputToolsFeature;
 
 // The first-run guide as part of the application: it opens once the launch has run when the
 // guide was never finished or skipped, or when asked on the command line; it reads and switches
@@ -28,7 +27,7 @@ public:
     struct Collaborators {
         SettingsStore &defaults;
         Scheduler &scheduler;
-        InputToolsFeature &inputTools;
+        InputToolsControl &inputTools;
         // Tells the user which rights are missing and how to grant them.
         std::function<void(InputPermissionState)> showPermissionHelp;
         // The command line asked for the guide whatever the stored answer.
@@ -50,13 +49,13 @@ public:
     void stop() override;
 
     void show() { controller_->show(); }
+    // A tool started or stopped, or a switch was stored: the open guide reads again.
+    void inputToolsChanged() { controller_->readingMayHaveChanged(); }
     void resumeAfterSettings() { controller_->resumeAfterSettings(); }
     OnboardingWindowController &controller() { return *controller_; }
 
     // One reading of the rights and the tools.
-    static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools);
-    static OnboardingSnapshot snapshot(SettingsStore &defaults, const InputToolsFeature &inputTools,
-                                       InputPermissionState rights);
+    static OnboardingSnapshot snapshot(const InputToolsControl &inputTools);
     // The settings page a tool is configured on; the general page for none.
     static SettingsPage settingsPage(std::optional<OnboardingTool> feature);
 

@@ -377,6 +377,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         .showPermissionHelp = [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); },
         .forced = guideAsked,
         .text = text});
+    QObject::connect(&inputTools, &InputToolsFeature::toolsChanged, &guide, &OnboardingGuideFeature::inputToolsChanged);
 
     // Last: its window lists every page the features above offer.
     settings_ = &add<SettingsFeature>(SettingsFeature::Collaborators{.defaults = defaults,

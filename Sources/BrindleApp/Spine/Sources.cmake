@@ -3,6 +3,7 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Feature.h
+  ${CMAKE_CURRENT_LIST_DIR}/InputToolsControl.h
   ${CMAKE_CURRENT_LIST_DIR}/LaunchAtLoginSwitch.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPageSource.h
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/MacKeyCode.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <cstdint>
 
@@ -12,8 +13,12 @@ struct DoubleCommandTapShortcut {
     std::uint16_t keyCode = MacKeyCode::c;
     std::uint64_t flags = 0xC0000; // Ctrl and Alt
 
-    // Reads "doubleCommandTapTargetKeyCode" and "doubleCommandTapTargetFlags". Never writes.
-    static DoubleCommandTapShortcut fromLegacySettings(const SettingsStore &settings);
+    // The legacy "doubleCommandTapTargetKeyCode" and "doubleCommandTapTargetFlags"; none when no
+    // number is stored.
+    static Setting<std::optional<qint64>> legacyKeyCodeSetting(SettingsStore &settings);
+    static Setting<std::optional<qint64>> legacyFlagsSetting(SettingsStore &settings);
+    // Reads both. Never writes.
+    static DoubleCommandTapShortcut fromLegacySettings(SettingsStore &settings);
 
     bool operator==(const DoubleCommandTapShortcut &) const = default;
 };

@@ -4,13 +4,19 @@
 #include "BrindleCore/InputTools/KeyMappingRuleCoding.h"
 #include "BrindleCore/InputTools/ModifierTapGesture.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
 namespace KeyMappingRuleStore {
 
+Setting<std::optional<QByteArray>> rulesDocument(SettingsStore &settings) {
+    return Setting<std::optional<QByteArray>>(settings, QString::fromLatin1(rulesKey), std::nullopt,
+                                              SettingCodecs::optionalExactly<QByteArray>(),
+                                              SettingCodecs::optionalAsItself<QByteArray>());
+}
+
 QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId, qsizetype *reidentified) {
     if (reidentified) *reidentified = 0;
-    const QString key = QString::fromLatin1(rulesKey);
-    if (const auto data = settings.data(key)) {
+    if (const std::optional<QByteArray> data = rulesDocument(settings).value()) {
         auto decoded = KeyMappingRuleCoding::decode(*data, reidentified);
         return decoded ? std::move(decoded).value() : QList<KeyMappingRule>{};
     }
@@ -35,9 +41,9 @@ bool hasUnreadableRules(const SettingsStore &settings) {
 }
 
 void save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
-    const QString key = QString::fromLatin1(rulesKey);
-    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, isReadable);
-    settings.setValue(key, KeyMappingRuleCoding::encode(rules));
+    Setting<std::optional<QByteArray>> document = rulesDocument(settings);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, document.key(), isReadable);
+    document.set(KeyMappingRuleCoding::encode(rules));
 }
 
 } // namespace KeyMappingRuleStore

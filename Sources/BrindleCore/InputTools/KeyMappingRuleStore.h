@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRule.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QList>
 #include <QUuid>
@@ -12,6 +13,9 @@
 namespace KeyMappingRuleStore {
 
 inline constexpr const char *rulesKey = "globalKeyMappingRules";
+
+// The stored list as its JSON document; none when no data is stored under the key.
+Setting<std::optional<QByteArray>> rulesDocument(SettingsStore &settings);
 
 // The stored list; an unreadable one gives no rules (and stays stored, see `save`). With no data
 // under the key, the older settings become one rule (note "Codex"), which is saved at once.

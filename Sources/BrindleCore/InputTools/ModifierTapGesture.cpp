@@ -2,6 +2,7 @@
 
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
 #include "BrindleCore/InputTools/MacKeyCode.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
 #include <algorithm>
 
@@ -43,9 +44,21 @@ std::optional<std::uint64_t> ModifierTapGesture::modifierFlag(std::uint16_t keyC
     }
 }
 
-ModifierTapGesture ModifierTapGesture::fromLegacySettings(const SettingsStore &settings) {
+Setting<std::optional<QStringList>> ModifierTapGesture::legacyKeyCodesSetting(SettingsStore &settings) {
+    return Setting<std::optional<QStringList>>(settings, QStringLiteral("modifierTapGestureKeyCodes"), std::nullopt,
+                                               SettingCodecs::optionalExactly<QStringList>(),
+                                               SettingCodecs::optionalAsItself<QStringList>());
+}
+
+Setting<std::optional<qint64>> ModifierTapGesture::legacyTapCountSetting(SettingsStore &settings) {
+    return Setting<std::optional<qint64>>(settings, QStringLiteral("modifierTapGestureTapCount"), std::nullopt,
+                                          SettingCodecs::optionalExactly<qint64>(),
+                                          SettingCodecs::optionalAsItself<qint64>());
+}
+
+ModifierTapGesture ModifierTapGesture::fromLegacySettings(SettingsStore &settings) {
     const ModifierTapGesture fallback{defaultKeyCodes(), 2};
-    const auto stored = settings.stringArray(QStringLiteral("modifierTapGestureKeyCodes"));
+    const auto stored = legacyKeyCodesSetting(settings).value();
     if (!stored) return fallback;
     int integersRead = 0;
     std::set<std::uint16_t> keys;
@@ -60,7 +73,7 @@ ModifierTapGesture ModifierTapGesture::fromLegacySettings(const SettingsStore &s
         else
             keys.insert(static_cast<std::uint16_t>(value));
     }
-    const auto tapCount = settings.integer(QStringLiteral("modifierTapGestureTapCount"));
+    const auto tapCount = legacyTapCountSetting(settings).value();
     const bool usable = integersRead > 0 && !outOfRange && static_cast<int>(keys.size()) == integersRead &&
                         std::ranges::includes(supportedKeyCodes(), keys) && tapCount &&
                         (*tapCount == 1 || *tapCount == 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,9 +20,11 @@ struct ModifierTapGesture {
     static std::optional<std::uint64_t> modifierFlag(std::uint16_t keyCode);
 
     // The legacy pair "modifierTapGestureKeyCodes" (a list of key codes, kept as decimal texts) and
-    // "modifierTapGestureTapCount", when both are usable; both Ctrl keys tapped twice otherwise.
-    // Never writes.
-    static ModifierTapGesture fromLegacySettings(const SettingsStore &settings);
+    // "modifierTapGestureTapCount"; none when nothing of its type is stored.
+    static Setting<std::optional<QStringList>> legacyKeyCodesSetting(SettingsStore &settings);
+    static Setting<std::optional<qint64>> legacyTapCountSetting(SettingsStore &settings);
+    // The legacy pair when both are usable; both Ctrl keys tapped twice otherwise. Never writes.
+    static ModifierTapGesture fromLegacySettings(SettingsStore &settings);
 
     bool operator==(const ModifierTapGesture &) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/InputTools/UnreadableSettingBackup.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -41,29 +42,41 @@ const QList<MouseGestureExcludedApplication> &MouseGesturePreferences::defaultEx
     return defaults;
 }
 
-MouseGesturePreferences MouseGesturePreferences::load(SettingsStore &settings) {
-    const QString enabledKey = QString::fromLatin1(enabledDefaultsKey);
-    MouseGesturePreferences preferences;
-    if (const auto stored = settings.boolean(enabledKey))
-        preferences.isEnabled = *stored;
-    else
-        preferences.isEnabled = settings.contains(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey));
-    if (!settings.contains(enabledKey)) settings.setValue(enabledKey, preferences.isEnabled);
+Setting<std::optional<bool>> MouseGesturePreferences::enabledSetting(SettingsStore &settings) {
+    return Setting<std::optional<bool>>(settings, QString::fromLatin1(enabledDefaultsKey), std::nullopt,
+                                        SettingCodecs::optionalExactly<bool>(),
+                                        SettingCodecs::optionalAsItself<bool>());
+}
 
-    const auto data = settings.data(QString::fromLatin1(exclusionsDefaultsKey));
-    const auto decoded = data ? decodeExclusions(*data) : std::nullopt;
-    preferences.excludedApplications = decoded.value_or(defaultExclusions());
+Setting<QList<MouseGestureExcludedApplication>> MouseGesturePreferences::exclusionsSetting(SettingsStore &settings) {
+    return Setting<QList<MouseGestureExcludedApplication>>(
+        settings, QString::fromLatin1(exclusionsDefaultsKey), defaultExclusions(),
+        [](const SettingsValue &stored) -> std::optional<QList<MouseGestureExcludedApplication>> {
+            const QByteArray *data = std::get_if<QByteArray>(&stored);
+            return data ? decodeExclusions(*data) : std::nullopt;
+        },
+        [](const QList<MouseGestureExcludedApplication> &list) {
+            return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, encodeExclusions(list));
+        });
+}
+
+MouseGesturePreferences MouseGesturePreferences::load(SettingsStore &settings) {
+    Setting<std::optional<bool>> enabled = enabledSetting(settings);
+    MouseGesturePreferences preferences;
+    preferences.isEnabled = enabled.value().value_or(MouseGestureRuleDefaults::rulesSetting(settings).isStored());
+    if (!enabled.isStored()) enabled.set(preferences.isEnabled);
+    preferences.excludedApplications = exclusionsSetting(settings).value();
     return preferences;
 }
 
 void MouseGesturePreferences::save(SettingsStore &settings) const {
-    const QString exclusionsKey = QString::fromLatin1(exclusionsDefaultsKey);
-    UnreadableSettingBackup::setAsideIfUnreadable(settings, exclusionsKey, [](const SettingsValue &value) {
+    Setting<QList<MouseGestureExcludedApplication>> exclusions = exclusionsSetting(settings);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, exclusions.key(), [](const SettingsValue &value) {
         const QByteArray *data = std::get_if<QByteArray>(&value);
         return data && decodeExclusions(*data).has_value();
     });
-    settings.setValue(QString::fromLatin1(enabledDefaultsKey), isEnabled);
-    settings.setValue(exclusionsKey, encodeExclusions(excludedApplications));
+    enabledSetting(settings).set(isEnabled);
+    exclusions.set(excludedApplications);
 }
 
 void MouseGesturePreferences::exclude(const MouseGestureExcludedApplication &application) {

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/MouseGestureExcludedApplication.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,11 @@ struct MouseGesturePreferences {
     static constexpr const char *exclusionsDefaultsKey = "mouseGestureExcludedApplications";
     // Blender draws with the right button: one entry, which also covers its plain desktop-file id.
     static const QList<MouseGestureExcludedApplication> &defaultExclusions();
+
+    // The stored switch; none when nothing stored there is a switch.
+    static Setting<std::optional<bool>> enabledSetting(SettingsStore &settings);
+    // The stored exclusions, kept as a JSON array; unreadable or absent ones read as the default ones.
+    static Setting<QList<MouseGestureExcludedApplication>> exclusionsSetting(SettingsStore &settings);
 
     // Someone with rules from an earlier version keeps gestures on, a new user starts with them off;
     // that first answer is written when no switch is stored. Unreadable or absent exclusions give

@@ -73,14 +73,21 @@ Result<QList<MouseGestureRule>, StoredJson::Error> decode(const QByteArray &data
     return Decoded::success(list);
 }
 
-QList<MouseGestureRule> load(const SettingsStore &settings) {
-    const QString key = QString::fromLatin1(rulesKey);
-    if (!settings.contains(key)) return rules();
-    const auto data = settings.data(key);
-    if (!data) return {};
-    auto decoded = decode(*data);
-    return decoded ? std::move(decoded).value() : QList<MouseGestureRule>{};
+Setting<QList<MouseGestureRule>> rulesSetting(SettingsStore &settings) {
+    return Setting<QList<MouseGestureRule>>(
+        settings, QString::fromLatin1(rulesKey), rules(),
+        [](const SettingsValue &stored) -> std::optional<QList<MouseGestureRule>> {
+            const QByteArray *data = std::get_if<QByteArray>(&stored);
+            if (!data) return QList<MouseGestureRule>{};
+            auto decoded = decode(*data);
+            return decoded ? std::move(decoded).value() : QList<MouseGestureRule>{};
+        },
+        [](const QList<MouseGestureRule> &list) {
+            return std::optional<SettingsValue>(std::in_place, std::in_place_type<QByteArray>, encode(list));
+        });
 }
+
+QList<MouseGestureRule> load(SettingsStore &settings) { return rulesSetting(settings).value(); }
 
 namespace {
 bool isReadable(const SettingsValue &value) {
@@ -94,9 +101,9 @@ bool hasUnreadableRules(const SettingsStore &settings) {
 }
 
 void save(const QList<MouseGestureRule> &list, SettingsStore &settings) {
-    const QString key = QString::fromLatin1(rulesKey);
-    UnreadableSettingBackup::setAsideIfUnreadable(settings, key, isReadable);
-    settings.setValue(key, encode(list));
+    Setting<QList<MouseGestureRule>> stored = rulesSetting(settings);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, stored.key(), isReadable);
+    stored.set(list);
 }
 
 } // namespace MouseGestureRuleDefaults

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/InputTools/MouseGestureRule.h"
+#include "BrindleCore/Settings/Setting.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,9 +19,11 @@ QByteArray encode(const QList<MouseGestureRule> &rules);
 // All or nothing: one unreadable rule fails the whole list.
 Result<QList<MouseGestureRule>, StoredJson::Error> decode(const QByteArray &data);
 
-// The defaults when nothing is stored (not written back); the stored list as it is, unusable rules
-// included; the empty list when the stored value is not data or does not decode.
-QList<MouseGestureRule> load(const SettingsStore &settings);
+// The stored list: the defaults when nothing is stored (not written back); the stored list as it
+// is, unusable rules included; the empty list when the stored value is not data or does not decode.
+Setting<QList<MouseGestureRule>> rulesSetting(SettingsStore &settings);
+
+QList<MouseGestureRule> load(SettingsStore &settings);
 // Whether stored rules could not be read: the list there now, or one set aside by a save.
 bool hasUnreadableRules(const SettingsStore &settings);
 // Stores the list as JSON data, first setting aside an unreadable stored value.

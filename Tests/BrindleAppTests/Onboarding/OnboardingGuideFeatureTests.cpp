@@ -27,6 +27,8 @@ protected:
         tools.start();
         guide = std::make_unique<OnboardingGuideFeature>(OnboardingGuideFeature::Collaborators{
             defaults, scheduler, tools, [this](InputPermissionState state) { help << state; }, false});
+        QObject::connect(&tools, &InputToolsFeature::toolsChanged, guide.get(),
+                         &OnboardingGuideFeature::inputToolsChanged);
         QObject::connect(guide.get(), &OnboardingGuideFeature::settingsPageRequested,
                          [this](SettingsPage page) { pages << page; });
     }
@@ -49,7 +51,7 @@ protected:
 TEST_F(OnboardingGuideFeatureTests, TheReadingIsTheRoutersRightsAndTheToolsSwitchesAndRuns) {
     backend.state = {false, true}; // may make the router's device, may not read the devices
     tools.setScrollReversalEnabled(true, false);
-    OnboardingSnapshot reading = OnboardingGuideFeature::snapshot(defaults, tools);
+    OnboardingSnapshot reading = OnboardingGuideFeature::snapshot(tools);
     EXPECT_EQ(reading, (OnboardingSnapshot{true, false, {true, false}, {}, {}}));
 
     backend.state = {true, true};
@@ -111,6 +113,7 @@ TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBe
     tools.start();
     OnboardingGuideFeature guide(
         OnboardingGuideFeature::Collaborators{defaults, scheduler, tools, {}, false, folder, uinput});
+    QObject::connect(&tools, &InputToolsFeature::toolsChanged, &guide, &OnboardingGuideFeature::inputToolsChanged);
     OnboardingWindowController &controller = guide.controller();
     int redraws = 0;
     QObject::connect(&controller, &OnboardingWindowController::changed, [&] { ++redraws; });
@@ -192,6 +195,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
                                                                        .showPermissionHelp = {},
                                                                        .deviceFolder = home.filePath("input"),
                                                                        .uinputPath = home.filePath("uinput")});
+    QObject::connect(&tools, &InputToolsFeature::toolsChanged, &guide, &OnboardingGuideFeature::inputToolsChanged);
     OnboardingWindowController &controller = guide.controller();
     const auto alert = []() -> QMessageBox * {
         for (QWidget *widget : QApplication::topLevelWidgets())

@@ -1,16 +1,17 @@
 #include "BrindleApp/InputTools/InputToolSettings.h"
+#include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
-#include "BrindleApp/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
 #include "BrindleApp/Shell/QtTranslations.h"
+#include "BrindleAppTests/InputTools/RecordingInputTools.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 
-#include "BrindleApp/RuleEditors/RuleTableView.h"
+#include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -200,7 +201,8 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     store.setValue(key, QByteArray("[{\"id\": 7}]"));
     ManualScheduler scheduler;
     const InputToolSettings tools(store);
-    KeyMappingEditor editor(store, tools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {}, {});
+    RecordingInputTools recordingTools;
+    KeyMappingEditor editor({store, tools.keyMapping, AppText{}, scheduler, recordingTools});
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     layout->addWidget(editor.pageContent());
@@ -227,8 +229,7 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
     InMemorySettingsStore readable;
     KeyMappingRuleStore::save({}, readable);
     const InputToolSettings readableTools(readable);
-    KeyMappingEditor plain(readable, readableTools.keyMapping, AppText{}, scheduler, KeyMappingTool{}, [](bool) {}, {},
-                           {});
+    KeyMappingEditor plain({readable, readableTools.keyMapping, AppText{}, scheduler, recordingTools});
     layout->addWidget(plain.pageContent());
     plain.didBecomeVisible();
     EXPECT_FALSE(plain.pageContent()->findChild<QLabel *>(QStringLiteral("unreadableRulesNotice"))->isVisible());

@@ -5,6 +5,7 @@
 #include "BrindleApp/Settings/AppearanceSettingsPage.h"
 #include "BrindleApp/Settings/GeneralSettingsPage.h"
 #include "BrindleApp/Settings/SettingsWindowController.h"
+#include "BrindleAppTests/InputTools/RecordingInputTools.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
@@ -98,16 +99,8 @@ protected:
                                    SettingsPageSource *gestures = nullptr, SettingsPageSource *keyMapping = nullptr) {
         controller.reset();
         const AppText text{language};
-        ScrollReversalTool scroll;
-        scroll.hasRights = [this] { return trusted; };
-        scroll.isRunning = [this] { return running; };
-        scroll.setEnabled = [this](bool on) {
-            scrollSwitch->set(on);
-            calls << QStringLiteral("scrollReversal %1").arg(on);
-        };
-        scroll.startIfPermitted = [this] { calls << "startIfPermitted"; };
-        scroll.requestTrust = [this] { calls << "requestTrust"; };
-        scrollPage = std::make_unique<ScrollReversalPage>(*scrollSwitch, std::move(scroll), defaults, text, scheduler);
+        scrollPage = std::make_unique<ScrollReversalPage>(
+            ScrollReversalPage::Collaborators{*scrollSwitch, scrollTool, defaults, text, scheduler});
         general = std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Collaborators{
             .display = display, .launchAtLogin = launchAtLogin, .screens = screens, .store = defaults, .text = text});
         sleep = std::make_unique<SleepSettingsPage>(*sleepSwitch, defaults, text);
@@ -180,8 +173,12 @@ protected:
         SettingCodecs::storedSwitch(defaults, QStringLiteral("mouseScrollReversalEnabled"));
     std::unique_ptr<Setting<bool>> sleepSwitch =
         SettingCodecs::storedSwitch(defaults, QStringLiteral("taskSleepEnabled"));
-    bool trusted = true;
-    bool running = false;
+    RecordingInputTools scrollTool = [this] {
+        RecordingInputTools tools;
+        tools.permissions = {true, true};
+        tools.switches[InputTool::scrollReversal] = scrollSwitch.get();
+        return tools;
+    }();
     QStringList calls;
     FakeLaunchAtLogin launchAtLogin{calls};
     FakeScreens screens{calls};
@@ -470,17 +467,17 @@ TEST_F(SettingsWindowControllerTests, ControlsReachTheirSettingsAndOwners) {
 
 TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchTheStoredSetting) {
     make();
-    trusted = false;
+    scrollTool.permissions = {false, false};
     controller->show(SettingsPage::scrollReversal);
     QCheckBox *toggle = scrollPage->enabledButton();
     EXPECT_FALSE(toggle->isChecked());
     auto *check = control<QPushButton>(QStringLiteral("checkScrollPermissionButton"));
     EXPECT_EQ(check->text(), "授权方法");
     check->click();
-    EXPECT_EQ(calls, QStringList{"requestTrust"});
+    EXPECT_EQ(scrollTool.calls, QStringList{"showRightsHelp"});
 
     // The rights arrive: the poll, every 2 s while the page is on show, rebuilds the page.
-    trusted = true;
+    scrollTool.permissions = {true, true};
     scheduler.advance(2.0);
     settle();
     EXPECT_EQ(control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->text(), "检查权限");
@@ -488,10 +485,10 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     QTest::mouseClick(toggle, Qt::LeftButton);
     settle();
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(calls.last(), "scrollReversal 1");
+    EXPECT_EQ(scrollTool.calls.last(), "scrollReversal 1");
     EXPECT_EQ(control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->text(), "重新检查");
     control<QPushButton>(QStringLiteral("checkScrollPermissionButton"))->click();
-    EXPECT_EQ(calls.last(), "startIfPermitted");
+    EXPECT_EQ(scrollTool.calls.last(), "startPermitted");
 
     // The setting changed elsewhere: the switch follows it at once.
     scrollSwitch->set(false);
@@ -505,7 +502,7 @@ TEST_F(SettingsWindowControllerTests, TheScrollPageFollowsTheToolAndItsSwitchThe
     ASSERT_EQ(scrollPage->enabledButton(), toggle);
     EXPECT_TRUE(page()->isAncestorOf(toggle));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_EQ(calls.last(), "scrollReversal 1");
+    EXPECT_EQ(scrollTool.calls.last(), "scrollReversal 1");
 
     // Off show, the page asks nothing.
     controller->show(SettingsPage::general);

@@ -175,6 +175,18 @@ TEST_F(StoredSettingsReadBack, EveryValueReadsBackAsWrittenAndWritingItBackChang
     writeBack(updates.lastFailure());
     writeBack(*autoRefreshNotice);
     writeBack(promptedVersion);
+    auto gesturesSwitch = MouseGesturePreferences::enabledSetting(*store);
+    auto exclusions = MouseGesturePreferences::exclusionsSetting(*store);
+    auto gestureRules = MouseGestureRuleDefaults::rulesSetting(*store);
+    auto keyRules = KeyMappingRuleStore::rulesDocument(*store);
+    writeBack(gesturesSwitch);
+    writeBack(exclusions);
+    writeBack(gestureRules);
+    writeBack(keyRules);
+    // And as their owners store them after an edit.
+    MouseGesturePreferences::load(*store).save(*store);
+    MouseGestureRuleDefaults::save(MouseGestureRuleDefaults::load(*store), *store);
+    KeyMappingRuleStore::save(keys, *store);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(store->lastWriteSucceeded());
     EXPECT_EQ(contents(path), original);

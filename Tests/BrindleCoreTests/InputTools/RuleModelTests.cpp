@@ -7,6 +7,8 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 
+#include "CheckedModel.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ TEST(KeyMappingRuleModelTests, AddEditAndRemoveAreStoredAtOnceAndShown) {
     InMemorySettingsStore store;
     KeyMappingRuleStore::save({}, store);
     KeyMappingRuleModel model(store, AppText{});
+    const auto tester = checkedModel(model);
     model.reload();
     QSignalSpy stored(&model, &KeyMappingRuleModel::rulesStored);
     ASSERT_EQ(model.rowCount(), 0);
@@ -63,6 +66,7 @@ TEST(KeyMappingRuleModelTests, AConflictingTriggerIsRefusedAndNothingIsStored) {
     const KeyMappingRule chord = mapping(KeyMappingTrigger::shortcut({MacKeyCode::k, cmd}), true);
     KeyMappingRuleStore::save({singleTap, doubleTap, chord}, store);
     KeyMappingRuleModel model(store, AppText{AppLanguage::english});
+    const auto tester = checkedModel(model);
     model.reload();
     QSignalSpy refused(&model, &KeyMappingRuleModel::refused);
     QSignalSpy stored(&model, &KeyMappingRuleModel::rulesStored);
@@ -89,6 +93,7 @@ TEST(KeyMappingRuleModelTests, FnIsRefusedAsANewTargetWhileAStoredOneStaysAndSay
     sendsFn.target = KeyMappingShortcut{KeyMappingShortcut::functionKeyCode, 0};
     KeyMappingRuleStore::save({sendsFn, mapping(KeyMappingTrigger::shortcut({40, cmd}), true)}, store);
     KeyMappingRuleModel model(store, AppText{AppLanguage::english});
+    const auto tester = checkedModel(model);
     model.reload();
     QSignalSpy refused(&model, &KeyMappingRuleModel::targetRefused);
 
@@ -108,6 +113,7 @@ TEST(KeyMappingRuleModelTests, FnIsRefusedAsANewTargetWhileAStoredOneStaysAndSay
 TEST(GestureRuleModelTests, DefaultsRepairsEditsAndRemovalAreStoredAsShown) {
     InMemorySettingsStore store;
     GestureRuleModel model(store, AppText{});
+    const auto tester = checkedModel(model);
     model.reload();
     EXPECT_EQ(model.rules(), MouseGestureRuleDefaults::rules());
     EXPECT_FALSE(store.contains(QString::fromLatin1(MouseGestureRuleDefaults::rulesKey))) << "defaults not written";
@@ -174,6 +180,7 @@ TEST(KeyMappingRuleModelTests, ANoteIsTakenBesideRulesStoredInConflict) {
     const KeyMappingRule singleTap = mapping(KeyMappingTrigger::modifierTap({55, 54}, 1), true);
     KeyMappingRuleStore::save({doubleTap, singleTap}, store);
     KeyMappingRuleModel model(store, AppText{});
+    const auto tester = checkedModel(model);
     model.reload();
     QSignalSpy refused(&model, &KeyMappingRuleModel::refused);
 
