@@ -22,15 +22,14 @@ double steadySeconds() {
 }
 } // namespace
 
-InputToolsFeature::InputToolsFeature(SettingsStore &defaults, Scheduler &scheduler, InputBackend &backend,
-                                     SystemActionRunner &systemActions, FrontmostApplicationSource &applications,
-                                     std::function<double()> monotonicSeconds, QObject *parent)
-    : QObject(parent), defaults_(defaults), scheduler_(scheduler), settings_(defaults), backend_(backend),
-      systemActions_(systemActions), applications_(applications),
-      monotonicSeconds_(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds),
+InputToolsFeature::InputToolsFeature(Collaborators collaborators, QObject *parent)
+    : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
+      settings_(collaborators.defaults), backend_(collaborators.backend), systemActions_(collaborators.systemActions),
+      applications_(collaborators.applications),
+      monotonicSeconds_(collaborators.monotonicSeconds ? std::move(collaborators.monotonicSeconds) : steadySeconds),
       keyMappingRules_(KeyMappingRuleStore::load(defaults_)), gestureRules_(MouseGestureRuleDefaults::load(defaults_)),
       gesturePreferences_(MouseGesturePreferences::load(defaults_)),
-      pollTimer_(scheduler.makeTimer([this] { poll(); })),
+      pollTimer_(scheduler_.makeTimer([this] { poll(); })),
       scrollPageSource_(SettingsPage::scrollReversal, [this]() -> SettingsPageSource & { return madeScrollPage(); }),
       gesturePageSource_(SettingsPage::rightClickGesture,
                          [this]() -> SettingsPageSource & { return madeGestureEditor(); }),

@@ -38,10 +38,18 @@ public:
     static constexpr const char *keyMappingKey = "doubleCommandTapEnabled";
     static constexpr double pollSeconds = 2.0;
 
-    // Every collaborator must outlive the feature. `monotonicSeconds` is the router's clock.
-    InputToolsFeature(SettingsStore &defaults, Scheduler &scheduler, InputBackend &backend,
-                      SystemActionRunner &systemActions, FrontmostApplicationSource &applications,
-                      std::function<double()> monotonicSeconds = {}, QObject *parent = nullptr);
+    // Every collaborator must outlive the feature.
+    struct Collaborators {
+        SettingsStore &defaults;
+        Scheduler &scheduler;
+        InputBackend &backend;
+        SystemActionRunner &systemActions;
+        FrontmostApplicationSource &applications;
+        // The router's clock; the steady clock when none is given.
+        std::function<double()> monotonicSeconds = {};
+    };
+
+    explicit InputToolsFeature(Collaborators collaborators, QObject *parent = nullptr);
     ~InputToolsFeature() override;
 
     // What the settings pages need beyond the tools.

@@ -5,6 +5,7 @@
 #include "BrindleApp/Claude/ClaudeUsageController.h"
 #include "BrindleApp/Island/IslandController.h"
 #include "BrindleApp/Preview/PreviewFixtures.h"
+#include "BrindleApp/Quota/QuotaRefreshTexts.h"
 #include "BrindleApp/Spine/StartMode.h"
 #include "BrindleApp/Tasks/ClaudeSessionScanner.h"
 #include "BrindleCore/Foundation/DisplaySession.h"
@@ -89,14 +90,12 @@ void IslandPreview::startRealClaude(const Environment &environment) {
     claudeUsage_->check([self](ClaudeUsageSource::Result result) {
         if (!self) return;
         StatusPanelModel &model = *self->model_;
+        // The same lines the running application shows for this result.
+        const QuotaStatusTexts texts = QuotaRefreshTexts::claude(result);
         if (const auto *reading = std::get_if<ClaudeUsageSource::Snapshot>(&result))
-            model.updateClaude(reading->snapshot,
-                               reading->source == ClaudeUsageSource::Source::live
-                                   ? QString()
-                                   : QStringLiteral("数据来自 Claude 桌面记录"),
-                               QString(), reading->stale);
+            model.updateClaude(reading->snapshot, texts.status, texts.detail, reading->stale);
         else
-            model.updateClaude(std::nullopt, QStringLiteral("Claude 额度暂不可用"), QString(), false);
+            model.updateClaude(std::nullopt, texts.status, texts.detail, false);
         model.updateNow(self->scheduler_.now());
     });
     model_->updateClaudeSessions(ClaudeSessionScanner(environment).scan(scheduler_.now()));

@@ -350,8 +350,11 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                }});
     closesSurfaces(launchAtLogin_.get(), &LaunchAtLoginController::alertWillShow);
 
-    auto &inputTools =
-        add<InputToolsFeature>(defaults, scheduler, *peers_.input, *peers_.systemActions, *peers_.applications);
+    auto &inputTools = add<InputToolsFeature>(InputToolsFeature::Collaborators{.defaults = defaults,
+                                                                               .scheduler = scheduler,
+                                                                               .backend = *peers_.input,
+                                                                               .systemActions = *peers_.systemActions,
+                                                                               .applications = *peers_.applications});
     inputTools.setPageCollaborators({text, peers_.runningApplications.get(), peers_.applicationDataFolders});
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });

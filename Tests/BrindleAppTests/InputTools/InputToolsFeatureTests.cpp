@@ -56,7 +56,11 @@ protected:
     }
 
     void make() {
-        feature = std::make_unique<InputToolsFeature>(defaults, scheduler, backend, actions, applications);
+        feature = std::make_unique<InputToolsFeature>(InputToolsFeature::Collaborators{.defaults = defaults,
+                                                                                       .scheduler = scheduler,
+                                                                                       .backend = backend,
+                                                                                       .systemActions = actions,
+                                                                                       .applications = applications});
         feature->start();
     }
     void TearDown() override {
@@ -286,7 +290,11 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         backend.state = c.rights;
         RecordingSystemActionRunner actions;
         UnknownApplications applications;
-        InputToolsFeature feature(store, scheduler, backend, actions, applications);
+        InputToolsFeature feature(InputToolsFeature::Collaborators{.defaults = store,
+                                                                   .scheduler = scheduler,
+                                                                   .backend = backend,
+                                                                   .systemActions = actions,
+                                                                   .applications = applications});
         QSignalSpy asked(&feature, &InputToolsFeature::permissionNeeded);
         feature.start();
         ASSERT_EQ((feature.*c.tool.running)(), c.storedBefore);

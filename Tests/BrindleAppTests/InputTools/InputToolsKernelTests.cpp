@@ -88,7 +88,11 @@ protected:
         MouseGesturePreferences preferences = MouseGesturePreferences::load(defaults);
         preferences.isEnabled = true;
         preferences.save(defaults);
-        feature = std::make_unique<InputToolsFeature>(defaults, scheduler, kernel, actions, applications);
+        feature = std::make_unique<InputToolsFeature>(InputToolsFeature::Collaborators{.defaults = defaults,
+                                                                                       .scheduler = scheduler,
+                                                                                       .backend = kernel,
+                                                                                       .systemActions = actions,
+                                                                                       .applications = applications});
         feature->start();
     }
     void TearDown() override {

@@ -42,7 +42,7 @@ protected:
     FakeInputBackend backend;
     RecordingSystemActionRunner actions;
     UnknownApplications applications;
-    InputToolsFeature tools{defaults, scheduler, backend, actions, applications};
+    InputToolsFeature tools{{defaults, scheduler, backend, actions, applications}};
     QList<SettingsPage> pages;
     QList<InputPermissionState> help;
     std::unique_ptr<OnboardingGuideFeature> guide;
@@ -109,7 +109,7 @@ TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBe
     backend.state = {false, false};
     RecordingSystemActionRunner systemActions;
     UnknownApplications applications;
-    InputToolsFeature tools{defaults, scheduler, backend, systemActions, applications};
+    InputToolsFeature tools{{defaults, scheduler, backend, systemActions, applications}};
     tools.start();
     OnboardingGuideFeature guide(
         OnboardingGuideFeature::Collaborators{defaults, scheduler, tools, {}, false, folder, uinput});
@@ -187,7 +187,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     backend.state = {true, true};
     RecordingSystemActionRunner systemActions;
     UnknownApplications applications;
-    InputToolsFeature tools{defaults, scheduler, backend, systemActions, applications};
+    InputToolsFeature tools{{defaults, scheduler, backend, systemActions, applications}};
     tools.start();
     OnboardingGuideFeature guide(OnboardingGuideFeature::Collaborators{.defaults = defaults,
                                                                        .scheduler = scheduler,
