@@ -17,4 +17,9 @@ bool hasUnreadable(const SettingsStore &settings, const QString &key,
     return (stored && !isReadable(*stored)) || settings.contains(backupKey(key));
 }
 
+QString unreadableHolder(const SettingsStore &settings, const QString &key) {
+    const QString backup = backupKey(key);
+    return settings.contains(backup) ? backup : key;
+}
+
 } // namespace UnreadableSettingBackup

@@ -23,4 +23,7 @@ void setAsideIfUnreadable(SettingsStore &settings, const QString &key,
 bool hasUnreadable(const SettingsStore &settings, const QString &key,
                    const std::function<bool(const SettingsValue &)> &isReadable);
 
+// The key that holds the unreadable text now: `key` until the next save, `backupKey(key)` after it.
+QString unreadableHolder(const SettingsStore &settings, const QString &key);
+
 } // namespace UnreadableSettingBackup

@@ -61,7 +61,7 @@ GestureEditor::~GestureEditor() {
     stopRecording();
     closeAppPicker();
     closeExclusions();
-    delete embeddedContentView_;
+    delete page_;
 }
 
 QWidget *GestureEditor::exclusionsPanel() const { return exclusionsPanel_; }
@@ -76,8 +76,8 @@ std::optional<int> GestureEditor::recordingRow() const {
 // The settings window's moments.
 
 QWidget *GestureEditor::pageContent() {
-    if (!embeddedContentView_) embeddedContentView_ = makeContentView();
-    return embeddedContentView_;
+    if (!page_) page_ = makeContentView();
+    return page_;
 }
 
 void GestureEditor::pageShown() {
@@ -156,7 +156,7 @@ QWidget *GestureEditor::makeContentView() {
     inputRightsButton_->setText(texts_.howToAllow());
     inputRightsButton_->setFont(Theme::font(13));
     inputRightsButton_->setAutoDefault(false);
-    connect(inputRightsButton_, &QPushButton::clicked, this, [this] { tools_.showRightsHelp(embeddedContentView_); });
+    connect(inputRightsButton_, &QPushButton::clicked, this, [this] { tools_.showRightsHelp(page_); });
     bottom->addWidget(permissionLabel_, 1, Qt::AlignVCenter);
     bottom->addWidget(inputRightsButton_, 0, Qt::AlignVCenter);
     column->addLayout(bottom);
@@ -211,8 +211,7 @@ void GestureEditor::updateUnreadableNotice() {
 
 void GestureEditor::rulesStored() {
     if (reloadingStoredRules_) return;
-    const bool stored =
-        storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, embeddedContentView_);
+    const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, page_);
     updateUnreadableNotice();
     if (!stored) return;
     takeUp();
@@ -254,7 +253,7 @@ void GestureEditor::removeRule() {
 void GestureEditor::recordShortcut(int row) {
     const std::optional<int> wasRecording = recordingRow();
     stopRecording();
-    QWidget *page = embeddedContentView_;
+    QWidget *page = page_;
     if (wasRecording == row || !model_.isValidRow(row) || !page) return;
     actionDelegate_->setRecording(model_.index(row, Column::action));
     capture_.start(page->window(), ShortcutCapture::Side::target);
@@ -266,8 +265,8 @@ void GestureEditor::shortcutCaptured(const ShortcutRecorder::Recorded &recorded)
     const std::optional<KeyMappingShortcut> shortcut =
         recorded.target ? MouseGestureRule::recordedShortcut(recorded.target->keyCode, recorded.target->flags)
                         : std::nullopt;
-    if (row && !shortcut && embeddedContentView_) {
-        capture_.start(embeddedContentView_->window(), ShortcutCapture::Side::target);
+    if (row && !shortcut && page_) {
+        capture_.start(page_->window(), ShortcutCapture::Side::target);
         return;
     }
     stopRecording();
@@ -290,7 +289,7 @@ void GestureEditor::stopRecording() {
 // Choosing an action in the picker.
 
 void GestureEditor::showManualShortcut(int row) {
-    QWidget *page = embeddedContentView_;
+    QWidget *page = page_;
     if (!page || !page->window() || systemActionPanel_ || !model_.isValidRow(row)) return;
     stopRecording();
     const MouseGestureRule &rule = model_.rules()[row];
@@ -322,8 +321,8 @@ void GestureEditor::takeUp() { tools_.reload(InputTool::mouseGestures); }
 
 void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preferences) {
     preferences.save(defaults_);
-    if (SettingsFileAlerts::checkAfterChange(
-            defaults_, text_, exclusionsPanel_ ? exclusionsPanel_.data() : embeddedContentView_.data())) {
+    if (SettingsFileAlerts::checkAfterChange(defaults_, text_,
+                                             exclusionsPanel_ ? exclusionsPanel_.data() : page_.data())) {
         refreshGlobalSettings();
         return;
     }
@@ -359,7 +358,7 @@ void GestureEditor::refreshPermissionStatus() {
 // Excluded applications.
 
 void GestureEditor::showExclusions() {
-    QWidget *page = embeddedContentView_;
+    QWidget *page = page_;
     if (!page || !page->window() || exclusionsPanel_) return;
     stopRecording();
     auto *content = new ExcludedApplicationsSheet(text_, dataFolders_, chooseFiles_);

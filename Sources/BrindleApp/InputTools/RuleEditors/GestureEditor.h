@@ -113,7 +113,7 @@ private:
 
     QPointer<RuleEditorSheet> systemActionPanel_;
     QPointer<ApplicationPickerPopup> appPickerPopover_;
-    QPointer<QWidget> embeddedContentView_;
+    QPointer<QWidget> page_;
     QPointer<RuleTableView> table_;
     ShortcutCellDelegate *actionDelegate_ = nullptr;
     QCheckBox *enabledButton_ = nullptr;

@@ -31,10 +31,7 @@ void update(QLabel &notice, bool tableEmpty, bool unreadable, const SettingsStor
         notice.hide();
         return;
     }
-    // Until the next save the text is still under its own key; after it, under the backup key.
-    const QString backup = UnreadableSettingBackup::backupKey(key);
-    const QString holder = store.contains(backup) ? backup : key;
-    notice.setText(RuleEditorTexts(text).unreadableRules().arg(holder));
+    notice.setText(RuleEditorTexts(text).unreadableRules().arg(UnreadableSettingBackup::unreadableHolder(store, key)));
     notice.show();
 }
 
