@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 AutostartEntry::AutostartEntry(const QString &configHome, QString program, const QString &id)
     : filePath_(configHome + QStringLiteral("/autostart/") + id + QStringLiteral(".desktop")),
@@ -30,38 +34,58 @@ QByteArray AutostartEntry::contents(const QString &program) {
 bool AutostartEntry::isEnabled() const {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) return false; // missing, or unreadable to the session too
-    // An entry is a few hundred bytes; whatever lies past the bound is not read.
-    const DesktopEntry::Group entry =
-        DesktopEntry::parse(file.read(maximumBytes)).value(QStringLiteral("Desktop Entry"));
-    const auto is = [&entry](const QString &key, QLatin1String value) {
-        return entry.value(key).trimmed().compare(value, Qt::CaseInsensitive) == 0;
-    };
-    return !is(QStringLiteral("Hidden"), QLatin1String("true")) &&
-           !is(QStringLiteral("X-GNOME-Autostart-enabled"), QLatin1String("false"));
+    // An entry is a few hundred bytes; whatever lies past the bound is not read. Read as the
+    // session reads it (GLib): a file it rejects, or one that is no application entry, starts
+    // nothing.
+    const auto keyFile = DesktopEntry::parseKeyFile(file.read(maximumBytes));
+    const QString main = QStringLiteral("Desktop Entry");
+    if (!keyFile || keyFile->startGroup != main) return false;
+    const DesktopEntry::Group entry = keyFile->groups.value(main);
+    if (entry.value(QStringLiteral("Type")) != u"Application") return false;
+    if (DesktopEntry::booleanValue(entry.value(QStringLiteral("Hidden"))) == true) return false;
+    // GNOME's session skips an entry whose switch is there but does not read as true.
+    const auto gnome = entry.constFind(QStringLiteral("X-GNOME-Autostart-enabled"));
+    return gnome == entry.cend() || DesktopEntry::booleanValue(*gnome) == true;
 }
 
-bool AutostartEntry::install(QString *error) const {
-    const auto fail = [error](const QString &why) {
-        if (error) *error = why;
+QString AutostartEntry::folderPath() const { return QFileInfo(filePath_).path(); }
+
+namespace {
+// Why the folder could not be made: mkpath keeps the system's reason to itself, so the last
+// step is tried once more to hear it.
+AutostartFailure folderFailure(const QString &folder) {
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) return {AutostartFailure::Kind::folderBlocked, folder, {}};
+    const int made = ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    const QString why = made == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (made == 0) ::rmdir(QFile::encodeName(folder).constData());
+    return {AutostartFailure::Kind::folderNotMade, folder, why};
+}
+} // namespace
+
+bool AutostartEntry::install(AutostartFailure *failure) const {
+    const auto fail = [failure](AutostartFailure why) {
+        if (failure) *failure = std::move(why);
         return false;
     };
-    if (!QDir::isAbsolutePath(program_)) return fail(QStringLiteral("The program's path is not absolute."));
-    if (!QDir().mkpath(QFileInfo(filePath_).path()))
-        return fail(QStringLiteral("Cannot make the folder of %1.").arg(filePath_));
+    if (!QDir::isAbsolutePath(program_)) return fail({AutostartFailure::Kind::relativeProgram, program_, {}});
+    const QString folder = folderPath();
+    if (!QDir().mkpath(folder)) return fail(folderFailure(folder));
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    const auto notWritten = [&] { return fail({AutostartFailure::Kind::notWritten, filePath_, file.errorString()}); };
+    if (!file.open(QIODevice::WriteOnly)) return notWritten();
     const QByteArray text = contents(program_);
-    if (file.write(text) != text.size()) return fail(file.errorString());
+    if (file.write(text) != text.size()) return notWritten();
     if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
-        return fail(file.errorString());
-    if (!file.commit()) return fail(file.errorString());
+        return notWritten();
+    if (!file.commit()) return notWritten();
     return true;
 }
 
-bool AutostartEntry::uninstall(QString *error) const {
+bool AutostartEntry::uninstall(AutostartFailure *failure) const {
     QFile file(filePath_);
     if (!file.exists()) return true;
     if (file.remove()) return true;
-    if (error) *error = file.errorString();
+    if (failure) *failure = {AutostartFailure::Kind::notRemoved, filePath_, file.errorString()};
     return false;
 }

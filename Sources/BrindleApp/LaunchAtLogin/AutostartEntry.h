@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrindleApp/LaunchAtLogin/AutostartFailure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,14 +21,16 @@ public:
     // The entry's text for `program`.
     static QByteArray contents(const QString &program);
 
-    // Whether the desktop will start it: the entry exists and no one has switched it off with
-    // "Hidden=true" or "X-GNOME-Autostart-enabled=false" (as desktops' startup settings do).
+    // Whether the desktop will start it: the entry exists, reads as a valid application entry, and
+    // no one has switched it off with "Hidden=true" or "X-GNOME-Autostart-enabled=false" (as
+    // desktops' startup settings do), booleans read as GLib reads them.
     bool isEnabled() const;
     // Writes the entry whole and enabled (never half a file, whatever was there before), mode
-    // 0644, folders made as needed; on failure says why in `error`.
-    bool install(QString *error = nullptr) const;
+    // 0644, folders made as needed; on failure says why in `failure`.
+    bool install(AutostartFailure *failure = nullptr) const;
     // A missing entry is no error.
-    bool uninstall(QString *error = nullptr) const;
+    bool uninstall(AutostartFailure *failure = nullptr) const;
+    QString folderPath() const;
 
 private:
     QString filePath_;

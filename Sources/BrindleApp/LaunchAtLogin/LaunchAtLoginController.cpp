@@ -11,17 +11,19 @@ LaunchAtLoginController::State LaunchAtLoginController::state() const {
 }
 
 void LaunchAtLoginController::setEnabled(bool enabled) {
-    // The notice says where to look; what went wrong in detail goes to the log.
-    QString error;
-    const bool done = enabled ? collaborators_.entry.install(&error) : collaborators_.entry.uninstall(&error);
+    // The notice says why and where to look; the log keeps the reason too.
+    AutostartFailure failure;
+    const AutostartEntry &entry = collaborators_.entry;
+    const bool done = enabled ? entry.install(&failure) : entry.uninstall(&failure);
     if (!done) {
         qCWarning(appLog).noquote() << (enabled ? "Could not write" : "Could not remove") << "the autostart entry"
-                                    << collaborators_.entry.filePath() << "-" << error;
+                                    << entry.filePath() << "-"
+                                    << LaunchAtLoginTexts::failureReason(failure, AppLanguage::english);
         Q_EMIT alertWillShow();
         const AppText &text = collaborators_.text;
         if (collaborators_.showAlert)
             collaborators_.showAlert(LaunchAtLoginTexts::failureTitle(enabled, text.language),
-                                     LaunchAtLoginTexts::failureDetail(text.language));
+                                     LaunchAtLoginTexts::failureDetail(failure, entry.folderPath(), text.language));
     }
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/LaunchAtLogin/AutostartFailure.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QString>
@@ -7,5 +8,8 @@
 // The notice shown when the autostart entry could not be written or removed.
 namespace LaunchAtLoginTexts {
 QString failureTitle(bool enabling, AppLanguage language);
-QString failureDetail(AppLanguage language); // where the entry is
+// Why it failed, then where to look: the autostart folder as it really is.
+QString failureDetail(const AutostartFailure &failure, const QString &folder, AppLanguage language);
+// One sentence: why it failed. The English one is also what the log records.
+QString failureReason(const AutostartFailure &failure, AppLanguage language);
 } // namespace LaunchAtLoginTexts

@@ -1,15 +1,16 @@
 #include "BrindleApp/Settings/AboutSettingsPage.h"
 
 #include "BrindleApp/Settings/Pages/SettingsPageWidgets.h"
+#include "BrindleApp/Updates/UpdateTexts.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AboutSettingsPage::AboutSettingsPage(QString version, bool offersGuide, SettingsStore &store, AppText text,
-                                     QObject *parent)
+AboutSettingsPage::AboutSettingsPage(QString version, bool offersGuide, bool updatesOffered, SettingsStore &store,
+                                     AppText text, QObject *parent)
     : BuiltSettingsPage(SettingsPage::about, store, text, parent), version_(shownVersion(version)),
-      offersGuide_(offersGuide) {}
+      offersGuide_(offersGuide), updatesOffered_(updatesOffered) {}
 
 QString AboutSettingsPage::shownVersion(const QString &buildVersion) {
     const QString trimmed = buildVersion.trimmed();
@@ -27,7 +28,11 @@ QWidget *AboutSettingsPage::buildDocument() {
     column->addWidget(SettingsPageWidgets::makeCard(
         {SettingsPageWidgets::makeRow(SettingsTexts::appName(), SettingsTexts::aboutDetail(version_),
                                       Symbol::handRaisedFill, nullptr),
-         SettingsPageWidgets::makeRow(SettingsTexts::checkUpdates(), SettingsTexts::checkUpdatesDetail(),
+         SettingsPageWidgets::makeRow(SettingsTexts::checkUpdates(),
+                                      // The page's texts are Chinese in either language.
+                                      updatesOffered_
+                                          ? SettingsTexts::checkUpdatesDetail()
+                                          : UpdateTexts::updateLine(false, AppLanguage::simplifiedChinese),
                                       Symbol::arrowClockwiseLine, check)}));
 
     if (offersGuide_) {

@@ -9,8 +9,10 @@
 class AboutSettingsPage final : public BuiltSettingsPage {
     Q_OBJECT
 public:
-    // `version` is the build's; empty shows "unknown".
-    AboutSettingsPage(QString version, bool offersGuide, SettingsStore &store, AppText text, QObject *parent = nullptr);
+    // `version` is the build's; empty shows "unknown". Without `updatesOffered` (a build with no
+    // update signing key) the update row says that this build never updates.
+    AboutSettingsPage(QString version, bool offersGuide, bool updatesOffered, SettingsStore &store, AppText text,
+                      QObject *parent = nullptr);
 
     // The version the page shows: "unknown" when the build's cannot be had.
     static QString shownVersion(const QString &buildVersion);
@@ -27,4 +29,5 @@ protected:
 private:
     QString version_;
     bool offersGuide_;
+    bool updatesOffered_;
 };

@@ -10,7 +10,8 @@ SettingsFeature::SettingsFeature(Collaborators collaborators, QObject *parent)
                 .store = collaborators.defaults,
                 .text = collaborators.text}),
       appearance_(collaborators.display, collaborators.defaults, collaborators.text),
-      about_(collaborators.version, collaborators.offersGuide, collaborators.defaults, collaborators.text) {
+      about_(collaborators.version, collaborators.offersGuide, collaborators.updatesOffered, collaborators.defaults,
+             collaborators.text) {
     connect(&general_, &GeneralSettingsPage::nodeScoresRequested, this, &SettingsFeature::nodeScoresRequested);
     connect(&about_, &AboutSettingsPage::updateCheckRequested, this, &SettingsFeature::updateCheckRequested);
     connect(&about_, &AboutSettingsPage::guideRequested, this, &SettingsFeature::guideRequested);

@@ -27,6 +27,8 @@ public:
         QString version;
         // Whether the about page offers the guide again.
         bool offersGuide = true;
+        // Whether this build checks for updates at all (it has an update signing key).
+        bool updatesOffered = true;
     };
 
     explicit SettingsFeature(Collaborators collaborators, QObject *parent = nullptr);

@@ -389,7 +389,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                                      .launchAtLogin = *launchAtLogin_,
                                                                      .islandScreens = island.screens(),
                                                                      .version = AppIdentity::version(),
-                                                                     .offersGuide = true});
+                                                                     .offersGuide = true,
+                                                                     .updatesOffered = peers_.hasUpdateSigningKey});
     SettingsFeature &settings = *settings_;
     settings.setWindowPages(delegate.settingsPages());
     QObject::connect(&delegate, &AppDelegate::settingsWindowRequested, &settings, &SettingsFeature::openSettingsWindow);

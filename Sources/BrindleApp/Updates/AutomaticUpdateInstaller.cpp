@@ -107,12 +107,13 @@ void AutomaticUpdateInstaller::downloadSignature() {
     QPointer<AutomaticUpdateInstaller> self(this);
     const auto job = job_;
     fetcher_->fetch(job->signatureRequest, GitHubReleaseAsset::signatureSize,
-                    [self, job](std::optional<QByteArray> signature) {
+                    [self, job](const ReleaseFetcher::Fetched &fetched) {
                         if (!self || self->job_ != job) return;
-                        if (!signature) return self->fail(UpdateFailure::downloadFailed);
+                        if (fetched.isFailure()) return self->fail(UpdateFailure::downloadFailed);
+                        const QByteArray &signature = fetched.value();
                         QFile file(job->file->fileName() + QStringLiteral(".sig"));
                         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-                            file.write(*signature) != signature->size() || !file.flush())
+                            file.write(signature) != signature.size() || !file.flush())
                             return self->fail(UpdateFailure::workingFolder);
                         file.close();
                         self->check();

@@ -1,7 +1,9 @@
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 
 #include "BrindleCore/Settings/SettingCodecs.h"
+#include "BrindleApp/Updates/UpdateTexts.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
+#include "BrindleUpdate/UpdateLog.h"
 
 #include <QPointer>
 
@@ -19,23 +21,25 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
     if (!manual && !UpdatePolicy::shouldAutomaticallyCheck(lastSuccess_.value(), lastFailure_.value(), now))
         return completion(Skipped{});
     const auto request = ReleaseRequests::latest(settings_, currentVersion);
-    if (!request) {
-        lastFailure_.set(now);
-        return completion(Failure{});
-    }
+    if (!request) return completion(failed({FetchFailure::Kind::invalidRequest}));
     QPointer<GitHubUpdateController> self(this);
     fetcher_->fetch(*request, largestReply,
-                    [self, currentVersion, completion = std::move(completion)](std::optional<QByteArray> body) {
+                    [self, currentVersion, completion = std::move(completion)](ReleaseFetcher::Fetched fetched) {
                         if (!self) return;
-                        const auto release = body ? GitHubRelease::decode(*body) : std::nullopt;
-                        if (!release) {
-                            self->lastFailure_.set(self->clock_.now());
-                            return completion(Failure{});
-                        }
+                        if (fetched.isFailure()) return completion(self->failed(fetched.error()));
+                        const auto release = GitHubRelease::decode(fetched.value());
+                        if (!release) return completion(self->failed({FetchFailure::Kind::malformed}));
                         self->lastSuccess_.set(self->clock_.now());
                         self->lastFailure_.set(std::nullopt);
                         const auto version = release->eligibleVersion(self->settings_);
                         if (version && currentVersion < *version) return completion(Update{*release});
                         completion(Current{});
                     });
+}
+
+GitHubUpdateController::Failure GitHubUpdateController::failed(const FetchFailure &reason) {
+    lastFailure_.set(clock_.now());
+    // Automatic checks fail silently on screen, so the log is where their reason is kept.
+    qCWarning(updateLog).noquote() << "Update check failed:" << UpdateTexts::checkFailureReason(reason, AppLanguage::english);
+    return Failure{reason};
 }

@@ -10,7 +10,8 @@
 #include <variant>
 
 // One look at the repository's latest release. Remembers only the two check times in the
-// settings; whether a check is already running is the caller's business. Main thread only.
+// settings; whether a check is already running is the caller's business. A failure says why, and
+// the update log records it once. Main thread only.
 class GitHubUpdateController : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +19,9 @@ public:
         GitHubRelease release;
     };
     struct Current {};
-    struct Failure {};
+    struct Failure {
+        FetchFailure reason;
+    };
     // An automatic check that the time rule declined: nothing was asked, nothing recorded.
     struct Skipped {};
     using Result = std::variant<Update, Current, Failure, Skipped>;
@@ -42,6 +45,9 @@ public:
     Setting<std::optional<Date>> &lastFailure() { return lastFailure_; }
 
 private:
+    // Records the failure's time and logs its reason.
+    Failure failed(const FetchFailure &reason);
+
     Setting<std::optional<Date>> lastSuccess_;
     Setting<std::optional<Date>> lastFailure_;
     const Clock &clock_;

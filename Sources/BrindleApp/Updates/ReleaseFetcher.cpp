@@ -8,7 +8,7 @@
 struct ReleaseFetcher::Transfer {
     QByteArray body;
     qint64 received = 0;
-    bool refused = false;
+    std::optional<FetchFailure::Kind> refused; // tooLarge or notSaved, once the transfer was ended for it
 };
 
 ReleaseFetcher::ReleaseFetcher(QObject *parent) : QObject(parent), session_(new QNetworkAccessManager(this)) {
@@ -24,15 +24,14 @@ ReleaseFetcher::~ReleaseFetcher() {
 }
 
 void ReleaseFetcher::fetch(const ReleaseRequest &request, qint64 largestBody,
-                           std::function<void(std::optional<QByteArray>)> completion) {
-    start(request, largestBody, nullptr, [completion = std::move(completion)](bool ok, QByteArray body) {
-        completion(ok ? std::optional<QByteArray>(std::move(body)) : std::nullopt);
-    });
+                           std::function<void(Fetched)> completion) {
+    start(request, largestBody, nullptr, std::move(completion));
 }
 
 void ReleaseFetcher::fetchToFile(const ReleaseRequest &request, qint64 largestBody, QFile *file,
                                  std::function<void(bool)> completion) {
-    start(request, largestBody, file, [completion = std::move(completion)](bool ok, QByteArray) { completion(ok); });
+    start(request, largestBody, file,
+          [completion = std::move(completion)](const Fetched &fetched) { completion(fetched.isSuccess()); });
 }
 
 void ReleaseFetcher::cancelAll() {
@@ -42,10 +41,11 @@ void ReleaseFetcher::cancelAll() {
 }
 
 void ReleaseFetcher::start(const ReleaseRequest &request, qint64 largestBody, QFile *file,
-                           std::function<void(bool, QByteArray)> done) {
+                           std::function<void(Fetched)> done) {
     if (cancelled_) {
         QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done(false, {}); }, Qt::QueuedConnection);
+            this, [done = std::move(done)] { done(Fetched::failure({FetchFailure::Kind::cancelled})); },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest networkRequest(request.url);
@@ -62,35 +62,56 @@ void ReleaseFetcher::start(const ReleaseRequest &request, qint64 largestBody, QF
 
     QNetworkReply *reply = session_->get(networkRequest);
     auto transfer = std::make_shared<Transfer>();
-    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer, file, largestBody] {
+    // Takes what has arrived; false once the body has gone past its bound or could not be saved.
+    const auto take = [reply, transfer, file, largestBody] {
+        const QByteArray piece = reply->readAll();
+        transfer->received += piece.size();
+        if (transfer->received > largestBody) {
+            transfer->refused = FetchFailure::Kind::tooLarge;
+        } else if (file && file->write(piece) != piece.size()) {
+            transfer->refused = FetchFailure::Kind::notSaved;
+        } else {
+            if (!file) transfer->body += piece;
+            return true;
+        }
+        return false;
+    };
+    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer, take] {
         if (transfer->refused) return;
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             reply->readAll();
             return;
         }
-        const QByteArray piece = reply->readAll();
-        transfer->received += piece.size();
-        if (transfer->received > largestBody || (file && file->write(piece) != piece.size())) {
-            transfer->refused = true;
-            reply->abort();
-            return;
-        }
-        if (!file) transfer->body += piece;
+        if (!take()) reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, transfer, file, largestBody, done = std::move(done)] {
-        reply->deleteLater();
-        if (!transfer->refused && reply->bytesAvailable() > 0 &&
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
-            const QByteArray piece = reply->readAll();
-            transfer->received += piece.size();
-            if (transfer->received > largestBody || (file && file->write(piece) != piece.size()))
-                transfer->refused = true;
-            else if (!file)
-                transfer->body += piece;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool ok =
-            !transfer->refused && reply->error() == QNetworkReply::NoError && status.isValid() && status.toInt() == 200;
-        done(ok, ok ? std::move(transfer->body) : QByteArray());
-    });
+    const int timeoutSeconds = request.timeoutSeconds;
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, transfer, take, largestBody, timeoutSeconds, done = std::move(done)] {
+                reply->deleteLater();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (!transfer->refused && reply->bytesAvailable() > 0 && status.toInt() == 200) take();
+                done(outcome(*reply, *transfer, largestBody, timeoutSeconds));
+            });
+}
+
+ReleaseFetcher::Fetched ReleaseFetcher::outcome(QNetworkReply &reply, Transfer &transfer, qint64 largestBody,
+                                                int timeoutSeconds) const {
+    using Kind = FetchFailure::Kind;
+    if (transfer.refused == Kind::tooLarge) return Fetched::failure({Kind::tooLarge, 0, largestBody});
+    if (transfer.refused) return Fetched::failure({*transfer.refused});
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A status says more than the error the network stack made of it ("Internal Server Error").
+    if (status.isValid() && status.toInt() != 200) return Fetched::failure({Kind::httpStatus, status.toInt()});
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        if (!status.isValid()) return Fetched::failure({Kind::network, 0, 0, 0, reply.errorString()});
+        return Fetched::success(std::move(transfer.body));
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        // Only a cancel of ours ends a transfer without its time having run out.
+        if (cancelled_) return Fetched::failure({Kind::cancelled});
+        return Fetched::failure({Kind::timedOut, 0, 0, timeoutSeconds});
+    default:
+        return Fetched::failure({Kind::network, 0, 0, 0, reply.errorString()});
+    }
 }

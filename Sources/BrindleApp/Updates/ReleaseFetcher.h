@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrindleApp/Updates/FetchFailure.h"
+#include "BrindleCore/Foundation/Result.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 
 #include <QObject>
@@ -14,15 +16,15 @@ class QNetworkReply;
 // GET requests for the release check and the installer over one session of their own: no cache,
 // no cookies, no stored credentials. Only an HTTP 200 answer of at most `largestBody` bytes counts;
 // anything else (a transport error, another status, a longer body, the request's time-out, a
-// cancel) is a failure. Completions run once, on the main thread.
+// cancel) is a failure that says which. Completions run once, on the main thread.
 class ReleaseFetcher : public QObject {
     Q_OBJECT
 public:
     explicit ReleaseFetcher(QObject *parent = nullptr);
     ~ReleaseFetcher() override;
 
-    void fetch(const ReleaseRequest &request, qint64 largestBody,
-               std::function<void(std::optional<QByteArray>)> completion);
+    using Fetched = Result<QByteArray, FetchFailure>;
+    void fetch(const ReleaseRequest &request, qint64 largestBody, std::function<void(Fetched)> completion);
     // Streams the body into `file` (open for writing) instead of memory.
     void fetchToFile(const ReleaseRequest &request, qint64 largestBody, QFile *file,
                      std::function<void(bool)> completion);
@@ -32,7 +34,8 @@ public:
 private:
     struct Transfer;
     void start(const ReleaseRequest &request, qint64 largestBody, QFile *file,
-               std::function<void(bool, QByteArray)> done);
+               std::function<void(Fetched)> done);
+    Fetched outcome(QNetworkReply &reply, Transfer &transfer, qint64 largestBody, int timeoutSeconds) const;
 
     QNetworkAccessManager *session_;
     bool cancelled_ = false;

@@ -1,6 +1,7 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UpdateTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutomaticUpdateInstaller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FetchFailure.h
   ${CMAKE_CURRENT_LIST_DIR}/GitHubUpdateController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxUpdateAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReleaseFetcher.cpp

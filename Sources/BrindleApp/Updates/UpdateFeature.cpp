@@ -8,6 +8,7 @@
 #include "BrindleUpdate/UpdateOutcome.h"
 
 #include <QPointer>
+#include <utility>
 
 UpdateFeature::UpdateFeature(Collaborators collaborators)
     : c_(std::move(collaborators)),
@@ -48,7 +49,11 @@ void UpdateFeature::checkForUpdatesFromTimer() {
 
 void UpdateFeature::checkForUpdatesManually() {
     if (installInFlight_) return notice(UpdateTexts::downloading(c_.language));
-    if (checkInFlight_) return notice(UpdateTexts::checking(c_.language));
+    if (checkInFlight_) {
+        // The running check, launch or hourly, answers this press when it ends.
+        answerRunningCheck_ = true;
+        return notice(UpdateTexts::checking(c_.language));
+    }
     if (availableRelease_) return showUpdateAlert(*availableRelease_);
     if (!c_.currentVersion)
         return notice(UpdateTexts::couldNotCheck(c_.language), UpdateTexts::invalidVersion(c_.language));
@@ -60,7 +65,10 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
     // A build that cannot verify a package has nothing to offer.
     if (!c_.hasSigningKey || stopped_) return;
     if (checkInFlight_) {
-        if (manual) notice(UpdateTexts::checking(c_.language));
+        if (manual) {
+            answerRunningCheck_ = true;
+            notice(UpdateTexts::checking(c_.language));
+        }
         return;
     }
     checkInFlight_ = true;
@@ -69,19 +77,26 @@ void UpdateFeature::performUpdateCheck(const SemanticVersion &currentVersion, bo
     c_.controller.check(currentVersion, manual, [self, manual](GitHubUpdateController::Result result) {
         if (!self || self->stopped_) return; // quitting: nothing more to say
         self->checkInFlight_ = false;
+        const bool answer = manual || std::exchange(self->answerRunningCheck_, false);
         Q_EMIT self->stateChanged();
-        self->handleUpdateResult(result, manual);
+        self->handleUpdateResult(result, answer);
     });
 }
 
 void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &result, bool manual) {
-    if (std::holds_alternative<GitHubUpdateController::Skipped>(result)) return; // too soon to ask again
+    if (std::holds_alternative<GitHubUpdateController::Skipped>(result)) {
+        // Too soon for an automatic check; a press that waited on it asks the network itself.
+        if (manual && c_.currentVersion) performUpdateCheck(*c_.currentVersion, true);
+        return;
+    }
     if (std::holds_alternative<GitHubUpdateController::Current>(result)) {
         if (manual) notice(UpdateTexts::upToDate(c_.language));
         return;
     }
-    if (std::holds_alternative<GitHubUpdateController::Failure>(result)) {
-        if (manual) notice(UpdateTexts::checkFailed(c_.language));
+    if (const auto *failure = std::get_if<GitHubUpdateController::Failure>(&result)) {
+        // The controller has logged the reason; the notice names it too.
+        if (manual)
+            notice(UpdateTexts::checkFailed(c_.language), UpdateTexts::checkFailureReason(failure->reason, c_.language));
         return;
     }
     const GitHubRelease &release = std::get<GitHubUpdateController::Update>(result).release;

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<Timer> timer_;
     std::optional<GitHubRelease> availableRelease_;
     bool checkInFlight_ = false;
+    bool answerRunningCheck_ = false; // the user pressed "check" while a check ran
     bool installInFlight_ = false;
     bool stopped_ = false;
 };

@@ -37,6 +37,34 @@ QString checkFailed(AppLanguage language) {
     return pick(language, u"检查更新失败，请稍后重试。", u"The update check failed. Try again later.");
 }
 
+QString checkFailureReason(const FetchFailure &failure, AppLanguage language) {
+    const bool english = language == AppLanguage::english;
+    switch (failure.kind) {
+    case FetchFailure::Kind::invalidRequest:
+        return pick(language, u"更新地址无效。", u"The release address is not valid.");
+    case FetchFailure::Kind::httpStatus:
+        return english ? QStringLiteral("GitHub answered with HTTP status %1.").arg(failure.httpStatus)
+                       : QStringLiteral("GitHub 返回了 HTTP 状态 %1。").arg(failure.httpStatus);
+    case FetchFailure::Kind::tooLarge:
+        return english ? QStringLiteral("GitHub's answer was longer than %1 bytes.").arg(failure.limit)
+                       : QStringLiteral("GitHub 的回复超过了 %1 字节。").arg(failure.limit);
+    case FetchFailure::Kind::timedOut:
+        return english ? QStringLiteral("GitHub did not answer within %1 seconds.").arg(failure.seconds)
+                       : QStringLiteral("GitHub 在 %1 秒内没有回复。").arg(failure.seconds);
+    case FetchFailure::Kind::network:
+        // The network stack's own words are the detail; they exist only in English.
+        return english ? QStringLiteral("GitHub could not be reached: %1").arg(failure.networkError)
+                       : QStringLiteral("无法连接到 GitHub：%1").arg(failure.networkError);
+    case FetchFailure::Kind::malformed:
+        return pick(language, u"GitHub 的回复不是有效的版本信息。", u"GitHub's answer is not a valid release.");
+    case FetchFailure::Kind::notSaved:
+        return pick(language, u"无法保存 GitHub 的回复。", u"GitHub's answer could not be saved.");
+    case FetchFailure::Kind::cancelled:
+        return pick(language, u"检查在应用退出时被中止。", u"The check was stopped because the application quit.");
+    }
+    return {};
+}
+
 QString available(const QString &version, AppLanguage language) { return AppText{language}.foundNewVersion(version); }
 
 QString updateNow(AppLanguage language) { return pick(language, u"立即更新", u"Update Now"); }
@@ -67,8 +95,8 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
         return pick(language, u"此版本构建时未设置更新签名公钥，无法校验更新包。",
                     u"This build has no update signing key, so it cannot verify a package.");
     case UpdateFailure::notInstalledCopy:
-        return pick(language, u"Brindle 不是从安装位置运行的，或缺少其更新程序。",
-                    u"Brindle is not running from an installed copy with its update installer.");
+        return pick(language, u"Varnel 不是从安装位置运行的，或缺少其更新程序。",
+                    u"Varnel is not running from an installed copy with its update installer.");
     case UpdateFailure::noRootInstaller:
         return pick(language, u"安装位置只有管理员可以写入，而其更新程序不能以管理员身份安全运行。",
                     u"Only an administrator can write the install folder, and its update installer cannot safely "
@@ -92,7 +120,7 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
     case UpdateFailure::unsafeArchive:
         return pick(language, u"更新包中含有不允许的条目。", u"The package holds entries that are not allowed.");
     case UpdateFailure::invalidPackage:
-        return pick(language, u"更新包不是这个版本的 Brindle。", u"The package is not this version of Brindle.");
+        return pick(language, u"更新包不是这个版本的 Varnel。", u"The package is not this version of Varnel.");
     case UpdateFailure::invalidArchitecture:
         return pick(language, u"更新包适用于其他类型的电脑。", u"The package is built for another kind of computer.");
     case UpdateFailure::authorizationDeclined:
@@ -105,7 +133,7 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
     case UpdateFailure::waiterNotStarted:
         return pick(language, u"无法启动更新程序。", u"The update installer could not be started.");
     case UpdateFailure::applicationStillRunning:
-        return pick(language, u"Brindle 没有在 30 秒内退出。", u"Brindle did not quit within 30 seconds.");
+        return pick(language, u"Varnel 没有在 30 秒内退出。", u"Varnel did not quit within 30 seconds.");
     case UpdateFailure::nothingToInstall:
         return pick(language, u"更新包或已安装的程序不见了。", u"The package or the installed program was missing.");
     case UpdateFailure::rolledBack:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/Updates/FetchFailure.h"
 #include "BrindleApp/Updates/UpdateFailure.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
@@ -16,6 +17,9 @@ QString couldNotCheck(AppLanguage language);
 QString invalidVersion(AppLanguage language);
 QString upToDate(AppLanguage language);
 QString checkFailed(AppLanguage language);
+// One sentence: why the release check failed. The English one is also what the update log records.
+QString checkFailureReason(const FetchFailure &failure, AppLanguage language);
+
 QString available(const QString &version, AppLanguage language);
 QString updateNow(AppLanguage language);
 QString viewUpdate(AppLanguage language);

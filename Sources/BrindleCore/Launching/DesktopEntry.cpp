@@ -81,6 +81,100 @@ Groups parse(const QByteArray &bytes) {
     return groups;
 }
 
+namespace {
+bool isAsciiSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+// "[name]" with blanks after it; the name not empty and free of brackets and control characters.
+std::optional<QString> groupName(QStringView line) {
+    if (!line.startsWith(u'[')) return std::nullopt;
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0) return std::nullopt;
+    for (const QChar c : line.mid(close + 1))
+        if (c != u' ' && c != u'\t') return std::nullopt;
+    return line.mid(1, close - 1).toString();
+}
+
+bool isGroupName(QStringView name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (c == u'[' || c == u']' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return true;
+}
+
+// A key, optionally with a "[locale]" of letters, digits and "-_.@"; no blank at either end.
+bool isKeyName(QStringView key) {
+    qsizetype end = 0;
+    while (end < key.size() && key.at(end) != u'=' && key.at(end) != u'[' && key.at(end) != u']')
+        ++end;
+    if (end == 0 || key.front() == u' ' || key.at(end - 1) == u' ') return false;
+    if (end < key.size() && key.at(end) == u'[') {
+        ++end;
+        while (end < key.size() && (key.at(end).isLetterOrNumber() || key.at(end) == u'-' || key.at(end) == u'_' ||
+                                    key.at(end) == u'.' || key.at(end) == u'@'))
+            ++end;
+        if (end >= key.size() || key.at(end) != u']') return false;
+        ++end;
+    }
+    return end == key.size();
+}
+} // namespace
+
+std::optional<KeyFile> parseKeyFile(const QByteArray &bytes, QString *why) {
+    const auto invalid = [why](const QString &reason) -> std::optional<KeyFile> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    KeyFile file;
+    QString group;
+    bool inGroup = false;
+    for (QByteArray rawLine : bytes.split('\n')) {
+        if (rawLine.endsWith('\r')) rawLine.chop(1);
+        const QString whole = QString::fromUtf8(rawLine);
+        qsizetype start = 0;
+        while (start < whole.size() && isAsciiSpace(whole.at(start)))
+            ++start;
+        const QStringView line = QStringView(whole).mid(start);
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (const auto name = groupName(line)) {
+            if (!isGroupName(*name)) return invalid(QStringLiteral("Invalid group name: %1").arg(*name));
+            if (!inGroup) file.startGroup = *name;
+            group = *name;
+            inGroup = true;
+            file.groups[group]; // a group with no keys is a group still
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            return invalid(QStringLiteral("A line is not a key-value pair, group, or comment: %1").arg(line));
+        if (!inGroup) return invalid(QStringLiteral("The file does not start with a group."));
+        qsizetype keyEnd = equals;
+        while (keyEnd > 0 && isAsciiSpace(line.at(keyEnd - 1)))
+            --keyEnd;
+        const QStringView key = line.left(keyEnd);
+        if (!isKeyName(key)) return invalid(QStringLiteral("Invalid key name: %1").arg(key));
+        qsizetype valueStart = equals + 1;
+        while (valueStart < line.size() && isAsciiSpace(line.at(valueStart)))
+            ++valueStart;
+        const QString value = line.mid(valueStart).toString();
+        if (group == file.startGroup && key == u"Encoding" && value.compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+            return invalid(QStringLiteral("Unsupported encoding: %1").arg(value));
+        file.groups[group].insert(key.toString(), value); // a later value replaces an earlier one
+    }
+    return file;
+}
+
+std::optional<bool> booleanValue(QStringView value) {
+    qsizetype end = value.size();
+    while (end > 0 && isAsciiSpace(value.at(end - 1)))
+        --end;
+    const QStringView text = value.left(end);
+    if (text == u"true" || text == u"1") return true;
+    if (text == u"false" || text == u"0") return false;
+    return std::nullopt;
+}
+
 QString unescapeValue(QStringView value) {
     QString result;
     result.reserve(value.size());

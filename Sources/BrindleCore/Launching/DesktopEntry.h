@@ -19,6 +19,18 @@ using Groups = QHash<QString, Group>;
 // skipped, and the first of a repeated key wins.
 Groups parse(const QByteArray &bytes);
 
+// The file read as GLib's key-file reader (and so the desktop's session) reads it: a line that is
+// no comment, group or key (or a key before the first group, a bad key or group name) makes the
+// whole file invalid, a repeated key keeps its last value, a repeated group adds to the first.
+struct KeyFile {
+    QString startGroup; // the first group; empty when there is none
+    Groups groups;
+};
+std::optional<KeyFile> parseKeyFile(const QByteArray &bytes, QString *why = nullptr);
+// A boolean as GLib reads it: exactly "true" or "1", "false" or "0", trailing blanks ignored;
+// none for anything else.
+std::optional<bool> booleanValue(QStringView value);
+
 // A string value with its escapes (\s \n \t \r \\) resolved.
 QString unescapeValue(QStringView value);
 // A list value ("a;b;c;"), each item unescaped; "\;" keeps a semicolon inside an item.

@@ -13,9 +13,14 @@
 namespace {
 
 struct Scene {
-    explicit Scene(const QString &program) {
+    // `configFolder`: XDG_CONFIG_HOME under HOME; empty keeps ~/.config.
+    explicit Scene(const QString &program, const QString &configFolder = {},
+                   AppLanguage language = AppLanguage::simplifiedChinese) {
+        const QHash<QString, QString> config =
+            configFolder.isEmpty() ? QHash<QString, QString>{}
+                                   : QHash<QString, QString>{{"XDG_CONFIG_HOME", home.path() + u'/' + configFolder}};
         controller = std::make_unique<LaunchAtLoginController>(LaunchAtLoginController::Collaborators{
-            AutostartEntry(home.environment().configHome(), program), AppText{AppLanguage::simplifiedChinese},
+            AutostartEntry(home.environment(config).configHome(), program), AppText{language},
             [this](const QString &message, const QString &detail) { log.append(message + " / " + detail); }});
         QObject::connect(controller.get(), &LaunchAtLoginController::alertWillShow,
                          [this] { log.append("closed surfaces"); });
@@ -66,27 +71,56 @@ TEST(LaunchAtLoginTests, EnablingWritesTheEntryAndDisablingRemovesIt) {
     EXPECT_EQ(changed.count(), 4);
 }
 
-TEST(LaunchAtLoginTests, AFailedSwitchSaysSoAndLeavesTheStateAsItIs) {
-    Scene scene("/usr/local/bin/BrindleApp");
-    // The folder cannot be made: a file stands where it would go.
-    scene.home.writeFile(".config/autostart", "not a folder");
-    {
-        const CaughtLog caught(QStringLiteral("brindle.*=true"));
-        scene.controller->setEnabled(true);
-        // The notice says where to look; the log keeps what went wrong, once.
-        ASSERT_EQ(caught.lines().size(), 1) << caught.lines().join(u'\n').toStdString();
-        EXPECT_TRUE(caught.lines()[0].startsWith(QStringLiteral("brindle.app Could not write the autostart entry")));
-        EXPECT_TRUE(caught.lines()[0].contains(QStringLiteral("Cannot make the folder of ") + scene.entryPath()))
-            << caught.lines()[0].toStdString();
+// Each failure names its reason and the autostart folder as it really is, in the notice and the
+// log. Files stand where folders go (and folders where files go) so that root fails too.
+TEST(LaunchAtLoginTests, AFailedSwitchSaysWhyAndLeavesTheStateAsItIs) {
+    struct Case {
+        const char *what;
+        QString program;
+        QString configFolder;
+        AppLanguage language;
+        std::function<void(Scene &)> prepare;
+        bool enabling;
+        QString detail; // "%1": the autostart folder
+        QString logged; // "%1": the autostart folder
+    };
+    const std::vector<Case> cases = {
+        {"a file where the folder goes, config elsewhere", "/usr/local/bin/BrindleApp", "cfg",
+         AppLanguage::simplifiedChinese, [](Scene &scene) { scene.home.writeFile("cfg/autostart", "not a folder"); },
+         true, "%1 不是文件夹。\n\n请检查 %1 中的自启动项后重试。", "%1 is not a folder."},
+        {"a file where a parent folder goes", "/usr/local/bin/BrindleApp", "cfg", AppLanguage::english,
+         [](Scene &scene) { scene.home.writeFile("cfg", "not a folder"); }, true,
+         "Could not make the folder %1 (Not a directory).\n\nCheck the entry in %1, then try again.",
+         "Could not make the folder %1 (Not a directory)."},
+        {"a relative program", "BrindleApp", {}, AppLanguage::english, {}, true,
+         "The program's path is not absolute: BrindleApp\n\nCheck the entry in %1, then try again.",
+         "The program's path is not absolute: BrindleApp"},
+        {"a folder where the entry goes", "/usr/local/bin/BrindleApp", {}, AppLanguage::simplifiedChinese,
+         [](Scene &scene) { scene.home.writeFile(".config/autostart/local.tessmark.brindle.desktop/x", "x"); },
+         false, "无法删除 %1/local.tessmark.brindle.desktop", "Could not remove %1/local.tessmark.brindle.desktop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene(c.program, c.configFolder, c.language);
+        if (c.prepare) c.prepare(scene);
+        const QString folder = scene.home.path() + u'/' + (c.configFolder.isEmpty() ? ".config" : c.configFolder) +
+                               QStringLiteral("/autostart");
+        const bool before = scene.controller->isEnabled();
+        {
+            const CaughtLog caught(QStringLiteral("brindle.*=true"));
+            scene.controller->setEnabled(c.enabling);
+            ASSERT_EQ(caught.lines().size(), 1) << caught.lines().join(u'\n').toStdString();
+            EXPECT_TRUE(caught.lines()[0].startsWith(QStringLiteral("brindle.app Could not ")));
+            EXPECT_TRUE(caught.lines()[0].contains(c.logged.arg(folder))) << caught.lines()[0].toStdString();
+        }
+        EXPECT_EQ(scene.controller->isEnabled(), before);
+        ASSERT_EQ(scene.log.size(), 2);
+        EXPECT_EQ(scene.log[0], "closed surfaces");
+        const QString title = c.enabling ? (c.language == AppLanguage::english ? "Could Not Enable Launch at Login"
+                                                                               : "无法开启开机自动启动")
+                                         : "无法关闭开机自动启动";
+        EXPECT_TRUE(scene.log[1].startsWith(title + " / " + c.detail.arg(folder))) << scene.log[1].toStdString();
     }
-    EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
-    EXPECT_EQ(scene.log, QStringList({"closed surfaces",
-                                      "无法开启开机自动启动 / 请检查 ~/.config/autostart 中的自启动项后重试。"}));
-
-    Scene relative("BrindleApp");
-    relative.controller->setEnabled(true);
-    EXPECT_FALSE(QFile::exists(relative.entryPath())) << "an entry must name the program by its absolute path";
-    EXPECT_EQ(relative.log.size(), 2);
 }
 
 TEST(LaunchAtLoginTests, AnEntryTheDesktopSwitchedOffReadsAsOffUntilSwitchedOn) {
@@ -102,7 +136,19 @@ TEST(LaunchAtLoginTests, AnEntryTheDesktopSwitchedOffReadsAsOffUntilSwitchedOn) 
         {"switched off by GNOME", start + "X-GNOME-Autostart-enabled=false\n", false},
         {"hidden false", start + "Hidden=false\nX-GNOME-Autostart-enabled=true\n", true},
         {"a key of another group", start + "[Desktop Action x]\nHidden=true\n", true},
-        {"no keys at all", "", true},
+        // Read as GLib reads it, which is how the session decides what to start.
+        {"hidden as a number", start + "Hidden=1\n", false},
+        {"hidden twice, the last one counts", start + "Hidden=true\nHidden=false\n", true},
+        {"switched back off by a later line", start + "X-GNOME-Autostart-enabled=true\nHidden=false\nHidden=1\n",
+         false},
+        {"not a boolean is not hidden", start + "Hidden=True\n", true},
+        {"GNOME's switch not a boolean", start + "X-GNOME-Autostart-enabled=yes\n", false},
+        {"GNOME's switch as a number", start + "X-GNOME-Autostart-enabled=1\n", true},
+        {"a line that is no key, group or comment", start + "just words\n", false},
+        {"a key before any group", "Hidden=false\n" + start, false},
+        {"another group first", "[Other]\n" + start, false},
+        {"not an application", "[Desktop Entry]\nType=Link\nURL=https://example.com\n", false},
+        {"empty", "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

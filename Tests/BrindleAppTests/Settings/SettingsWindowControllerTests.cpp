@@ -106,7 +106,7 @@ protected:
         sleep = std::make_unique<SleepSettingsPage>(*sleepSwitch, defaults, text);
         quota = std::make_unique<QuotaSettingsPage>(display, defaults, text);
         appearance = std::make_unique<AppearanceSettingsPage>(display, defaults, text);
-        about = std::make_unique<AboutSettingsPage>(QStringLiteral("0.1.0"), true, defaults, text);
+        about = std::make_unique<AboutSettingsPage>(QStringLiteral("0.1.0"), true, true, defaults, text);
         const auto record = [this](auto *sender, auto signal, const char *name) {
             QObject::connect(sender, signal, [this, name] { calls << QString::fromLatin1(name); });
         };
@@ -630,6 +630,21 @@ TEST_F(SettingsWindowControllerTests, TheRuleEditorsAreEmbeddedKeptAndToldWhenTh
     settle();
     EXPECT_TRUE(gestures.view_);
     EXPECT_TRUE(keyMapping.view_);
+}
+
+TEST(AboutSettingsPageTests, ABuildThatNeverUpdatesSaysSoUnderTheCheckButton) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        InMemorySettingsStore store;
+        AboutSettingsPage page(QStringLiteral("0.1.0"), true, offered, store, AppText{AppLanguage::english});
+        page.pageContent();
+        page.pageShown();
+        QStringList texts;
+        for (const QLabel *label : page.document()->findChildren<QLabel *>())
+            texts.append(label->text());
+        EXPECT_EQ(texts.contains(QStringLiteral("查看当前版本与可用更新。")), offered);
+        EXPECT_EQ(texts.contains(QStringLiteral("此版本构建时未设置更新签名公钥，不会检查或安装更新。")), !offered);
+    }
 }
 
 TEST_F(SettingsWindowControllerTests, EachPageLooksAsItsReferencePictureInBothLanguages) {

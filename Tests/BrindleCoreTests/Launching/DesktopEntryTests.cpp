@@ -153,4 +153,45 @@ TEST(DesktopEntryTests, GroupsAndListsFollowTheFormat) {
     EXPECT_EQ(DesktopEntry::unescapeValue(u"a\\sb\\\\n\\n"), "a b\\n\n");
 }
 
+TEST(DesktopEntryTests, AKeyFileIsReadAsGLibReadsIt) {
+    const auto file = DesktopEntry::parseKeyFile("# comment\n\n  [Desktop Entry]  \r\nName = Codex\n"
+                                                 "Name=Second\n\tHidden =  1  \nName[zh_CN]=代码\n"
+                                                 "[Other]\nA=1\n[Desktop Entry]\nExec=codex\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->startGroup, "Desktop Entry");
+    const DesktopEntry::Group entry = file->groups.value("Desktop Entry");
+    EXPECT_EQ(entry.value("Name"), "Second") << "the last of a repeated key";
+    EXPECT_EQ(entry.value("Exec"), "codex") << "a repeated group adds to the first";
+    EXPECT_EQ(entry.value("Name[zh_CN]"), "代码");
+    EXPECT_EQ(DesktopEntry::booleanValue(entry.value("Hidden")), true);
+
+    const struct {
+        const char *what;
+        QByteArray text;
+    } invalid[] = {
+        {"a line of words", "[Desktop Entry]\nName=a\nwords\n"},
+        {"an empty key", "[Desktop Entry]\n=a\n"},
+        {"a key before any group", "Name=a\n[Desktop Entry]\n"},
+        {"text after a group", "[Desktop Entry] x\n"},
+        {"an empty group", "[]\n"},
+        {"a bad locale", "[Desktop Entry]\nName[zh CN]=a\n"},
+        {"a bracket in a key", "[Desktop Entry]\nNa]me=a\n"},
+        {"another encoding", "[Desktop Entry]\nEncoding=Legacy-Mixed\n"},
+    };
+    for (const auto &c : invalid) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_FALSE(DesktopEntry::parseKeyFile(c.text, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_TRUE(DesktopEntry::parseKeyFile("[Desktop Entry]\nA key=spaces inside are kept\n"));
+
+    for (const auto &[text, value] : std::vector<std::pair<QString, std::optional<bool>>>{
+             {"true", true}, {"1", true}, {"false", false}, {"0", false}, {"true \t", true},
+             {"True", std::nullopt}, {"yes", std::nullopt}, {"", std::nullopt}, {"10", std::nullopt}}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(DesktopEntry::booleanValue(text), value);
+    }
+}
+
 } // namespace
