@@ -6,6 +6,10 @@
 //     for a root-owned prefix: copy and verify into root-only staging, answer, then swap once
 //     the application has quit. The user's own waiter then starts the result:
 //   BrindleUpdateInstaller --restart-after <pid> <prefix> <working> <version> <outcome>
+//   BrindleUpdateInstaller --report-after <pid> <prefix> <working> <version> <outcome>
+//     the same for an application that quit while root was staging: the outcome is left for
+//     the next launch, and nothing is started.
+// Root's reason for a refusal is one line on standard error, which the application logs.
 #include "BrindleCore/Foundation/AppIdentity.h"
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/PrivilegedInstall.h"
@@ -15,10 +19,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +35,7 @@ constexpr int usageError = 64;
 int usage() {
     std::fputs("usage: BrindleUpdateInstaller --wait <pid> <package> <prefix> <working> <version> <outcome>\n"
                "       BrindleUpdateInstaller --restart-after <pid> <prefix> <working> <version> <outcome>\n"
+               "       BrindleUpdateInstaller --report-after <pid> <prefix> <working> <version> <outcome>\n"
                "       pkexec BrindleUpdateInstaller --install-as-root <archive> <signature> <version> <pid>\n",
                stderr);
     return usageError;
@@ -57,24 +65,32 @@ int installAsRoot(const QStringList &arguments) {
     bool userKnown = false;
     const uint user = QByteArray(std::getenv("PKEXEC_UID")).toUInt(&userKnown);
     if (!applicationPid || !prefix || !key || !machine || !userKnown) {
-        qCWarning(updateLog) << "Cannot install as root:"
-                             << (!prefix    ? "not installed under <prefix>/lib/brindle"
-                                 : !key     ? "no built-in signing key"
-                                 : !machine ? "unknown machine type"
-                                            : "a bad process id or user");
+        std::fprintf(stderr, "Cannot install as root: %s\n",
+                     !prefix    ? "not installed under <prefix>/lib/brindle"
+                     : !key     ? "no built-in signing key"
+                     : !machine ? "unknown machine type"
+                                : "a bad process id or user");
         return usageError;
     }
     const PrivilegedInstallRequest request{arguments[2], arguments[3], arguments[4], *applicationPid};
     const PrivilegedInstallSetting setting{*prefix, *key, *machine, user,
                                            SemanticVersion::parse(AppIdentity::version())};
-    const auto staged = PrivilegedInstall::stage(request, setting);
-    if (staged.isFailure()) return static_cast<int>(staged.error());
+    QString why;
+    const auto staged = PrivilegedInstall::stage(request, setting, &why);
+    if (staged.isFailure()) {
+        std::fprintf(stderr, "Refused the update: %s\n", why.toLocal8Bit().constData());
+        return static_cast<int>(staged.error());
+    }
     const QString staging = staged.value();
 
     // pkexec waits for this process; the swap has to wait for the application, which waits for
     // pkexec. So the answer goes back now and a detached child does the rest.
     const pid_t child = ::fork();
-    if (child < 0) return 1;
+    if (child < 0) {
+        std::fprintf(stderr, "Could not leave the swap to a background process: %s\n", std::strerror(errno));
+        QDir(staging).removeRecursively();
+        return static_cast<int>(StageRefusal::notHandedOver);
+    }
     if (child > 0) return 0;
     ::setsid();
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -102,12 +118,16 @@ int main(int argc, char **argv) {
             {*applicationPid, arguments[3], arguments[4], arguments[5], arguments[6], arguments[7]},
             UpdateWaiter::systemHooks());
     }
-    if (mode == QStringLiteral("--restart-after") && arguments.size() == 7) {
+    const bool restart = mode == QStringLiteral("--restart-after");
+    if ((restart || mode == QStringLiteral("--report-after")) && arguments.size() == 7) {
         const auto applicationPid = pid(arguments[2]);
         if (!applicationPid) return usage();
+        UpdateWaiterHooks hooks = UpdateWaiter::systemHooks();
+        // The user quit while root staged the update: the next launch hears how it ended.
+        if (!restart) hooks.start = {};
         return UpdateWaiter::restartAfterPrivileged(
             {*applicationPid, QString(), arguments[3], arguments[4], arguments[5], arguments[6]},
-            PrivilegedInstall::statusFile(arguments[3]), UpdateWaiter::systemHooks());
+            PrivilegedInstall::statusFile(arguments[3]), hooks);
     }
     return usage();
 }

@@ -65,43 +65,58 @@ void handOver(const QString &path, const QByteArray &text, uint user, const std:
 }
 } // namespace
 
+StageRefusal packageRefusal(UpdatePackageError error) {
+    return static_cast<StageRefusal>(static_cast<int>(StageRefusal::packageChecksBase) + static_cast<int>(error));
+}
+
+std::optional<UpdatePackageError> packageError(int exitStatus) {
+    const int error = exitStatus - static_cast<int>(StageRefusal::packageChecksBase);
+    if (error < 0 || error > static_cast<int>(UpdatePackageError::fileSystem)) return std::nullopt;
+    return static_cast<UpdatePackageError>(error);
+}
+
 namespace PrivilegedInstall {
 
 QString statusFile(const QString &prefix) { return prefix + QStringLiteral("/lib/brindle/update-status"); }
 
-Result<QString, StageRefusal> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting) {
+Result<QString, StageRefusal> stage(const PrivilegedInstallRequest &request, const PrivilegedInstallSetting &setting,
+                                    QString *why) {
     using Staged = Result<QString, StageRefusal>;
+    const auto refuse = [why](StageRefusal refusal, const QString &reason) {
+        qCWarning(updateLog).noquote() << "Refused the update:" << reason;
+        if (why) *why = reason;
+        return Staged::failure(refusal);
+    };
     const auto version = SemanticVersion::parse(request.version);
-    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty() || !setting.installedVersion) {
-        qCWarning(updateLog) << "Refused to stage version" << request.version
-                             << "- a bad version, process, key or installed version";
-        return Staged::failure(StageRefusal::refused);
-    }
+    if (!version || request.applicationPid <= 0 || setting.publicKey.isEmpty() || !setting.installedVersion)
+        return refuse(
+            StageRefusal::refused,
+            QStringLiteral("version %1: a bad version, process, key or installed version").arg(request.version));
     // A release that was once signed stays signed: without this, an old one with a known fault
     // could be put back over its fix.
-    if (*version < *setting.installedVersion) {
-        qCWarning(updateLog) << "Refused version" << request.version << "- older than the installed"
-                             << ReleaseRequests::versionText(*setting.installedVersion);
-        return Staged::failure(StageRefusal::olderThanInstalled);
-    }
+    if (*version < *setting.installedVersion)
+        return refuse(StageRefusal::olderThanInstalled,
+                      QStringLiteral("version %1 is older than the installed %2")
+                          .arg(request.version, ReleaseRequests::versionText(*setting.installedVersion)));
     const QString parent = setting.prefix + QStringLiteral("/lib/brindle");
     QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.staging-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) {
-        qCWarning(updateLog) << "Could not make a staging folder in" << parent << "-" << std::strerror(errno);
-        return Staged::failure(StageRefusal::refused);
-    }
+    if (!::mkdtemp(pattern.data()))
+        return refuse(StageRefusal::stagingFolder, QStringLiteral("could not make a staging folder in %1: %2")
+                                                       .arg(parent, QString::fromLocal8Bit(std::strerror(errno))));
     const QString staging = QFile::decodeName(pattern);
-    auto refuse = [&staging](const char *why) {
-        qCWarning(updateLog) << "Refused the update:" << why;
+    const auto refuseStaged = [&staging, &refuse](StageRefusal refusal, const QString &reason) {
         QDir(staging).removeRecursively();
-        return Staged::failure(StageRefusal::refused);
+        return refuse(refusal, reason);
     };
 
     const QString archive = staging + QStringLiteral("/archive.tar.gz");
     const QString signature = archive + QStringLiteral(".sig");
-    if (!copyIn(request.archivePath, archive, largestArchive) ||
-        !copyIn(request.signaturePath, signature, GitHubReleaseAsset::signatureSize))
-        return refuse("the package or its signature could not be copied in");
+    if (!copyIn(request.archivePath, archive, largestArchive))
+        return refuseStaged(StageRefusal::notCopied,
+                            QStringLiteral("could not copy in the package %1").arg(request.archivePath));
+    if (!copyIn(request.signaturePath, signature, GitHubReleaseAsset::signatureSize))
+        return refuseStaged(StageRefusal::notCopied,
+                            QStringLiteral("could not copy in the signature %1").arg(request.signaturePath));
 
     // Size and digest only tie the file to a release reply, which root has not seen; the key is
     // what vouches for it here.
@@ -109,10 +124,13 @@ Result<QString, StageRefusal> stage(const PrivilegedInstallRequest &request, con
     asset.size = QFileInfo(archive).size();
     bool hashed = false;
     asset.digest = QStringLiteral("sha256:") + UpdatePackage::sha256OfFile(archive, &hashed);
-    if (!hashed) return refuse("the package could not be read");
+    if (!hashed) return refuseStaged(StageRefusal::notReadable, QStringLiteral("could not read the copied package"));
     const auto prepared = UpdatePackage::prepare(
         UpdatePackageInputs{archive, signature, asset, *version, staging, setting.publicKey, setting.machine});
-    if (prepared.isFailure()) return refuse("the package failed its checks");
+    if (prepared.isFailure())
+        return refuseStaged(
+            packageRefusal(prepared.error()),
+            QStringLiteral("the package failed its checks: %1").arg(UpdatePackage::errorName(prepared.error())));
     return Staged::success(staging);
 }
 

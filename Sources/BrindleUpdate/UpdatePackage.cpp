@@ -214,3 +214,29 @@ std::optional<UpdatePackageError> unpackArchive(const QString &archive, const QS
 }
 
 } // namespace UpdatePackage
+
+namespace UpdatePackage {
+QString errorName(UpdatePackageError error) {
+    switch (error) {
+    case UpdatePackageError::invalidAsset:
+        return QStringLiteral("no valid expected digest");
+    case UpdatePackageError::sizeMismatch:
+        return QStringLiteral("size mismatch");
+    case UpdatePackageError::digestMismatch:
+        return QStringLiteral("digest mismatch");
+    case UpdatePackageError::invalidSignature:
+        return QStringLiteral("invalid signature");
+    case UpdatePackageError::extractionFailed:
+        return QStringLiteral("could not be unpacked");
+    case UpdatePackageError::unsafeArchive:
+        return QStringLiteral("entries that are not allowed");
+    case UpdatePackageError::invalidPackage:
+        return QStringLiteral("not this program's package");
+    case UpdatePackageError::invalidArchitecture:
+        return QStringLiteral("built for another machine");
+    case UpdatePackageError::fileSystem:
+        return QStringLiteral("the staging folder could not be read or written");
+    }
+    return {};
+}
+} // namespace UpdatePackage

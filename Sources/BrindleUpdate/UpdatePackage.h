@@ -45,6 +45,8 @@ inline constexpr std::int64_t largestExpansion = std::int64_t{512} * 1024 * 1024
 inline constexpr int mostEntries = 10'000;
 
 QString sha256OfFile(const QString &path, bool *ok = nullptr);
+// What failed, in a few English words for a log line.
+QString errorName(UpdatePackageError error);
 // Blocking: hashes, verifies and unpacks. The entries are all checked before anything is
 // written, and then written only into a fresh "expanded" folder (0700) of the working folder.
 Result<PreparedUpdatePackage, UpdatePackageError> prepare(const UpdatePackageInputs &inputs);

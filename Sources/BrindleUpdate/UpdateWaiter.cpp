@@ -81,9 +81,11 @@ int restartAfterPrivileged(const UpdateWaiterArguments &arguments, const QString
     }
     // Root saw the application still running: it changed nothing, and it runs still.
     if (!status || *status == applicationStillRunning) return finish(arguments, applicationStillRunning);
-    // Whatever root left in place is started by the user, never by root.
+    // Whatever root left in place is started by the user, never by root. Root has no way back
+    // once it has swapped, so a new version that does not start is still the one installed.
+    if (!hooks.start) return finish(arguments, *status);
     const bool started = hooks.start(arguments.prefix + QStringLiteral("/bin/BrindleApp"));
-    return finish(arguments, *status == installed && !started ? rolledBack : *status);
+    return finish(arguments, *status == installed && !started ? installedNotStarted : *status);
 }
 
 UpdateWaiterHooks systemHooks() {

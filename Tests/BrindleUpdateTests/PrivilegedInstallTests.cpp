@@ -123,6 +123,7 @@ TEST(PrivilegedInstallTest, VerifiesItsOwnCopyAndSwapsItInAfterTheApplicationQui
     }
 }
 
+// Each refusal has its own exit status, so the user is told which, and one line saying why.
 TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSafely) {
     using Setting = PrivilegedInstallSetting;
     using Request = PrivilegedInstallRequest;
@@ -130,29 +131,40 @@ TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSa
         const char *what;
         std::function<void(PrivilegedRig &, Request &, Setting &)> change;
         StageRefusal refusal = StageRefusal::refused;
+        const char *why = "a bad version, process, key or installed version";
     };
     const std::vector<Case> cases = {
         {"signed by another key",
          [](PrivilegedRig &rig, auto &, auto &) {
              TestSigningKey stranger;
              PrivilegedRig::write(rig.archivePath() + QStringLiteral(".sig"), stranger.sign(rig.archive));
-         }},
+         },
+         packageRefusal(UpdatePackageError::invalidSignature), "the package failed its checks: invalid signature"},
         {"archive is a link",
          [](PrivilegedRig &rig, Request &request, auto &) {
              const QString link = rig.user.filePath(QStringLiteral("link.tar.gz"));
              QFile::link(rig.archivePath(), link);
              request.archivePath = link;
-         }},
-        {"another version", [](auto &, Request &request, auto &) { request.version = QStringLiteral("1.2.4"); }},
+         },
+         StageRefusal::notCopied, "could not copy in the package"},
+        {"another version", [](auto &, Request &request, auto &) { request.version = QStringLiteral("1.2.4"); },
+         packageRefusal(UpdatePackageError::invalidPackage), "the package failed its checks: not this program's"},
         {"not a version", [](auto &, Request &request, auto &) { request.version = QStringLiteral("latest"); }},
         {"archive is a folder",
-         [](PrivilegedRig &rig, Request &request, auto &) { request.archivePath = rig.user.path(); }},
+         [](PrivilegedRig &rig, Request &request, auto &) { request.archivePath = rig.user.path(); },
+         StageRefusal::notCopied, "could not copy in the package"},
+        {"signature missing",
+         [](PrivilegedRig &rig, Request &request, auto &) { request.signaturePath = rig.user.filePath("none.sig"); },
+         StageRefusal::notCopied, "could not copy in the signature"},
+        {"no staging folder can be made",
+         [](PrivilegedRig &rig, auto &, Setting &setting) { setting.prefix = rig.user.filePath("not-installed"); },
+         StageRefusal::stagingFolder, "could not make a staging folder in"},
         // Signed and whole, but older than what is installed: putting it back would undo a fix.
         {"older than the installed version",
          [](auto &, auto &, Setting &setting) {
              setting.installedVersion = SemanticVersion{1, 3, 0};
          },
-         StageRefusal::olderThanInstalled},
+         StageRefusal::olderThanInstalled, "version 1.2.3 is older than the installed 1.3.0"},
         {"installed version unknown", [](auto &, auto &, Setting &setting) { setting.installedVersion.reset(); }},
     };
     for (const Case &c : cases) {
@@ -161,9 +173,11 @@ TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSa
         Request request = rig.request();
         Setting setting = rig.setting();
         c.change(rig, request, setting);
-        const auto staged = PrivilegedInstall::stage(request, setting);
+        QString why;
+        const auto staged = PrivilegedInstall::stage(request, setting, &why);
         ASSERT_TRUE(staged.isFailure());
         EXPECT_EQ(staged.error(), c.refusal);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
         EXPECT_TRUE(rig.leftovers().isEmpty());
         EXPECT_EQ(PrivilegedRig::read(rig.prefix.filePath(QStringLiteral("bin/BrindleApp"))), "old");
     }
@@ -177,18 +191,25 @@ TEST(PrivilegedInstallTest, RefusesWhatTheBuiltInKeyDidNotSignOrCannotBeCopiedSa
 }
 
 TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
+    enum class Start { works, fails, none }; // "--restart-after", a failing start, "--report-after"
     struct Case {
         const char *what;
         QByteArray status; // root's file; empty: never written
         int outcome;
         bool starts;
         QByteArray left; // the status file afterwards: emptied once taken, so that root removes it
+        Start start = Start::works;
     };
-    const std::vector<Case> cases = {{"installed", "4242 0", 0, true, ""},
-                                     {"root rolled back", "4242 72", 72, true, ""},
-                                     {"root saw it still running", "4242 70", 70, false, ""},
-                                     {"status of an earlier update", "1 0", 70, false, "1 0"},
-                                     {"root never answered", "", 70, false, ""}};
+    const std::vector<Case> cases = {
+        {"installed", "4242 0", 0, true, ""},
+        {"root rolled back", "4242 72", 72, true, ""},
+        {"root saw it still running", "4242 70", 70, false, ""},
+        {"status of an earlier update", "1 0", 70, false, "1 0"},
+        {"root never answered", "", 70, false, ""},
+        // Root cannot go back once it swapped: the new version is what is installed.
+        {"installed but it would not start", "4242 0", UpdateWaiter::installedNotStarted, true, "", Start::fails},
+        {"the application quit while root staged", "4242 0", 0, false, "", Start::none},
+        {"the same, rolled back", "4242 72", 72, false, "", Start::none}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -200,8 +221,9 @@ TEST(PrivilegedInstallTest, UsersWaiterStartsWhatRootLeftInPlace) {
         hooks.pause = [] {};
         hooks.start = [&](const QString &program) {
             started.append(program);
-            return true;
+            return c.start == Start::works;
         };
+        if (c.start == Start::none) hooks.start = {};
         hooks.attempts = 3;
         const QString working = dir.filePath(QStringLiteral("BrindleUpdate-1"));
         PrivilegedRig::write(working + QStringLiteral("/Brindle-x86_64.tar.gz"), "the user's download");

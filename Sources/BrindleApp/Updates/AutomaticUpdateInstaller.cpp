@@ -1,9 +1,11 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
+#include "BrindleApp/Updates/UpdateLeftovers.h"
 #include "BrindleCore/Foundation/MainThread.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/PrivilegedInstall.h"
+#include "BrindleUpdate/UpdateLog.h"
 #include "BrindleUpdate/UpdatePackage.h"
 
 #include <QDir>
@@ -45,14 +47,28 @@ AutomaticUpdateInstaller::~AutomaticUpdateInstaller() {
 namespace {
 bool writableByUser(const QString &path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
-// pkexec answers 126 when the password prompt was dismissed and 127 when it was not authorised;
-// any other status is the root installer's own.
 UpdateFailure rootFailure(const ProcessOutcome &outcome) {
-    if (outcome.status != ProcessOutcome::Status::exited) return UpdateFailure::authorizationDeclined;
-    if (outcome.exitCode == 126 || outcome.exitCode == 127) return UpdateFailure::authorizationDeclined;
-    if (outcome.exitCode == static_cast<int>(StageRefusal::olderThanInstalled))
-        return UpdateFailure::olderThanInstalled;
-    return UpdateFailure::rootRefused;
+    switch (outcome.status) {
+    case ProcessOutcome::Status::exited:
+        return UpdateFailures::fromRootStatus(outcome.exitCode).value_or(UpdateFailure::rootUnavailable);
+    case ProcessOutcome::Status::timedOut:
+    case ProcessOutcome::Status::cancelled:
+        return UpdateFailure::authorizationDeclined; // the password prompt was left open
+    default:
+        return UpdateFailure::rootUnavailable;
+    }
+}
+
+// What the root installer (or pkexec) last said on standard error, or how it ended.
+QString rootDetail(const ProcessOutcome &outcome) {
+    const QList<QByteArray> lines = outcome.standardError.trimmed().split('\n');
+    const QString said = QString::fromUtf8(lines.constLast()).trimmed().left(500);
+    if (!said.isEmpty()) return said;
+    if (outcome.status == ProcessOutcome::Status::exited) return QStringLiteral("exit status %1").arg(outcome.exitCode);
+    if (outcome.status == ProcessOutcome::Status::failedToStart) return QStringLiteral("pkexec could not be started");
+    if (outcome.status == ProcessOutcome::Status::crashed) return QStringLiteral("it crashed");
+    if (outcome.status == ProcessOutcome::Status::timedOut) return QStringLiteral("no answer within 10 minutes");
+    return {};
 }
 } // namespace
 
@@ -169,24 +185,42 @@ void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
     // The user may take a while over the password; a prompt left open is not waited on for ever.
     request.timeoutMilliseconds = privilegedTimeoutMilliseconds;
     request.outputLimit = 64 * 1024;
+    request.keepStandardError = true; // root's reason for a refusal
     request.cancelled = job->cancelled;
-    queue_.async([this, job, started, where, pid, version, request, privileged = collaborators_.privileged] {
+    queue_.async([this, job, started, where, pid, version, request, privileged = collaborators_.privileged,
+                  startDetached = collaborators_.startDetached] {
         const ProcessOutcome outcome = privileged->run(request);
+        // The application quit once the password was given: root has staged the update and
+        // swaps it in now that the application is gone. Its outcome is left for the next
+        // launch, and nothing is started behind the user's back.
+        if (job->cancelled->load() && outcome.exitCode == 0) {
+            startDetached(where.waiter, {QStringLiteral("--report-after"), pid, where.prefix, job->workingDirectory,
+                                         version, where.outcomeFile});
+            return;
+        }
         runOnContextThread(this, [this, job, started, where, pid, version, outcome] {
             if (job_ != job) return;
-            if (!outcome.succeeded()) return fail(rootFailure(outcome));
+            if (!outcome.succeeded()) return fail(rootFailure(outcome), rootDetail(outcome));
             started(collaborators_.startDetached(where.waiter, {QStringLiteral("--restart-after"), pid, where.prefix,
                                                                 job->workingDirectory, version, where.outcomeFile}));
         });
     });
 }
 
-void AutomaticUpdateInstaller::fail(UpdateFailure failure) {
+void AutomaticUpdateInstaller::fail(UpdateFailure failure, const QString &detail) {
     const auto job = std::move(job_);
     job_.reset();
     if (job->file) job->file->close();
     QDir(job->workingDirectory).removeRecursively();
-    job->completion(Result{failure});
+    job->completion(Result{failure, detail});
+}
+
+void AutomaticUpdateInstaller::sweepLeftovers(Date now) {
+    queue_.async([folder = collaborators_.locations.temporaryFolder, now] {
+        const QStringList removed = UpdateLeftovers::sweep(folder, now, ::geteuid());
+        for (const QString &path : removed)
+            qCInfo(updateLog).noquote() << "Removed the working folder of an update that never finished:" << path;
+    });
 }
 
 void AutomaticUpdateInstaller::invalidate() {

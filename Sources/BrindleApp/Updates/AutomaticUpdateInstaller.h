@@ -2,6 +2,7 @@
 
 #include "BrindleApp/Updates/ReleaseFetcher.h"
 #include "BrindleApp/Updates/UpdateFailure.h"
+#include "BrindleCore/Foundation/Date.h"
 #include "BrindleCore/Foundation/PrivilegedRunner.h"
 #include "BrindleCore/Foundation/SerialQueue.h"
 #include "BrindleCore/Updates/GitHubRelease.h"
@@ -31,6 +32,7 @@ class AutomaticUpdateInstaller : public QObject {
 public:
     struct Result {
         std::optional<UpdateFailure> failure; // none: the waiter has started, so quit now
+        QString detail;                       // the root installer's own last words, for the log
 
         bool restarting() const { return !failure; }
         bool operator==(const Result &) const = default;
@@ -60,6 +62,9 @@ public:
     void install(const GitHubRelease &release, const SemanticVersion &currentVersion,
                  std::function<void(Result)> completion);
     bool isInstalling() const { return static_cast<bool>(job_); }
+    // At launch, off the main thread: removes what updates of earlier runs that were killed left
+    // in the temporary folder (see UpdateLeftovers).
+    void sweepLeftovers(Date now);
     // Drops the running install: its transfers and its password prompt end, and its completion
     // never runs.
     void invalidate();
@@ -68,7 +73,7 @@ private:
     struct Job;
     void downloadSignature();
     void check();
-    void fail(UpdateFailure failure);
+    void fail(UpdateFailure failure, const QString &detail = {});
     void handOver(const QString &packageRoot);
     bool isUserWritable() const;
 

@@ -8,5 +8,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UpdateAlerts.h
   ${CMAKE_CURRENT_LIST_DIR}/UpdateFailure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpdateFeature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateLeftovers.cpp
 )
 target_link_libraries(BrindleAppLib PUBLIC BrindleUpdate)

@@ -1,5 +1,6 @@
 #include "BrindleApp/Updates/UpdateFailure.h"
 
+#include "BrindleUpdate/PrivilegedInstall.h"
 #include "BrindleUpdate/UpdateWaiter.h"
 
 namespace UpdateFailures {
@@ -28,10 +29,37 @@ UpdateFailure fromPackage(UpdatePackageError error) {
     return UpdateFailure::invalidPackage;
 }
 
+std::optional<UpdateFailure> fromRootStatus(int status) {
+    // pkexec answers 126 when the password prompt was dismissed and 127 when it was not
+    // authorised; every other status is the root installer's own.
+    if (status == 0) return std::nullopt;
+    if (status == 126 || status == 127) return UpdateFailure::authorizationDeclined;
+    if (const auto package = packageError(status)) return fromPackage(*package);
+    switch (static_cast<StageRefusal>(status)) {
+    case StageRefusal::refused:
+        return UpdateFailure::rootRefused;
+    case StageRefusal::olderThanInstalled:
+        return UpdateFailure::olderThanInstalled;
+    case StageRefusal::stagingFolder:
+        return UpdateFailure::rootStagingFolder;
+    case StageRefusal::notCopied:
+        return UpdateFailure::rootNotCopied;
+    case StageRefusal::notReadable:
+        return UpdateFailure::rootNotReadable;
+    case StageRefusal::notHandedOver:
+        return UpdateFailure::rootNotHandedOver;
+    case StageRefusal::packageChecksBase:
+        break;
+    }
+    return UpdateFailure::rootUnavailable;
+}
+
 std::optional<UpdateFailure> fromWaiterStatus(int status) {
     switch (status) {
     case UpdateWaiter::installed:
         return std::nullopt;
+    case UpdateWaiter::installedNotStarted:
+        return UpdateFailure::installedNotStarted;
     case UpdateWaiter::applicationStillRunning:
         return UpdateFailure::applicationStillRunning;
     case UpdateWaiter::nothingToInstall:

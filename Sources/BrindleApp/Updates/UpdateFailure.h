@@ -23,17 +23,25 @@ enum class UpdateFailure {
     invalidPackage,
     invalidArchitecture,
     authorizationDeclined, // the administrator's password was not given
-    rootRefused,           // the root installer's own checks refused the package
+    rootRefused,           // the root installer refused the request (version, process, key)
     olderThanInstalled,    // the root installer will not put an older version over a newer one
+    rootStagingFolder,     // root's staging folder could not be made
+    rootNotCopied,         // root could not copy the download into its staging folder
+    rootNotReadable,       // root could not read its copy
+    rootNotHandedOver,     // root could not leave the swap to a background process
+    rootUnavailable,       // the root installer did not run, or ended without an answer
     waiterNotStarted,
     // Found by the waiter after the application had quit, and told at the next launch.
     applicationStillRunning,
     nothingToInstall,
     rolledBack,
+    installedNotStarted, // the new version is in place, but it could not be started
 };
 
 namespace UpdateFailures {
 UpdateFailure fromPackage(UpdatePackageError error);
+// The root installer's exit status (pkexec's 126 and 127 included); none for a success.
+std::optional<UpdateFailure> fromRootStatus(int status);
 // The waiter's exit status; none for a success.
 std::optional<UpdateFailure> fromWaiterStatus(int status);
 } // namespace UpdateFailures

@@ -21,6 +21,7 @@ void UpdateFeature::start() {
     // After the launch has finished: the alert is modal, and the other features start first.
     QMetaObject::invokeMethod(
         this, [this] { reportLastOutcome(); }, Qt::QueuedConnection);
+    c_.installer.sweepLeftovers(c_.scheduler.now());
     // A build that cannot verify a package, or does not know its own version, never checks, so it
     // keeps no timer either.
     if (!c_.hasSigningKey || !c_.currentVersion) return;
@@ -96,7 +97,8 @@ void UpdateFeature::handleUpdateResult(const GitHubUpdateController::Result &res
     if (const auto *failure = std::get_if<GitHubUpdateController::Failure>(&result)) {
         // The controller has logged the reason; the notice names it too.
         if (manual)
-            notice(UpdateTexts::checkFailed(c_.language), UpdateTexts::checkFailureReason(failure->reason, c_.language));
+            notice(UpdateTexts::checkFailed(c_.language),
+                   UpdateTexts::checkFailureReason(failure->reason, c_.language));
         return;
     }
     const GitHubRelease &release = std::get<GitHubUpdateController::Update>(result).release;
@@ -144,16 +146,17 @@ void UpdateFeature::beginAutomaticUpdate(const GitHubRelease &release) {
         if (!self || self->stopped_) return;
         self->installInFlight_ = false;
         Q_EMIT self->stateChanged();
-        if (result.failure) return self->showAutomaticUpdateFailure(page, *result.failure);
+        if (result.failure) return self->showAutomaticUpdateFailure(page, *result.failure, result.detail);
         // The waiter swaps the files once this process has ended.
         if (self->c_.terminate) self->c_.terminate();
     });
 }
 
-void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure) {
+void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure, const QString &detail) {
     // Recorded here, where every failure ends up, so each is logged once however it came about.
+    const QString reason = UpdateTexts::failureReason(failure, AppLanguage::english);
     qCWarning(updateLog).noquote() << "Automatic update failed:"
-                                   << UpdateTexts::failureReason(failure, AppLanguage::english);
+                                   << (detail.isEmpty() ? reason : reason + QStringLiteral(" (") + detail + u')');
     Q_EMIT alertWillShow();
     QPointer<UpdateFeature> self(this);
     c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),

@@ -66,7 +66,8 @@ private:
     void showUpdateAlert(const GitHubRelease &release);
     void beginAutomaticUpdate(const GitHubRelease &release);
     // The failure alert, with the reason under the usual text; the reason is logged too.
-    void showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure);
+    // `detail`: what another program said about it, for the log only.
+    void showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure, const QString &detail = {});
     // The release page in the browser; when the desktop cannot open it, a notice says so.
     void openPage(const QUrl &page);
     void reportLastOutcome();

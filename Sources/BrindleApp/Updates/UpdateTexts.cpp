@@ -76,6 +76,8 @@ QString automaticUpdateFailed(AppLanguage language) {
 }
 
 QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language) {
+    // The one failure after which the installed version did change.
+    if (failure == UpdateFailure::installedNotStarted) return failureReason(failure, language);
     return pick(language, u"旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。",
                 u"The installed version was not changed. Try again later or download the update manually from "
                 u"GitHub.") +
@@ -126,8 +128,23 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
     case UpdateFailure::authorizationDeclined:
         return pick(language, u"没有获得管理员授权。", u"Administrator authorization was not given.");
     case UpdateFailure::rootRefused:
-        return pick(language, u"管理员权限下的校验拒绝了更新包。",
-                    u"The administrator step refused the package after checking it.");
+        return pick(language, u"管理员权限下的更新程序拒绝了这个请求。",
+                    u"The administrator step refused the request.");
+    case UpdateFailure::rootStagingFolder:
+        return pick(language, u"管理员权限下无法创建暂存文件夹。",
+                    u"The administrator step could not make its staging folder.");
+    case UpdateFailure::rootNotCopied:
+        return pick(language, u"管理员权限下无法复制下载的更新包或其签名。",
+                    u"The administrator step could not copy the downloaded package or its signature.");
+    case UpdateFailure::rootNotReadable:
+        return pick(language, u"管理员权限下无法读取复制的更新包。",
+                    u"The administrator step could not read its copy of the package.");
+    case UpdateFailure::rootNotHandedOver:
+        return pick(language, u"管理员权限下无法在后台完成替换。",
+                    u"The administrator step could not leave the swap to a background process.");
+    case UpdateFailure::rootUnavailable:
+        return pick(language, u"管理员权限下的更新程序没有运行或没有给出结果。",
+                    u"The update installer did not run as administrator, or ended without an answer.");
     case UpdateFailure::olderThanInstalled:
         return pick(language, u"这个版本比已安装的版本旧。", u"This release is older than the installed version.");
     case UpdateFailure::waiterNotStarted:
@@ -139,6 +156,9 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
     case UpdateFailure::rolledBack:
         return pick(language, u"新文件无法放到位或无法启动，已恢复旧版本。",
                     u"The new files could not be put in place or started, so the old ones were put back.");
+    case UpdateFailure::installedNotStarted:
+        return pick(language, u"新版本已安装，但无法自动启动。请手动打开 Varnel。",
+                    u"The new version is installed, but it could not be started. Open Varnel yourself.");
     }
     return {};
 }

@@ -25,7 +25,8 @@ QString updateNow(AppLanguage language);
 QString viewUpdate(AppLanguage language);
 QString later(AppLanguage language);
 QString automaticUpdateFailed(AppLanguage language);
-// The failure alert's text: nothing changed, what to do, and then, apart, why it failed.
+// The failure alert's text: nothing changed, what to do, and then, apart, why it failed; only why,
+// when the new version is in place after all.
 QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language);
 // One sentence: why it failed. The English one is also what the update log records.
 QString failureReason(UpdateFailure failure, AppLanguage language);

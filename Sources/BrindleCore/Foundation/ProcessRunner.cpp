@@ -47,6 +47,7 @@ ProcessOutcome QProcessRunner::run(const ProcessRequest &request) {
         if (request.cancelled && request.cancelled->load()) {
             stop(process, request.terminateGraceMilliseconds);
             outcome.status = ProcessOutcome::Status::cancelled;
+            if (process.exitStatus() == QProcess::NormalExit) outcome.exitCode = process.exitCode();
             return outcome;
         }
         const qint64 left = request.timeoutMilliseconds - clock.elapsed();

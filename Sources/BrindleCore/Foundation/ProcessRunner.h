@@ -28,6 +28,8 @@ struct ProcessRequest {
 struct ProcessOutcome {
     enum class Status { exited, failedToStart, crashed, timedOut, outputLimitExceeded, cancelled };
     Status status = Status::failedToStart;
+    // The child's own exit status whenever it exited of itself, also after a cancel it could not
+    // stop (a program that runs as root cannot be signalled); -1 otherwise.
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;

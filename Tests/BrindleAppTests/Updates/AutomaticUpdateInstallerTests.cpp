@@ -1,5 +1,6 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
+#include "BrindleUpdate/PrivilegedInstall.h"
 #include "Platform/Fakes/RecordingPrivilegedRunner.h"
 #include "ReleaseServer.h"
 
@@ -160,18 +161,42 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
     ASSERT_EQ(rig.starts.size(), 1);
     EXPECT_EQ(rig.starts[0].arguments.mid(0, 3), (QStringList{"--restart-after", "4321", rig.prefix.path()}));
 
-    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing, and says which.
-    const std::pair<int, UpdateFailure> refusals[] = {{126, UpdateFailure::authorizationDeclined},
-                                                      {127, UpdateFailure::authorizationDeclined},
-                                                      {-1, UpdateFailure::authorizationDeclined},
-                                                      {1, UpdateFailure::rootRefused},
-                                                      {3, UpdateFailure::olderThanInstalled}};
-    for (const auto &[status, failure] : refusals) {
-        SCOPED_TRACE(status);
+    // Cancelling the password prompt (pkexec's 126) or any refusal changes nothing, and says
+    // which; what root said on standard error goes with it for the log.
+    const struct {
+        int status;
+        QByteArray said;
+        UpdateFailure failure;
+        QString detail;
+    } refusals[] = {
+        {126, "Error executing command as another user: Request dismissed\n", UpdateFailure::authorizationDeclined,
+         "Error executing command as another user: Request dismissed"},
+        {127, {}, UpdateFailure::authorizationDeclined, "exit status 127"},
+        {-1, {}, UpdateFailure::rootUnavailable, "pkexec could not be started"},
+        {1, "Refused the update: version 1.2.3: a bad version\n", UpdateFailure::rootRefused,
+         "Refused the update: version 1.2.3: a bad version"},
+        {3, {}, UpdateFailure::olderThanInstalled, "exit status 3"},
+        {4, "early words\nRefused the update: could not make a staging folder in /usr/local/lib/brindle: No space\n",
+         UpdateFailure::rootStagingFolder,
+         "Refused the update: could not make a staging folder in /usr/local/lib/brindle: No space"},
+        {5, {}, UpdateFailure::rootNotCopied, "exit status 5"},
+        {static_cast<int>(packageRefusal(UpdatePackageError::invalidSignature)),
+         {},
+         UpdateFailure::invalidSignature,
+         "exit status 19"},
+        {static_cast<int>(packageRefusal(UpdatePackageError::unsafeArchive)),
+         {},
+         UpdateFailure::unsafeArchive,
+         "exit status 21"},
+        {64, "Cannot install as root: no built-in signing key\n", UpdateFailure::rootUnavailable,
+         "Cannot install as root: no built-in signing key"},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.status);
         InstallerRig refused;
         refused.rootOnlyPrefix = true;
-        refused.privileged->setExitStatus(status);
-        EXPECT_EQ(refused.install(), AutomaticUpdateInstaller::Result{failure});
+        refused.privileged->setExitStatus(c.status, c.said);
+        EXPECT_EQ(refused.install(), (AutomaticUpdateInstaller::Result{c.failure, c.detail}));
         EXPECT_TRUE(refused.starts.isEmpty());
         EXPECT_TRUE(refused.workingFolders().isEmpty());
     }
@@ -221,4 +246,52 @@ TEST(AutomaticUpdateInstallerTest, QuittingEndsAnOpenPasswordPrompt) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(completed);
     EXPECT_TRUE(rig.workingFolders().isEmpty());
+}
+
+namespace {
+// Root staging after the password was given: it cannot be signalled, so a cancel only waits for
+// it, and it ends with success.
+class StagingPastTheCancel final : public PrivilegedRunner {
+public:
+    ProcessOutcome run(const ProcessRequest &request) override {
+        ProcessRequest stage = request;
+        stage.program = QStringLiteral("/bin/sh");
+        stage.arguments = {QStringLiteral("-c"),
+                           QStringLiteral("trap '' TERM; while [ ! -e \"$0\" ]; do sleep 0.05; done"), go};
+        stage.terminateGraceMilliseconds = 30000;
+        started = true;
+        const ProcessOutcome outcome = QProcessRunner().run(stage);
+        returned = true;
+        return outcome;
+    }
+    QString go; // the stage ends once this file exists
+    std::atomic<bool> started = false;
+    std::atomic<bool> returned = false;
+};
+} // namespace
+
+// Quitting once root has the password: root finishes the update after the application has gone,
+// and a waiter that starts nothing leaves the outcome for the next launch.
+TEST(AutomaticUpdateInstallerTest, QuittingAfterThePasswordLeavesTheOutcomeForTheNextLaunch) {
+    InstallerRig rig;
+    auto stage = std::make_shared<StagingPastTheCancel>();
+    stage->go = rig.prefix.temporary.filePath(QStringLiteral("go"));
+    rig.prompt = stage;
+    rig.rootOnlyPrefix = true;
+    rig.installer = rig.make(rig.releases.key.publicKey());
+    bool completed = false;
+    rig.installer->install(rig.release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result) { completed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->started.load(); }, 30000));
+    rig.installer->invalidate();
+    QFile(stage->go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->returned.load(); }, 30000));
+    rig.installer.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed);
+    ASSERT_EQ(rig.starts.size(), 1);
+    EXPECT_EQ(rig.starts[0].program, rig.prefix.waiter());
+    const QStringList &a = rig.starts[0].arguments;
+    ASSERT_EQ(a.size(), 6);
+    EXPECT_EQ(a.mid(0, 3), (QStringList{"--report-after", "4321", rig.prefix.path()}));
+    EXPECT_EQ(a.mid(4), (QStringList{"1.2.3", rig.prefix.dir.filePath(QStringLiteral("outcome.json"))}));
 }

@@ -5,4 +5,5 @@ target_sources(BrindleAppTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GitHubUpdateControllerTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutomaticUpdateInstallerTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpdateFeatureTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateLeftoversTests.cpp
 )

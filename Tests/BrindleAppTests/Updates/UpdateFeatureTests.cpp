@@ -150,17 +150,60 @@ TEST(UpdateFeatureTest, ManualChecksSayWhatHappened) {
     EXPECT_EQ(rig.alerts.shown[1].informative, QString(600, QChar(0x4E2D)) + QStringLiteral("…"));
     EXPECT_EQ(rig.releases.server.requests().size(), 1);
 
+    // A failure says why, under the usual text.
     FlowRig failing(AppLanguage::simplifiedChinese);
     failing.releases.latestStatus = 500;
     failing.feature->checkForUpdatesManually();
     ASSERT_TRUE(failing.waitForAlerts(1));
     EXPECT_EQ(failing.alerts.shown[0].message, "检查更新失败，请稍后重试。");
+    EXPECT_EQ(failing.alerts.shown[0].informative, "GitHub 返回了 HTTP 状态 500。");
 
     FlowRig current;
     current.releases.latestBody = current.releases.releaseJson().replace("v1.2.3", "v1.0.0");
     current.feature->checkForUpdatesManually();
     ASSERT_TRUE(current.waitForAlerts(1));
     EXPECT_EQ(current.alerts.shown[0].message, "Brindle Is Up to Date");
+}
+
+// A press while the launch or hourly check runs is answered when that check ends, whatever it
+// found, and only once.
+TEST(UpdateFeatureTest, APressDuringAnAutomaticCheckIsAnsweredWhenItEnds) {
+    struct Case {
+        const char *what;
+        std::function<void(FlowRig &)> serve;
+        QString message;
+        QString informative;
+    };
+    const std::vector<Case> cases = {
+        {"up to date",
+         [](FlowRig &rig) { rig.releases.latestBody = rig.releases.releaseJson().replace("v1.2.3", "v1.0.0"); },
+         "Brindle Is Up to Date", ""},
+        {"failed", [](FlowRig &rig) { rig.releases.latestStatus = 500; }, "The update check failed. Try again later.",
+         "GitHub answered with HTTP status 500."},
+        {"a release the launch check offered already", [](FlowRig &) {}, "Version 1.2.3 Is Available",
+         "View the release notes on GitHub."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowRig rig;
+        c.serve(rig);
+        // Offered before: the launch check alone would stay silent about it.
+        rig.store.setValue(UpdateFeature::lastPromptedVersionKey, QStringLiteral("1.2.3"));
+        rig.alerts.answers = {0, 1};
+        rig.feature->start(); // the launch check runs
+        ASSERT_TRUE(rig.feature->isUpdateCheckInFlight());
+        rig.feature->checkForUpdatesManually();
+        ASSERT_EQ(rig.alerts.shown.size(), 1);
+        EXPECT_EQ(rig.alerts.shown[0].message, "Checking for updates. Please wait.");
+        ASSERT_TRUE(rig.waitForAlerts(2));
+        ASSERT_TRUE(rig.waitForIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.alerts.shown.size(), 2);
+        EXPECT_EQ(rig.alerts.shown[1].message, c.message);
+        EXPECT_EQ(rig.alerts.shown[1].informative, c.informative);
+        EXPECT_EQ(rig.releases.server.requests().size(), 1) << "the press asked nothing itself";
+        rig.feature->stop();
+    }
 }
 
 TEST(UpdateFeatureTest, FailedInstallOffersTheReleasePageAndKeepsRunning) {
@@ -224,8 +267,14 @@ TEST(UpdateFeatureTest, AFailedUpdateSaysWhyInTheAlertAndTheLogOnce) {
          AppLanguage::simplifiedChinese,
          {},
          70,
-         unchangedChinese + QStringLiteral("Brindle 没有在 30 秒内退出。"),
-         QStringLiteral("Brindle did not quit within 30 seconds.")},
+         unchangedChinese + QStringLiteral("Varnel 没有在 30 秒内退出。"),
+         QStringLiteral("Varnel did not quit within 30 seconds.")},
+        {"root installed it but it would not start",
+         AppLanguage::english,
+         {},
+         73,
+         QStringLiteral("The new version is installed, but it could not be started. Open Varnel yourself."),
+         QStringLiteral("The new version is installed, but it could not be started. Open Varnel yourself.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
