@@ -31,6 +31,9 @@ class AutomaticUpdateInstaller : public QObject {
     Q_OBJECT
 public:
     struct Result {
+        Result(std::optional<UpdateFailure> failure = std::nullopt, QString detail = {})
+            : failure(failure), detail(std::move(detail)) {}
+
         std::optional<UpdateFailure> failure; // none: the waiter has started, so quit now
         QString detail;                       // the root installer's own last words, for the log
 

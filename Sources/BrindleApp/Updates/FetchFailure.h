@@ -15,10 +15,14 @@ struct FetchFailure {
         notSaved,  // the answer could not be written where it goes
         cancelled, // the application is quitting
     };
-    Kind kind = Kind::network;
-    int httpStatus = 0;   // httpStatus
-    qint64 limit = 0;     // tooLarge: the bound in bytes
-    int seconds = 0;      // timedOut: the time allowed
+    FetchFailure(Kind kind = Kind::network, int httpStatus = 0, qint64 limit = 0, int seconds = 0,
+                 QString networkError = {})
+        : kind(kind), httpStatus(httpStatus), limit(limit), seconds(seconds), networkError(std::move(networkError)) {}
+
+    Kind kind;
+    int httpStatus;       // httpStatus
+    qint64 limit;         // tooLarge: the bound in bytes
+    int seconds;          // timedOut: the time allowed
     QString networkError; // network: the network stack's own words
 
     bool operator==(const FetchFailure &) const = default;

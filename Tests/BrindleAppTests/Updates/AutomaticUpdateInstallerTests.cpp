@@ -253,19 +253,23 @@ namespace {
 // it, and it ends with success.
 class StagingPastTheCancel final : public PrivilegedRunner {
 public:
-    ProcessOutcome run(const ProcessRequest &request) override {
+    ProcessRequest prepared(const ProcessRequest &request) const {
         ProcessRequest stage = request;
         stage.program = QStringLiteral("/bin/sh");
+        // Says when it is deaf to SIGTERM, then runs until told to end.
         stage.arguments = {QStringLiteral("-c"),
-                           QStringLiteral("trap '' TERM; while [ ! -e \"$0\" ]; do sleep 0.05; done"), go};
+                           QStringLiteral("trap '' TERM; : > \"$1\"; while [ ! -e \"$0\" ]; do sleep 0.05; done"), go,
+                           ready};
         stage.terminateGraceMilliseconds = 30000;
-        started = true;
-        const ProcessOutcome outcome = QProcessRunner().run(stage);
+        return stage;
+    }
+    ProcessOutcome run(const ProcessRequest &request) override {
+        const ProcessOutcome outcome = QProcessRunner().run(prepared(request));
         returned = true;
         return outcome;
     }
-    QString go; // the stage ends once this file exists
-    std::atomic<bool> started = false;
+    QString go;    // the stage ends once this file exists
+    QString ready; // made once SIGTERM is ignored
     std::atomic<bool> returned = false;
 };
 } // namespace
@@ -276,12 +280,13 @@ TEST(AutomaticUpdateInstallerTest, QuittingAfterThePasswordLeavesTheOutcomeForTh
     InstallerRig rig;
     auto stage = std::make_shared<StagingPastTheCancel>();
     stage->go = rig.prefix.temporary.filePath(QStringLiteral("go"));
+    stage->ready = rig.prefix.temporary.filePath(QStringLiteral("ready"));
     rig.prompt = stage;
     rig.rootOnlyPrefix = true;
     rig.installer = rig.make(rig.releases.key.publicKey());
     bool completed = false;
     rig.installer->install(rig.release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result) { completed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->started.load(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(stage->ready); }, 30000));
     rig.installer->invalidate();
     QFile(stage->go).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage->returned.load(); }, 30000));
