@@ -26,7 +26,8 @@ fresh() {
 
 fresh "$app" --notch-preview --state tasks --snapshot "$root/docs/island-tasks.png"
 fresh "$app" --notch-preview --state tree --snapshot "$root/docs/panel-tree.png" --status-panel
-fresh XDG_DATA_HOME="$root/docs/sample" "$app" --node-scores-preview --snapshot "$root/docs/node-scores.png"
+fresh XDG_DATA_HOME="$root/docs/sample" LANG=zh_CN.UTF-8 "$app" --node-scores-preview \
+  --snapshot "$root/docs/node-scores.png"
 
 make configure-test
 cmake --build build/test -j "$jobs" --target BrindleAppTests
