@@ -8,7 +8,7 @@ BENCH_DIR := build/bench
 SECONDS ?= 60
 TARGETS ?=
 
-.PHONY: run test fuzz bench deps build-release build-test format install
+.PHONY: run test fuzz bench deps build-release configure-test build-test format install
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,14 +25,20 @@ run: build-release
 NODE_STAND_IN := http://127.0.0.1:47801
 NODE_SERVICES := TRACE SPEED OPENAI ANTHROPIC REGISTRY IP_INFO IPQUERY
 
-build-test: deps
+configure-test: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
 	  -DBRINDLE_SANITIZE=ON -DBRINDLE_WERROR=ON \
 	  $(foreach s,$(NODE_SERVICES),-DBRINDLE_NODE_$(s)_BASE=$(NODE_STAND_IN)) >/dev/null
+
+build-test: configure-test
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
+# ctest lists a skipped test without its reason; the JUnit record keeps the test's output, where
+# the reason is.
 test: build-test
-	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
+	  --output-junit $(CURDIR)/$(TEST_DIR)/Testing/results.xml; \
+	  status=$$?; python3 $(CURDIR)/scripts/print-skip-reasons.py $(CURDIR)/$(TEST_DIR)/Testing/results.xml; exit $$status
 
 fuzz:
 	@./scripts/install-deps.sh --fuzz

@@ -20,8 +20,12 @@ int main(int argc, char *argv[]) {
                                    ? QStringList{QStringLiteral("--snapshot"), QStringLiteral("--animation-dir")}
                                    : QStringList{QStringLiteral("--snapshot")};
     if (const auto missing = CommandLine::missingValue(arguments, valued); missing && mode != StartMode::normal) {
-        std::fprintf(stderr, "%s needs a %s after it.\n", qPrintable(*missing),
-                     *missing == QLatin1String("--snapshot") ? "file path" : "folder");
+        const char *what = missing->name == QLatin1String("--snapshot") ? "file path" : "folder";
+        if (missing->followedBy)
+            std::fprintf(stderr, "%s needs a %s after it, not the switch %s.\n", qPrintable(missing->name), what,
+                         qPrintable(*missing->followedBy));
+        else
+            std::fprintf(stderr, "%s needs a %s after it.\n", qPrintable(missing->name), what);
         return 2;
     }
 

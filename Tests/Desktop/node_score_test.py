@@ -51,6 +51,34 @@ def run_node_score(s, app, env):
     return p
 
 
+def hold_port(port):
+    """Waits for the lock of the stand-ins' port: one run at a time may hold it. Returns the open
+    lock file, locked, whose file the holder removes before letting go."""
+    path = os.path.join(tempfile.gettempdir(), f"brindle-node-stand-ins-{port}.lock")
+    while True:
+        lock = open(path, "a")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        # The last holder may have removed the file while this run waited on it: then the lock is
+        # on a file no one else can find, and a third run could take a new one beside it.
+        try:
+            named = os.stat(path)
+            held = os.fstat(lock.fileno())
+            if (named.st_dev, named.st_ino) == (held.st_dev, held.st_ino):
+                return lock
+        except FileNotFoundError:
+            pass
+        lock.close()
+
+
+def let_go(lock):
+    """Removes the lock's file while still holding it, then lets go."""
+    try:
+        os.unlink(lock.name)
+    except FileNotFoundError:
+        pass
+    lock.close()
+
+
 def main():
     app = os.path.abspath(sys.argv[1])
     lang = sys.argv[2]
@@ -70,10 +98,17 @@ def main():
         print("node-score desktop test skipped: missing " + ", ".join(missing))
         return 77
 
-    root = tempfile.mkdtemp(prefix="brindle-node-score-")
     # The stand-ins' port is the build's: one run at a time may hold it.
-    lock = open(os.path.join(tempfile.gettempdir(), f"brindle-node-stand-ins-{port}.lock"), "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
+    lock = hold_port(port)
+    try:
+        return measure(app, lang, port)
+    finally:
+        let_go(lock)
+
+
+def measure(app, lang, port):
+    """Runs the node score against the stand-ins and checks what it measured and stored."""
+    root = tempfile.mkdtemp(prefix="brindle-node-score-")
     services = Services(port)
     s = Session(app, lang, root)
     try:
@@ -108,7 +143,6 @@ def main():
     finally:
         s.stop()
         services.close()
-        lock.close()
     return desktop.finish(root)
 
 

@@ -135,7 +135,8 @@ void AppDelegate::updateStatusPresentation() {
     shownPicture_ = picture;
     const StatusPresentation presentation =
         renderer_.presentation(style, percent, picture.identityMode, countdown, provider, language_);
-    statusItemLabel_ = presentation.accessibilityLabel + text_.accessibilityStyle(BatteryStyles::menuTitle(style));
+    statusItemLabel_ =
+        presentation.accessibilityLabel + text_.accessibilityStyle(BatteryStyles::menuTitle(style, language_));
     statusItem_->setImage(presentation.image, presentation.trayImages);
     setStatusItemToolTip(statusItemLabel_, statusItemHelp_);
 }

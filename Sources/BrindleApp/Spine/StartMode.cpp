@@ -10,9 +10,13 @@ std::optional<QString> value(const QStringList &arguments, const QString &name) 
     return arguments.at(index + 1);
 }
 
-std::optional<QString> missingValue(const QStringList &arguments, const QStringList &names) {
-    for (const QString &name : names)
-        if (contains(arguments, name) && !value(arguments, name)) return name;
+std::optional<MissingValue> missingValue(const QStringList &arguments, const QStringList &names) {
+    for (const QString &name : names) {
+        if (!contains(arguments, name)) continue;
+        const std::optional<QString> given = value(arguments, name);
+        if (!given) return MissingValue{name, std::nullopt};
+        if (given->startsWith(QLatin1String("--"))) return MissingValue{name, *given};
+    }
     return std::nullopt;
 }
 

@@ -14,8 +14,14 @@ namespace CommandLine {
 bool contains(const QStringList &arguments, const QString &name);
 // The argument right after the first occurrence of `name`; none when the switch is absent or last.
 std::optional<QString> value(const QStringList &arguments, const QString &name);
-// The first of `names` that is present but last, so has no value; none when all have theirs.
-std::optional<QString> missingValue(const QStringList &arguments, const QStringList &names);
+// A switch among `names` whose value is missing: it is the last argument, or the argument after it
+// is itself a switch (begins with "--"), which is a forgotten value rather than a file name.
+struct MissingValue {
+    QString name;
+    std::optional<QString> followedBy; // the switch taken for the value, when there is one
+};
+// The first of `names` that is present without a value; none when all have theirs.
+std::optional<MissingValue> missingValue(const QStringList &arguments, const QStringList &names);
 // "--notch-preview" wins over "--node-scores-preview"; anything else is the normal start.
 StartMode startMode(const QStringList &arguments);
 } // namespace CommandLine

@@ -135,7 +135,8 @@ std::optional<QuotaSnapshot> newestRecord(QByteArrayView text) {
 // that were not whole in the last one: the bytes after a line feed do not change as the tail grows.
 class Tail {
 public:
-    Tail(LogFileReader::File &file, qint64 size, QByteArray &buffer) : file_(file), size_(size), buffer_(buffer) {
+    Tail(LogFileReader::File &file, qint64 size, QByteArray &buffer)
+        : file_(file), size_(size), buffer_(buffer), lookedFrom_(size) {
         const qint64 limit = std::min(size, QuotaStore::maximumTailLength);
         capacity_ = limit < size ? limit + 1 : limit;
         buffer_.resize(capacity_);
@@ -166,12 +167,12 @@ public:
             if (!startsOnLine) {
                 const qsizetype lineFeed = bytes.indexOf('\n');
                 // Only the part before the text already looked at is new.
-                if (lineFeed < 0 || (lookedFrom_ && start + lineFeed + 1 >= *lookedFrom_)) return Outcome::nothing;
+                if (lineFeed < 0 || start + lineFeed + 1 >= lookedFrom_) return Outcome::nothing;
                 bytes = bytes.sliced(lineFeed + 1);
             }
         }
         const qint64 textStart = size_ - bytes.size();
-        if (lookedFrom_) bytes = bytes.first(*lookedFrom_ - textStart);
+        bytes = bytes.first(lookedFrom_ - textStart);
         // The new part ends just after a line feed, where no UTF-8 sequence can be cut, so the whole
         // text is valid exactly when the new part and the text before are.
         if (!bytes.isValidUtf8()) {
@@ -188,9 +189,12 @@ private:
     const qint64 size_;
     QByteArray &buffer_;
     qint64 capacity_ = 0;
-    qint64 held_ = 0;                  // bytes at the buffer's end that hold the file's last ones
-    std::optional<qint64> lookedFrom_; // the file offset of the text looked at so far
-    bool invalid_ = false;             // that text was not valid UTF-8, nor is any wider one
+    qint64 held_ = 0; // bytes at the buffer's end that hold the file's last ones
+    // The file offset where the text looked at so far begins; the file's end, an empty text, before
+    // the first look. A plain offset rather than an optional one: the optimiser cannot follow an
+    // optional's engaged flag across this loop and warned of a read that never happens.
+    qint64 lookedFrom_;
+    bool invalid_ = false; // that text was not valid UTF-8, nor is any wider one
 };
 
 std::optional<QuotaSnapshot> recordInFile(const LogFileReader &reader, const QByteArray &path, QByteArray &buffer) {

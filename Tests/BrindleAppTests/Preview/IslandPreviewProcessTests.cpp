@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -36,6 +37,7 @@ protected:
         app.setProcessEnvironment(childProcessEnvironment(home, extra));
         app.setProgram(QStringLiteral(BRINDLE_APP_EXECUTABLE));
         app.setArguments(arguments);
+        app.setWorkingDirectory(home.path()); // where a relative file name lands
         app.start();
         EXPECT_TRUE(app.waitForFinished(deadlineMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
@@ -129,6 +131,19 @@ TEST_F(IslandPreviewProcessTests, APictureOrRecordingThatCannotBeWrittenSaysWhyA
          2,
          "--snapshot needs a file path"},
         {"a recording without its folder", {"--notch-preview", "--animation-dir"}, 2, "--animation-dir needs a folder"},
+        // A forgotten value must not turn the next switch into a file or folder of that name.
+        {"a picture followed by another switch",
+         {"--notch-preview", "--snapshot", "--state", "tasks"},
+         2,
+         "--snapshot needs a file path after it, not the switch --state."},
+        {"the node scores' picture followed by another switch",
+         {"--node-scores-preview", "--snapshot", "--notch"},
+         2,
+         "--snapshot needs a file path after it, not the switch --notch."},
+        {"a recording followed by another switch",
+         {"--notch-preview", "--animation-dir", "--demo-cycle"},
+         2,
+         "--animation-dir needs a folder after it, not the switch --demo-cycle."},
         {"a recording into a folder that cannot be made",
          {"--notch-preview", "--animation-dir", path("plain/frames")},
          1,
@@ -146,6 +161,8 @@ TEST_F(IslandPreviewProcessTests, APictureOrRecordingThatCannotBeWrittenSaysWhyA
         EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("plain/frames"))));
+    for (const char *name : {"--state", "--notch", "--demo-cycle"})
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(name)))) << name;
 }
 
 TEST_F(IslandPreviewProcessTests, TheDemoCycleEndsByItselfAfterItsTwoRounds) {

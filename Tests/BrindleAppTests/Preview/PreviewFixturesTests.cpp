@@ -98,6 +98,11 @@ TEST(PreviewFixturesTests, TheClaudeStates) {
     EXPECT_EQ(m.claudeSessions().size(), 5);
     EXPECT_EQ(m.islandDualLeft(), QuotaProvider::claude);
 
+    // An unknown name of the Claude family is the live Claude fixture, not the tasks one.
+    Preview unknown(QStringLiteral("claude-nonsense"));
+    EXPECT_EQ(unknown.model->selectedQuotaProvider(), QuotaProvider::claude);
+    EXPECT_EQ(unknown.model->snapshot()->remainingPercent, 85);
+
     Preview stale(QStringLiteral("claude-stale"));
     EXPECT_TRUE(stale.model->quotaStale());
     EXPECT_EQ(stale.model->quotaStatus(), QStringLiteral("数据来自 Claude 桌面记录（较旧）"));

@@ -227,7 +227,7 @@ TEST_F(AppDelegateTests, LaunchDrawsTheItemReadsOnceAndStartsTheTimersOfTheFeatu
                          }));
     EXPECT_EQ(notifications->authorizationRequests, 1);
     EXPECT_FALSE(statusItem->image.isNull());
-    EXPECT_EQ(statusItem->accessibilityLabel, "Codex quota remaining unknown, showing Codex text, 原生电池");
+    EXPECT_EQ(statusItem->accessibilityLabel, "Codex quota remaining unknown, showing Codex text, Native Battery");
     EXPECT_EQ(statusItem->help, "View quotas and Codex tasks");
     EXPECT_EQ(defaults.boolean(QuotaRefreshFeature::autoRefreshNoticeKey), true);
 
