@@ -31,7 +31,7 @@ def main():
         print("usage: print-skip-reasons.py JUNIT-FILE", file=sys.stderr)
         return 2
     try:
-        cases = ElementTree.parse(sys.argv[1]).getroot().iter("testcase")
+        cases = list(ElementTree.parse(sys.argv[1]).getroot().iter("testcase"))
     except (OSError, ElementTree.ParseError) as error:
         print(f"The skip reasons cannot be read: {error}", file=sys.stderr)
         return 1
@@ -41,6 +41,10 @@ def main():
         print("Skipped tests and why:")
         for name, why in skipped:
             print(f"  {name}: {why}")
+    # The reasons come after ctest's own summary, so the totals are said again as the last line.
+    failed = sum(1 for case in cases if case.find("failure") is not None or case.find("error") is not None)
+    passed = len(cases) - failed - len(skipped)
+    print(f"Tests: {passed} passed, {failed} failed, {len(skipped)} skipped")
     return 0
 
 
