@@ -442,6 +442,6 @@ TEST(StatusPanelViewTests, AShortEnglishPanelShowsItsTaskHeaderWhole) {
     };
     const int lastLetter = QFontMetrics(title->font()).horizontalAdvance(QStringLiteral("s"));
     const int textEnd = titleBox.left() + title->contentsRect().left() + textWidth;
-    EXPECT_GT(inkIn(textEnd - lastLetter, textEnd), 100) << "the title's last letter is not drawn";
+    EXPECT_GT(inkIn(textEnd - lastLetter / 2, textEnd), 100) << "the title's last letter is not drawn whole";
     EXPECT_LT(inkIn(textEnd + 1, clearBox.left()), 12) << "something is drawn between the title and the button";
 }
