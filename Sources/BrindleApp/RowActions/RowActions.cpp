@@ -172,11 +172,17 @@ void RowActions::archiveTask(const TaskStatusSnapshot &task) { Q_EMIT archiveTas
 void RowActions::confirmClear(const QString &title, const QString &detail, Setting<bool> &skip,
                               const std::function<void()> &clear) {
     if (skip.value()) return clear();
+    // The drop-down is a pop-up that the open question does not block: its button could ask again
+    // and stack a second, identical question over the first.
+    if (isAskingToClear_) return;
+    isAskingToClear_ = true;
     const QPointer<RowActions> self(this);
     // The setting belongs to this object, so `self` guards it too.
     collaborators_.prompts->askToClear(title, detail,
                                        [self, skip = &skip, clear](RowActionPrompts::ClearAnswer answer) {
-                                           if (!self || !answer.confirmed) return;
+                                           if (!self) return;
+                                           self->isAskingToClear_ = false;
+                                           if (!answer.confirmed) return;
                                            // Ticking the box and then cancelling stores nothing.
                                            if (answer.dontAskAgain) skip->set(true);
                                            clear();

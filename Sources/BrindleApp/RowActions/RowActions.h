@@ -91,6 +91,8 @@ private:
     // The two clear questions' "不再提醒", each kept as a boolean.
     std::unique_ptr<Setting<bool>> skipClearCompletedTasks_;
     std::unique_ptr<Setting<bool>> skipClearClaudeSessions_;
+    // A clear question is up and waits for its answer.
+    bool isAskingToClear_ = false;
     std::optional<QString> codexExecutable_;
     TerminalLauncher terminal_;
     DesktopApplications applications_;

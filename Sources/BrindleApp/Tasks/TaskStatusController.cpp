@@ -107,15 +107,7 @@ void TaskStatusController::archiveTask(const TaskStatusSnapshot &task, Completio
                 // A stamp names a task only within its folder: another folder's task with the same
                 // stamp is a different task and keeps its files.
                 if (!task.tasksDirectory.isEmpty() && reader.tasksDirectory() != task.tasksDirectory) continue;
-                const QList<TaskStatusSnapshot> fresh = reader.snapshots(now);
-                const auto entry = std::find_if(fresh.cbegin(), fresh.cend(),
-                                                [&](const TaskStatusSnapshot &s) { return s.id == task.id; });
-                if (entry == fresh.cend() || entry->status == TaskExecutionStatus::running) continue;
-                if (TaskArchive::archiveRecord(task.id, reader.tasksDirectory())) continue;
-                if (task.id.startsWith(QStringLiteral("session-")) && entry->sessionUUID && task.sessionUUID &&
-                    *entry->sessionUUID == *task.sessionUUID && entry->startedAt == task.startedAt)
-                    TaskArchive::removeSessionEntry(*entry->sessionUUID, entry->startedAt, reader.tasksDirectory(),
-                                                    reader.timeZone());
+                TaskArchive::archiveTask(task, reader.snapshots(now), reader.tasksDirectory(), reader.timeZone());
             }
         },
         std::move(completion), false);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -95,18 +96,36 @@ std::optional<LogContents> readWholeLog(const QString &path, bool *unreadable) {
     return result;
 }
 
-// The log without the lines of that session and start; none when no line matches. Kept lines
-// keep their bytes exactly, carriage returns and invalid UTF-8 included.
-std::optional<QByteArray> withoutEntry(const QByteArray &log, const QString &sessionUUID, Date startedAt,
-                                       const QTimeZone &timeZone) {
+// One "sessions.log" line as a task names it.
+struct LogLine {
+    QString sessionUUID; // lower case
+    Date startedAt;
+    bool operator==(const LogLine &) const = default;
+};
+
+bool isLoneLine(const TaskStatusSnapshot &task) { return task.id.startsWith(u"session-"); }
+
+// The line a task was read from, if it names one.
+std::optional<LogLine> logLineOf(const TaskStatusSnapshot &task) {
+    if (!task.sessionUUID) return std::nullopt;
+    if (isLoneLine(task)) return LogLine{task.sessionUUID->toLower(), task.startedAt};
+    if (task.logLineStartedAt) return LogLine{task.sessionUUID->toLower(), *task.logLineStartedAt};
+    return std::nullopt;
+}
+
+// The log without the given lines; none when no line matches. Kept lines keep their bytes
+// exactly, carriage returns and invalid UTF-8 included.
+std::optional<QByteArray> withoutLines(const QByteArray &log, const QList<LogLine> &lines, const QTimeZone &timeZone) {
     const QList<QByteArray> pieces = log.split('\n');
     QByteArray kept;
     kept.reserve(log.size());
     bool removed = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const auto entries = TaskFolderReader::sessionEntries(QString::fromUtf8(pieces[i]), timeZone);
-        if (!entries.isEmpty() && entries.first().startedAt == startedAt &&
-            entries.first().sessionUUID.compare(sessionUUID, Qt::CaseInsensitive) == 0) {
+        if (!entries.isEmpty() && std::any_of(lines.cbegin(), lines.cend(), [&](const LogLine &line) {
+                return entries.first().startedAt == line.startedAt &&
+                       entries.first().sessionUUID.compare(line.sessionUUID, Qt::CaseInsensitive) == 0;
+            })) {
             removed = true;
             continue;
         }
@@ -141,31 +160,11 @@ std::optional<QByteArray> writeTemporaryBeside(const QString &folder, const QByt
     return path;
 }
 
-} // namespace
-
-namespace TaskArchive {
-
-bool archiveRecord(const QString &id, const QString &tasksDirectory, const TaskArchiveHooks &hooks) {
-    return archiveRecords({id}, tasksDirectory, hooks).contains(id);
-}
-
-QSet<QString> archiveCompletedRecords(const QString &tasksDirectory, const QList<TaskStatusSnapshot> &snapshots,
-                                      const QTimeZone &timeZone, const TaskArchiveHooks &hooks) {
-    QStringList clearable;
-    for (const TaskStatusSnapshot &snapshot : snapshots)
-        if (TaskExecutionStatuses::isClearable(snapshot.status)) clearable.append(snapshot.id);
-    const QSet<QString> moved = archiveRecords(clearable, tasksDirectory, hooks);
-    for (const TaskStatusSnapshot &snapshot : snapshots) {
-        if (!snapshot.id.startsWith(u"session-") || snapshot.status == TaskExecutionStatus::running ||
-            !snapshot.sessionUUID)
-            continue;
-        removeSessionEntry(*snapshot.sessionUUID, snapshot.startedAt, tasksDirectory, timeZone, hooks);
-    }
-    return moved;
-}
-
-bool removeSessionEntry(const QString &sessionUUID, Date startedAt, const QString &tasksDirectory,
-                        const QTimeZone &timeZone, const TaskArchiveHooks &hooks) {
+// Rewrites the log without the given lines in one go; true when a line went and the new log is
+// in place.
+bool removeLogLines(const QList<LogLine> &lines, const QString &tasksDirectory, const QTimeZone &timeZone,
+                    const TaskArchiveHooks &hooks) {
+    if (lines.isEmpty()) return false;
     // A linked log is rewritten where it really lives, so the link stays a link.
     const QString givenPath = tasksDirectory + QStringLiteral("/sessions.log");
     const QString canonicalPath = QFileInfo(givenPath).canonicalFilePath();
@@ -173,13 +172,13 @@ bool removeSessionEntry(const QString &sessionUUID, Date startedAt, const QStrin
     const QString logFolder = QFileInfo(logPath).absolutePath();
     // The dispatch tool appends without a lock shared with us: the new log only replaces the one
     // that was read, and a log that changed in between is read again.
-    for (int attempt = 0; attempt < sessionLogAttempts; ++attempt) {
+    for (int attempt = 0; attempt < TaskArchive::sessionLogAttempts; ++attempt) {
         bool unreadable = false;
         const auto log = readWholeLog(logPath, &unreadable);
         if (unreadable) return false;
         if (!log) continue;
         if (log->bytes.isEmpty()) return false;
-        const auto contents = withoutEntry(log->bytes, sessionUUID, startedAt, timeZone);
+        const auto contents = withoutLines(log->bytes, lines, timeZone);
         if (!contents) return false;
         if (hooks.beforeLogReplace) hooks.beforeLogReplace(attempt);
 
@@ -197,6 +196,85 @@ bool removeSessionEntry(const QString &sessionUUID, Date startedAt, const QStrin
         return true;
     }
     return false;
+}
+
+// The ids of the records whose files are in the folder now.
+QSet<QString> recordsInFolder(const QString &tasksDirectory, const QTimeZone &timeZone) {
+    const TaskFolderReader reader(tasksDirectory, QString(), QString(), timeZone,
+                                  [](const QString &) { return false; });
+    QSet<QString> ids;
+    for (const TaskFolderReader::ArchiveRecord &record : reader.archiveRecords())
+        ids.insert(record.id);
+    return ids;
+}
+
+// Removes the lines of the tasks that `leaves` picks. A line that a record staying in the folder
+// took too (the log holds it twice) stays: the record would otherwise lose its session.
+bool removeLinesOfLeavingTasks(const QList<TaskStatusSnapshot> &snapshots,
+                               const std::function<bool(const TaskStatusSnapshot &)> &leaves,
+                               const QString &tasksDirectory, const QTimeZone &timeZone,
+                               const TaskArchiveHooks &hooks) {
+    QList<LogLine> leaving, staying;
+    for (const TaskStatusSnapshot &snapshot : snapshots) {
+        const auto line = logLineOf(snapshot);
+        if (!line) continue;
+        if (leaves(snapshot))
+            leaving.append(*line);
+        else if (!isLoneLine(snapshot))
+            staying.append(*line);
+    }
+    leaving.removeIf([&](const LogLine &line) { return staying.contains(line); });
+    return removeLogLines(leaving, tasksDirectory, timeZone, hooks);
+}
+
+} // namespace
+
+namespace TaskArchive {
+
+bool archiveRecord(const QString &id, const QString &tasksDirectory, const TaskArchiveHooks &hooks) {
+    return archiveRecords({id}, tasksDirectory, hooks).contains(id);
+}
+
+QSet<QString> archiveCompletedRecords(const QString &tasksDirectory, const QList<TaskStatusSnapshot> &snapshots,
+                                      const QTimeZone &timeZone, const TaskArchiveHooks &hooks) {
+    QStringList clearable;
+    for (const TaskStatusSnapshot &snapshot : snapshots)
+        if (TaskExecutionStatuses::isClearable(snapshot.status)) clearable.append(snapshot.id);
+    const QSet<QString> moved = archiveRecords(clearable, tasksDirectory, hooks);
+    // A record some of whose files could not move is still listed, and keeps its line.
+    const QSet<QString> left = moved.isEmpty() ? QSet<QString>() : recordsInFolder(tasksDirectory, timeZone);
+    removeLinesOfLeavingTasks(
+        snapshots,
+        [&](const TaskStatusSnapshot &task) {
+            if (isLoneLine(task)) return task.status != TaskExecutionStatus::running;
+            return moved.contains(task.id) && !left.contains(task.id);
+        },
+        tasksDirectory, timeZone, hooks);
+    return moved;
+}
+
+bool archiveTask(const TaskStatusSnapshot &task, const QList<TaskStatusSnapshot> &folderSnapshots,
+                 const QString &tasksDirectory, const QTimeZone &timeZone, const TaskArchiveHooks &hooks) {
+    const auto fresh = std::find_if(folderSnapshots.cbegin(), folderSnapshots.cend(),
+                                    [&](const TaskStatusSnapshot &s) { return s.id == task.id; });
+    if (fresh == folderSnapshots.cend() || fresh->status == TaskExecutionStatus::running) return false;
+    const auto isTheTask = [&](const TaskStatusSnapshot &s) { return s.id == task.id; };
+    if (archiveRecord(task.id, tasksDirectory, hooks)) {
+        if (!recordsInFolder(tasksDirectory, timeZone).contains(task.id))
+            removeLinesOfLeavingTasks(folderSnapshots, isTheTask, tasksDirectory, timeZone, hooks);
+        return true;
+    }
+    // A lone line's id carries its place in the log, which moves as lines come and go: the line
+    // goes only while it is still the one the user saw.
+    if (!isLoneLine(task) || !fresh->sessionUUID || !task.sessionUUID || *fresh->sessionUUID != *task.sessionUUID ||
+        fresh->startedAt != task.startedAt)
+        return false;
+    return removeLinesOfLeavingTasks(folderSnapshots, isTheTask, tasksDirectory, timeZone, hooks);
+}
+
+bool removeSessionEntry(const QString &sessionUUID, Date startedAt, const QString &tasksDirectory,
+                        const QTimeZone &timeZone, const TaskArchiveHooks &hooks) {
+    return removeLogLines({LogLine{sessionUUID.toLower(), startedAt}}, tasksDirectory, timeZone, hooks);
 }
 
 } // namespace TaskArchive

@@ -431,9 +431,10 @@ QList<TaskStatusSnapshot> TaskFolderReader::snapshots(Date now) const {
         snapshot.id = record.id;
         snapshot.startedAt = record.startedAt;
 
-        if (entry)
+        if (entry) {
             snapshot.sessionUUID = entry->sessionUUID;
-        else if (auto rollout = rolloutSession(candidates, record))
+            snapshot.logLineStartedAt = entry->startedAt;
+        } else if (auto rollout = rolloutSession(candidates, record))
             snapshot.sessionUUID = std::move(rollout);
         else if (i == 0)
             snapshot.sessionUUID = currentSessionUUID;

@@ -3,6 +3,7 @@
 #include "BrindleUI/Panel/Sections/SectionScrollArea.h"
 
 #include <QEvent>
+#include <QScrollBar>
 
 SectionsScroller::SectionsScroller(QWidget *sections, PanelTheme theme, QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("sectionsScroller"));
@@ -15,6 +16,13 @@ SectionsScroller::SectionsScroller(QWidget *sections, PanelTheme theme, QWidget 
     // and this one must give way when the screen is short.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sections->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SectionsScroller::overlayBar);
+}
+
+void SectionsScroller::overlayBar() {
+    const QScrollBar *bar = verticalScrollBar();
+    const int overlap = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
+    if (viewportMargins().right() != -overlap) setViewportMargins(0, 0, -overlap, 0);
 }
 
 int SectionsScroller::sectionsHeight(int width) const {

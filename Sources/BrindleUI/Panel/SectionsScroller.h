@@ -22,6 +22,9 @@ protected:
 
 private:
     int sectionsHeight(int width) const;
-    // The sections as wide as the viewport (less the bar while it shows) and their whole height.
+    // The sections as wide as the viewport and their whole height.
     void fitSections();
+    // Lays the bar over the sections' right padding while it shows, as an overlay scroller does:
+    // reserving room for it would narrow every row and header laid out for the panel's width.
+    void overlayBar();
 };

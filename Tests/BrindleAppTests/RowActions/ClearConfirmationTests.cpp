@@ -94,6 +94,39 @@ TEST(ClearConfirmationTests, TheAnswerAndTheTickDecideWhatIsClearedAndRemembered
     }
 }
 
+// The open question does not block the drop-down, whose clear button can ask again: no second
+// box is stacked over the first, whichever provider asks, and once answered it can be asked anew.
+TEST(ClearConfirmationTests, ASecondRequestWhileTheQuestionIsUpOpensNoSecondBox) {
+    RowActionsScene scene;
+    RowActions &actions = scene.make({}, std::make_unique<MessageBoxPrompts>(AppText{AppLanguage::english}));
+    const auto openBoxes = [] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("clearConfirmation") && widget->isVisible()) ++open;
+        return open;
+    };
+    actions.confirmClearCompletedTasks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBoxes() == 1; }, 20000));
+    actions.confirmClearCompletedTasks();
+    scene.model.selectQuotaProvider(QuotaProvider::claude);
+    actions.confirmClearCompletedTasks();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openBoxes(), 1);
+
+    BoxAnswer answer;
+    answer.button = "取消";
+    answerNextBox(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.answered && openBoxes() == 0; }, 20000));
+    EXPECT_FALSE(scene.tasks->isChecking()) << "cancelled: nothing cleared";
+
+    BoxAnswer again;
+    again.button = "取消";
+    answerNextBox(again);
+    actions.confirmClearCompletedTasks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.answered; }, 20000));
+    EXPECT_EQ(again.seenText, "清理已完成的 Claude 会话？");
+}
+
 TEST(ClearConfirmationTests, ARememberedAnswerClearsWithoutAsking) {
     RowActionsScene scene;
     scene.defaults.setValue(tasksKey, true);

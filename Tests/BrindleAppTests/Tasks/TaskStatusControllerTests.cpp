@@ -166,6 +166,42 @@ TEST_F(TaskStatusControllerTests, ArchivingOneTaskLeavesAnotherFoldersTaskWithTh
     EXPECT_EQ(results[1].tasks[0].taskName, "root task");
 }
 
+// Clear Completed over a folder whose tasks each left their line in the session log: what was
+// cleared stays gone on every later read instead of coming back as failed, and the failed task
+// stays until its own delete takes it.
+TEST_F(TaskStatusControllerTests, ClearedTasksStayGoneAndTheFailedOneStays) {
+    const QString uuid = "0000000%1-aaaa-4bbb-8ccc-dddddddddddd";
+    QByteArray log;
+    for (int hour = 20; hour < 24; ++hour) {
+        const bool failed = hour == 23;
+        home.writeFile(QString("tasks/.codex-tasks/20251231-%1-run.log").arg(hour * 10000),
+                       failed ? "exit code: 1\n" : "exit code: 0\n");
+        log += QString("2025-12-31 %1:00:05 %2 sync /briefs/t.md\n").arg(hour).arg(uuid.arg(hour - 20)).toUtf8();
+    }
+    const QString logPath = home.writeFile("tasks/.codex-tasks/sessions.log", log);
+    auto controller = make({{"BRINDLE_TASKS_DIR", home.path() + "/tasks/.codex-tasks"}});
+    gate->open();
+
+    controller->archiveCompletedTasks(record("clear"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 1; }, deadlineMs));
+    controller->check(record("check"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, deadlineMs));
+    for (const TaskStatusController::Result &result : results) {
+        ASSERT_EQ(result.tasks.size(), 1);
+        EXPECT_EQ(result.tasks[0].id, "20251231-230000");
+        EXPECT_EQ(result.tasks[0].status, TaskExecutionStatus::failed);
+        EXPECT_EQ(result.tasks[0].sessionUUID, uuid.arg(3));
+        EXPECT_FALSE(result.hasCompletedTasks);
+    }
+
+    controller->archiveTask(results[1].tasks[0], record("delete"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 3; }, deadlineMs));
+    EXPECT_TRUE(results[2].tasks.isEmpty());
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "") << "every line went with its task";
+}
+
 TEST_F(TaskStatusControllerTests, AClearReadsTheTaskFoldersOffTheMainThread) {
     // A status dispatch makes the reader ask tmux, which stands for all of a folder's reading.
     home.writeFile("tasks/sessions.log", "2025-12-31 23:00:00 0000aaaa-1111-4222-8333-444455556666 status status\n");

@@ -111,6 +111,70 @@ TEST(TaskArchiveTests, ClearingMovesDoneAndInterruptedRecordsAndOldLoneLines) {
                                  "20250301-120000"}));
 }
 
+// Each record takes its session from a log line; left behind when the record is archived, the
+// line is read again as a lone task, which always shows as failed.
+TEST(TaskArchiveTests, ArchivedRecordsTakeTheirLogLinesAndNothingComesBack) {
+    TaskFolderFixture folder;
+    const Date now = T.addingSeconds(5 * 3600);
+    struct Record {
+        double startAfterT;
+        QByteArray runLog;
+        Date changed;
+    };
+    const QList<Record> records = {
+        {0, "exit code: 0", T.addingSeconds(60)},        // done
+        {3600, "working", T.addingSeconds(3660)},        // interrupted
+        {7200, "exit code: 1", T.addingSeconds(7260)},   // failed
+        {10800, "exit code: 0", T.addingSeconds(10860)}, // done, but cannot leave whole
+        {17700, "working", now.addingSeconds(-10)},      // running
+    };
+    QStringList lines;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Date start = T.addingSeconds(records[i].startAfterT);
+        folder.write(TaskFolderFixture::stamp(start) + "-run.log", records[i].runLog, records[i].changed);
+        lines.append(
+            TaskFolderFixture::logLine(start.addingSeconds(2), TaskFolderFixture::uuid(int(i) + 1), "sync", "t.md"));
+    }
+    folder.write("archived/20250301-130000-run.log", "an earlier run of that name");
+    folder.write("20250301-130000-events.brief", "/b.md");
+    folder.writeLog(lines);
+    const auto reader = folder.reader();
+    const auto listed = [&] {
+        QStringList shown;
+        for (const TaskStatusSnapshot &task : reader.snapshots(now))
+            shown.append(task.id + ' ' + task.sessionUUID.value_or("-") + ' ' +
+                         TaskExecutionStatuses::toRawValue(task.status));
+        return shown;
+    };
+    const auto logOf = [&](std::initializer_list<int> kept) {
+        QByteArray log;
+        for (const int i : kept)
+            log += lines[i].toUtf8() + '\n';
+        return log;
+    };
+
+    TaskArchive::archiveCompletedRecords(folder.tasksDirectory(), reader.snapshots(now), TaskFolderFixture::zone());
+    // The failed and the running record stay with their sessions, and so does the record whose
+    // run log could not move.
+    EXPECT_EQ(listed(), (QStringList{"20250301-145500 " + TaskFolderFixture::uuid(5) + " running",
+                                     "20250301-130000 " + TaskFolderFixture::uuid(4) + " done",
+                                     "20250301-120000 " + TaskFolderFixture::uuid(3) + " failed"}));
+    EXPECT_EQ(folder.read("sessions.log"), logOf({2, 3, 4}));
+
+    // One row's delete takes the failed record's line with its files.
+    const auto before = reader.snapshots(now);
+    const auto failed =
+        std::find_if(before.cbegin(), before.cend(), [](const auto &t) { return t.id == "20250301-120000"; });
+    ASSERT_NE(failed, before.cend());
+    EXPECT_TRUE(TaskArchive::archiveTask(*failed, before, folder.tasksDirectory(), TaskFolderFixture::zone()));
+    EXPECT_EQ(listed(), (QStringList{"20250301-145500 " + TaskFolderFixture::uuid(5) + " running",
+                                     "20250301-130000 " + TaskFolderFixture::uuid(4) + " done"}));
+    EXPECT_EQ(folder.read("sessions.log"), logOf({3, 4}));
+    // A running task is never archived.
+    EXPECT_FALSE(TaskArchive::archiveTask(before.first(), before, folder.tasksDirectory(), TaskFolderFixture::zone()));
+    EXPECT_EQ(folder.read("sessions.log"), logOf({3, 4}));
+}
+
 // With more records than are shown, clearing must not take the older records' lines for lone
 // ones and delete them from the dispatch tool's log.
 TEST(TaskArchiveTests, ClearingKeepsTheLinesOfRecordsBeyondTheShownFifty) {

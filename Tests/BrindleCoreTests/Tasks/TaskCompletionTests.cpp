@@ -8,7 +8,7 @@
 
 namespace {
 TaskStatusSnapshot task(const QString &id, std::optional<QString> session, double start, TaskExecutionStatus status) {
-    return TaskStatusSnapshot{id, Date{start}, std::move(session), {}, {}, false, status, {}, {}, {}, {}};
+    return TaskStatusSnapshot{id, Date{start}, std::move(session), {}, {}, false, status, {}, {}, {}, {}, {}};
 }
 
 QStringList ids(const QList<TaskStatusSnapshot> &tasks) {

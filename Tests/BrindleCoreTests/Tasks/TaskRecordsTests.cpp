@@ -35,9 +35,18 @@ TEST(TaskRecordsTests, StatusFlagsFollowTheirTable) {
 }
 
 TEST(TaskRecordsTests, DurationIsNeverNegativeAndEqualityCoversEveryField) {
-    TaskStatusSnapshot snapshot{
-        "20250301-100000",         Date{1000}, "u",       TaskDispatchMode::sync, "name",           false,
-        TaskExecutionStatus::done, 0,          "message", Date{1090.5},           "/p/.codex-tasks"};
+    TaskStatusSnapshot snapshot{"20250301-100000",
+                                Date{1000},
+                                "u",
+                                TaskDispatchMode::sync,
+                                "name",
+                                false,
+                                TaskExecutionStatus::done,
+                                0,
+                                "message",
+                                Date{1090.5},
+                                "/p/.codex-tasks",
+                                Date{1002}};
     EXPECT_EQ(snapshot.duration(), 90.5);
     snapshot.endedAt = Date{995};
     EXPECT_EQ(snapshot.duration(), 0.0);

@@ -176,7 +176,8 @@ TEST(TaskStatusDecisionTests, LogLinesMatchTheNearestRecordWithinTheWindow) {
                                                  {},
                                                  {},
                                                  {},
-                                                 folder.tasksDirectory()}));
+                                                 folder.tasksDirectory(),
+                                                 {}}));
         }
     }
 }
@@ -311,7 +312,7 @@ TEST(TaskStatusDecisionTests, RunningFirstThenNewestThenID) {
 
 TEST(TaskStatusDecisionTests, MergeKeepsOnePerIDNewestFirst) {
     const auto task = [](const QString &id, double start, TaskExecutionStatus status = TaskExecutionStatus::done) {
-        return TaskStatusSnapshot{id, Date{start}, {}, {}, {}, false, status, {}, {}, {}, {}};
+        return TaskStatusSnapshot{id, Date{start}, {}, {}, {}, false, status, {}, {}, {}, {}, {}};
     };
     auto fromFirst = task("x", 100);
     fromFirst.taskName = "first";
@@ -333,7 +334,7 @@ TEST(TaskStatusDecisionTests, MergeKeepsOnePerIDNewestFirst) {
 
 TEST(TaskStatusDecisionTests, MergeKeepsTasksOfDifferentFoldersWithOneStampApart) {
     TaskStatusSnapshot root{"20250301-100000",         Date{100}, {}, {}, QString("root task"), false,
-                            TaskExecutionStatus::done, {},        {}, {}, "/p/.codex-tasks"};
+                            TaskExecutionStatus::done, {},        {}, {}, "/p/.codex-tasks",    {}};
     TaskStatusSnapshot app = root;
     app.taskName = "app task";
     app.tasksDirectory = "/p/apps/a/.codex-tasks";

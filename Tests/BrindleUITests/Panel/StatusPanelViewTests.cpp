@@ -331,17 +331,17 @@ TEST(StatusPanelViewTests, SectionsBelongToTheSelectedProvider) {
     EXPECT_EQ(StatusPanelSections::visible(model), (QList<Entry>{{S::claudeSessions, true}}));
 }
 
-// A screen too short for all of it: the quota and the toolbar keep their places and the sections
-// scroll between them, from their top, with a bar that says there is more.
-TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToolbar) {
-    Panel panel(AppLanguage::simplifiedChinese);
-    panel.model->updateCodexSnapshot(codexBothWindows());
+// A running task and four done, six desktop threads and three command-line sessions: more than a
+// short screen holds.
+void fillBusy(StatusPanelModel &model, AppLanguage language) {
+    const bool english = language == AppLanguage::english;
+    model.updateCodexSnapshot(codexBothWindows());
     QList<TaskStatusSnapshot> tasks;
     for (int i = 0; i < 5; ++i) {
         TaskStatusSnapshot task;
         task.id = QStringLiteral("task-%1").arg(i);
         task.startedAt = t.addingSeconds(-300 * (i + 1));
-        task.taskName = QStringLiteral("整理第 %1 批日志").arg(i + 1);
+        task.taskName = (english ? QStringLiteral("Tidy log batch %1") : QStringLiteral("整理第 %1 批日志")).arg(i + 1);
         task.status = i == 0 ? TaskExecutionStatus::running : TaskExecutionStatus::done;
         tasks << task;
     }
@@ -349,7 +349,8 @@ TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToo
     for (int i = 0; i < 6; ++i) {
         CodexDesktopThreadSnapshot thread;
         thread.id = QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
-        thread.title = QStringLiteral("修复构建脚本 %1").arg(i + 1);
+        thread.title =
+            (english ? QStringLiteral("Fix the build script %1") : QStringLiteral("修复构建脚本 %1")).arg(i + 1);
         thread.startedAt = t.addingSeconds(-3600);
         thread.lastActiveAt = t.addingSeconds(-60 * (i + 1));
         thread.status = i < 2 ? CodexDesktopThreadStatus::running : CodexDesktopThreadStatus::ended;
@@ -359,8 +360,15 @@ TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToo
     QHash<QString, CodexCLIProcess> processes;
     for (int i = 0; i < 3; ++i)
         processes.insert(QStringLiteral("cli-%1").arg(i), CodexCLIProcess{100 + i, QStringLiteral("pts/%1").arg(i)});
-    panel.model->updateTasks(tasks, QList<CodexDesktopThreadSnapshot>(threads.begin(), threads.end()),
-                             QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
+    model.updateTasks(tasks, QList<CodexDesktopThreadSnapshot>(threads.begin(), threads.end()),
+                      QList<CodexDesktopThreadGroup>(groups.begin(), groups.end()), processes, false);
+}
+
+// A screen too short for all of it: the quota and the toolbar keep their places and the sections
+// scroll between them, from their top, with a bar that says there is more.
+TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToolbar) {
+    Panel panel(AppLanguage::simplifiedChinese);
+    fillBusy(*panel.model, AppLanguage::simplifiedChinese);
     QCoreApplication::processEvents();
     const int whole = panel.view->heightForWidth(320);
     const int shortHeight = 480;
@@ -384,4 +392,56 @@ TEST(StatusPanelViewTests, AShortPanelScrollsItsSectionsBetweenTheQuotaAndTheToo
     const QPoint handle = scroller->mapTo(panel.view.get(), QPoint(scroller->width() - 4, 20));
     const QColor background = PanelTheme{true}.background();
     EXPECT_GT(ReferenceImage::channelDistance(image.pixel(handle * ratio), background.rgba()), 40);
+}
+
+// The English task header is the wider one: with the scroll bar narrowing the sections, the title,
+// the clear button and the running count must still show whole, side by side.
+TEST(StatusPanelViewTests, AShortEnglishPanelShowsItsTaskHeaderWhole) {
+    Panel panel(AppLanguage::english);
+    fillBusy(*panel.model, AppLanguage::english);
+    QCoreApplication::processEvents();
+    panel.view->resize(320, 480);
+    OffscreenRender::render(*panel.view, ratio);
+    QCoreApplication::processEvents();
+    const QImage image = OffscreenRender::render(*panel.view, ratio);
+    expectMatchesReference(image, QStringLiteral("short-busy-en.png"));
+
+    const auto *scroller = panel.find<QScrollArea>("sectionsScroller");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_FALSE(scroller->verticalScrollBar()->isHidden());
+    const QWidget *section = panel.find<QWidget>("taskSection");
+    ASSERT_NE(section, nullptr);
+    const auto *title = section->findChild<QLabel *>(QStringLiteral("sectionTitle"));
+    const auto *clear = section->findChild<QWidget *>(QStringLiteral("clearCompletedButton"));
+    const auto *count = section->findChild<QLabel *>(QStringLiteral("runningCount"));
+    ASSERT_TRUE(title && clear && count);
+    ASSERT_EQ(title->text(), QStringLiteral("Scheduled Tasks"));
+    ASSERT_EQ(count->text(), QStringLiteral("1 running"));
+    const QWidget *view = panel.view.get();
+    const auto inPanel = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    };
+    const QRect titleBox = inPanel(title), clearBox = inPanel(clear), countBox = inPanel(count);
+    const int textWidth = QFontMetrics(title->font()).horizontalAdvance(title->text());
+    EXPECT_GE(title->contentsRect().width(), textWidth) << "the title is cut";
+    EXPECT_GE(clear->width(), clear->sizeHint().width()) << "the button's text is cut";
+    EXPECT_GE(count->width(), count->sizeHint().width()) << "the count is cut";
+    EXPECT_LT(titleBox.left() + textWidth, clearBox.left()) << "the button lies over the title";
+    EXPECT_LE(countBox.right(), inPanel(scroller->viewport()).right()) << "the count runs under the bar";
+
+    // Drawn as laid out: the title's last letter has ink, and between it and the button there is
+    // only the panel's ground.
+    const QColor ground = PanelTheme{true}.background();
+    const int middle = titleBox.center().y();
+    const auto inkIn = [&](int fromX, int toX) {
+        int most = 0;
+        for (int x = fromX * int(ratio); x < toX * int(ratio); ++x)
+            for (int y = (middle - 5) * int(ratio); y <= (middle + 5) * int(ratio); ++y)
+                most = std::max(most, ReferenceImage::channelDistance(image.pixel(x, y), ground.rgba()));
+        return most;
+    };
+    const int lastLetter = QFontMetrics(title->font()).horizontalAdvance(QStringLiteral("s"));
+    const int textEnd = titleBox.left() + title->contentsRect().left() + textWidth;
+    EXPECT_GT(inkIn(textEnd - lastLetter / 2, textEnd), 100) << "the title's last letter is not drawn whole";
+    EXPECT_LT(inkIn(textEnd + 1, clearBox.left()), 12) << "something is drawn between the title and the button";
 }

@@ -1,5 +1,6 @@
 #include "BrindleUI/Panel/Sections/SectionHeader.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,8 +25,29 @@ private:
     QColor color_;
 };
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent) {
-    auto *label = new QLabel(parent);
+// The title asks for its whole width, but is the one to give way when the header is too narrow
+// for it and the buttons: it ends in "…" rather than being cut, and the buttons stay whole.
+class TitleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect box = contentsRect();
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         TextFit::elideWords(text(), QFontMetricsF(font()), box.width()));
+    }
+};
+
+template <typename Label = QLabel>
+Label *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent) {
+    auto *label = new Label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
@@ -43,19 +65,24 @@ SectionHeader::SectionHeader(const QString &title, PanelTheme theme, QWidget *pa
     setObjectName(QStringLiteral("sectionHeader"));
     layout_->setContentsMargins(PanelTheme::sectionHorizontalPadding, 12, PanelTheme::sectionHorizontalPadding, 5);
     layout_->setSpacing(PanelTheme::sectionHeaderSpacing);
-    QLabel *titleLabel = plainLabel(title, Theme::font(13, QFont::DemiBold), theme.primaryText(), this);
+    QLabel *titleLabel = plainLabel<TitleLabel>(title, Theme::font(13, QFont::DemiBold), theme.primaryText(), this);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     layout_->addWidget(titleLabel);
     layout_->addSpacing(8 - PanelTheme::sectionHeaderSpacing);
     layout_->addStretch(1);
     count_->setObjectName(QStringLiteral("runningCount"));
+    count_->setSizePolicy(QSizePolicy::Fixed, count_->sizePolicy().verticalPolicy());
     dot_->setObjectName(QStringLiteral("runningDot"));
     layout_->addWidget(dot_);
     layout_->addWidget(count_);
     setBadge(QString(), 11);
 }
 
-void SectionHeader::addButton(QWidget *button) { layout_->insertWidget(layout_->indexOf(dot_), button); }
+void SectionHeader::addButton(QWidget *button) {
+    // A button's text is never cut: the title gives way first.
+    button->setSizePolicy(QSizePolicy::Fixed, button->sizePolicy().verticalPolicy());
+    layout_->insertWidget(layout_->indexOf(dot_), button);
+}
 
 void SectionHeader::setBadge(const QString &text, qreal pointSize) {
     count_->setText(text);

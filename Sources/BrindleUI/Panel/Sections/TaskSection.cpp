@@ -35,7 +35,7 @@ TaskSection::TaskSection(StatusPanelModel &model, AppText text, SurfaceActions &
     const auto rgba = [](const QColor &c) { return c.name(QColor::HexArgb); };
     clearButton_->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 5px;"
-                       " padding: 2px 8px; } QPushButton:disabled { color: %4; }")
+                       " padding: 2px 6px; } QPushButton:disabled { color: %4; }")
             .arg(rgba(theme_.primaryText()), rgba(SectionColors::faded(theme_.separator(), 0.25)),
                  rgba(SectionColors::faded(theme_.separator(), 0.4)), rgba(theme_.tertiaryText())));
     addClearButton(clearButton_, [this] { Q_EMIT actions_.clearCompletedTasksRequested(); });
