@@ -20,7 +20,7 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
         return completion(Skipped{});
     const auto request = ReleaseRequests::latest(settings_, currentVersion);
     if (!request) {
-        lastFailure_.set(now);
+        lastFailure_.keep(now);
         return completion(Failure{});
     }
     QPointer<GitHubUpdateController> self(this);
@@ -29,11 +29,11 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
                         if (!self) return;
                         const auto release = body ? GitHubRelease::decode(*body) : std::nullopt;
                         if (!release) {
-                            self->lastFailure_.set(self->clock_.now());
+                            self->lastFailure_.keep(self->clock_.now());
                             return completion(Failure{});
                         }
-                        self->lastSuccess_.set(self->clock_.now());
-                        self->lastFailure_.set(std::nullopt);
+                        self->lastSuccess_.keep(self->clock_.now());
+                        self->lastFailure_.keep(std::nullopt);
                         const auto version = release->eligibleVersion(self->settings_);
                         if (version && currentVersion < *version) return completion(Update{*release});
                         completion(Current{});

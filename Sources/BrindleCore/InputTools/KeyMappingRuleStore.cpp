@@ -25,7 +25,7 @@ QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()>
     const QList<KeyMappingRule> migrated{
         KeyMappingRule{makeId(), KeyMappingTrigger::modifierTap(tap.keyCodes, tap.tapCount),
                        KeyMappingShortcut::make(chord.keyCode, chord.flags), QStringLiteral("Codex"), true}};
-    save(migrated, settings);
+    rulesDocument(settings).keep(KeyMappingRuleCoding::encode(migrated));
     return migrated;
 }
 
@@ -40,10 +40,10 @@ bool hasUnreadableRules(const SettingsStore &settings) {
     return UnreadableSettingBackup::hasUnreadable(settings, QString::fromLatin1(rulesKey), isReadable);
 }
 
-void save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
+bool save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
     Setting<std::optional<QByteArray>> document = rulesDocument(settings);
     UnreadableSettingBackup::setAsideIfUnreadable(settings, document.key(), isReadable);
-    document.set(KeyMappingRuleCoding::encode(rules));
+    return document.set(KeyMappingRuleCoding::encode(rules));
 }
 
 } // namespace KeyMappingRuleStore
