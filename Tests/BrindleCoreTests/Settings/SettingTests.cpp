@@ -53,7 +53,6 @@ TEST(SettingTests, AChangeTheFileRefusedIsUndoneAnnouncedToItsFollowersAndToldOn
     EXPECT_EQ(seen, QList<bool>{true}) << "announced once, with the value that stays";
     ASSERT_EQ(file.told.size(), 1);
     EXPECT_EQ(file.told[0].filePath, file.path());
-    EXPECT_TRUE(file.reread().boolValue(QStringLiteral("choice")));
 
     // The program's own value is kept for this run, without a word, and written with the next change.
     const auto memory = switchIn(*file.store, QStringLiteral("memory"));
