@@ -864,6 +864,18 @@ TEST_F(AppDelegateTests, AnIslandTheSettingsFileRefusedLeavesTheItemThePageAndTh
     EXPECT_TRUE(panelShown());
     for (QWidget *island : islandWindows())
         EXPECT_FALSE(island->isVisible());
+
+    // One that asks for the island cannot keep it either: nothing moves, and that is told.
+    delegate->openForAnotherStart({QStringLiteral("--show-island")});
+    EXPECT_TRUE(statusItem->isVisible());
+    for (QWidget *island : islandWindows())
+        EXPECT_FALSE(island->isVisible());
+    EXPECT_EQ(composition->model().displayMode(), PanelDisplayMode::menuBar);
+    alerts.clear();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alerts << box;
+    ASSERT_EQ(alerts.size(), 1);
+    alerts[0]->close();
     settings.window()->close();
     delegate->applicationWillTerminate();
     composition.reset();
