@@ -132,7 +132,7 @@ TEST(SettingsStoreTests, AFileWithSomeUnreadableEntriesIsCopiedAsideAndTheRestLo
     EXPECT_EQ(readAll(store.keptUnreadableFilePath()), original);
 }
 
-TEST(SettingsStoreTests, AChangeTheFileRefusedIsHeldUntilRevertedAndItsReasonKept) {
+TEST(SettingsStoreTests, AChangeTheFileRefusedIsHeldUntilRestoredAndItsReasonKept) {
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("brindle"));
     const QString path = folder + QStringLiteral("/suite.json");
