@@ -5,7 +5,6 @@
 #include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/InputTools/ScrollReversalPage.h"
 #include "BrindleApp/Spine/AppLog.h"
-#include "BrindleCore/Foundation/SettingsWriteStatus.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
@@ -228,14 +227,8 @@ bool InputToolsFeature::startGestures() {
     return true;
 }
 
-bool InputToolsFeature::lastWriteRefused() const {
-    const auto *file = dynamic_cast<const SettingsWriteStatus *>(&defaults_);
-    return file && file->hasUnsavedChanges();
-}
-
 void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights) {
-    settings_.scrollReversal.set(enabled);
-    if (lastWriteRefused()) return;
+    if (!settings_.scrollReversal.set(enabled)) return;
     if (!enabled) {
         setScrollReversalRunning(false);
         releaseRouterIfIdle();
@@ -247,8 +240,7 @@ void InputToolsFeature::setScrollReversalEnabled(bool enabled, bool askForRights
 }
 
 void InputToolsFeature::setKeyMappingEnabled(bool enabled, bool askForRights) {
-    settings_.keyMapping.set(enabled);
-    if (lastWriteRefused()) return;
+    if (!settings_.keyMapping.set(enabled)) return;
     if (!enabled) {
         setKeyMappingRunning(false);
         releaseRouterIfIdle();

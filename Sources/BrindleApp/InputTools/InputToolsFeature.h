@@ -74,8 +74,8 @@ public:
     KeyMappingEditor *keyMappingEditor() const { return keyMappingEditor_.get(); }
 
     // The switches. Turning a tool on that cannot start asks for the missing rights, unless the
-    // caller shows them itself. A switch the settings file did not take changes nothing: whoever
-    // flipped it tells the user and puts it back.
+    // caller shows them itself. A switch the settings file did not take changes nothing; the
+    // user has been told.
     void setScrollReversalEnabled(bool enabled, bool askForRights = true);
     void setKeyMappingEnabled(bool enabled, bool askForRights = true);
     // Stores the gestures' switch with the excluded applications kept; never asks for rights.
@@ -113,7 +113,6 @@ Q_SIGNALS:
     void toolsChanged();
 
 private:
-    bool lastWriteRefused() const;
     // One router with the pipelines it runs. A stalled router is abandoned with them (its thread
     // may hold a pipeline's lock for ever), and the next start makes a fresh set.
     struct RouterSet {

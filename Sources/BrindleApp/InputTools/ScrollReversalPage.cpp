@@ -113,13 +113,9 @@ void ScrollReversalPage::showCurrent() {
 }
 
 void ScrollReversalPage::toggle(bool on) {
+    // A switch the file did not take leaves the tool as it was; the page shows the stored one.
     tools_.setEnabled(InputTool::scrollReversal, on, true);
     changeMade();
-    // A write the file did not take leaves the switch, and the tool with it, where the stored value
-    // is: told the stored value again, the tool writes nothing and starts or stops to match.
-    const bool stored = enabled_.value();
-    if (stored != on) tools_.setEnabled(InputTool::scrollReversal, stored, true);
-    if (enabledButton_) enabledButton_->setChecked(stored);
 }
 
 void ScrollReversalPage::checkPermission() {

@@ -102,8 +102,9 @@ void IslandScreenList::selectDisplay(const std::optional<QString> &id) {
     }
     std::optional<QString> name;
     if (chosen) name = chosen->descriptor.isBuiltIn ? IslandTexts::builtInDisplay() : chosen->descriptor.name;
-    // The name first, so that whoever the new id is told to reads the two together.
-    display_.islandDisplayName.set(name);
+    // The name first, so that whoever the new id is told to reads the two together; a name the
+    // settings file refused leaves the choice as it was.
+    if (!display_.islandDisplayName.set(name)) return;
     const std::optional<QString> before = display_.islandDisplayID.value();
     display_.islandDisplayID.set(id);
     if (display_.islandDisplayID.value() == before) Q_EMIT displaysChanged();

@@ -92,14 +92,14 @@ void KeepAwakeController::setEnabled(bool enabled, Completion done) {
 
 void KeepAwakeController::resetOnLaunch() {
     ++generation_;
-    enabled_.set(false);
+    enabled_.keep(false);
     removeLease();
     setState(ManualSleepState::off);
 }
 
 void KeepAwakeController::stop() {
     ++generation_;
-    enabled_.set(false);
+    enabled_.keep(false);
     renewalTimer_.reset();
     removeLease();
     setState(ManualSleepState::off);
@@ -187,7 +187,7 @@ void KeepAwakeController::applyRequest(Generation generation, bool enabled, Comp
         return;
     }
     renewalTimer_.reset();
-    enabled_.set(enabled);
+    enabled_.keep(enabled);
     writeFreshLease(enabled, generation, [this, generation, enabled, done](const LeaseWrite &write) {
         if (!write.timestamp) {
             fail(generation, write.failure.value_or(KeepAwakeFailure{}), done);
@@ -222,7 +222,7 @@ void KeepAwakeController::fail(Generation generation, KeepAwakeFailure failure, 
         done(std::nullopt);
         return;
     }
-    enabled_.set(false);
+    enabled_.keep(false);
     renewalTimer_.reset();
     removeLease();
     lastError_ = failure;
@@ -355,7 +355,7 @@ void KeepAwakeController::failRenewal(Generation generation) {
     if (!isCurrent(generation)) return;
     lastError_ = KeepAwakeFailure::of(KeepAwakeFailure::Kind::leaseWriteFailed);
     removeLease();
-    enabled_.set(false);
+    enabled_.keep(false);
     setState(ManualSleepState::failed);
 }
 

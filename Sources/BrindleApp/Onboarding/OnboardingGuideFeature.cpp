@@ -1,7 +1,6 @@
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
-#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "Platform/Linux/DeviceNodeWatch.h"
 
 #include <QMetaObject>
@@ -22,7 +21,7 @@ InputTool inputTool(OnboardingTool feature) {
 } // namespace
 
 OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObject *parent)
-    : QObject(parent), defaults_(collaborators.defaults), text_(collaborators.text), forced_(collaborators.forced) {
+    : QObject(parent), forced_(collaborators.forced) {
     SettingsStore *defaults = &collaborators.defaults;
     InputToolsControl *inputTools = &collaborators.inputTools;
     // The application's features go in the order they were made, the tools before the guide: a
@@ -51,13 +50,10 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
                 &OnboardingWindowController::readingMayHaveChanged);
         return true;
     };
-    // The guide shows what is missing on its own page, so switching a tool on asks for nothing.
-    actions.setFeatureEnabledAction = [this, inputTools, toolsLeft](OnboardingTool feature, bool on) {
-        if (!toolsLeft()) return;
-        const InputTool tool = inputTool(feature);
-        inputTools->setEnabled(tool, on, false);
-        // The file kept the old switch: the tool goes back to it too, as it would at the next start.
-        if (!changeStored()) inputTools->reload(tool);
+    // The guide shows what is missing on its own page, so switching a tool on asks for nothing. A
+    // switch the file refused leaves the tool as it was.
+    actions.setFeatureEnabledAction = [inputTools, toolsLeft](OnboardingTool feature, bool on) {
+        if (toolsLeft()) inputTools->setEnabled(inputTool(feature), on, false);
     };
     actions.openSettingsAction = [this](std::optional<OnboardingTool> feature) {
         Q_EMIT settingsPageRequested(settingsPage(feature));
@@ -71,18 +67,12 @@ OnboardingGuideFeature::OnboardingGuideFeature(Collaborators collaborators, QObj
     actions.requestReadInputAction = [inputTools, toolsLeft, help] {
         if (toolsLeft() && help && inputTools->rights().canCreateDevice) help(inputTools->rights());
     };
-    actions.changeStored = [this] { return changeStored(); };
     controller_ = std::make_unique<OnboardingWindowController>(
         *defaults, collaborators.scheduler, std::move(actions),
         [](OnboardingWindowController &controller) { return std::make_unique<OnboardingWindow>(controller); });
 }
 
 OnboardingGuideFeature::~OnboardingGuideFeature() = default;
-
-bool OnboardingGuideFeature::changeStored() {
-    auto *window = controller_ ? dynamic_cast<OnboardingWindow *>(controller_->window()) : nullptr;
-    return !SettingsFileAlerts::checkAfterChange(defaults_, text_, window && window->isVisible() ? window : nullptr);
-}
 
 void OnboardingGuideFeature::start() {
     // After the launch has run to its end, so the guide comes up over a ready application.

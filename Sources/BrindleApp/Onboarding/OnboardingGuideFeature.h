@@ -6,7 +6,6 @@
 #include "BrindleCore/Foundation/SettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
 #include "BrindleCore/Settings/SettingsPage.h"
-#include "BrindleCore/Text/AppText.h"
 
 #include <QObject>
 #include <functional>
@@ -36,8 +35,6 @@ public:
         // is open.
         QString deviceFolder = QStringLiteral("/dev/input");
         QString uinputPath = QStringLiteral("/dev/uinput");
-        // The language a settings file that cannot be written is told in.
-        AppText text = {};
     };
 
     explicit OnboardingGuideFeature(Collaborators collaborators, QObject *parent = nullptr);
@@ -64,12 +61,6 @@ Q_SIGNALS:
     void settingsPageRequested(SettingsPage page);
 
 private:
-    // After the guide stored something: false when the settings file did not take it; the user
-    // has then been told, over the guide while it is open, and the store reads what the file holds.
-    bool changeStored();
-
-    SettingsStore &defaults_;
-    AppText text_;
     bool forced_;
     bool stopped_ = false;
     // Only while the guide is open; before the controller, which may stop it as it goes.

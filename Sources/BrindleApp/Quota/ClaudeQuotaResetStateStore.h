@@ -15,7 +15,7 @@ public:
 
     // Missing data, data of another type or a document that does not decode give none.
     std::optional<QuotaResetNotificationState> load() const override { return state_.value(); }
-    void save(const QuotaResetNotificationState &state) override { state_.set(state); }
+    void save(const QuotaResetNotificationState &state) override { state_.keep(state); }
 
 private:
     Setting<std::optional<QuotaResetNotificationState>> state_;

@@ -14,7 +14,7 @@ public:
                  SettingCodecs::recordDocumentOrNone<QuotaResetNotificationState>()) {}
 
     std::optional<QuotaResetNotificationState> load() const override { return state_.value(); }
-    void save(const QuotaResetNotificationState &state) override { state_.set(state); }
+    void save(const QuotaResetNotificationState &state) override { state_.keep(state); }
 
 private:
     Setting<std::optional<QuotaResetNotificationState>> state_;

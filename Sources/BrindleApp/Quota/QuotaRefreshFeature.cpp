@@ -50,7 +50,7 @@ void QuotaRefreshFeature::start() {
         if (!stopped_) refresher_.refresh();
     });
     refreshTimer_->start(refreshIntervalSeconds, true, refreshToleranceSeconds);
-    autoRefreshNoticeShown_.set(true);
+    autoRefreshNoticeShown_.keep(true);
 }
 
 void QuotaRefreshFeature::stop() {

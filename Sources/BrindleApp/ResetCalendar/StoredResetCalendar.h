@@ -14,7 +14,7 @@ public:
                     SettingCodecs::recordDocumentOrNone<CodexResetCache>()) {}
 
     std::optional<CodexResetCache> load() const override { return calendar_.value(); }
-    void save(const CodexResetCache &cache) override { calendar_.set(cache); }
+    void save(const CodexResetCache &cache) override { calendar_.keep(cache); }
 
 private:
     Setting<std::optional<CodexResetCache>> calendar_;

@@ -3,7 +3,11 @@
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Views/Alerts.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <memory>
 
 namespace SettingsFileAlerts {
 
@@ -29,15 +33,15 @@ QString writeFailureDetail(const SettingsWriteFailure &failure, const AppText &t
     return SettingsTexts::writeFailureDetail(text, QDir::toNativeSeparators(failure.filePath), failure.reason);
 }
 
-bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent) {
-    // Only a store kept in a file can fail to write.
-    auto *file = dynamic_cast<SettingsWriteStatus *>(&store);
-    if (!file || !file->hasUnsavedChanges()) return false;
-    file->discardUnsavedChanges();
-    if (const std::optional<SettingsWriteFailure> failure = file->takeWriteFailure()) {
-        Alerts::open(alertOf(writeFailureMessage(text), writeFailureDetail(*failure, text)), {}, parent);
-    }
-    return true;
+void tellRefusedChanges(SettingsStore &store, const AppText &text) {
+    auto open = std::make_shared<QPointer<QMessageBox>>();
+    store.setRefusalListener([open, text](const SettingsWriteFailure &failure) {
+        if (*open && (*open)->isVisible()) return;
+        // Over the window the change was made in; a pop-up would close under the alert.
+        QWidget *over = QApplication::activeWindow();
+        if (over && over->windowType() == Qt::Popup) over = nullptr;
+        *open = Alerts::open(alertOf(writeFailureMessage(text), writeFailureDetail(failure, text)), {}, over);
+    });
 }
 
 QString unreadableFileMessage(const AppText &text) { return SettingsTexts::unreadableFileTitle(text); }

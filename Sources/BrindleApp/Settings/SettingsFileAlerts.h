@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
-#include "BrindleCore/Foundation/SettingsWriteStatus.h"
 #include "BrindleCore/Text/AppText.h"
 
 #include <QStringList>
@@ -13,10 +12,10 @@ class QWidget;
 // or a file that could not be read at launch. Main thread.
 namespace SettingsFileAlerts {
 
-// Run after every change the user makes. When the store could not write it, the change is
-// forgotten, so that everything shown is what is stored, and the first such failure is told
-// over `parent`. True when something was forgotten: the caller shows the stored state again.
-bool checkAfterChange(SettingsStore &store, const AppText &text, QWidget *parent);
+// Becomes `store`'s one listener for the user's changes it could not keep: each is told over the
+// window the user works in, and the changes refused while that alert is open (the followers of
+// the first, writing again) are covered by it. `store` must outlive the application's windows.
+void tellRefusedChanges(SettingsStore &store, const AppText &text);
 
 QString writeFailureMessage(const AppText &text);
 QString writeFailureDetail(const SettingsWriteFailure &failure, const AppText &text);

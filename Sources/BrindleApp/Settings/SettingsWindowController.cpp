@@ -1,6 +1,5 @@
 #include "BrindleApp/Settings/SettingsWindowController.h"
 
-#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/Settings/SettingsTexts.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -274,10 +273,7 @@ void SettingsWindowController::toggleSidebar() {
 void SettingsWindowController::select(SettingsPage page, bool persistSelection) {
     SettingsPageSource *const shown = source(page);
     if (!shown) return;
-    if (persistSelection) {
-        selectedPage_->set(page);
-        SettingsFileAlerts::checkAfterChange(defaults_, text_, panel_);
-    }
+    if (persistSelection) selectedPage_->set(page);
     titleLabel_->setText(shown->pageTitle());
     panel_->setWindowTitle(SettingsTexts::windowTitle(page));
     const int raw = SettingsPages::rawValue(page);

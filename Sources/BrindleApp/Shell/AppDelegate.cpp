@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <cstdio>
 
 AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
@@ -30,6 +31,7 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
     // A settings page chose where the quota lives or how the status item looks.
     DisplaySettings &display = model_.displaySettings();
     connect(&display.panelDisplayMode, &SettingNotifier::changed, this, [this] {
+        if (placingPanel_) return;
         const PanelDisplayMode mode = model_.displaySettings().panelDisplayMode.value();
         if (mode != model_.displayMode()) setPanelDisplayMode(mode, false);
     });
@@ -192,9 +194,18 @@ void AppDelegate::closeTransientSurfaces() {
 
 // Display mode.
 
-void AppDelegate::setPanelDisplayMode(PanelDisplayMode mode, bool reveal) {
+void AppDelegate::setPanelDisplayMode(PanelDisplayMode wanted, bool reveal) {
+    Setting<PanelDisplayMode> &stored = model_.displaySettings().panelDisplayMode;
+    bool taken = true;
+    {
+        const QScopedValueRollback<bool> placing(placingPanel_, true);
+        taken = stored.set(wanted);
+    }
+    // A mode the settings file refused is undone: the panel stays where the file, and so the
+    // next start, has it.
+    const PanelDisplayMode mode = stored.value();
+    reveal = reveal && taken;
     model_.setDisplayMode(mode);
-    model_.displaySettings().panelDisplayMode.set(mode);
     Q_EMIT panelCloseRequested();
 
     bool island = mode == PanelDisplayMode::island;

@@ -83,9 +83,10 @@ public:
     QAction *settingsAction() const { return settingsAction_; }
     QAction *quitAction() const { return quitAction_; }
 
-    // Stores the mode and shows the island or the status item for it. Wayland lets no client hang
-    // a window from the top of the screen, so there the tray item (or its window) stands in.
-    void setPanelDisplayMode(PanelDisplayMode mode, bool reveal);
+    // Stores the mode and shows the island or the status item for the mode stored, which stays
+    // the old one when the settings file refuses the new. Wayland lets no client hang a window
+    // from the top of the screen, so there the tray item (or its window) stands in.
+    void setPanelDisplayMode(PanelDisplayMode wanted, bool reveal);
     void showPanelWhenStatusItemIsPlaced(int attempt);
 
     StatusPanelModel &panelModel() { return model_; }
@@ -124,6 +125,8 @@ private:
     BatteryStatusRenderer renderer_;
     std::unique_ptr<QMenu> settingsMenu_;
     bool islandFallbackReported_ = false;
+    // While this delegate stores the mode itself, and places the panel after.
+    bool placingPanel_ = false;
 
     QAction *settingsAction_ = nullptr;
     QAction *quitAction_ = nullptr;

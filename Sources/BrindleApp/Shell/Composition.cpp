@@ -378,8 +378,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
         .scheduler = scheduler,
         .inputTools = inputTools,
         .showPermissionHelp = [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); },
-        .forced = guideAsked,
-        .text = text});
+        .forced = guideAsked});
     QObject::connect(&inputTools, &InputToolsFeature::toolsChanged, &guide, &OnboardingGuideFeature::inputToolsChanged);
 
     // Last: its window lists every page the features above offer.

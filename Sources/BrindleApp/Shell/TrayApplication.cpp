@@ -68,6 +68,7 @@ int run(const QStringList &arguments) {
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(language);
 
     JsonFileSettingsStore defaults(environment.settingsFilePath(QString::fromLatin1(applicationSettingsSuite)));
+    SettingsFileAlerts::tellRefusedChanges(defaults, AppText{language});
     QtScheduler scheduler;
 
     // Made first and gone last: a second signal while the shut-down waits for children is taken

@@ -223,13 +223,13 @@ void TaskStatusController::keepNotificationState(const TaskNotificationState &st
         scanMomentUnstored_ = before->lastScannedAt != state.lastScannedAt || scanMomentUnstored_;
         return;
     }
-    store_.notificationState.set(state);
+    store_.notificationState.keep(state);
     scanMomentUnstored_ = false;
 }
 
 void TaskStatusController::storeScanMoment() {
     if (!scanMomentUnstored_ || !notificationState_ || !*notificationState_) return;
-    store_.notificationState.set(**notificationState_);
+    store_.notificationState.keep(**notificationState_);
     scanMomentUnstored_ = false;
 }
 
@@ -264,7 +264,7 @@ void TaskStatusController::restoreActiveThreads(const std::vector<CodexDesktopTh
     bool changed = false;
     for (const CodexDesktopThreadSnapshot &thread : threads)
         if (thread.isRunning() && hidden.remove(thread.id)) changed = true;
-    if (changed) store_.hiddenDesktopThreadIDs.set(hidden);
+    if (changed) store_.hiddenDesktopThreadIDs.keep(hidden);
 }
 
 std::vector<CodexDesktopThreadSnapshot>

@@ -29,8 +29,8 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
                         if (fetched.isFailure()) return completion(self->failed(fetched.error()));
                         const auto release = GitHubRelease::decode(fetched.value());
                         if (!release) return completion(self->failed({FetchFailure::Kind::malformed}));
-                        self->lastSuccess_.set(self->clock_.now());
-                        self->lastFailure_.set(std::nullopt);
+                        self->lastSuccess_.keep(self->clock_.now());
+                        self->lastFailure_.keep(std::nullopt);
                         const auto version = release->eligibleVersion(self->settings_);
                         if (version && currentVersion < *version) return completion(Update{*release});
                         completion(Current{});
@@ -38,7 +38,7 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
 }
 
 GitHubUpdateController::Failure GitHubUpdateController::failed(const FetchFailure &reason) {
-    lastFailure_.set(clock_.now());
+    lastFailure_.keep(clock_.now());
     // Automatic checks fail silently on screen, so the log is where their reason is kept.
     qCWarning(updateLog).noquote() << "Update check failed:" << UpdateTexts::checkFailureReason(reason, AppLanguage::english);
     return Failure{reason};

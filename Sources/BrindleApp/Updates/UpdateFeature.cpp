@@ -117,7 +117,7 @@ void UpdateFeature::showUpdateAlert(const GitHubRelease &release) {
     const auto version = release.eligibleVersion(c_.controller.settings());
     if (!version) return;
     const QString versionText = ReleaseRequests::versionText(*version);
-    lastPromptedVersion_.set(versionText);
+    lastPromptedVersion_.keep(versionText);
     Q_EMIT alertWillShow();
     const bool installable = release.eligibleUpdateAsset(c_.controller.settings()).has_value();
     const QStringList buttons{installable ? UpdateTexts::updateNow(c_.language) : UpdateTexts::viewUpdate(c_.language),

@@ -6,9 +6,15 @@ std::optional<SettingsValue> InMemorySettingsStore::value(const QString &key) co
     return *it;
 }
 
-void InMemorySettingsStore::setValue(const QString &key, const SettingsValue &value) { values_.insert(key, value); }
+bool InMemorySettingsStore::setValue(const QString &key, const SettingsValue &value) {
+    values_.insert(key, value);
+    return true;
+}
 
-void InMemorySettingsStore::removeValue(const QString &key) { values_.remove(key); }
+bool InMemorySettingsStore::removeValue(const QString &key) {
+    values_.remove(key);
+    return true;
+}
 
 QStringList InMemorySettingsStore::keys() const {
     QStringList list = values_.keys();

@@ -8,8 +8,8 @@
 class InMemorySettingsStore final : public SettingsStore {
 public:
     std::optional<SettingsValue> value(const QString &key) const override;
-    void setValue(const QString &key, const SettingsValue &value) override;
-    void removeValue(const QString &key) override;
+    bool setValue(const QString &key, const SettingsValue &value) override;
+    bool removeValue(const QString &key) override;
     QStringList keys() const override;
 
 private:

@@ -89,17 +89,25 @@ std::optional<SettingsValue> JsonFileSettingsStore::value(const QString &key) co
     return *it;
 }
 
-void JsonFileSettingsStore::setValue(const QString &key, const SettingsValue &value) {
+bool JsonFileSettingsStore::setValue(const QString &key, const SettingsValue &value) {
     // Writing the same value again would rewrite and sync the whole file for nothing, and many
     // callers store their state after every reading.
     const auto it = values_.constFind(key);
-    if (it != values_.constEnd() && *it == value && lastWriteSucceeded_) return;
+    if (it != values_.constEnd() && *it == value && !hasUnwrittenChanges()) return true;
     values_.insert(key, value);
-    write();
+    return write();
 }
 
-void JsonFileSettingsStore::removeValue(const QString &key) {
-    if (values_.remove(key) > 0) write();
+bool JsonFileSettingsStore::removeValue(const QString &key) {
+    if (values_.remove(key) == 0 && !hasUnwrittenChanges()) return true;
+    return write();
+}
+
+void JsonFileSettingsStore::restore(const QString &key, const std::optional<SettingsValue> &before) {
+    if (before)
+        values_.insert(key, *before);
+    else
+        values_.remove(key);
 }
 
 QStringList JsonFileSettingsStore::keys() const {
@@ -173,44 +181,23 @@ void JsonFileSettingsStore::keepAside(const QString &reason) {
 
 bool JsonFileSettingsStore::commit(QSaveFile &file) { return file.commit(); }
 
-void JsonFileSettingsStore::write() {
+bool JsonFileSettingsStore::write() {
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
     const auto failed = [this](const QString &reason) {
-        // Logged once per run of failures, but kept for the user every time: each change the user
-        // makes that snaps back deserves its word, and only the user's changes ask for it.
-        if (!failing_) qCWarning(coreLog) << "Could not write the settings file" << filePath_ << "-" << reason;
-        untoldFailure_ = SettingsWriteFailure{filePath_, reason};
-        failing_ = true;
-        lastWriteSucceeded_ = false;
+        if (!lastFailure_) qCWarning(coreLog) << "Could not write the settings file" << filePath_ << "-" << reason;
+        lastFailure_ = SettingsWriteFailure{filePath_, reason};
+        return false;
     };
-    if (!file.open(QIODevice::WriteOnly)) {
-        failed(file.errorString());
-        return;
-    }
+    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
     const QByteArray bytes = encode(values_);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        failed(reason);
-        return;
+        return failed(reason);
     }
-    if (!commit(file)) {
-        failed(file.errorString());
-        return;
-    }
-    lastWriteSucceeded_ = true;
-    failing_ = false;
-    untoldFailure_.reset();
+    if (!commit(file)) return failed(file.errorString());
+    lastFailure_.reset();
     written_ = values_;
-}
-
-void JsonFileSettingsStore::discardUnsavedChanges() {
-    if (lastWriteSucceeded_) return;
-    values_ = written_;
-    lastWriteSucceeded_ = true;
-}
-
-std::optional<SettingsWriteFailure> JsonFileSettingsStore::takeWriteFailure() {
-    return std::exchange(untoldFailure_, std::nullopt);
+    return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BrindleCore/Foundation/SettingsStore.h"
-#include "BrindleCore/Foundation/SettingsWriteStatus.h"
 
 #include <QHash>
 
@@ -9,28 +8,30 @@ class QSaveFile;
 
 // Settings of one suite in a typed JSON file, read once when made and written whole, atomically,
 // on every change. A file that cannot be read back is kept beside under a new name before the
-// store starts without it, so a value is never lost silently.
+// store starts without it, so a value is never lost silently. A change that could not be written
+// stays in memory, and the next change writes it with its own, unless it is restored.
 //
 // File form: {"key": {"bool": true}, "other": {"date": 1767225600.5}, ...}; each member holds
 // one tagged value: bool, integer, double, string, date (seconds since 1970), data (base64),
 // stringArray.
-class JsonFileSettingsStore : public SettingsStore, public SettingsWriteStatus {
+class JsonFileSettingsStore : public SettingsStore {
 public:
     explicit JsonFileSettingsStore(QString filePath);
 
     std::optional<SettingsValue> value(const QString &key) const override;
-    void setValue(const QString &key, const SettingsValue &value) override;
-    void removeValue(const QString &key) override;
+    bool setValue(const QString &key, const SettingsValue &value) override;
+    bool removeValue(const QString &key) override;
     QStringList keys() const override;
+    void restore(const QString &key, const std::optional<SettingsValue> &before) override;
+    std::optional<SettingsWriteFailure> lastWriteFailure() const override { return lastFailure_; }
 
     QString filePath() const { return filePath_; }
     // Where an unreadable file was kept, if one was found when the store was made.
     QString keptUnreadableFilePath() const { return keptUnreadableFilePath_; }
-    // False once a write has failed; the values stay in memory and the next change tries again.
-    bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
-    bool hasUnsavedChanges() const override { return !lastWriteSucceeded_; }
-    void discardUnsavedChanges() override;
-    std::optional<SettingsWriteFailure> takeWriteFailure() override;
+    // False once a write has failed, until one works.
+    bool lastWriteSucceeded() const { return !lastFailure_.has_value(); }
+    // Whether memory holds changes the file does not.
+    bool hasUnwrittenChanges() const { return values_ != written_; }
     // The keys whose stored values could not be read when the store was made; empty when the
     // whole file could not be read (see `keptUnreadableFilePath`).
     QStringList unreadableKeys() const { return unreadableKeys_; }
@@ -47,7 +48,7 @@ protected:
 
 private:
     void load();
-    void write();
+    bool write();
     void keepAside(const QString &reason);
 
     QString filePath_;
@@ -56,7 +57,6 @@ private:
     // What the file holds: the values read or last written.
     QHash<QString, SettingsValue> written_;
     QStringList unreadableKeys_;
-    bool lastWriteSucceeded_ = true;
-    bool failing_ = false; // since the last write that worked, discarded changes included: logged once
-    std::optional<SettingsWriteFailure> untoldFailure_;
+    // Since the last write that worked; a run of failures is logged once.
+    std::optional<SettingsWriteFailure> lastFailure_;
 };

@@ -24,3 +24,15 @@ std::optional<double> SettingsStore::number(const QString &key) const {
     if (const qint64 *i = std::get_if<qint64>(&*stored)) return static_cast<double>(*i);
     return std::nullopt;
 }
+
+void SettingsStore::restore(const QString &key, const std::optional<SettingsValue> &before) {
+    if (before)
+        setValue(key, *before);
+    else
+        removeValue(key);
+}
+
+void SettingsStore::tellRefusedChange() const {
+    if (!refusalListener_) return;
+    if (const std::optional<SettingsWriteFailure> failure = lastWriteFailure()) refusalListener_(*failure);
+}

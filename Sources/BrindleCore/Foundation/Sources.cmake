@@ -11,7 +11,6 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RawValueTable.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsWriteStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/InMemorySettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFileSettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp

@@ -20,7 +20,10 @@ void GestureRuleModel::reload() {
         repaired = true;
     }
     resetTo(rules_, std::move(read));
-    if (repaired) store();
+    if (!repaired) return;
+    // The program's own repair, not the user's change: kept for this run even if the file refuses it.
+    MouseGestureRuleDefaults::rulesSetting(store_).keep(rules_);
+    Q_EMIT rulesStored();
 }
 
 bool GestureRuleModel::hasUnreadableRules() const { return MouseGestureRuleDefaults::hasUnreadableRules(store_); }
@@ -32,7 +35,7 @@ QString GestureRuleModel::actionTitle(const MouseGestureRule &rule) const {
     return KeyboardShortcut::displayString(rule.keyCode, rule.modifierFlags);
 }
 
-void GestureRuleModel::save() { MouseGestureRuleDefaults::save(rules_, store_); }
+bool GestureRuleModel::save() { return MouseGestureRuleDefaults::save(rules_, store_); }
 
 int GestureRuleModel::addRule() {
     MouseGestureRule rule;

@@ -40,7 +40,7 @@ QString KeyMappingRuleModel::display(const std::optional<KeyMappingShortcut> &ta
     return SendableTarget::display(*target, shown, text_);
 }
 
-void KeyMappingRuleModel::save() { KeyMappingRuleStore::save(rules_, store_); }
+bool KeyMappingRuleModel::save() { return KeyMappingRuleStore::save(rules_, store_); }
 
 int KeyMappingRuleModel::addRule() {
     return append(rules_, KeyMappingRule{QUuid::createUuid(), std::nullopt, std::nullopt, QString(), true});

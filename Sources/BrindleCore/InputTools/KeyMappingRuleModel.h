@@ -57,7 +57,8 @@ Q_SIGNALS:
 
 private:
     int ruleCount() const override { return int(rules_.size()); }
-    void save() override;
+    bool save() override;
+    void readBack() override { reload(); }
 
     SettingsStore &store_;
     AppText text_;

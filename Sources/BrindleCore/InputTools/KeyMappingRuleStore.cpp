@@ -14,6 +14,13 @@ Setting<std::optional<QByteArray>> rulesDocument(SettingsStore &settings) {
                                               SettingCodecs::optionalAsItself<QByteArray>());
 }
 
+namespace {
+bool isReadable(const SettingsValue &value) {
+    const QByteArray *data = std::get_if<QByteArray>(&value);
+    return data && KeyMappingRuleCoding::decode(*data).isSuccess();
+}
+} // namespace
+
 QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId, qsizetype *reidentified) {
     if (reidentified) *reidentified = 0;
     if (const std::optional<QByteArray> data = rulesDocument(settings).value()) {
@@ -25,25 +32,20 @@ QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()>
     const QList<KeyMappingRule> migrated{
         KeyMappingRule{makeId(), KeyMappingTrigger::modifierTap(tap.keyCodes, tap.tapCount),
                        KeyMappingShortcut::make(chord.keyCode, chord.flags), QStringLiteral("Codex"), true}};
-    save(migrated, settings);
+    Setting<std::optional<QByteArray>> document = rulesDocument(settings);
+    UnreadableSettingBackup::setAsideIfUnreadable(settings, document.key(), isReadable);
+    document.keep(KeyMappingRuleCoding::encode(migrated));
     return migrated;
 }
-
-namespace {
-bool isReadable(const SettingsValue &value) {
-    const QByteArray *data = std::get_if<QByteArray>(&value);
-    return data && KeyMappingRuleCoding::decode(*data).isSuccess();
-}
-} // namespace
 
 bool hasUnreadableRules(const SettingsStore &settings) {
     return UnreadableSettingBackup::hasUnreadable(settings, QString::fromLatin1(rulesKey), isReadable);
 }
 
-void save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
+bool save(const QList<KeyMappingRule> &rules, SettingsStore &settings) {
     Setting<std::optional<QByteArray>> document = rulesDocument(settings);
     UnreadableSettingBackup::setAsideIfUnreadable(settings, document.key(), isReadable);
-    document.set(KeyMappingRuleCoding::encode(rules));
+    return document.set(KeyMappingRuleCoding::encode(rules));
 }
 
 } // namespace KeyMappingRuleStore

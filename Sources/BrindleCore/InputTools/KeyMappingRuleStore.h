@@ -18,14 +18,16 @@ inline constexpr const char *rulesKey = "globalKeyMappingRules";
 Setting<std::optional<QByteArray>> rulesDocument(SettingsStore &settings);
 
 // The stored list; an unreadable one gives no rules (and stays stored, see `save`). With no data
-// under the key, the older settings become one rule (note "Codex"), which is saved at once.
+// under the key, the older settings become one rule (note "Codex"), which is saved at once (and
+// kept for this run should the file refuse it).
 // `makeId` gives the new rule's id (random in the program, fixed in tests). `reidentified` counts the
 // rules that repeated an earlier rule's id and were given a new one (see KeyMappingRuleCoding).
 QList<KeyMappingRule> load(SettingsStore &settings, const std::function<QUuid()> &makeId = &QUuid::createUuid,
                            qsizetype *reidentified = nullptr);
 // Whether stored rules could not be read: the list there now, or one set aside by a save.
 bool hasUnreadableRules(const SettingsStore &settings);
-// Stores the list as JSON data, first setting aside an unreadable stored value.
-void save(const QList<KeyMappingRule> &rules, SettingsStore &settings);
+// The user's change: stores the list as JSON data, first setting aside an unreadable stored value.
+// False when the settings file refused it.
+bool save(const QList<KeyMappingRule> &rules, SettingsStore &settings);
 
 } // namespace KeyMappingRuleStore

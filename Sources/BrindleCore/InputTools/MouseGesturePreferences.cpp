@@ -64,19 +64,18 @@ MouseGesturePreferences MouseGesturePreferences::load(SettingsStore &settings) {
     Setting<std::optional<bool>> enabled = enabledSetting(settings);
     MouseGesturePreferences preferences;
     preferences.isEnabled = enabled.value().value_or(MouseGestureRuleDefaults::rulesSetting(settings).isStored());
-    if (!enabled.isStored()) enabled.set(preferences.isEnabled);
+    if (!enabled.isStored()) enabled.keep(preferences.isEnabled);
     preferences.excludedApplications = exclusionsSetting(settings).value();
     return preferences;
 }
 
-void MouseGesturePreferences::save(SettingsStore &settings) const {
+bool MouseGesturePreferences::save(SettingsStore &settings) const {
     Setting<QList<MouseGestureExcludedApplication>> exclusions = exclusionsSetting(settings);
     UnreadableSettingBackup::setAsideIfUnreadable(settings, exclusions.key(), [](const SettingsValue &value) {
         const QByteArray *data = std::get_if<QByteArray>(&value);
         return data && decodeExclusions(*data).has_value();
     });
-    enabledSetting(settings).set(isEnabled);
-    exclusions.set(excludedApplications);
+    return enabledSetting(settings).set(isEnabled) && exclusions.set(excludedApplications);
 }
 
 void MouseGesturePreferences::exclude(const MouseGestureExcludedApplication &application) {

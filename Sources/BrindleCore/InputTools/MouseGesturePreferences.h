@@ -24,11 +24,13 @@ struct MouseGesturePreferences {
     static Setting<QList<MouseGestureExcludedApplication>> exclusionsSetting(SettingsStore &settings);
 
     // Someone with rules from an earlier version keeps gestures on, a new user starts with them off;
-    // that first answer is written when no switch is stored. Unreadable or absent exclusions give
+    // that first answer is written when no switch is stored (and kept for this run should the file
+    // refuse it). Unreadable or absent exclusions give
     // the default ones, which are not written.
     static MouseGesturePreferences load(SettingsStore &settings);
-    // Writes both settings, first setting aside unreadable stored exclusions.
-    void save(SettingsStore &settings) const;
+    // The user's change: writes both settings, first setting aside unreadable stored exclusions.
+    // False when the settings file refused it.
+    bool save(SettingsStore &settings) const;
 
     // Adds, or replaces the entry of the same application (see `covers`), and keeps the list sorted by name as a file
     // browser would (case-insensitive, digit runs by value). An empty id changes nothing.

@@ -100,10 +100,10 @@ bool hasUnreadableRules(const SettingsStore &settings) {
     return UnreadableSettingBackup::hasUnreadable(settings, QString::fromLatin1(rulesKey), isReadable);
 }
 
-void save(const QList<MouseGestureRule> &list, SettingsStore &settings) {
+bool save(const QList<MouseGestureRule> &list, SettingsStore &settings) {
     Setting<QList<MouseGestureRule>> stored = rulesSetting(settings);
     UnreadableSettingBackup::setAsideIfUnreadable(settings, stored.key(), isReadable);
-    stored.set(list);
+    return stored.set(list);
 }
 
 } // namespace MouseGestureRuleDefaults

@@ -26,7 +26,8 @@ Setting<QList<MouseGestureRule>> rulesSetting(SettingsStore &settings);
 QList<MouseGestureRule> load(SettingsStore &settings);
 // Whether stored rules could not be read: the list there now, or one set aside by a save.
 bool hasUnreadableRules(const SettingsStore &settings);
-// Stores the list as JSON data, first setting aside an unreadable stored value.
-void save(const QList<MouseGestureRule> &rules, SettingsStore &settings);
+// The user's change: stores the list as JSON data, first setting aside an unreadable stored value.
+// False when the settings file refused it.
+bool save(const QList<MouseGestureRule> &rules, SettingsStore &settings);
 
 } // namespace MouseGestureRuleDefaults

@@ -24,6 +24,6 @@ Qt::ItemFlags RuleTableModel::flags(const QModelIndex &index) const {
 }
 
 void RuleTableModel::store() {
-    save();
+    if (!save()) readBack();
     Q_EMIT rulesStored();
 }

@@ -32,8 +32,12 @@ protected:
     RuleTableModel(QStringList headers, QList<int> editableColumns, QList<int> checkableColumns, QObject *parent);
 
     virtual int ruleCount() const = 0;
-    // Writes the whole list to the store; `rulesStored` follows.
-    virtual void save() = 0;
+    // Writes the whole list to the store; false when the settings file refused it.
+    virtual bool save() = 0;
+    // Reads the stored list again.
+    virtual void readBack() = 0;
+    // Writes the whole list; a list the file refused is read back, so that the table never shows
+    // a rule that would be gone after a restart. `rulesStored` follows either way.
     void store();
 
     static QVariant checkState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }

@@ -20,6 +20,7 @@ void OnboardingWindowController::show() {
     step_ = Step::welcome;
     triedFeatures_.clear();
     awaitingSettingsReturn_ = false;
+    completionRefused_ = false;
     refresh();
     makeWindowIfNeeded().present();
     startRefreshing();
@@ -62,8 +63,7 @@ void OnboardingWindowController::moveTo(Step step) {
 }
 
 void OnboardingWindowController::markCompleted() {
-    completed_->set(true);
-    if (actions_.changeStored) actions_.changeStored();
+    if (!completionRefused_) completionRefused_ = !completed_->set(true);
 }
 
 bool OnboardingWindowController::isCompletionStored() const { return completed_->value(); }
@@ -81,7 +81,6 @@ void OnboardingWindowController::continueForward() {
         moveTo(Step::finish);
         break;
     case Step::finish:
-        // Closed first: a write that fails is then told on its own, not over a window going away.
         if (window_) window_->close();
         markCompleted();
         break;

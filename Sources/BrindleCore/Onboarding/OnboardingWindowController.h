@@ -41,9 +41,6 @@ public:
         std::function<void(std::optional<Tool>)> openSettingsAction;
         std::function<void()> requestEmitInputAction;
         std::function<void()> requestReadInputAction;
-        // Run after the guide stored its completion: false when the settings file did not take
-        // it, in which case the user has been told and the store holds what the file does again.
-        std::function<bool()> changeStored;
     };
     using WindowFactory = std::function<std::unique_ptr<OnboardingWindowHost>(OnboardingWindowController &)>;
 
@@ -102,6 +99,8 @@ private:
     // The view redraws only for a change.
     void refreshIfChanged();
     void stopRefreshing();
+    // Stores the completion once per showing: a completion the file refused has been told, and
+    // the finish page says it was not kept, so finishing does not ask the file again.
     void markCompleted();
     void moveTo(Step step);
 
@@ -114,6 +113,7 @@ private:
     bool followingChanges_ = false;
     bool readingQueued_ = false;
     bool awaitingSettingsReturn_ = false;
+    bool completionRefused_ = false;
     std::unique_ptr<OnboardingWindowHost> window_;
     Step step_ = Step::welcome;
     Snapshot currentSnapshot_;

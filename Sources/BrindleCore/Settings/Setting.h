@@ -15,8 +15,15 @@ public:
     using QObject::QObject;
 
 Q_SIGNALS:
-    // The stored value changed through this setting, or its owner said it did.
+    // The stored value changed through this setting, or its owner said it did, or a change of it
+    // was refused and undone.
     void changed();
+
+protected:
+    // Announces a refused change: while it lasts, a follower's write that is refused in turn is
+    // undone without a word, so that followers cannot keep each other writing.
+    void announceRefusal();
+    static bool isAnnouncingRefusal();
 };
 
 // One stored setting with its type: the key it is kept under, the value an absent or unreadable
@@ -48,23 +55,44 @@ public:
         return decode_(*stored).value_or(default_);
     }
 
-    // Writes `value` and says so when what reads back differs from before. Writing the value that
-    // is already stored leaves the file alone.
-    void set(const T &value) {
+    // The user's change: writes `value` and answers whether the file took it. One it did not take
+    // is undone, so that everything reads what the next start will, announced like any other
+    // change, so that whoever acted on the value already goes back, and told to the store's
+    // listener. Writing the value that is already stored leaves the file alone.
+    bool set(const T &value) {
+        const std::optional<SettingsValue> before = store_.value(key_);
+        const std::optional<SettingsValue> after = encode_(value);
+        if (before == after) return true;
+        if (write(after)) {
+            Q_EMIT changed();
+            return true;
+        }
+        store_.restore(key_, before);
+        if (isAnnouncingRefusal()) return false;
+        announceRefusal();
+        store_.tellRefusedChange();
+        return false;
+    }
+
+    // The program's own value (a state, a migration, something remembered): one the file does
+    // not take is kept for this run all the same and written with the next change; nobody is
+    // told, as nobody asked for it.
+    void keep(const T &value) {
         const std::optional<SettingsValue> before = store_.value(key_);
         const std::optional<SettingsValue> after = encode_(value);
         if (before == after) return;
-        if (after)
-            store_.setValue(key_, *after);
-        else
-            store_.removeValue(key_);
+        write(after);
         Q_EMIT changed();
     }
 
-    // For an owner that changed the value some other way (a migration, a discarded write).
+    // For an owner that changed the value some other way (a migration).
     void announceChange() { Q_EMIT changed(); }
 
 private:
+    bool write(const std::optional<SettingsValue> &after) {
+        return after ? store_.setValue(key_, *after) : store_.removeValue(key_);
+    }
+
     SettingsStore &store_;
     QString key_;
     T default_;

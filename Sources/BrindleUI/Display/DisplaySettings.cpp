@@ -65,7 +65,7 @@ void DisplaySettings::migrateIdentityMode() {
     // never written by the switch.
     const Setting<bool> showedLabel(identityMode.store(), showsCodexLabelKey, true, SettingCodecs::exactly<bool>(),
                                     SettingCodecs::asItself<bool>());
-    identityMode.set(showedLabel.value() ? StatusIdentityMode::text : StatusIdentityMode::hidden);
+    identityMode.keep(showedLabel.value() ? StatusIdentityMode::text : StatusIdentityMode::hidden);
 }
 
 DisplaySettings::DisplaySettings(SettingsStore &store)

@@ -181,7 +181,7 @@ void StatusPanelModel::updateClaudeSessions(const QList<ClaudeCodeSession> &sess
     // A session that left the scan is forgotten, so it shows again should it ever come back.
     const QSet<QString> hidden = hiddenClaudeSessions_.value();
     const QSet<QString> pruned = QSet<QString>(hidden).intersect(scannedIDs);
-    if (pruned != hidden) hiddenClaudeSessions_.set(pruned);
+    if (pruned != hidden) hiddenClaudeSessions_.keep(pruned);
     recomputeVisibleClaudeSessions();
 }
 

@@ -1,5 +1,6 @@
 #include "BrindleApp/InputTools/InputPermissionDialog.h"
 #include "BrindleApp/InputTools/InputToolsFeature.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
@@ -284,6 +285,7 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         QTemporaryDir home;
         const QString folder = home.filePath(QStringLiteral("brindle"));
         JsonFileSettingsStore store(folder + QStringLiteral("/local.tessmark.brindle.json"));
+        SettingsFileAlerts::tellRefusedChanges(store, AppText{});
         store.setValue(QLatin1String(c.tool.key), c.storedBefore);
         ManualScheduler scheduler;
         FakeInputBackend backend;

@@ -1,6 +1,7 @@
 #include "BrindleApp/InputTools/InputToolsFeature.h"
 #include "BrindleApp/Onboarding/OnboardingGuideFeature.h"
 #include "BrindleApp/Onboarding/OnboardingWindow.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "ManualScheduler.h"
@@ -172,12 +173,13 @@ TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBe
 }
 
 // The settings folder is a plain file: no write can work there, whoever runs the test.
-TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAsStored) {
+TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldOnceAndShownAsStored) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString folder = home.filePath("brindle");
     const QString path = folder + "/local.tessmark.brindle.json";
     JsonFileSettingsStore defaults(path);
+    SettingsFileAlerts::tellRefusedChanges(defaults, AppText{});
     {
         QFile blocker(folder);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -210,6 +212,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     guide.show();
     auto *window = dynamic_cast<OnboardingWindow *>(controller.window());
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto button = [window](const char *name) {
         auto *found = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -227,19 +230,21 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldEachTimeAndShownAs
     EXPECT_FALSE(defaults.contains(QLatin1String(InputToolsFeature::scrollReversalKey)));
     dismiss();
 
-    // Skipping cannot be kept either: said again, and the finish page claims nothing is kept.
+    // Skipping cannot be kept either: said again, over the guide, and the finish page claims
+    // nothing is kept.
     button("onboarding.skip")->click();
-    EXPECT_NE(alert(), nullptr);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->parentWidget(), window);
     dismiss();
     EXPECT_EQ(controller.step(), OnboardingStep::finish);
     EXPECT_FALSE(note().contains(u"会被记住")) << note().toStdString();
     EXPECT_TRUE(note().contains(u"没有保存")) << note().toStdString();
 
-    // Closing the guide from its last page says it once more; the guide comes back at the next start.
+    // Closing the guide from its last page repeats nothing: the user heard it a moment ago, and
+    // the page said it. The guide comes back at the next start.
     button("onboarding.primary")->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_NE(alert(), nullptr);
-    dismiss();
+    EXPECT_EQ(alert(), nullptr);
     EXPECT_FALSE(JsonFileSettingsStore(path).boolValue(OnboardingWindowController::completedKey));
 
     // Writable again: the same steps are kept, without a word.

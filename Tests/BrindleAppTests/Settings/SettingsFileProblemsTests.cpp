@@ -8,6 +8,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
 
@@ -83,6 +84,7 @@ protected:
 
 TEST_F(SettingsFileProblemsTests, EachFailedChangeIsToldOnceAndTheWindowShowsWhatIsStored) {
     JsonFileSettingsStore store(file());
+    SettingsFileAlerts::tellRefusedChanges(store, AppText{});
     store.setValue(countdownKey, true);
     DisplaySettings display(store);
     QuotaSettingsPage quota(display, store, AppText{});
@@ -144,11 +146,11 @@ TEST_F(SettingsFileProblemsTests, AnAlertsButtonSpeaksTheInterfacesLanguage) {
         const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(language);
         EXPECT_EQ(qtTexts != nullptr, language != AppLanguage::english);
         JsonFileSettingsStore store(file());
-        breakFolder();
-        store.setValue(countdownKey, true);
         AppText text;
         text.language = language;
-        ASSERT_TRUE(SettingsFileAlerts::checkAfterChange(store, text, nullptr));
+        SettingsFileAlerts::tellRefusedChanges(store, text);
+        breakFolder();
+        ASSERT_FALSE(SettingCodecs::storedSwitch(store, countdownKey)->set(true));
         QMessageBox *alert = visibleMessageBox();
         ASSERT_NE(alert, nullptr);
         ASSERT_NE(alert->button(QMessageBox::Ok), nullptr);
@@ -243,6 +245,7 @@ TEST_F(SettingsFileProblemsTests, AnEmptyRuleTableSaysItsStoredRulesCouldNotBeRe
 
 TEST_F(SettingsFileProblemsTests, OnceTheWriteFailureAlertIsDismissedTheKeysGoBackToTheSwitch) {
     JsonFileSettingsStore store(file());
+    SettingsFileAlerts::tellRefusedChanges(store, AppText{});
     DisplaySettings display(store);
     QuotaSettingsPage quota(display, store, AppText{});
     window = std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{&quota});

@@ -10,6 +10,7 @@
 #include "BrindleApp/Quota/SessionLogQuotaSource.h"
 #include "BrindleApp/RowActions/RowActions.h"
 #include "BrindleApp/Settings/SettingsFeature.h"
+#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleApp/Shell/AppDelegate.h"
 #include "BrindleApp/Shell/Composition.h"
 #include "BrindleApp/Shell/TerminationSignals.h"
@@ -44,6 +45,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -808,6 +810,73 @@ TEST_F(AppDelegateTests, TheMenusSettingsEntryOpensTheWindowAndItsChangeOutlives
                   ->selectedIndex(),
               3);
     again.window()->close();
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    store = nullptr;
+}
+
+namespace {
+
+// A settings file whose writes can be refused at will, root or not; the file stays readable.
+class RefusingSettingsFile final : public JsonFileSettingsStore {
+public:
+    using JsonFileSettingsStore::JsonFileSettingsStore;
+    bool refusing = false;
+
+protected:
+    bool commit(QSaveFile &file) override { return !refusing && JsonFileSettingsStore::commit(file); }
+};
+
+} // namespace
+
+TEST_F(AppDelegateTests, AnIslandTheSettingsFileRefusedLeavesTheItemThePageAndTheNextStartAsStored) {
+    const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
+    auto file = std::make_unique<RefusingSettingsFile>(path);
+    SettingsFileAlerts::tellRefusedChanges(*file, AppText{});
+    file->setValue(DisplaySettings::panelDisplayModeKey, QStringLiteral("menuBar"));
+    store = file.get();
+    launch();
+    SettingsWindowController &settings = composition->settings().windowController();
+    settings.show(SettingsPage::general);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    auto *modes = settings.activeContentView()->findChild<SegmentedControl *>(QStringLiteral("displayModeSegments"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->selectedIndex(), 1);
+
+    file->refusing = true;
+    QTest::mouseClick(modes, Qt::LeftButton, {}, modes->segmentRect(0).center());
+    QList<QMessageBox *> alerts;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alerts << box;
+    ASSERT_EQ(alerts.size(), 1) << "told once";
+    EXPECT_EQ(alerts[0]->text(), "设置未能保存");
+    EXPECT_EQ(modes->selectedIndex(), 1) << "the page shows the tray item";
+    EXPECT_TRUE(statusItem->isVisible());
+    for (QWidget *island : islandWindows())
+        EXPECT_FALSE(island->isVisible());
+    EXPECT_EQ(composition->model().displayMode(), PanelDisplayMode::menuBar);
+    EXPECT_EQ(RefusingSettingsFile(path).string(DisplaySettings::panelDisplayModeKey), QStringLiteral("menuBar"));
+    alerts[0]->close();
+
+    // A later start that asks for nothing shows where the quota lives: the drop-down.
+    delegate->openForAnotherStart({});
+    EXPECT_TRUE(panelShown());
+    for (QWidget *island : islandWindows())
+        EXPECT_FALSE(island->isVisible());
+
+    // One that asks for the island cannot keep it either: nothing moves, and that is told.
+    delegate->openForAnotherStart({QStringLiteral("--show-island")});
+    EXPECT_TRUE(statusItem->isVisible());
+    for (QWidget *island : islandWindows())
+        EXPECT_FALSE(island->isVisible());
+    EXPECT_EQ(composition->model().displayMode(), PanelDisplayMode::menuBar);
+    alerts.clear();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alerts << box;
+    ASSERT_EQ(alerts.size(), 1);
+    alerts[0]->close();
+    settings.window()->close();
     delegate->applicationWillTerminate();
     composition.reset();
     delegate = nullptr;

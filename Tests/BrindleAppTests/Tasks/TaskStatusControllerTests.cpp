@@ -225,13 +225,13 @@ TEST_F(TaskStatusControllerTests, AClearReadsTheTaskFoldersOffTheMainThread) {
 class CountingSettingsStore final : public SettingsStore {
 public:
     std::optional<SettingsValue> value(const QString &key) const override { return values.value(key); }
-    void setValue(const QString &key, const SettingsValue &value) override {
+    bool setValue(const QString &key, const SettingsValue &value) override {
         ++writes;
-        values.setValue(key, value);
+        return values.setValue(key, value);
     }
-    void removeValue(const QString &key) override {
+    bool removeValue(const QString &key) override {
         ++writes;
-        values.removeValue(key);
+        return values.removeValue(key);
     }
     QStringList keys() const override { return values.keys(); }
 

@@ -132,47 +132,49 @@ TEST(SettingsStoreTests, AFileWithSomeUnreadableEntriesIsCopiedAsideAndTheRestLo
     EXPECT_EQ(readAll(store.keptUnreadableFilePath()), original);
 }
 
-TEST(SettingsStoreTests, EachFailedChangeIsToldOnceAndCanBeForgotten) {
+TEST(SettingsStoreTests, AChangeTheFileRefusedIsHeldUntilRestoredAndItsReasonKept) {
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("brindle"));
     const QString path = folder + QStringLiteral("/suite.json");
     JsonFileSettingsStore store(path);
-    store.setValue(QStringLiteral("kept"), true);
-    ASSERT_FALSE(store.hasUnsavedChanges());
+    ASSERT_TRUE(store.setValue(QStringLiteral("kept"), true));
+    EXPECT_FALSE(store.lastWriteFailure().has_value());
     // A plain file where the folder was: no write can work, whoever runs the test.
     ASSERT_TRUE(QDir(folder).removeRecursively());
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    store.setValue(QStringLiteral("kept"), false);
-    store.setValue(QStringLiteral("added"), QStringLiteral("x"));
-    EXPECT_TRUE(store.hasUnsavedChanges());
-    const std::optional<SettingsWriteFailure> failure = store.takeWriteFailure();
+    EXPECT_FALSE(store.setValue(QStringLiteral("kept"), false));
+    EXPECT_FALSE(store.setValue(QStringLiteral("added"), QStringLiteral("x")));
+    const std::optional<SettingsWriteFailure> failure = store.lastWriteFailure();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->filePath, path);
     EXPECT_FALSE(failure->reason.isEmpty());
-    EXPECT_FALSE(store.takeWriteFailure().has_value()) << "told once";
-    store.discardUnsavedChanges();
-    EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_EQ(store.boolean(QStringLiteral("kept")), true) << "back to what the file holds";
-    EXPECT_FALSE(store.contains(QStringLiteral("added")));
-    // The user acts again and the change snaps back again: that is told too, once.
-    store.setValue(QStringLiteral("kept"), false);
-    EXPECT_TRUE(store.takeWriteFailure().has_value()) << "a second failed change is told as well";
-    EXPECT_FALSE(store.takeWriteFailure().has_value());
-    store.discardUnsavedChanges();
+    EXPECT_EQ(store.boolean(QStringLiteral("kept")), false) << "held for this run";
+    EXPECT_TRUE(store.hasUnwrittenChanges());
 
-    // Writable again: the change is written, and the next failure is told again.
+    // Undone, one key at a time, without asking the file again.
+    store.restore(QStringLiteral("kept"), true);
+    EXPECT_EQ(store.boolean(QStringLiteral("kept")), true);
+    EXPECT_EQ(store.string(QStringLiteral("added")), QStringLiteral("x")) << "the other change is still held";
+    store.restore(QStringLiteral("added"), std::nullopt);
+    EXPECT_FALSE(store.contains(QStringLiteral("added")));
+    EXPECT_FALSE(store.hasUnwrittenChanges());
+    EXPECT_TRUE(store.setValue(QStringLiteral("kept"), true)) << "what the file holds needs no write";
+    EXPECT_FALSE(store.removeValue(QStringLiteral("kept")));
+    store.restore(QStringLiteral("kept"), true);
+    EXPECT_EQ(store.boolean(QStringLiteral("kept")), true);
+
+    // A held change goes with the next write that works.
+    EXPECT_FALSE(store.setValue(QStringLiteral("held"), qint64(4)));
     ASSERT_TRUE(QFile::remove(folder));
-    store.setValue(QStringLiteral("kept"), false);
-    EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_EQ(JsonFileSettingsStore(path).boolean(QStringLiteral("kept")), false);
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    store.setValue(QStringLiteral("kept"), true);
-    EXPECT_TRUE(store.takeWriteFailure().has_value());
+    EXPECT_TRUE(store.setValue(QStringLiteral("kept"), false));
+    EXPECT_FALSE(store.lastWriteFailure().has_value());
+    EXPECT_FALSE(store.hasUnwrittenChanges());
+    const JsonFileSettingsStore reread(path);
+    EXPECT_EQ(reread.boolean(QStringLiteral("kept")), false);
+    EXPECT_EQ(reread.integer(QStringLiteral("held")), 4);
 }
 
 namespace {
@@ -215,7 +217,7 @@ TEST(SettingsStoreTests, AFailedWriteIsLoggedOnceWithItsReasonOnlyWhenTheLogIsOn
     ASSERT_EQ(caught.size(), 1) << caught.join(u'\n').toStdString();
     EXPECT_TRUE(caught[0].startsWith(QStringLiteral("brindle.core "))) << caught[0].toStdString();
     EXPECT_TRUE(caught[0].contains(path)) << caught[0].toStdString();
-    const std::optional<SettingsWriteFailure> failure = store.takeWriteFailure();
+    const std::optional<SettingsWriteFailure> failure = store.lastWriteFailure();
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(caught[0].contains(failure->reason)) << caught[0].toStdString();
 }

@@ -4,11 +4,9 @@
 #include "BrindleApp/InputTools/RuleEditors/DirectionCellDelegate.h"
 #include "BrindleApp/InputTools/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/InputTools/RuleEditors/ShortcutCellDelegate.h"
-#include "BrindleApp/InputTools/RuleEditors/StoredRuleChange.h"
 #include "BrindleApp/InputTools/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/InputTools/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/InputTools/RuleEditors/UnreadableRulesNotice.h"
-#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
@@ -210,10 +208,7 @@ void GestureEditor::updateUnreadableNotice() {
 }
 
 void GestureEditor::rulesStored() {
-    if (reloadingStoredRules_) return;
-    const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, page_);
     updateUnreadableNotice();
-    if (!stored) return;
     takeUp();
     refreshPermissionStatus();
 }
@@ -320,12 +315,8 @@ MouseGesturePreferences GestureEditor::preferences() const { return MouseGesture
 void GestureEditor::takeUp() { tools_.reload(InputTool::mouseGestures); }
 
 void GestureEditor::saveGlobalSettings(const MouseGesturePreferences &preferences) {
+    // What the file refused is not stored: the tool takes up, and the page shows, what is.
     preferences.save(defaults_);
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_,
-                                             exclusionsPanel_ ? exclusionsPanel_.data() : page_.data())) {
-        refreshGlobalSettings();
-        return;
-    }
     takeUp();
     refreshGlobalSettings();
     refreshPermissionStatus();

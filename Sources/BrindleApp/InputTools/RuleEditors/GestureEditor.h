@@ -108,7 +108,6 @@ private:
     QStringList dataFolders_;
     ChooseApplicationFiles chooseFiles_;
     GestureRuleModel model_;
-    bool reloadingStoredRules_ = false;
     ShortcutCapture capture_;
 
     QPointer<RuleEditorSheet> systemActionPanel_;

@@ -12,7 +12,6 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RuleTableView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShortcutCapture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShortcutCellDelegate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StoredRuleChange.h
   ${CMAKE_CURRENT_LIST_DIR}/SystemActionPicker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextCellDelegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UnreadableRulesNotice.cpp

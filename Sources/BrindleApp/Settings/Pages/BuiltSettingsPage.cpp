@@ -1,6 +1,5 @@
 #include "BrindleApp/Settings/Pages/BuiltSettingsPage.h"
 
-#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/Settings/Setting.h"
 #include "BrindleUI/Theme/Theme.h"
 
@@ -42,13 +41,9 @@ void BuiltSettingsPage::follow(const SettingNotifier &setting) {
 }
 
 void BuiltSettingsPage::changeMade() {
-    const bool forgotten = SettingsFileAlerts::checkAfterChange(store_, text_, scroll_ ? scroll_->window() : nullptr);
-    if (!shown_) return;
-    // A forgotten change leaves the stored value as it was shown, and the control as the user set it.
-    if (forgotten)
-        update();
-    else
-        refresh();
+    // Whether or not anything changed: a change the file refused leaves the stored value as the
+    // page last showed it, and the control as the user set it.
+    if (shown_) update();
 }
 
 void BuiltSettingsPage::update() {

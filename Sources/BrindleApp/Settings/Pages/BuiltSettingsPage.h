@@ -43,8 +43,8 @@ protected:
     virtual void showCurrent() {}
     // Whether what is stored now differs from what the page last showed.
     virtual bool isOutOfDate() const { return true; }
-    // After every change the user made on the page: a change the settings file did not take is
-    // forgotten and told once, and the page shows what is stored.
+    // After every change the user made on the page: the page shows what is stored, which is not
+    // what the control shows when the settings file refused the change.
     void changeMade();
 
     SettingsStore &store_;

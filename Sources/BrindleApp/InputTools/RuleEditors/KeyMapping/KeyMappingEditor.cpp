@@ -4,11 +4,9 @@
 #include "BrindleApp/InputTools/RuleEditors/KeyMapping/ManualTriggerSheet.h"
 #include "BrindleApp/InputTools/RuleEditors/RuleEditorSheet.h"
 #include "BrindleApp/InputTools/RuleEditors/ShortcutCellDelegate.h"
-#include "BrindleApp/InputTools/RuleEditors/StoredRuleChange.h"
 #include "BrindleApp/InputTools/RuleEditors/SystemActionPicker.h"
 #include "BrindleApp/InputTools/RuleEditors/TextCellDelegate.h"
 #include "BrindleApp/InputTools/RuleEditors/UnreadableRulesNotice.h"
-#include "BrindleApp/Settings/SettingsFileAlerts.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
@@ -176,10 +174,7 @@ bool KeyMappingEditor::isPermissionPolling() const { return permissionTimer_ && 
 // Editing.
 
 void KeyMappingEditor::rulesStored() {
-    if (reloadingStoredRules_) return;
-    const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, view_);
     updateUnreadableNotice();
-    if (!stored) return;
     tools_.reload(InputTool::keyMapping);
 }
 
@@ -202,11 +197,6 @@ void KeyMappingEditor::removeRule() {
 void KeyMappingEditor::toggleEnabled() {
     const bool wanted = enabledButton_->isChecked();
     tools_.setEnabled(InputTool::keyMapping, wanted, true);
-    // A change the file did not take is forgotten; the engine then follows what is stored again.
-    if (SettingsFileAlerts::checkAfterChange(defaults_, text_, view_)) {
-        const bool stored = enabled_.value();
-        if (stored != wanted) tools_.setEnabled(InputTool::keyMapping, stored, true);
-    }
     // Shows the stored switch, whether or not it could be stored.
     refreshPermissionStatus();
 }

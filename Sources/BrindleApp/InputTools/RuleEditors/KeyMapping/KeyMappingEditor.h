@@ -117,7 +117,6 @@ private:
     Scheduler &scheduler_;
     InputToolsControl &tools_;
     KeyMappingRuleModel model_;
-    bool reloadingStoredRules_ = false;
     ShortcutCapture capture_;
 
     QPointer<QWidget> view_;
