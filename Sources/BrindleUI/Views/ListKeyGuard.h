@@ -1,0 +1,9 @@
+#pragma once
+
+class QComboBox;
+
+// Return, Enter and Escape pressed in a pop-up button's open list close the list and end there:
+// Return picks the item, Escape keeps the old one. Left alone, the press that closed the list is
+// handed on to the window under it once the list is gone, where Return presses the default button
+// (saving a sheet with the item just picked) and Escape cancels the whole sheet. Main thread.
+void keepListKeysInList(QComboBox &list);
