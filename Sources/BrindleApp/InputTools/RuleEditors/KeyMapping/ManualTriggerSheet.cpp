@@ -75,12 +75,16 @@ ManualTriggerSheet::ManualTriggerSheet(const ManualTriggerChoice &shown, AppText
     connect(save, &QPushButton::clicked, this, [this] { Q_EMIT saved(choice().trigger()); });
     // Return saves from any control, a pop-up button or Cancel included: left to the focused
     // control, it would open the pop-up or press Cancel. Inside an open list it only picks.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, save, &QPushButton::click);
-    }
     for (HelpPopUpButton *list : {type_, key_, tapKey_})
         keepListKeysInList(*list);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, save, [this, save] {
+            for (const HelpPopUpButton *list : {type_, key_, tapKey_})
+                if (listHoldsKey(*list)) return;
+            save->click();
+        });
+    }
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(Theme::font(13));
 
