@@ -68,6 +68,10 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     connect(field, &QLineEdit::editingFinished, this, [this, box] { commit(box); });
     // What is typed widens the column while it is typed.
     connect(field, &QLineEdit::textChanged, this, [this] { RuleTableColumns::fit(view_); });
+    // Once more after the cell has laid itself out again: an emptied field then asks for the
+    // width of its warning.
+    connect(
+        field, &QLineEdit::textChanged, this, [this] { RuleTableColumns::fit(view_); }, Qt::QueuedConnection);
     layout->addWidget(field, 1);
     if (button_) {
         auto *button = new HelpButton;
