@@ -3,6 +3,7 @@
 #include "BrindleApp/Onboarding/GuideStyle.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,11 @@ void GuideButton::paintEvent(QPaintEvent *) {
         painter.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         break;
     }
+    }
+    if (hasFocus()) {
+        // On the button's own edge, so the page around it keeps its places.
+        const qreal radius = kind_ == Kind::primary ? box.height() / 2 : kind_ == Kind::small ? 5 : 4;
+        FocusRing::paint(painter, box, Theme::Guide::focusRing(), radius);
     }
 }
 

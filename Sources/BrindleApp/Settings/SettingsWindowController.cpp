@@ -4,6 +4,7 @@
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/AppWindow.h"
+#include "BrindleUI/Views/FocusRing.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -98,6 +99,9 @@ void SettingsWindowController::makePanel() {
     panel_->setMinimumSize(minimumWidth, minimumHeight);
     panel_->resize(minimumWidth, minimumHeight);
     panel_->installEventFilter(this);
+    // The standard controls, the rule editors' sheets and the alerts over the window show where the
+    // keys go as plainly as the switches and segments, which ring themselves.
+    FocusRing::follow(*panel_, Theme::Settings::focusRing());
 
     auto *content = new QHBoxLayout(panel_);
     content->setContentsMargins(0, 0, 0, 0);
@@ -194,8 +198,11 @@ QWidget *SettingsWindowController::makeSidebar() {
     pageList_->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: 0; }"
                        "QListWidget::item { padding: 5px 8px; margin: 0px 10px; border-radius: 6px; color: %1; }"
-                       "QListWidget::item:selected { background: %2; color: %1; }")
-            .arg(Theme::Settings::label().name(), Theme::Settings::selection().name()));
+                       "QListWidget::item:selected { background: %2; color: %1; }"
+                       // The page row the arrows move, while the list has the keys.
+                       "QListWidget::item:focus { border: 2px solid %3; }")
+            .arg(Theme::Settings::label().name(), Theme::Settings::selection().name(),
+                 Theme::Settings::focusRing().name()));
     QString section;
     for (const SettingsPageSource *page : std::as_const(pages_)) {
         if (page->pageSection() != section) {

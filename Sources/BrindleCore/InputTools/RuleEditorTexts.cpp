@@ -77,6 +77,9 @@ QString RuleEditorTexts::originalShortcutUsed() const {
     return text_.pick(u"原始快捷键已被使用", u"Original Shortcut Already Used");
 }
 QString RuleEditorTexts::pickApp() const { return text_.pick(u"选择应用", u"Pick App"); }
+QString RuleEditorTexts::filterMatchesNoApp() const {
+    return text_.pick(u"不匹配任何应用，不会触发", u"Matches no app; never fires");
+}
 QString RuleEditorTexts::pickAppToolTip() const {
     return text_.pick(u"选取当前运行的应用，插入其桌面条目 ID 到过滤条件",
                       u"Pick a running app to insert its desktop entry ID into the filter");

@@ -51,6 +51,8 @@ public:
     QString originalShortcutUsed() const;
     QString pickApp() const;
     QString pickAppToolTip() const;
+    // What an emptied application filter shows in its place: it admits no application.
+    QString filterMatchesNoApp() const;
     QString pickerSubtitle() const;
     QString pressAShortcut() const;
     QString recordShortcut() const;

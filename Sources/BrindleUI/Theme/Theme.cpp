@@ -56,6 +56,8 @@ QColor label() { return QColor(0x26, 0x26, 0x26); }
 QColor secondaryLabel() { return QColor(0x80, 0x80, 0x80); }
 QColor accent() { return QColor(0x23, 0x8C, 0xFF); }
 QColor selection() { return QColor(0xD5, 0xD5, 0xD8); }
+QColor focusRing() { return accent().darker(160); }
+QColor warning() { return QColor(0xE6, 0x7E, 0x00); }
 
 QPalette palette() {
     QPalette palette;
@@ -94,6 +96,7 @@ QColor amber() { return QColor::fromRgbF(0.807f, 0.648f, 0.403f); }
 QColor smallButtonFill() { return QColor::fromRgbF(0.157f, 0.184f, 0.236f); }
 QColor scrollAreaFill() { return QColor::fromRgbF(0.036f, 0.05f, 0.078f); }
 QColor switchTint() { return QColor::fromRgbF(0.41f, 0.66f, 0.98f); }
+QColor focusRing() { return switchTint(); }
 
 } // namespace Guide
 

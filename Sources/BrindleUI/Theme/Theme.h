@@ -38,6 +38,10 @@ QColor label();
 QColor secondaryLabel();
 QColor accent();
 QColor selection();
+// The ring of the control that has the keyboard focus.
+QColor focusRing();
+// What tells of something that will not work as it stands.
+QColor warning();
 // Every standard control of the window in those colours.
 QPalette palette();
 } // namespace Settings
@@ -58,6 +62,8 @@ QColor smallButtonFill();
 // The practice scroll areas' fill.
 QColor scrollAreaFill();
 QColor switchTint();
+// The ring of the control that has the keyboard focus.
+QColor focusRing();
 } // namespace Guide
 
 // The node-score window: dark grey.

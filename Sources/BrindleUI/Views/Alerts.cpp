@@ -95,6 +95,10 @@ QMessageBox *open(const Alert &alert, Answered answered, QWidget *parent) {
         // Over a window, the keyboard goes back where it was once the alert is answered.
         returnKeyboardWhenClosed(*box);
         box->open();
+        // Shown without being made active, the alert would leave the keys with whatever window the
+        // window manager last chose, often the very window the alert now blocks.
+        box->raise();
+        box->activateWindow();
         return box;
     }
     box->setWindowModality(Qt::ApplicationModal);

@@ -1,7 +1,9 @@
 #include "BrindleUI/Views/SegmentedControl.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/FocusRing.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -15,6 +17,7 @@ constexpr qreal fontSize = 11;
 SegmentedControl::SegmentedControl(QStringList titles, PanelTheme theme, QWidget *parent)
     : QWidget(parent), titles_(std::move(titles)), theme_(theme) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(titles_.join(u' '));
 }
 
@@ -67,6 +70,36 @@ void SegmentedControl::paintEvent(QPaintEvent *) {
         }
         painter.setPen(i == selected_ ? theme_.primaryText() : theme_.secondaryText());
         painter.drawText(segment, Qt::AlignCenter, titles_.at(i));
+    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), theme_.dark ? QColor(Qt::white) : Theme::Settings::focusRing(), 6);
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent *event) {
+    // Like a row of radio buttons: the arrows move the choice one segment, stopping at either end.
+    int index = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        index = selected_ - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        index = selected_ + 1;
+        break;
+    case Qt::Key_Home:
+        index = 0;
+        break;
+    case Qt::Key_End:
+        index = int(titles_.size()) - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (index >= 0 && index < titles_.size() && index != selected_) {
+        setSelectedIndex(index);
+        Q_EMIT segmentChosen(index);
     }
 }
 

@@ -5,8 +5,9 @@
 #include <QStringList>
 #include <QWidget>
 
-// A small segmented control: one segment chosen, a click on another chooses it. Painted, so it
-// looks the same on every desktop and offscreen.
+// A small segmented control: one segment chosen, a click on another chooses it, and so do the
+// arrow keys (Home and End for the ends) once Tab has brought the focus here, which a ring shows.
+// Painted, so it looks the same on every desktop and offscreen.
 class SegmentedControl final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int segmentWidth(int index) const;

@@ -5,13 +5,8 @@
 #include <QPainter>
 
 ToggleSwitch::Look ToggleSwitch::Look::settings() {
-    return {Theme::Settings::accent(),
-            QColor(0xE3, 0xE3, 0xE3),
-            Theme::Settings::separator(),
-            Qt::white,
-            Qt::white,
-            QColor(0, 0, 0, 40),
-            Theme::Settings::accent().darker(160)};
+    return {Theme::Settings::accent(), QColor(0xE3, 0xE3, 0xE3),    Theme::Settings::separator(), Qt::white, Qt::white,
+            QColor(0, 0, 0, 40),       Theme::Settings::focusRing()};
 }
 
 ToggleSwitch::Look ToggleSwitch::Look::guide() {

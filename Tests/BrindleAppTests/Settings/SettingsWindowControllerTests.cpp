@@ -15,6 +15,7 @@
 #include "ManualScheduler.h"
 #include "ReferenceImage.h"
 
+#include "BrindleUI/Theme/Theme.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <QSet>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -315,6 +318,69 @@ TEST_F(SettingsWindowControllerTests, SpaceOnASwitchKeepsTheFocusWhichTheSwitchS
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), countdown);
     EXPECT_EQ(edge(), unfocused);
+}
+
+TEST_F(SettingsWindowControllerTests, TheArrowsMoveAFocusedSegmentedControlWhichShowsItsFocus) {
+    make().show(SettingsPage::appearance);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto *styles = control<SegmentedControl>(QStringLiteral("batteryStyleSegments"));
+    EXPECT_NE(styles->focusPolicy() & Qt::TabFocus, 0) << "Tab reaches it";
+    const auto edge = [styles] { return styles->grab().toImage().pixelColor(styles->width() / 2, 0); };
+    const QColor unfocused = edge();
+    styles->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(std::abs(edge().lightness() - unfocused.lightness()), 40) << "the focus shows";
+    const struct {
+        Qt::Key key;
+        int segment;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 3}, {Qt::Key_Right, 3},
+                 {Qt::Key_Left, 2},  {Qt::Key_Home, 0},  {Qt::Key_Up, 0},  {Qt::Key_Down, 1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(styles->selectedIndex(), step.segment);
+        EXPECT_EQ(display.batteryStyle.value(), BatteryStyles::allCases[size_t(step.segment)]);
+        EXPECT_EQ(QApplication::focusWidget(), styles);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control<SegmentedControl>(QStringLiteral("identityStyleSegments")));
+    EXPECT_EQ(edge(), unfocused);
+}
+
+TEST_F(SettingsWindowControllerTests, EveryTabStopOfTheWindowShowsAFocusRing) {
+    make().show(SettingsPage::about);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    QWidget *window = controller->window();
+    // Tab once round the window: every stop draws the ring's colour somewhere in or just round it.
+    const QColor ring = Theme::Settings::focusRing();
+    const auto ringed = [&](QWidget *stop) {
+        const QRect around = QRect(stop->mapTo(window, QPoint()), stop->size()).adjusted(-4, -4, 4, 4);
+        const QImage picture = window->grab(around).toImage();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                        std::abs(pixel.blue() - ring.blue()) <
+                    30)
+                    return true;
+            }
+        return false;
+    };
+    QSet<QWidget *> seen;
+    QStringList stops;
+    window->findChild<QWidget *>(QStringLiteral("hideSidebarButton"))->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QWidget *stop = QApplication::focusWidget();
+        ASSERT_NE(stop, nullptr);
+        if (seen.contains(stop)) break;
+        seen.insert(stop);
+        stops << stop->objectName();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ringed(stop)) << stop->objectName().toStdString() << " shows no focus";
+        QTest::keyClick(stop, Qt::Key_Tab);
+    }
+    for (const char *name : {"hideSidebarButton", "settingsPageList", "quitButton"})
+        EXPECT_TRUE(stops.contains(QLatin1String(name)))
+            << name << " is no Tab stop: " << stops.join(u' ').toStdString();
 }
 
 TEST_F(SettingsWindowControllerTests, EachPageShowsTheRowsItsSettingsCallFor) {

@@ -173,7 +173,8 @@ void GestureEditor::makeTable() {
     auto *filter =
         new TextCellDelegate(*table_, QStringLiteral("filter"),
                              TextCellDelegate::Button{Symbol::windowOnRectangle, QStringLiteral("appPickerButton"),
-                                                      texts_.pickApp(), texts_.pickAppToolTip()});
+                                                      texts_.pickApp(), texts_.pickAppToolTip()},
+                             texts_.filterMatchesNoApp());
     connect(filter, &TextCellDelegate::buttonClicked, this,
             [this](const QModelIndex &index, QWidget *anchor) { showAppPicker(index.row(), anchor); });
     table_->setColumnDelegate(Column::filter, filter);

@@ -5,6 +5,7 @@
 #include "BrindleCore/InputTools/RuleTableModel.h"
 #include "BrindleUI/Theme/Theme.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -49,6 +50,8 @@ RuleTableView::RuleTableView(RuleTableModel &model, int spareColumn, QWidget *pa
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Sideways by the pixel: a column wider than the table is read through, not jumped over.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setShowGrid(false);
     setWordWrap(false);
@@ -86,6 +89,12 @@ void RuleTableView::openEditors(int first, int last) {
 }
 
 void RuleTableView::fitColumns() { RuleTableColumns::fit(*this); }
+
+bool RuleTableView::viewportEvent(QEvent *event) {
+    // The free-text column follows the width the table has, scroll bars come and go included.
+    if (event->type() == QEvent::Resize) fitColumns();
+    return QTableView::viewportEvent(event);
+}
 
 int RuleTableView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();

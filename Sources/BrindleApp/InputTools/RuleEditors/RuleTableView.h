@@ -8,8 +8,8 @@ class RuleTableModel;
 
 // The table both rule editors show: one row per rule, each cell a control that its column's
 // delegate keeps in step with the model. Columns are as wide as their content and the free-text
-// column takes the rest; a chosen row never turns the headers bold. An empty table can say why.
-// Main thread.
+// column takes the rest, or the table scrolls sideways; a chosen row never turns the headers bold. An empty table can
+// say why. Main thread.
 class RuleTableView final : public QTableView {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     // The header of `column` in its own font.
     void setHeaderFont(int column, const QFont &font);
     QLabel *unreadableNotice() const { return unreadableNotice_; }
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void openEditors(int first, int last);

@@ -4,6 +4,7 @@
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/ListKeyGuard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -243,6 +244,10 @@ void SystemActionPicker::build() {
     const qsizetype current = keyCodes().indexOf(selection_.keyCode);
     key_->setCurrentIndex(current < 0 ? 0 : int(current));
     connect(key_, &QComboBox::activated, this, &SystemActionPicker::selectCustom);
+    // Return on the closed key list saves, as everywhere else in the picker; some desktops'
+    // pop-up buttons would open their list on it. Inside the open list it only picks.
+    key_->installEventFilter(this);
+    keepListKeysInList(*key_);
 
     separatorLine(this, fromBottomLeft(24, 85, 592, 1).y());
     summary_ = placedLabel(this, {}, fromBottomLeft(24, 49, 370, 24), 14, QFont::DemiBold, label);
@@ -267,6 +272,18 @@ void SystemActionPicker::build() {
 
 void SystemActionPicker::paintEvent(QPaintEvent *) {
     QPainter(this).fillRect(rect(), Theme::Settings::windowBackground());
+}
+
+bool SystemActionPicker::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == key_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            saveSelection();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SystemActionPicker::keyPressEvent(QKeyEvent *event) {

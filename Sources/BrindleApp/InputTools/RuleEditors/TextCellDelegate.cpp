@@ -29,9 +29,11 @@ public:
         const QFontMetrics metrics = fontMetrics();
         const int averageCharacter = metrics.horizontalAdvance(QLatin1Char('x'));
         const int chrome = usual.width() - 17 * averageCharacter;
-        // The caret after the last character needs its own pixels.
-        const int text = std::max(metrics.horizontalAdvance(this->text()) + 2 * cursorWidth(),
-                                  readableCharacters * averageCharacter);
+        // The caret after the last character needs its own pixels; an empty field shows its
+        // placeholder whole.
+        const QString shown = this->text().isEmpty() ? placeholderText() : this->text();
+        const int text =
+            std::max(metrics.horizontalAdvance(shown) + 2 * cursorWidth(), readableCharacters * averageCharacter);
         return {chrome + text, usual.height()};
     }
 
@@ -41,8 +43,10 @@ private:
 
 } // namespace
 
-TextCellDelegate::TextCellDelegate(RuleTableView &view, QString fieldName, std::optional<Button> button)
-    : RuleCellDelegate(view), fieldName_(std::move(fieldName)), button_(std::move(button)) {}
+TextCellDelegate::TextCellDelegate(RuleTableView &view, QString fieldName, std::optional<Button> button,
+                                   QString emptyWarning)
+    : RuleCellDelegate(view), fieldName_(std::move(fieldName)), button_(std::move(button)),
+      emptyWarning_(std::move(emptyWarning)) {}
 
 QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     QHBoxLayout *layout = nullptr;
@@ -54,10 +58,20 @@ QWidget *TextCellDelegate::makeControl(const QPersistentModelIndex &index) {
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!emptyWarning_.isEmpty()) {
+        field->setPlaceholderText(emptyWarning_);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::PlaceholderText, Theme::Settings::warning());
+        field->setPalette(palette);
+    }
     chooseRowOnFocus(field, index);
     connect(field, &QLineEdit::editingFinished, this, [this, box] { commit(box); });
     // What is typed widens the column while it is typed.
     connect(field, &QLineEdit::textChanged, this, [this] { RuleTableColumns::fit(view_); });
+    // Once more after the cell has laid itself out again: an emptied field then asks for the
+    // width of its warning.
+    connect(
+        field, &QLineEdit::textChanged, this, [this] { RuleTableColumns::fit(view_); }, Qt::QueuedConnection);
     layout->addWidget(field, 1);
     if (button_) {
         auto *button = new HelpButton;

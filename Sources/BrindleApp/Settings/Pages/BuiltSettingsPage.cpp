@@ -18,6 +18,9 @@ QWidget *BuiltSettingsPage::pageContent() {
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->setWidgetResizable(true);
+        // No Tab stop of its own, where it could show no focus: Tab goes from control to control,
+        // and the page scrolls to the one that has the keys.
+        scroll_->setFocusPolicy(Qt::NoFocus);
         scroll_->setPalette(Theme::Settings::palette());
     }
     return scroll_;

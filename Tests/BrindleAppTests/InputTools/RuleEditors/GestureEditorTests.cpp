@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -184,6 +185,51 @@ TEST_F(GestureEditorTests, ColumnsFitTheirContentAndTheNoteTakesTheRest) {
             expectColumnsFit(*table(), int(Column::note));
             EXPECT_GT(table()->columnWidth(int(Column::note)), 100);
         }
+        TearDown();
+    }
+}
+
+TEST_F(GestureEditorTests, ALongFilterLeavesEveryNoteReadableAndTheTableScrollsSideways) {
+    MouseGestureRule wide = rule({MouseGestureDirection::down}, 0xFFFF, 0,
+                                 QStringLiteral("org.mozilla.firefox|org.gnome.Epiphany|dev.zed.Zed"));
+    wide.note = QStringLiteral("浏览器：下一个标签");
+    MouseGestureRule plain = rule({MouseGestureDirection::up}, 0xFFFC, 0);
+    plain.note = QStringLiteral("Close the current tab");
+    store({wide, plain});
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        open(language);
+        QCoreApplication::processEvents();
+        expectColumnsFit(*table(), int(Column::note));
+        EXPECT_TRUE(table()->horizontalScrollBar()->isVisible());
+        TearDown();
+    }
+}
+
+TEST_F(GestureEditorTests, AnEmptiedFilterSaysInItsRowThatTheRuleNeverFires) {
+    store({rule({MouseGestureDirection::up}), rule({MouseGestureDirection::down})});
+    for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        open(language);
+        auto *filter = inCell<QLineEdit>(0, Column::filter, QStringLiteral("filter"));
+        filter->setFocus();
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClick(filter, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored()[0].appFilter, QString()) << "stored as typed";
+        const QString warning = language == AppLanguage::english ? QStringLiteral("Matches no app; never fires")
+                                                                 : QStringLiteral("不匹配任何应用，不会触发");
+        EXPECT_EQ(filter->placeholderText(), warning);
+        EXPECT_GE(filter->width(), filter->fontMetrics().horizontalAdvance(warning)) << "the warning is cut";
+        EXPECT_EQ(inCell<QLineEdit>(1, Column::filter, QStringLiteral("filter"))->text(), "*");
+        // Drawn where the text would be, in the warning's colour.
+        const QImage cell = filter->grab().toImage();
+        bool warned = false;
+        for (int y = 0; y < cell.height() && !warned; ++y)
+            for (int x = 0; x < cell.width() && !warned; ++x)
+                warned = cell.pixelColor(x, y).red() > 180 && cell.pixelColor(x, y).blue() < 80;
+        EXPECT_TRUE(warned);
         TearDown();
     }
 }

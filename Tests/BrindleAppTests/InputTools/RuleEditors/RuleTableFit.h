@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ inline bool showsWholeText(QLineEdit &field) {
 // A rule table fills its width exactly and draws everything in it whole: no header is narrower
 // than its title, no control of a cell narrower than it asks or outside its cell, and every text
 // field has room for a few characters and shows all its text. The free-text column `spareColumn`
-// has what the others leave, where a long text may scroll.
+// has what the others leave; when the columns need more than the width, the table scrolls.
 inline void expectColumnsFit(const QTableView &table, int spareColumn) {
     const QHeaderView *header = table.horizontalHeader();
     const int columns = table.model()->columnCount();
@@ -47,9 +48,7 @@ inline void expectColumnsFit(const QTableView &table, int spareColumn) {
                 EXPECT_GE(control->x(), 0);
                 EXPECT_LE(control->geometry().right(), cell->width() - 1) << "a control is cut off";
                 if (auto *field = qobject_cast<QLineEdit *>(control)) {
-                    if (column != spareColumn) {
-                        EXPECT_TRUE(showsWholeText(*field)) << "\"" << field->text().toStdString() << "\" is clipped";
-                    }
+                    EXPECT_TRUE(showsWholeText(*field)) << "\"" << field->text().toStdString() << "\" is clipped";
                     EXPECT_GE(field->width(), 6 * field->fontMetrics().horizontalAdvance(QLatin1Char('x')))
                         << "too narrow to type into";
                 } else {
@@ -60,5 +59,15 @@ inline void expectColumnsFit(const QTableView &table, int spareColumn) {
             }
         }
     }
-    EXPECT_EQ(used, table.viewport()->width()) << "no width is left unused";
+    const int shown = table.viewport()->width();
+    if (used > shown) {
+        EXPECT_TRUE(table.horizontalScrollBar()->isVisible()) << "columns wider than the table, which cannot scroll";
+        EXPECT_EQ(table.horizontalScrollBar()->maximum(), used - shown);
+        const QAbstractItemView &view = table;
+        EXPECT_EQ(table.columnWidth(spareColumn),
+                  std::max(view.sizeHintForColumn(spareColumn), header->sectionSizeHint(spareColumn)))
+            << "the free-text column is wider than its texts while the table scrolls";
+    } else {
+        EXPECT_EQ(used, shown) << "no width is left unused";
+    }
 }

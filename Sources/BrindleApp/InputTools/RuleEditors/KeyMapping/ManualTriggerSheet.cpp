@@ -5,6 +5,7 @@
 #include "BrindleCore/InputTools/RuleEditorTexts.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
+#include "BrindleUI/Views/ListKeyGuard.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -73,11 +74,16 @@ ManualTriggerSheet::ManualTriggerSheet(const ManualTriggerChoice &shown, AppText
     place(save, 388, 16, 88, 28);
     connect(save, &QPushButton::clicked, this, [this] { Q_EMIT saved(choice().trigger()); });
     // Return saves from any control, a pop-up button or Cancel included: left to the focused
-    // control, it would open the pop-up or press Cancel. An open pop-up list is a window of its
-    // own, so Return there still picks the item.
+    // control, it would open the pop-up or press Cancel. Inside an open list it only picks.
+    for (HelpPopUpButton *list : {type_, key_, tapKey_})
+        keepListKeysInList(*list);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, save, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, save, [this, save] {
+            for (const HelpPopUpButton *list : {type_, key_, tapKey_})
+                if (listHoldsKey(*list)) return;
+            save->click();
+        });
     }
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(Theme::font(13));

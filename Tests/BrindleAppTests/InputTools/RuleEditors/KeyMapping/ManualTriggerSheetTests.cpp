@@ -83,7 +83,11 @@ protected:
                 QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
                 continue;
             }
+            // Offscreen, a closed list's window keeps the focus window's place: the keys go to the
+            // window that is active again, as on a desktop.
             QWindow *window = QGuiApplication::focusWindow();
+            if ((!window || !window->isVisible()) && QApplication::activeWindow())
+                window = QApplication::activeWindow()->windowHandle();
             ASSERT_NE(window, nullptr);
             QTest::keyClick(window, key);
         }
@@ -193,6 +197,32 @@ TEST_F(ManualTriggerSheetTests, BuiltFromTheKeyboardAlone) {
         ASSERT_TRUE(closed());
         EXPECT_EQ(saved, QList<KeyMappingTrigger>{c.expected});
         EXPECT_EQ(cancels, 0);
+    }
+}
+
+TEST_F(ManualTriggerSheetTests, ReturnAndEscapeInAnOpenListOnlyPickAndCloseIt) {
+    for (const QString &name : {QStringLiteral("manualType"), QStringLiteral("manualKey")}) {
+        SCOPED_TRACE(name.toStdString());
+        saved.clear();
+        open(std::nullopt);
+        const auto list = [&] { return child<QComboBox>(name); };
+        list()->setFocus(Qt::TabFocusReason);
+        // Escape closes the list and leaves the sheet open.
+        type({Qt::Key_Space});
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Space opens the list";
+        type({Qt::Key_Escape});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_FALSE(closed()) << "Escape in the list cancelled the sheet";
+        EXPECT_EQ(cancels, 0);
+        // Return picks the item under the cursor and leaves the sheet open; the next one saves.
+        type({Qt::Key_Space, Qt::Key_Down, Qt::Key_Return});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_FALSE(closed()) << "Return in the list saved the sheet";
+        EXPECT_TRUE(saved.isEmpty());
+        EXPECT_EQ(list()->currentIndex(), 1);
+        type({Qt::Key_Return});
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(saved.size(), 1);
     }
 }
 
