@@ -6,6 +6,7 @@
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/NodeScore/NodeScoreModel.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QObject>
 #include <memory>

@@ -213,7 +213,8 @@ bool HttpResponseParser::takeLine(QByteArrayView bytes, qsizetype &used, qint64 
     pending_.append(bytes.sliced(used, stop - used));
     used = newline < 0 ? bytes.size() : newline + 1;
     if (newline >= 0 && pending_.endsWith('\r')) pending_.chop(1);
-    if (pending_.size() > bound) {
+    // An unfinished line may still hold the carriage return of its end.
+    if (pending_.size() > bound + (newline < 0 && pending_.endsWith('\r') ? 1 : 0)) {
         fail(tooLong);
         return false;
     }

@@ -290,7 +290,11 @@ void NodeScoreView::refresh() {
     const auto result = model_.result();
     const bool running = model_.running();
 
-    if (name_->text() != model_.name()) name_->setText(model_.name());
+    if (name_->text() != model_.name()) {
+        name_->setText(model_.name());
+        // A name put in from elsewhere is read from its start, not scrolled to its end.
+        if (!name_->hasFocus()) name_->setCursorPosition(0);
+    }
     name_->setEnabled(!running);
     start_->setEnabled(Texts::canStart(running, model_.name()));
     stop_->setEnabled(running);

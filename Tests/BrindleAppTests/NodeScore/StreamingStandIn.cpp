@@ -81,14 +81,14 @@ void StreamingStandIn::serve() {
             open = sendAll(socket, block, sent_);
         break;
     case Behaviour::Drip:
-        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", sent_);
+        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n", sent_);
         while (open && !stopping_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             open = sendAll(socket, "x", sent_);
         }
         break;
     case Behaviour::Reset: {
-        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", sent_) &&
+        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n", sent_) &&
                sendAll(socket, block, sent_);
         const linger reset{1, 0};
         ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
