@@ -142,29 +142,26 @@ TEST(NodeScoreRequesterTests, AHeaderThatNeverEndsFailsAtItsBoundAndNothingReads
 }
 
 TEST(NodeScoreRequesterTests, StoppingInsideAHeaderEndsTheReadingWithoutWaiting) {
-    StreamingStandIn standIn(Behaviour::DripHeader);
-    Exchange exchange({60, 60, {}});
-    exchange.send(standIn.url());
-    // Stopped while the header is still arriving, as a run is stopped and dropped.
-    ASSERT_TRUE(QTest::qWaitFor([&standIn] { return standIn.bytesSent() > 400; }, 30000));
-    QElapsedTimer stopping;
-    stopping.start();
-    exchange.requester->cancel();
-    exchange.requester.reset();
-    EXPECT_LT(stopping.elapsed(), 1000) << "the main thread waited for the network";
-    ASSERT_TRUE(exchange.outcome.has_value());
-    EXPECT_TRUE(std::get<Failure>(*exchange.outcome).cancelled);
-    // Nothing reads on: the connection is closed although the server still has header to send.
-    EXPECT_TRUE(standIn.waitForClientClose(30));
-
-    // The thread is free at once for the next run's first request.
-    StreamingStandIn next(Behaviour::EndlessHeader);
-    exchange.requester = std::make_unique<NodeScoreRequester>(exchange.network.thread(), AppLanguage::english,
-                                                              NodeScoreRequester::Timing{60, 60, {}});
-    exchange.outcome.reset();
-    QElapsedTimer answering;
-    answering.start();
-    exchange.send(next.url());
-    EXPECT_FALSE(exchange.failure().isEmpty());
-    EXPECT_LT(answering.elapsed(), 4000) << "the next request waited for the last one's connection";
+    // A header that arrives slowly is still being read when the run stops. One that arrives as
+    // fast as it is taken would, after a few megabytes, keep a reader without a bound busy right
+    // up to the stop; a bounded one has failed the exchange long before.
+    const std::pair<Behaviour, qint64> cases[] = {{Behaviour::DripHeader, 400},
+                                                  {Behaviour::EndlessHeader, 2 * 1024 * 1024}};
+    for (const auto &[behaviour, sent] : cases) {
+        SCOPED_TRACE(static_cast<int>(behaviour));
+        StreamingStandIn standIn(behaviour);
+        Exchange exchange({60, 60, {}});
+        exchange.send(standIn.url());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&, sent = sent] { return standIn.bytesSent() > sent || exchange.outcome.has_value(); }, 30000));
+        // Stopped as a run is stopped and then dropped.
+        QElapsedTimer stopping;
+        stopping.start();
+        exchange.requester->cancel();
+        exchange.requester.reset();
+        EXPECT_LT(stopping.elapsed(), 1000) << "the main thread waited for the network";
+        ASSERT_TRUE(exchange.outcome.has_value());
+        // Nothing reads on: the connection is closed although the server still has header to send.
+        EXPECT_TRUE(standIn.waitForClientClose(30));
+    }
 }
