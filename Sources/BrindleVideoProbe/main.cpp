@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,7 +33,10 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    NodeVideoPage *page = makeWebEngineNodeVideoPage(&app);
+    // Gone before the application: its web view is a widget, and widgets end with the
+    // application still there.
+    const std::unique_ptr<NodeVideoPage> pageOwner(makeWebEngineNodeVideoPage(nullptr));
+    NodeVideoPage *page = pageOwner.get();
     if (const auto reason = page->unavailableReason()) {
         qWarning("%s", qPrintable(*reason));
         return 2;

@@ -99,10 +99,15 @@ protected:
         probe.run([&result](NodeMetric metric) { result = metric; });
         QPointer<QProcess> program = page->process();
         EXPECT_TRUE(program);
+        std::optional<std::pair<QProcess::ExitStatus, int>> exit;
+        if (program)
+            QObject::connect(program, &QProcess::finished,
+                             [&exit](int code, QProcess::ExitStatus status) { exit = std::pair(status, code); });
         // The sample lasts 15 s of page time; the probe's own time-out ends it by 35 s.
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
-        // The program leaves with the probe's result.
+        // The program leaves with the probe's result, cleanly: no crash on its way out.
         EXPECT_TRUE(QTest::qWaitFor([&program] { return !program; }, 30000));
+        EXPECT_EQ(exit, std::pair(QProcess::NormalExit, 0));
         return result.value_or(NodeMetric(std::nullopt, u"no answer"_s));
     }
 };

@@ -7,6 +7,7 @@
 // Whatever they say, the run ends, every score lies in 0 to 10, and only an address literal goes
 // into a request.
 #include "BrindleApp/NodeScore/NodeScoreMeasurementRun.h"
+#include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 #include "BrindleCore/NodeScore/NodeScoreJson.h"
@@ -94,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString base = server.baseURL().toString();
     const NodeScoreEndpoints endpoints{base, base, base, base, base, base, base};
     const QString folder = Fuzz::freshScratchFolder();
+    NodeScoreRequestThread network;
     auto model = std::make_unique<NodeScoreModel>(folder, scheduler, [&](NodeScoreModel &m) -> NodeScoreRun * {
-        return new NodeScoreMeasurementRun(m, endpoints, [] { return nullptr; });
+        return new NodeScoreMeasurementRun(
+            m, endpoints, [] { return nullptr; }, network.thread(), AppLanguage::simplifiedChinese);
     });
     model->setName(QStringLiteral("节点 A"));
     model->start();

@@ -1,128 +1,206 @@
 #include "BrindleApp/NodeScore/NodeScoreExchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "BrindleCore/NodeScore/NodeScoreTexts.h"
+
+#include <QSslSocket>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 using Response = NodeScoreRequester::Response;
 using Failure = NodeScoreRequester::Failure;
+using State = HttpResponseParser::State;
 
 namespace {
-// What the reply holds for this thread to read: the connection waits while it is full, so a
-// sender faster than the reading never grows the process.
+// What the connection holds for this thread to read: it waits while that is full, so a sender
+// faster than the reading never grows the process.
 constexpr qint64 readChunkBytes = 64 * 1024;
 
-// Errors that only restate an HTTP status; the answer itself arrived.
-bool isHttpStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError || // 400 and 418; ProtocolFailure is a broken stream
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+bool isSecure(const QUrl &url) { return url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0; }
 } // namespace
 
 NodeScoreExchange::NodeScoreExchange(Request request, NodeScoreRequester::Timing timing, Done done, QObject *parent)
     : QObject(parent), request_(std::move(request)), timing_(std::move(timing)), done_(std::move(done)) {}
 
 void NodeScoreExchange::start() {
-    // A session of its own for every exchange: a manager keeps its connections alive between
-    // requests to one host, and a reused connection would leave its set-up out of the time.
-    // No disk cache and no cookie jar is ever set on it; each request also opts out.
-    session_ = new QNetworkAccessManager(this);
-
-    QNetworkRequest request{QUrl(request_.url)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(milliseconds(timing_.idleSeconds));
-    connect(idle_, &QTimer::timeout, this, [this] { giveUp(Ending::TimedOut); });
+    connect(idle_, &QTimer::timeout, this, [this] { fail(NodeScoreTexts::requestTimedOut(request_.language)); });
     total_ = new QTimer(this);
     total_->setSingleShot(true);
-    connect(total_, &QTimer::timeout, this, [this] { giveUp(Ending::TimedOut); });
+    connect(total_, &QTimer::timeout, this, [this] { fail(NodeScoreTexts::requestTimedOut(request_.language)); });
 
     startedAt_ = timing_.stopwatch();
-    if (request_.method == "POST") {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-        reply_ = session_->post(request, QByteArray("{}"));
-    } else {
-        reply_ = session_->sendCustomRequest(request, request_.method);
-    }
-    reply_->setReadBufferSize(readChunkBytes);
+    method_ = request_.method;
     idle_->start();
     total_->start(milliseconds(timing_.totalSeconds));
+    connectTo(QUrl(request_.url));
+}
 
-    connect(reply_, &QNetworkReply::metaDataChanged, idle_, qOverload<>(&QTimer::start));
-    connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        idle_->start();
-        readBody();
-    });
-    connect(reply_, &QNetworkReply::finished, this, &NodeScoreExchange::finished);
+void NodeScoreExchange::connectTo(const QUrl &url) {
+    url_ = url;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return fail(NodeScoreTexts::unsupportedAddress(url.toString(), request_.language));
+    answer_.emplace(HttpResponseParser::Limits{headLimitBytes, 1024, request_.maxBytes,
+                                               request_.body == NodeScoreRequester::Body::Keep});
+    if (socket_) {
+        QObject::disconnect(socket_, nullptr, this, nullptr);
+        socket_->abort();
+        socket_->deleteLater();
+    }
+    // A connection of its own for every exchange, never reused: its set-up belongs to the time.
+    socket_ = new QSslSocket(this);
+    socket_->setReadBufferSize(readChunkBytes);
+    connect(socket_, &QSslSocket::readyRead, this, &NodeScoreExchange::readAnswer);
+    connect(socket_, &QSslSocket::disconnected, this, &NodeScoreExchange::connectionEnded);
+    connect(socket_, &QSslSocket::errorOccurred, this, &NodeScoreExchange::socketFailed);
+    connect(socket_, &QSslSocket::connected, idle_, qOverload<>(&QTimer::start));
+    if (isSecure(url)) {
+        connect(socket_, &QSslSocket::encrypted, this, &NodeScoreExchange::sendRequest);
+        socket_->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+    } else {
+        connect(socket_, &QSslSocket::connected, this, &NodeScoreExchange::sendRequest);
+        socket_->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+    }
+}
+
+void NodeScoreExchange::sendRequest() {
+    idle_->start();
+    QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) target.prepend('/');
+    QByteArray host = url_.host(QUrl::FullyEncoded).toUtf8();
+    if (host.contains(':')) host = '[' + host + ']';
+    const int defaultPort = isSecure(url_) ? 443 : 80;
+    if (url_.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url_.port());
+    // Only what the exchange needs: no cookies, credentials or cache headers; the body as it is
+    // on the wire, so that a download counts what came over the network; one answer, then close.
+    QByteArray head = method_ + ' ' + target + " HTTP/1.1\r\nHost: " + host +
+                      "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
+    if (method_ == "POST")
+        head += "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    else
+        head += "\r\n";
+    socket_->write(head);
+}
+
+void NodeScoreExchange::readAnswer() {
+    if (ended_ || !socket_) return;
+    idle_->start();
+    while (socket_->bytesAvailable() > 0 && !settle())
+        answer_->feed(socket_->read(readChunkBytes));
+    settle();
+}
+
+void NodeScoreExchange::connectionEnded() {
+    if (ended_) return;
+    readAnswer();
+    if (ended_) return;
+    answer_->end();
+    settle();
+}
+
+void NodeScoreExchange::socketFailed(QAbstractSocket::SocketError error) {
+    if (ended_) return;
+    // The server closing the connection ends an answer that runs until then.
+    if (error == QAbstractSocket::RemoteHostClosedError) return connectionEnded();
+    readAnswer(); // what arrived before the error may already be the whole answer
+    if (ended_) return;
+    const AppLanguage language = request_.language;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return fail(NodeScoreTexts::connectionRefused(language));
+    case QAbstractSocket::HostNotFoundError:
+        return fail(NodeScoreTexts::hostNotFound(url_.host(), language));
+    case QAbstractSocket::SocketTimeoutError:
+        return fail(NodeScoreTexts::requestTimedOut(language));
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return fail(NodeScoreTexts::secureConnectionFailed(socket_->errorString(), language));
+    default:
+        return fail(NodeScoreTexts::networkFailure(socket_->errorString(), language));
+    }
+}
+
+bool NodeScoreExchange::settle() {
+    if (ended_) return true;
+    const AppLanguage language = request_.language;
+    switch (answer_->state()) {
+    case State::head:
+    case State::body:
+        return false;
+    case State::done:
+        answered();
+        return true;
+    case State::failed:
+        break;
+    }
+    switch (answer_->failure()) {
+    case HttpResponseParser::Failure::headTooLong:
+        fail(NodeScoreTexts::headerTooLong(headLimitBytes, language));
+        break;
+    case HttpResponseParser::Failure::bodyTooLong:
+        fail(NodeScoreTexts::answerTooLong(request_.maxBytes, language));
+        break;
+    case HttpResponseParser::Failure::truncated:
+        if (answer_->status() == 0 && answer_->bodyBytes() == 0)
+            fail(NodeScoreTexts::connectionClosed(language));
+        else
+            fail(NodeScoreTexts::answerCut(answer_->bodyBytes(), answer_->announcedLength(), language));
+        break;
+    case HttpResponseParser::Failure::malformed:
+    case HttpResponseParser::Failure::none:
+        fail(NodeScoreTexts::notHttp(language));
+        break;
+    }
+    return true;
+}
+
+void NodeScoreExchange::answered() {
+    const int status = answer_->status();
+    const QByteArray location = answer_->header("location");
+    if (isRedirect(status) && !location.isEmpty() && redirects_ < redirectLimit) {
+        const QUrl next = url_.resolved(QUrl::fromEncoded(location));
+        // Never from a secure address to a plain one; such an answer is the step's to judge.
+        if (!(isSecure(url_) && !isSecure(next))) {
+            ++redirects_;
+            if (status == 303 || ((status == 301 || status == 302) && method_ == "POST")) method_ = "GET";
+            return connectTo(next);
+        }
+    }
+    Response response;
+    response.status = status;
+    response.body = answer_->body();
+    response.bodyBytes = answer_->bodyBytes();
+    response.seconds = timing_.stopwatch() - startedAt_;
+    end(response);
 }
 
 void NodeScoreExchange::abort() {
     done_ = nullptr;
-    if (reply_) reply_->abort(); // finishes the exchange through its finished signal
+    end(Failure{u"cancelled"_s, true});
 }
 
-void NodeScoreExchange::readBody() {
-    // An aborted or finished reply is closed: there is nothing more to read, and reading would
-    // only complain.
-    while (reply_ && reply_->isOpen() && reply_->bytesAvailable() > 0 && ending_ == Ending::None) {
-        const QByteArray chunk = reply_->read(readChunkBytes);
-        response_.bodyBytes += chunk.size();
-        if (response_.bodyBytes > request_.maxBytes) return giveUp(Ending::TooLong);
-        if (request_.body == NodeScoreRequester::Body::Keep) response_.body.append(chunk);
-    }
-}
-
-void NodeScoreExchange::giveUp(Ending ending) {
-    if (ending_ != Ending::None) return;
-    ending_ = ending;
-    if (reply_) reply_->abort();
-}
-
-void NodeScoreExchange::finished() {
-    QNetworkReply *reply = reply_;
-    if (!reply) return;
-    readBody();
-    if (!done_) return end(Failure{u"cancelled"_s, true});
-    if (ending_ == Ending::TimedOut) return end(Failure{u"The request timed out."_s, false});
-    if (ending_ == Ending::TooLong)
-        return end(Failure{u"The answer was longer than %1 bytes."_s.arg(request_.maxBytes), false});
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid()))
-        return end(Failure{reply->errorString(), false});
-    // A body cut short of the length it announced is a broken answer, however the stream ended. A
-    // compressed body is counted as unpacked, so its announced length says nothing here.
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    const bool plain = encoding.isEmpty() || encoding == "identity";
-    if (plain && announced.isValid() && response_.bodyBytes < announced.toLongLong())
-        return end(Failure{
-            u"The connection ended after %1 of %2 bytes."_s.arg(response_.bodyBytes).arg(announced.toLongLong()),
-            false});
-    response_.status = status.isValid() ? status.toInt() : 0;
-    response_.seconds = timing_.stopwatch() - startedAt_;
-    end(response_);
-}
+void NodeScoreExchange::fail(const QString &reason) { end(Failure{reason, false}); }
 
 void NodeScoreExchange::end(NodeScoreRequester::Outcome outcome) {
-    idle_->stop();
-    total_->stop();
-    if (reply_) QObject::disconnect(reply_, nullptr, this, nullptr);
-    reply_ = nullptr;
-    // The session goes with the exchange, and with it the connection.
+    if (ended_) return;
+    ended_ = true;
+    if (idle_) idle_->stop();
+    if (total_) total_->stop();
+    if (socket_) {
+        // Closed at once: nothing of this connection is read or sent any more.
+        QObject::disconnect(socket_, nullptr, this, nullptr);
+        socket_->abort();
+    }
     deleteLater();
     if (Done done = std::exchange(done_, nullptr)) done(std::move(outcome));
 }

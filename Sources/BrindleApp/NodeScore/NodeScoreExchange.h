@@ -1,26 +1,36 @@
 #pragma once
 
 #include "BrindleApp/NodeScore/NodeScoreRequester.h"
+#include "BrindleCore/NodeScore/HttpResponseParser.h"
 
+#include <QAbstractSocket>
 #include <QObject>
-#include <QPointer>
+#include <QUrl>
 #include <functional>
+#include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
 class QTimer;
 
-// One request of the node-score run on the requester's thread: it sends, reads the body as it
-// arrives (kept or only counted, never more than its bound) and ends on the first of the answer,
-// an error, a limit, or abort(). The outcome goes to `done` once; then the exchange deletes itself.
+// One request of the node-score run on the requester's thread, spoken as HTTP/1.1 over a
+// connection of its own: it sends, reads the answer as it arrives within the header's and the
+// body's bounds, and ends on the first of the answer, an error, a limit, or abort(). Closing the
+// connection is all it takes to stop, so nothing reads on after it ends. A redirect is followed
+// on a new connection, never from https to http. The outcome goes to `done` once; then the
+// exchange deletes itself.
 class NodeScoreExchange : public QObject {
     Q_OBJECT
 public:
+    // The most a header may hold, interim answers and a chunked body's trailer included.
+    static constexpr qint64 headLimitBytes = 64 * 1024;
+    static constexpr int redirectLimit = 5;
+
     struct Request {
         QString url;
         QByteArray method;
         qint64 maxBytes = 0;
         NodeScoreRequester::Body body = NodeScoreRequester::Body::Keep;
+        AppLanguage language = AppLanguage::simplifiedChinese;
     };
     using Done = std::function<void(NodeScoreRequester::Outcome)>;
 
@@ -31,20 +41,27 @@ public:
     void abort();
 
 private:
-    enum class Ending { None, TimedOut, TooLong };
-    void readBody();
-    void giveUp(Ending ending);
-    void finished();
+    void connectTo(const QUrl &url);
+    void sendRequest();
+    void readAnswer();
+    void connectionEnded();
+    void socketFailed(QAbstractSocket::SocketError error);
+    // Ends the exchange once the answer is complete or has failed; false while it goes on.
+    bool settle();
+    void answered();
+    void fail(const QString &reason);
     void end(NodeScoreRequester::Outcome outcome);
 
     Request request_;
     NodeScoreRequester::Timing timing_;
     Done done_;
-    QNetworkAccessManager *session_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    QUrl url_;
+    QByteArray method_;
+    int redirects_ = 0;
+    QSslSocket *socket_ = nullptr;
+    std::optional<HttpResponseParser> answer_;
     QTimer *idle_ = nullptr;
     QTimer *total_ = nullptr;
-    NodeScoreRequester::Response response_;
     double startedAt_ = 0;
-    Ending ending_ = Ending::None;
+    bool ended_ = false;
 };

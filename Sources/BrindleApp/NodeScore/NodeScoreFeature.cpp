@@ -5,9 +5,10 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 
 NodeScoreFeature::NodeScoreFeature(const QString &dataFolder, Scheduler &scheduler, NodeScoreEndpoints endpoints,
-                                   QObject *parent)
+                                   AppLanguage language, QObject *parent)
     : QObject(parent),
-      model_(std::make_unique<NodeScoreModel>(dataFolder, scheduler, runFactory(scheduler, std::move(endpoints)))),
+      model_(std::make_unique<NodeScoreModel>(
+          dataFolder, scheduler, runFactory(scheduler, std::move(endpoints), network_.thread(), language))),
       controller_(std::make_unique<NodeScoreWindowController>(
           *model_, NodeScoreView::Options{QLocale(), &NodeScoreWindowController::videoSurface})) {}
 
@@ -21,10 +22,12 @@ void NodeScoreFeature::stop() {
     controller_->close();
 }
 
-NodeScoreModel::RunFactory NodeScoreFeature::runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints) {
-    return [&scheduler, endpoints](NodeScoreModel &model) -> NodeScoreRun * {
-        return new NodeScoreMeasurementRun(model, endpoints, [&scheduler] {
-            return new StandardNodeVideoProbe(makeNodeVideoPage(nullptr), scheduler);
-        });
+NodeScoreModel::RunFactory NodeScoreFeature::runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints,
+                                                        QThread &network, AppLanguage language) {
+    return [&scheduler, endpoints, &network, language](NodeScoreModel &model) -> NodeScoreRun * {
+        return new NodeScoreMeasurementRun(
+            model, endpoints,
+            [&scheduler] { return new StandardNodeVideoProbe(makeNodeVideoPage(nullptr), scheduler); }, network,
+            language);
     };
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
+#include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleApp/NodeScore/NodeScoreWindowController.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
 #include "BrindleCore/NodeScore/NodeScoreModel.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QObject>
 #include <memory>
@@ -15,9 +17,10 @@
 class NodeScoreFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // The history lives in `dataFolder`; runs measure the services at `endpoints`.
+    // The history lives in `dataFolder`; runs measure the services at `endpoints` and tell why a
+    // request failed in `language`.
     NodeScoreFeature(const QString &dataFolder, Scheduler &scheduler, NodeScoreEndpoints endpoints,
-                     QObject *parent = nullptr);
+                     AppLanguage language, QObject *parent = nullptr);
     ~NodeScoreFeature() override;
 
     void start() override {}
@@ -27,10 +30,14 @@ public:
     NodeScoreWindowController &controller() { return *controller_; }
     void show() { controller_->show(); }
 
-    // Real measurement runs over `scheduler` against `endpoints`, each with a fresh video probe.
-    static NodeScoreModel::RunFactory runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints);
+    // Real measurement runs over `scheduler` against `endpoints`, each with a fresh video probe,
+    // sending their requests on `network`.
+    static NodeScoreModel::RunFactory runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints, QThread &network,
+                                                 AppLanguage language);
 
 private:
+    // Declared first: it outlives the runs, which the model owns.
+    NodeScoreRequestThread network_;
     std::unique_ptr<NodeScoreModel> model_;
     std::unique_ptr<NodeScoreWindowController> controller_;
 };

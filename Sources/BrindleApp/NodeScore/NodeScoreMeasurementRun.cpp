@@ -16,8 +16,6 @@ using Body = NodeScoreRequester::Body;
 
 namespace {
 
-const QString badServerResponse = u"bad server response"_s;
-
 // The body as text, or the empty text when it is not valid UTF-8.
 QString utf8OrEmpty(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -48,9 +46,10 @@ QString codeList(const QList<int> &codes) {
 } // namespace
 
 NodeScoreMeasurementRun::NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints,
-                                                 ProbeFactory probeFactory, NodeScoreRequester::Timing timing)
-    : model_(model), endpoints_(std::move(endpoints)), probeFactory_(std::move(probeFactory)),
-      requester_(std::move(timing), this) {
+                                                 ProbeFactory probeFactory, QThread &network, AppLanguage language,
+                                                 NodeScoreRequester::Timing timing)
+    : model_(model), endpoints_(std::move(endpoints)), probeFactory_(std::move(probeFactory)), language_(language),
+      requester_(network, language, std::move(timing), this) {
     targets_ = {
         ApiTarget{0, endpoints_.openAIURL(), "GET", {200, 401}},
         ApiTarget{1, endpoints_.anthropicURL(), "POST", {400, 401}},
@@ -94,7 +93,8 @@ void NodeScoreMeasurementRun::traceFirst() {
         } else {
             if (cancelled_) return stopNow();
             const auto *failure = std::get_if<Failure>(&outcome);
-            appendEvidence(NodeScoreTexts::traceFailed(failure ? failure->description : badServerResponse));
+            appendEvidence(NodeScoreTexts::traceFailed(failure ? failure->description
+                                                               : NodeScoreTexts::badServerResponse(language_)));
         }
         firstAddress_ = NodeExitAddress::fromTrace(body);
         appendEvidence(NodeScoreTexts::scoringRules());
@@ -159,7 +159,8 @@ void NodeScoreMeasurementRun::download(int which) {
             if (cancelled_) return stopNow();
             const auto *failure = std::get_if<Failure>(&outcome);
             setMetric(which, NodeMetric(std::nullopt, NodeScoreTexts::downloadFailed()));
-            appendEvidence(NodeScoreTexts::downloadFailedEvidence(failure ? failure->description : badServerResponse));
+            appendEvidence(NodeScoreTexts::downloadFailedEvidence(
+                failure ? failure->description : NodeScoreTexts::badServerResponse(language_)));
         }
         model_.setProgress(which / 6.0);
         if (which == 3) return download(4);
@@ -174,11 +175,12 @@ void NodeScoreMeasurementRun::video() {
     probe_ = probe;
     model_.setVideo(probe);
 
-    auto afterVideo = [this](std::optional<QString> unavailable) {
+    // `note`: a line of evidence on why the item was not measured.
+    auto afterVideo = [this](std::optional<QString> note) {
         const auto record = model_.current();
         appendEvidence(NodeScoreTexts::videoEvidence(
             record && record->metrics.size() > 5 ? std::optional(record->metrics[5].detail) : std::nullopt));
-        if (unavailable) appendEvidence(NodeScoreTexts::videoUnavailable(*unavailable));
+        if (note) appendEvidence(*note);
         model_.setVideo(nullptr);
         if (probe_) probe_->deleteLater();
         probe_ = nullptr;
@@ -188,12 +190,18 @@ void NodeScoreMeasurementRun::video() {
     };
 
     if (!model_.current() || !probe)
-        return afterVideo(probe ? std::nullopt : std::optional(NodeScoreTexts::probeNotCreated()));
+        return afterVideo(probe ? std::nullopt
+                                : std::optional(NodeScoreTexts::videoUnavailable(NodeScoreTexts::probeNotCreated())));
     if (cancelled_) probe->cancel();
     probe->run([this, afterVideo](NodeMetric metric) {
         if (metric.score) answered_ = true;
         setMetric(5, metric);
-        afterVideo(probe_ ? probe_->unavailableReason() : std::nullopt);
+        std::optional<QString> note;
+        if (const auto unavailable = probe_ ? probe_->unavailableReason() : std::nullopt)
+            note = NodeScoreTexts::videoUnavailable(*unavailable);
+        else if (const auto failure = probe_ ? probe_->failureReason() : std::nullopt)
+            note = NodeScoreTexts::videoProbeFailedEvidence(*failure);
+        afterVideo(note);
     });
 }
 

@@ -29,9 +29,10 @@ public:
     static constexpr double failedAttemptSeconds = 20;
     static constexpr const char *ipInfoLabel = "ipapi.is";
 
-    // Starts on the next turn of the event loop.
+    // Starts on the next turn of the event loop. Its requests go out on `network`, which must
+    // outlive the run; why one failed is told in `language`.
     NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints, ProbeFactory probeFactory,
-                            NodeScoreRequester::Timing timing = {});
+                            QThread &network, AppLanguage language, NodeScoreRequester::Timing timing = {});
 
     void cancel() override;
 
@@ -62,6 +63,7 @@ private:
     NodeScoreModel &model_;
     NodeScoreEndpoints endpoints_;
     ProbeFactory probeFactory_;
+    AppLanguage language_;
     NodeScoreRequester requester_;
     QList<ApiTarget> targets_;
     bool cancelled_ = false;

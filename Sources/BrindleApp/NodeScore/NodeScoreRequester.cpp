@@ -2,6 +2,7 @@
 
 #include "BrindleApp/NodeScore/NodeScoreExchange.h"
 
+#include <QMutex>
 #include <QThread>
 #include <chrono>
 
@@ -11,24 +12,30 @@ namespace {
 const QString cancelledText = u"cancelled"_s;
 }
 
-NodeScoreRequester::NodeScoreRequester(Timing timing, QObject *parent) : QObject(parent), timing_(std::move(timing)) {
+struct NodeScoreRequester::Mailbox {
+    QMutex mutex;
+    NodeScoreRequester *owner = nullptr;
+};
+
+NodeScoreRequester::NodeScoreRequester(QThread &network, AppLanguage language, Timing timing, QObject *parent)
+    : QObject(parent), timing_(std::move(timing)), language_(language), mailbox_(std::make_shared<Mailbox>()) {
     if (!timing_.stopwatch)
         timing_.stopwatch = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
-    thread_ = new QThread(this);
-    thread_->setObjectName(u"node-score requests"_s);
+    mailbox_->owner = this;
     worker_ = new QObject;
-    worker_->moveToThread(thread_);
-    // Deleted on the thread as it ends, and with it any exchange still in flight.
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_->start();
+    worker_->moveToThread(&network);
 }
 
 NodeScoreRequester::~NodeScoreRequester() {
-    // Once the thread has ended nothing can post to this object any more.
-    thread_->quit();
-    thread_->wait();
+    {
+        // An outcome being posted right now finishes posting first; none is posted after.
+        QMutexLocker lock(&mailbox_->mutex);
+        mailbox_->owner = nullptr;
+    }
+    // Its exchange, and with it the connection, ends on the network thread.
+    worker_->deleteLater();
 }
 
 void NodeScoreRequester::send(const QString &url, const QByteArray &method, qint64 maxBytes, Body body,
@@ -36,14 +43,17 @@ void NodeScoreRequester::send(const QString &url, const QByteArray &method, qint
     if (cancelled_) return completion(Failure{cancelledText, true});
     completion_ = std::move(completion);
     const quint64 id = ++exchange_;
-    NodeScoreExchange::Request request{url, method, maxBytes, body};
+    NodeScoreExchange::Request request{url, method, maxBytes, body, language_};
     QObject *worker = worker_;
     QMetaObject::invokeMethod(
         worker,
-        [this, worker, request, timing = timing_, id] {
-            auto done = [this, id](Outcome outcome) {
+        [mailbox = mailbox_, worker, request, timing = timing_, id] {
+            auto done = [mailbox, id](Outcome outcome) {
+                QMutexLocker lock(&mailbox->mutex);
+                NodeScoreRequester *owner = mailbox->owner;
+                if (!owner) return;
                 QMetaObject::invokeMethod(
-                    this, [this, id, outcome] { deliver(id, outcome); }, Qt::QueuedConnection);
+                    owner, [owner, id, outcome] { owner->deliver(id, outcome); }, Qt::QueuedConnection);
             };
             (new NodeScoreExchange(request, timing, std::move(done), worker))->start();
         },

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BrindleCore/Text/AppLanguage.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <variant>
 
 class QThread;
@@ -16,11 +19,11 @@ struct NodeScoreRequestTiming {
     std::function<double()> stopwatch;
 };
 
-// One HTTP exchange at a time for the node-score run, each on a fresh session and connection so
-// that its time includes the set-up: nothing cached, no cookies or credentials. The exchanges run
-// on a thread of their own, so that their limits hold and their bytes are read whatever the main
-// thread is doing: 12 s without progress or 20 s in all end one, and so does an answer longer
-// than its step needs. It never judges the status; callers do.
+// One HTTP exchange at a time for the node-score run, each on a fresh connection so that its time
+// includes the set-up: nothing cached, no cookies or credentials. The exchanges run on the given
+// thread, so that their limits hold and their bytes are read whatever the main thread is doing:
+// 12 s without progress or 20 s in all end one, and so does a header or body longer than its step
+// needs. It never judges the status; callers do. Failures are described in `language`.
 class NodeScoreRequester : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +44,9 @@ public:
     using Outcome = std::variant<Response, Failure>;
     using Completion = std::function<void(Outcome)>;
 
-    explicit NodeScoreRequester(Timing timing = {}, QObject *parent = nullptr);
+    // `network` must outlive the requester.
+    NodeScoreRequester(QThread &network, AppLanguage language, Timing timing = {}, QObject *parent = nullptr);
+    // Ends the exchange in flight on its thread, without waiting for it.
     ~NodeScoreRequester() override;
 
     // POST sends the two bytes "{}" as JSON. A body of more than `maxBytes` ends the exchange as
@@ -51,11 +56,15 @@ public:
     void cancel();
 
 private:
+    // Where the exchanges' outcomes are posted, for as long as this object lives.
+    struct Mailbox;
+
     void deliver(quint64 exchange, const Outcome &outcome);
 
     Timing timing_;
-    QThread *thread_ = nullptr;
-    QObject *worker_ = nullptr; // lives on thread_; parent of the exchange in flight
+    AppLanguage language_;
+    std::shared_ptr<Mailbox> mailbox_;
+    QObject *worker_ = nullptr; // lives on the network thread; parent of the exchange in flight
     Completion completion_;
     quint64 exchange_ = 0; // the one whose outcome is awaited
     bool cancelled_ = false;

@@ -27,6 +27,8 @@ public:
 Q_SIGNALS:
     // A message posted by the page's own script in its main frame.
     void posted(const QJsonObject &message);
+    // The page stopped before it was cleared (what plays it crashed or left); `reason` says how.
+    void failed(const QString &reason);
 };
 
 // The page this build provides.

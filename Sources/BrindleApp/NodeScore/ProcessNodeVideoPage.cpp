@@ -48,20 +48,61 @@ void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const Q
     if (unavailableReason() || process_) return;
     auto *process = new QProcess(this);
     process_ = process;
+    errors_.clear();
+    lastErrorLine_.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Chromium pauses the media of a page nobody shows: the program shows its page, on a display
     // of its own that no one sees.
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process->setProcessEnvironment(environment);
-    process->setStandardErrorFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardOutput, this, &ProcessNodeVideoPage::readLines);
+    connect(process, &QProcess::readyReadStandardError, this, &ProcessNodeVideoPage::readErrors);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+        programEnded(process, [this, code, status] {
+            return status == QProcess::CrashExit ? NodeScoreTexts::videoProgramCrashed(code, lastErrorLine_)
+                                                 : NodeScoreTexts::videoProgramExited(code, lastErrorLine_);
+        });
+    });
     connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) process->deleteLater();
     });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            programEnded(process,
+                         [error = process->errorString()] { return NodeScoreTexts::videoProgramNotStarted(error); });
+    });
     process->start(program_, {});
+    if (process != process_) return; // it could not start
     const QJsonObject request{{u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}};
     process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void ProcessNodeVideoPage::programEnded(QProcess *process, const std::function<QString()> &how) {
+    if (process != process_) return; // cleared before it ended: nobody waits for it
+    // What it wrote last may still be a sample, or say why it ended.
+    readLines();
+    if (process != process_) return;
+    readErrors();
+    // A last line without its line feed counts as well.
+    if (const QString rest = QString::fromUtf8(errors_).trimmed(); !rest.isEmpty())
+        lastErrorLine_ = rest.left(longestErrorLine);
+    const QString reason = how();
+    end();
+    Q_EMIT failed(reason);
+}
+
+void ProcessNodeVideoPage::readErrors() {
+    if (!process_) return;
+    errors_ += process_->readAllStandardError();
+    qsizetype newline = 0;
+    while ((newline = errors_.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(errors_.left(newline)).trimmed();
+        errors_.remove(0, newline + 1);
+        if (!line.isEmpty()) lastErrorLine_ = line.left(longestErrorLine);
+    }
+    // An unfinished line is kept only as far as it can be quoted.
+    if (errors_.size() > longestLine) errors_ = errors_.right(longestErrorLine * 4);
 }
 
 void ProcessNodeVideoPage::readLines() {
@@ -88,7 +129,11 @@ void ProcessNodeVideoPage::end() {
     QProcess *process = process_;
     process_ = nullptr;
     if (!process) return;
-    QObject::disconnect(process, &QProcess::readyReadStandardOutput, this, nullptr);
+    QObject::disconnect(process, nullptr, this, nullptr);
+    // Whatever it still writes on its way out is read and dropped, so that it never blocks on a
+    // full pipe.
+    connect(process, &QProcess::readyReadStandardOutput, process, [process] { process->readAllStandardOutput(); });
+    connect(process, &QProcess::readyReadStandardError, process, [process] { process->readAllStandardError(); });
     if (process->state() == QProcess::NotRunning) return process->deleteLater();
     // The end of its input tells the program to stop playing and leave; it may outlive this page
     // while it does, and is killed if it takes too long.

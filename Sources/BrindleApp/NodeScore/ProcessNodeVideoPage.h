@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <functional>
 
 class QProcess;
 
@@ -11,12 +12,16 @@ class QProcess;
 // that the app maps no web engine: started when the page is loaded, ended when it is cleared.
 // One JSON line goes to it (the document, its origin and token); each line it writes back is a
 // message of the page. It draws on an off-screen display of its own: nothing appears on the desktop.
+// A program that crashes, leaves or cannot start before the page is cleared fails the page at
+// once, with how it ended and the last line it wrote to its error output.
 class ProcessNodeVideoPage final : public NodeVideoPage {
     Q_OBJECT
 public:
     static constexpr const char *programName = "BrindleVideoProbeHelper";
     // The longest line the program may write; a longer one ends it.
     static constexpr qint64 longestLine = 64 * 1024;
+    // The most of the program's last error line that a failure quotes.
+    static constexpr qsizetype longestErrorLine = 300;
 
     // `program` empty: no probe program was found. `isRoot`: Chromium refuses its sandbox.
     ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent = nullptr);
@@ -36,10 +41,16 @@ public:
 
 private:
     void readLines();
+    void readErrors();
+    // The program ended, or never started, while the page still played; `how` tells how, once
+    // its last output is read.
+    void programEnded(QProcess *process, const std::function<QString()> &how);
     void end();
 
     QString program_;
     bool isRoot_;
     QPointer<QProcess> process_;
     QByteArray pending_;
+    QByteArray errors_; // the error output since its last line feed
+    QString lastErrorLine_;
 };

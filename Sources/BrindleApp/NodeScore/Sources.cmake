@@ -1,6 +1,7 @@
 target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreEndpoints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeExitAddress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequestThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreMeasurementRun.cpp

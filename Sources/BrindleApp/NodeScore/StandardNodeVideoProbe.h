@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// The video probe over a page: it ends on the first of a usable sample, a player error, the 35-s
-// time-out or cancellation, delivers exactly one metric and empties the page.
+// The video probe over a page: it ends on the first of a usable sample, a player error, the page
+// failing, the 35-s time-out or cancellation, delivers exactly one metric and empties the page.
 class StandardNodeVideoProbe : public NodeVideoProbe {
     Q_OBJECT
 public:
@@ -21,12 +21,14 @@ public:
     void run(Completion completion) override;
     void cancel() override;
     std::optional<QString> unavailableReason() const override { return page_->unavailableReason(); }
+    std::optional<QString> failureReason() const override { return failure_; }
 
     NodeVideoPage *page() const { return page_; }
     bool waiting() const { return static_cast<bool>(completion_); }
 
 private:
     void receive(const QJsonObject &message);
+    void pageFailed(const QString &reason);
     void finish(const NodeMetric &metric);
 
     NodeVideoPage *page_;
@@ -34,6 +36,7 @@ private:
     QUrl playerScript_;
     std::unique_ptr<Timer> timeout_;
     Completion completion_;
+    std::optional<QString> failure_;
     bool cancelled_ = false;
     bool used_ = false;
 };

@@ -64,7 +64,13 @@ public Q_SLOTS:
 class WebEngineNodeVideoPage final : public NodeVideoPage {
 public:
     explicit WebEngineNodeVideoPage(QObject *parent) : NodeVideoPage(parent) {}
-    ~WebEngineNodeVideoPage() override { delete view_; }
+    ~WebEngineNodeVideoPage() override {
+        // In the order each was built on the one before: the view shows the page, the page lives
+        // in the profile. A profile released before its page leaves the page's renderer behind.
+        delete view_;
+        delete page_;
+        delete profile_;
+    }
 
     std::optional<QString> unavailableReason() const override {
         // Chromium refuses to sandbox its renderers for root, and the sandbox stays on.
@@ -114,6 +120,7 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
         script.setRunsOnSubFrames(false);
 
         auto *page = new ProbePage(profile_, origin_, this);
+        page_ = page;
         page->scripts().insert(script);
         page->setAudioMuted(true);
         QWebEngineSettings *settings = page->settings();
@@ -139,7 +146,8 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
         view_->resize(285, 210);
     }
 
-    QWebEngineProfile *profile_ = nullptr;
+    QPointer<QWebEngineProfile> profile_;
+    QPointer<QWebEnginePage> page_;
     ProbeBridge *bridge_ = nullptr;
     QPointer<QWebEngineView> view_;
     QString token_;

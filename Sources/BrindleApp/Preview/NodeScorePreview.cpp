@@ -5,6 +5,7 @@
 #include "BrindleCore/Foundation/DisplaySession.h"
 #include "BrindleCore/Foundation/Environment.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
+#include "BrindleCore/Text/AppLanguage.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "BrindleUI/Views/Help/ButtonHelpPresenter.h"
 
@@ -21,7 +22,8 @@ int run(const QStringList &arguments) {
     ButtonHelpPresenter help(scheduler, ButtonHelpPresenter::systemPointer(
                                             DisplaySession::of(environment, QGuiApplication::platformName())));
     help.makeCurrent();
-    NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard());
+    NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard(),
+                             AppLanguages::current());
     feature.show();
 
     int status = 0;

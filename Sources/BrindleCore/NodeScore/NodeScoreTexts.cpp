@@ -203,5 +203,78 @@ QString videoSandboxUnavailableAsRoot() { return u"以 root 身份运行时 Chro
 QString videoTimedOut() { return u"播放超时 / 未评分"_s; }
 QString videoStopped() { return u"已停止"_s; }
 QString videoNotScored() { return u"未评分"_s; }
+QString videoProbeFailed() { return u"探测失败 / 未评分"_s; }
+QString videoProbeFailedEvidence(const QString &reason) { return u"视频探测失败："_s + reason; }
+
+namespace {
+QString withLine(const QString &text, const QString &lastErrorLine) {
+    return lastErrorLine.isEmpty() ? text : text + u"："_s + lastErrorLine;
+}
+} // namespace
+
+QString videoProgramCrashed(int signal, const QString &lastErrorLine) {
+    return withLine(u"视频探测程序因信号 %1 异常退出"_s.arg(signal), lastErrorLine);
+}
+
+QString videoProgramExited(int code, const QString &lastErrorLine) {
+    return withLine(u"视频探测程序提前退出，退出码 %1"_s.arg(code), lastErrorLine);
+}
+
+QString videoProgramNotStarted(const QString &error) { return u"视频探测程序无法启动："_s + error; }
+
+namespace {
+QString pick(AppLanguage language, const QString &chinese, const QString &english) {
+    return language == AppLanguage::english ? english : chinese;
+}
+} // namespace
+
+QString badServerResponse(AppLanguage language) {
+    return pick(language, u"服务器应答无效"_s, u"bad server response"_s);
+}
+QString requestTimedOut(AppLanguage language) { return pick(language, u"请求超时。"_s, u"The request timed out."_s); }
+
+QString answerTooLong(qint64 bound, AppLanguage language) {
+    return pick(language, u"应答超过 %1 字节。"_s, u"The answer was longer than %1 bytes."_s).arg(bound);
+}
+
+QString headerTooLong(qint64 bound, AppLanguage language) {
+    return pick(language, u"应答头超过 %1 字节。"_s, u"The answer's header was longer than %1 bytes."_s).arg(bound);
+}
+
+QString notHttp(AppLanguage language) {
+    return pick(language, u"应答不是有效的 HTTP。"_s, u"The answer is not valid HTTP."_s);
+}
+
+QString answerCut(qint64 received, std::optional<qint64> announced, AppLanguage language) {
+    if (!announced)
+        return pick(language, u"连接在应答完整之前结束。"_s, u"The connection ended before the answer was complete."_s);
+    return pick(language, u"连接在收到 %1 / %2 字节后结束。"_s, u"The connection ended after %1 of %2 bytes."_s)
+        .arg(received)
+        .arg(*announced);
+}
+
+QString unsupportedAddress(const QString &url, AppLanguage language) {
+    return pick(language, u"不支持的地址：%1"_s, u"The address is not supported: %1"_s).arg(url);
+}
+
+QString hostNotFound(const QString &host, AppLanguage language) {
+    return pick(language, u"找不到主机 %1。"_s, u"The host %1 was not found."_s).arg(host);
+}
+
+QString connectionRefused(AppLanguage language) {
+    return pick(language, u"连接被拒绝。"_s, u"The connection was refused."_s);
+}
+
+QString connectionClosed(AppLanguage language) {
+    return pick(language, u"服务器在应答之前关闭了连接。"_s, u"The server closed the connection before answering."_s);
+}
+
+QString secureConnectionFailed(const QString &detail, AppLanguage language) {
+    return pick(language, u"安全连接失败：%1"_s, u"The secure connection failed: %1"_s).arg(detail);
+}
+
+QString networkFailure(const QString &detail, AppLanguage language) {
+    return pick(language, u"网络错误：%1"_s, u"Network error: %1"_s).arg(detail);
+}
 
 } // namespace NodeScoreTexts

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Foundation/Date.h"
 #include "BrindleCore/NodeScore/NodeScore.h"
+#include "BrindleCore/Text/AppLanguage.h"
 
 #include <QList>
 #include <QLocale>
@@ -11,7 +12,8 @@
 
 // What the node-score window says about a run, its history and the ranking, as plain functions of
 // the model's values, so that every text and rule is checked without drawing a window. The window
-// is Chinese only.
+// is Chinese only; the reasons a request failed, which the evidence quotes as a system would give
+// them, follow the interface's language.
 namespace NodeScoreTexts {
 
 // The date a record has when none was kept: the first instant of year 1 in the Julian calendar,
@@ -116,6 +118,13 @@ QString videoSandboxUnavailableAsRoot();
 QString videoTimedOut();
 QString videoStopped();
 QString videoNotScored();
+// A probe whose program crashed, left early or never started: the item's detail, the evidence
+// line, and how the program ended, with the last line it wrote to its error output.
+QString videoProbeFailed();
+QString videoProbeFailedEvidence(const QString &reason);
+QString videoProgramCrashed(int signal, const QString &lastErrorLine);
+QString videoProgramExited(int code, const QString &lastErrorLine);
+QString videoProgramNotStarted(const QString &error);
 QString probeNotCreated();
 QString reputationFailed();
 QString reputationSourceUnavailable();
@@ -125,5 +134,20 @@ QString ipQueryNoResult();
 // The second source's verdict beside the first one's score, when there was one.
 QString ipQueryDetail(std::optional<double> previous, double own);
 QString exitChanged();
+
+// Why one request of a run failed.
+QString badServerResponse(AppLanguage language);
+QString requestTimedOut(AppLanguage language);
+QString answerTooLong(qint64 bound, AppLanguage language);
+QString headerTooLong(qint64 bound, AppLanguage language);
+QString notHttp(AppLanguage language);
+// The connection ended inside the answer; `announced` is the length the answer said it had.
+QString answerCut(qint64 received, std::optional<qint64> announced, AppLanguage language);
+QString unsupportedAddress(const QString &url, AppLanguage language);
+QString hostNotFound(const QString &host, AppLanguage language);
+QString connectionRefused(AppLanguage language);
+QString connectionClosed(AppLanguage language);
+QString secureConnectionFailed(const QString &detail, AppLanguage language);
+QString networkFailure(const QString &detail, AppLanguage language);
 
 } // namespace NodeScoreTexts

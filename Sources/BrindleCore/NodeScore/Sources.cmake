@@ -1,4 +1,5 @@
 target_sources(BrindleCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/HttpResponseParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeMetric.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreJson.cpp

@@ -5,6 +5,7 @@
 #include "BrindleUI/NodeScore/NodeScoreStyle.h"
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/ElidedLabel.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -33,6 +34,16 @@ constexpr int actionsWidth = 100;
 
 QLabel *cell(const QString &text, const Column &column) {
     auto *label = new QLabel(text);
+    label->setFixedWidth(column.width);
+    label->setAlignment(column.alignment);
+    return label;
+}
+
+// A node's name fits its column, ending in "…" when it is too long.
+QLabel *nameCell(const QString &name, const Column &column) {
+    auto *label = new ElidedLabel;
+    label->setObjectName(u"rankingName"_s);
+    label->setFullText(name);
     label->setFixedWidth(column.width);
     label->setAlignment(column.alignment);
     return label;
@@ -114,7 +125,7 @@ void NodeScoreRankingTable::setRows(const QList<NodeScore> &ranking, const QList
         layout->setContentsMargins(26, 13, 26, 13);
         layout->setSpacing(0);
         for (int c = 0; c < 6; ++c)
-            layout->addWidget(cell(texts[i][c], columns[c]));
+            layout->addWidget(c == 1 ? nameCell(texts[i][c], columns[c]) : cell(texts[i][c], columns[c]));
         layout->addStretch(1);
 
         auto *actions = new QWidget;

@@ -9,6 +9,7 @@
 #include "BrindleUI/Theme/Symbols.h"
 #include "BrindleUI/Theme/Theme.h"
 #include "BrindleUI/Views/Alerts.h"
+#include "BrindleUI/Views/ElidedLabel.h"
 #include "BrindleUI/Views/Help/ButtonHelp.h"
 #include "BrindleUI/Views/Help/HelpButton.h"
 
@@ -199,7 +200,8 @@ QWidget *NodeScoreView::buildMiddle() {
     auto *dot = new StatusDot;
     dot_ = dot;
     header->addWidget(dot_);
-    shownName_ = new QLabel;
+    // A long name gives way to the details button, ending in "…".
+    shownName_ = new ElidedLabel;
     shownName_->setObjectName(u"shownName"_s);
     shownName_->setFont(Theme::systemFont(19, QFont::DemiBold));
     header->addWidget(shownName_, 1);
@@ -288,7 +290,11 @@ void NodeScoreView::refresh() {
     const auto result = model_.result();
     const bool running = model_.running();
 
-    if (name_->text() != model_.name()) name_->setText(model_.name());
+    if (name_->text() != model_.name()) {
+        name_->setText(model_.name());
+        // A name put in from elsewhere is read from its start, not scrolled to its end.
+        if (!name_->hasFocus()) name_->setCursorPosition(0);
+    }
     name_->setEnabled(!running);
     start_->setEnabled(Texts::canStart(running, model_.name()));
     stop_->setEnabled(running);
@@ -299,7 +305,7 @@ void NodeScoreView::refresh() {
     const bool unsaved = !running && model_.unsaved();
     static_cast<StatusDot *>(dot_)->setColor(
         unsaved || Texts::dotIsOrange(running, result) ? Theme::NodeScore::orange() : Theme::NodeScore::green());
-    shownName_->setText(Texts::shownName(result));
+    shownName_->setFullText(Texts::shownName(result));
     status_->setText(unsaved ? model_.status() : Texts::statusLine(running, model_.status(), result));
 
     const QList<int> &indices = NodeScore::activeMetricIndices();
@@ -383,7 +389,7 @@ void NodeScoreView::requestDeletion(const QString &name) {
     alert_ = box;
 }
 
-QString NodeScoreView::shownName() const { return shownName_->text(); }
+QString NodeScoreView::shownName() const { return shownName_->fullText(); }
 QString NodeScoreView::statusLine() const { return status_->text(); }
 QString NodeScoreView::footerStatus() const { return footer_->text(); }
 QColor NodeScoreView::dotColor() const { return static_cast<StatusDot *>(dot_)->color(); }

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class ElidedLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -86,7 +87,7 @@ private:
     QPushButton *stop_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QWidget *dot_ = nullptr;
-    QLabel *shownName_ = nullptr;
+    ElidedLabel *shownName_ = nullptr;
     QPushButton *detailsButton_ = nullptr;
     QLabel *status_ = nullptr;
     QList<NodeScoreRow *> rows_;

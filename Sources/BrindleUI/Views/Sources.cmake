@@ -1,6 +1,7 @@
 target_sources(BrindleUI PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Alerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElidedLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FocusRing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardReturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListKeyGuard.cpp

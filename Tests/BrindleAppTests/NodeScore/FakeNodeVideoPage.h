@@ -19,6 +19,7 @@ public:
     void clear() override { ++clears; }
     QWidget *view() override { return nullptr; }
     void post(const QJsonObject &message) { Q_EMIT posted(message); }
+    void fail(const QString &reason) { Q_EMIT failed(reason); }
 
     std::optional<QString> unavailable;
     std::function<void(FakeNodeVideoPage &)> onLoad;

@@ -1,4 +1,5 @@
 #include "BrindleApp/NodeScore/NodeScoreMeasurementRun.h"
+#include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/NodeScore/NodeScoreJson.h"
@@ -31,6 +32,7 @@ protected:
     TemporaryHome home;
     ManualScheduler scheduler;
     LoopbackHttpServer server;
+    NodeScoreRequestThread network;
     // Answers by target; a trace list is used in turn. Tests change what they need.
     QMap<QByteArray, Response> answers{
         {"/v1/models", answer(401)},
@@ -75,7 +77,7 @@ protected:
                                                              page->onLoad = onVideoLoad;
                                                              return new StandardNodeVideoProbe(page, scheduler);
                                                          },
-                                                         timing);
+                                                         network.thread(), AppLanguage::simplifiedChinese, timing);
                                                  });
     }
 
@@ -176,7 +178,7 @@ TEST_F(NodeScoreMeasurementRunTests, DownloadsNeedMoreThanAMillionBytes) {
     EXPECT_EQ(record.metrics[3], NodeMetric(std::nullopt, u"失败 / 未评分"_s));
     EXPECT_EQ(record.metrics[4], NodeMetric(std::nullopt, u"失败 / 未评分"_s));
     EXPECT_EQ(record.downloadMB, std::nullopt);
-    EXPECT_EQ(record.evidence.count(u"下载失败：bad server response\n"_s), 2);
+    EXPECT_EQ(record.evidence.count(u"下载失败：服务器应答无效\n"_s), 2);
 }
 
 TEST_F(NodeScoreMeasurementRunTests, AnAttemptThatTimesOutCountsAsZeroAndTwentySeconds) {
@@ -194,7 +196,7 @@ TEST_F(NodeScoreMeasurementRunTests, AnAttemptThatTimesOutCountsAsZeroAndTwentyS
     const NodeScore record = run();
     EXPECT_EQ(record.metrics[0].detail, QString::asprintf("2/3 · %.2fs", (0.3 + 20 + 0.3) / 3));
     EXPECT_NEAR(*record.metrics[0].score, NodeScore::connectionScore(2, 3, (0.3 + 20 + 0.3) / 3), 1e-9);
-    EXPECT_TRUE(record.evidence.contains(server.baseURL().toString() + u"/v1/models：The request timed out.\n"_s));
+    EXPECT_TRUE(record.evidence.contains(server.baseURL().toString() + u"/v1/models：请求超时。\n"_s));
     EXPECT_TRUE(record.evidence.contains(u"Codex / OpenAI HTTP [401, 0, 401]"_s));
 }
 
@@ -301,7 +303,7 @@ TEST_F(NodeScoreMeasurementRunTests, TheExitAddressBeforeAndAfter) {
         EXPECT_EQ(model->progress(), 1.0);
         EXPECT_EQ(model->status(), u"测试完成 · 已保存本地"_s);
         if (c.first.status != 200) {
-            EXPECT_TRUE(record.evidence.startsWith(u"出口查询失败：bad server response\n"_s));
+            EXPECT_TRUE(record.evidence.startsWith(u"出口查询失败：服务器应答无效\n"_s));
         }
     }
 }
@@ -362,6 +364,26 @@ TEST_F(NodeScoreMeasurementRunTests, StoppingDuringTheVideoWritesItsLine) {
     EXPECT_DOUBLE_EQ(model->progress(), 5 / 6.0);
     EXPECT_EQ(model->status(), u"已停止 · 部分结果已保存"_s);
     EXPECT_FALSE(targets().contains(QString::fromLatin1(ipInfoPath)));
+}
+
+TEST_F(NodeScoreMeasurementRunTests, AFailingProbeIsNotBlamedOnThePlaybackAndSaysWhy) {
+    onVideoLoad = [](FakeNodeVideoPage &page) {
+        QMetaObject::invokeMethod(
+            &page, [&page] { page.fail(u"视频探测程序因信号 11 异常退出：boom"_s); }, Qt::QueuedConnection);
+    };
+    const NodeScore record = run();
+    EXPECT_EQ(record.metrics[5], NodeMetric(std::nullopt, u"探测失败 / 未评分"_s));
+    EXPECT_TRUE(record.evidence.contains(u"视频探测失败：视频探测程序因信号 11 异常退出：boom\n"_s))
+        << record.evidence.toStdString();
+    EXPECT_EQ(model->status(), u"测试完成 · 已保存本地"_s);
+}
+
+TEST_F(NodeScoreMeasurementRunTests, AHeaderPastItsBoundFailsThatServiceWithTheReason) {
+    answers["/v1/models"] = Response{401, {{"X-Filler", QByteArray(70'000, 'h')}}, {}, true};
+    const NodeScore record = run();
+    EXPECT_EQ(record.metrics[0].detail, u"0/3 · 20.00s"_s);
+    EXPECT_EQ(record.evidence.count(server.baseURL().toString() + u"/v1/models：应答头超过 65536 字节。\n"_s), 3);
+    EXPECT_EQ(record.metrics[1].detail, u"3/3 · 0.00s"_s) << "the next service is asked as usual";
 }
 
 TEST_F(NodeScoreMeasurementRunTests, ARunThatNoServiceAnsweredIsNeitherStoredNorRanked) {

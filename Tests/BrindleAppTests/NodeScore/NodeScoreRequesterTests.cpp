@@ -1,6 +1,8 @@
+#include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleApp/NodeScore/NodeScoreRequester.h"
 #include "StreamingStandIn.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QTest>
@@ -43,12 +45,14 @@ private:
 constexpr qint64 bound = 1'000'000;
 
 struct Exchange {
-    NodeScoreRequester requester;
+    NodeScoreRequestThread network;
+    std::unique_ptr<NodeScoreRequester> requester;
     std::optional<Outcome> outcome;
 
-    explicit Exchange(NodeScoreRequester::Timing timing) : requester(std::move(timing)) {}
+    explicit Exchange(NodeScoreRequester::Timing timing, AppLanguage language = AppLanguage::english)
+        : requester(std::make_unique<NodeScoreRequester>(network.thread(), language, std::move(timing))) {}
     void send(const QString &url) {
-        requester.send(url, "GET", bound, NodeScoreRequester::Body::Count, [this](Outcome o) { outcome = o; });
+        requester->send(url, "GET", bound, NodeScoreRequester::Body::Count, [this](Outcome o) { outcome = o; });
     }
     QString failure() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return outcome.has_value(); }, 60000));
@@ -63,19 +67,22 @@ TEST(NodeScoreRequesterTests, BodiesThatNeverEndAsAskedFailTheirStepQuietly) {
     struct Case {
         const char *name;
         Behaviour behaviour;
+        AppLanguage language;
         QString failure;
     };
     const std::vector<Case> cases{
-        {"longer than the step needs", Behaviour::Endless, u"The answer was longer than 1000000 bytes."_s},
-        {"dripping past the whole limit", Behaviour::Drip, u"The request timed out."_s},
-        {"silent past the idle limit", Behaviour::Silent, u"The request timed out."_s},
-        {"connection reset", Behaviour::Reset, {}},
+        {"longer than the step needs", Behaviour::Endless, AppLanguage::english,
+         u"The answer was longer than 1000000 bytes."_s},
+        {"longer, in Chinese", Behaviour::Endless, AppLanguage::simplifiedChinese, u"应答超过 1000000 字节。"_s},
+        {"dripping past the whole limit", Behaviour::Drip, AppLanguage::english, u"The request timed out."_s},
+        {"silent past the idle limit", Behaviour::Silent, AppLanguage::simplifiedChinese, u"请求超时。"_s},
+        {"connection reset", Behaviour::Reset, AppLanguage::english, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MessageCapture capture;
         StreamingStandIn standIn(c.behaviour);
-        Exchange exchange({0.5, 1.5, {}});
+        Exchange exchange({0.5, 1.5, {}}, c.language);
         exchange.send(standIn.url());
         const QString failure = exchange.failure();
         if (!c.failure.isEmpty()) {
@@ -112,13 +119,49 @@ TEST(NodeScoreRequesterTests, CancellingEndsTheExchangeAtOnce) {
     StreamingStandIn standIn(Behaviour::Silent);
     Exchange exchange({60, 60, {}});
     exchange.send(standIn.url());
-    exchange.requester.cancel();
+    exchange.requester->cancel();
     ASSERT_TRUE(exchange.outcome.has_value());
     EXPECT_TRUE(std::get<Failure>(*exchange.outcome).cancelled);
     // Later sends fail at once as cancelled.
     std::optional<Outcome> later;
-    exchange.requester.send(standIn.url(), "GET", bound, NodeScoreRequester::Body::Keep,
-                            [&later](Outcome o) { later = o; });
+    exchange.requester->send(standIn.url(), "GET", bound, NodeScoreRequester::Body::Keep,
+                             [&later](Outcome o) { later = o; });
     ASSERT_TRUE(later.has_value());
     EXPECT_TRUE(std::get<Failure>(*later).cancelled);
+}
+
+TEST(NodeScoreRequesterTests, AHeaderThatNeverEndsFailsAtItsBoundAndNothingReadsOn) {
+    // The limits of time are far away: only the header's own bound can end this one.
+    StreamingStandIn standIn(Behaviour::EndlessHeader);
+    Exchange exchange({60, 60, {}});
+    exchange.send(standIn.url());
+    EXPECT_EQ(exchange.failure(), u"The answer's header was longer than 65536 bytes."_s);
+    // The connection is closed with the failure, and the sender stopped soon after the bound.
+    EXPECT_TRUE(standIn.waitForClientClose(30));
+    EXPECT_LT(standIn.bytesSent(), 16 * 1024 * 1024);
+}
+
+TEST(NodeScoreRequesterTests, StoppingInsideAHeaderEndsTheReadingWithoutWaiting) {
+    // A header that arrives slowly is still being read when the run stops. One that arrives as
+    // fast as it is taken would, after a few megabytes, keep a reader without a bound busy right
+    // up to the stop; a bounded one has failed the exchange long before.
+    const std::pair<Behaviour, qint64> cases[] = {{Behaviour::DripHeader, 400},
+                                                  {Behaviour::EndlessHeader, 2 * 1024 * 1024}};
+    for (const auto &[behaviour, sent] : cases) {
+        SCOPED_TRACE(static_cast<int>(behaviour));
+        StreamingStandIn standIn(behaviour);
+        Exchange exchange({60, 60, {}});
+        exchange.send(standIn.url());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&, sent = sent] { return standIn.bytesSent() > sent || exchange.outcome.has_value(); }, 30000));
+        // Stopped as a run is stopped and then dropped.
+        QElapsedTimer stopping;
+        stopping.start();
+        exchange.requester->cancel();
+        exchange.requester.reset();
+        EXPECT_LT(stopping.elapsed(), 1000) << "the main thread waited for the network";
+        ASSERT_TRUE(exchange.outcome.has_value());
+        // Nothing reads on: the connection is closed although the server still has header to send.
+        EXPECT_TRUE(standIn.waitForClientClose(30));
+    }
 }

@@ -1,4 +1,5 @@
 #include "BrindleApp/NodeScore/NodeScoreMeasurementRun.h"
+#include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleApp/NodeScore/NodeScoreWindowController.h"
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
@@ -36,9 +37,10 @@ protected:
         const QString base = server.baseURL().toString();
         model = std::make_unique<NodeScoreModel>(
             home.environment().appDataFolder(), scheduler, [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                return new NodeScoreMeasurementRun(m, NodeScoreEndpoints::allAt(base), [this] {
-                    return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler);
-                });
+                return new NodeScoreMeasurementRun(
+                    m, NodeScoreEndpoints::allAt(base),
+                    [this] { return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler); }, network.thread(),
+                    AppLanguage::simplifiedChinese);
             });
         controller = std::make_unique<NodeScoreWindowController>(
             *model, NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});
@@ -48,6 +50,7 @@ protected:
     TemporaryHome home;
     ManualScheduler scheduler;
     LoopbackHttpServer server;
+    NodeScoreRequestThread network;
     bool apiAsked = false;
     std::unique_ptr<NodeScoreModel> model;
     std::unique_ptr<NodeScoreWindowController> controller;

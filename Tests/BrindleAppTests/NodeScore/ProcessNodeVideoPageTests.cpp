@@ -1,4 +1,6 @@
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
+#include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
+#include "ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,4 +91,42 @@ TEST(ProcessNodeVideoPageTests, TheProgramPlaysForTheRunAndLeavesWithIt) {
     page.clear();
     EXPECT_EQ(page.process(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + u".ended"_s) && !process; }, 30000));
+}
+
+TEST(ProcessNodeVideoPageTests, AProgramThatDiesOrLeavesEndsTheProbeAtOnceWithHowItEnded) {
+    struct Case {
+        const char *name;
+        QByteArray script;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {"crashes", "#!/bin/sh\nread -r request\necho 'starting' >&2\necho 'renderer died' >&2\nkill -SEGV $$\n",
+         u"视频探测程序因信号 11 异常退出：renderer died"_s},
+        {"says why and exits 1", "#!/bin/sh\nread -r request\nprintf 'could not open the display' >&2\nexit 1\n",
+         u"视频探测程序提前退出，退出码 1：could not open the display"_s},
+        {"leaves at once without a word", "#!/bin/sh\nexit 0\n", u"视频探测程序提前退出，退出码 0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        // The probe's clock never moves: only the program's end can finish it.
+        ManualScheduler scheduler;
+        auto *page = new ProcessNodeVideoPage(write(dir, u"probe"_s, c.script), false);
+        StandardNodeVideoProbe probe(page, scheduler);
+        std::optional<NodeMetric> result;
+        probe.run([&result](NodeMetric metric) { result = metric; });
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 30000));
+        EXPECT_EQ(*result, NodeMetric(std::nullopt, u"探测失败 / 未评分"_s));
+        EXPECT_EQ(probe.failureReason(), c.reason);
+        EXPECT_EQ(page->process(), nullptr);
+    }
+
+    // A program that cannot be started at all says so.
+    ManualScheduler scheduler;
+    StandardNodeVideoProbe missing(new ProcessNodeVideoPage(u"/nonexistent/probe"_s, false), scheduler);
+    std::optional<NodeMetric> result;
+    missing.run([&result](NodeMetric metric) { result = metric; });
+    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 30000));
+    EXPECT_EQ(result->detail, u"探测失败 / 未评分"_s);
+    EXPECT_TRUE(missing.failureReason().value_or(QString()).startsWith(u"视频探测程序无法启动："_s));
 }

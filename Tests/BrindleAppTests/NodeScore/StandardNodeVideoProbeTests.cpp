@@ -61,6 +61,7 @@ TEST_F(StandardNodeVideoProbeTests, EndingsOtherThanASample) {
          u"播放器错误 150"_s, 1},
         {"time-out after 35 s", [](auto &, auto &, auto &s) { s.advance(35); }, u"播放超时 / 未评分"_s, 1},
         {"cancelled while waiting", [](auto &probe, auto &, auto &) { probe.cancel(); }, u"已停止"_s, 1},
+        {"the page failed", [](auto &, auto &p, auto &) { p.fail(u"gone"_s); }, u"探测失败 / 未评分"_s, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,14 +81,14 @@ void StreamingStandIn::serve() {
             open = sendAll(socket, block, sent_);
         break;
     case Behaviour::Drip:
-        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", sent_);
+        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n", sent_);
         while (open && !stopping_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             open = sendAll(socket, "x", sent_);
         }
         break;
     case Behaviour::Reset: {
-        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", sent_) &&
+        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n", sent_) &&
                sendAll(socket, block, sent_);
         const linger reset{1, 0};
         ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -97,6 +97,17 @@ void StreamingStandIn::serve() {
     }
     case Behaviour::Silent:
         break;
+    case Behaviour::EndlessHeader:
+    case Behaviour::DripHeader: {
+        const bool drip = behaviour_ == Behaviour::DripHeader;
+        const QByteArray line = "X-Filler: " + QByteArray(drip ? 40 : 1000, 'h') + "\r\n";
+        open = open && sendAll(socket, "HTTP/1.1 200 OK\r\n", sent_);
+        while (open && !stopping_) {
+            if (drip) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            open = sendAll(socket, line, sent_);
+        }
+        break;
+    }
     }
     // The client closing shows as the end of its stream.
     char buffer[4096];

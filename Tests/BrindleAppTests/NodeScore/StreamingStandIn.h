@@ -13,10 +13,12 @@
 class StreamingStandIn {
 public:
     enum class Behaviour {
-        Endless, // a body without end, as fast as the client takes it
-        Drip,    // one byte every 50 ms of a long body
-        Reset,   // part of the body, then the connection is reset
-        Silent,  // reads the request and sends nothing
+        Endless,       // a body without end, as fast as the client takes it
+        Drip,          // one byte every 50 ms of a long body
+        Reset,         // part of the body, then the connection is reset
+        Silent,        // reads the request and sends nothing
+        EndlessHeader, // a status line, then header lines without end, as fast as the client takes them
+        DripHeader,    // a status line, then one header line every 50 ms without end
     };
 
     explicit StreamingStandIn(Behaviour behaviour);

@@ -9,6 +9,7 @@
 #include "BrindleUI/NodeScore/NodeScoreView.h"
 #include "BrindleUI/Rendering/OffscreenRender.h"
 #include "BrindleUI/Theme/Theme.h"
+#include "BrindleUI/Views/ElidedLabel.h"
 
 #include "NodeScoreFixture.h"
 #include "ReferenceImage.h"
@@ -143,6 +144,27 @@ TEST_F(NodeScoreViewTests, PicturesOfTheWindow) {
     Q_EMIT view->sortPicker()->activated(2);
     image = render();
     expectMatchesReference(image, u"window-stopped.png"_s);
+
+    // A name too long for the title and for its ranking cell ends in "…" at a word's end in both.
+    const QString longName = u"香港 HK-01 IPLC Premium Ultra Low Latency Streaming Node 专线"_s;
+    QList<NodeScore> renamed = NodeScoreFixture::history();
+    for (NodeScore &record : renamed)
+        if (record.name == hk) record.name = longName;
+    make(renamed);
+    image = render();
+    expectMatchesReference(image, u"window-long-name.png"_s);
+    EXPECT_EQ(view->shownName(), longName);
+    auto *title = view->findChild<ElidedLabel *>(u"shownName"_s);
+    auto *cell = view->ranking()->findChild<ElidedLabel *>(u"rankingName"_s);
+    ASSERT_TRUE(title && cell);
+    for (const ElidedLabel *label : {title, cell}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->fullText(), longName);
+        EXPECT_TRUE(label->text().endsWith(u"…"_s)) << label->text().toStdString();
+        EXPECT_TRUE(longName.startsWith(label->text().chopped(1))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_EQ(label->accessibleName(), longName);
+    }
 
     make({});
     image = render();
