@@ -89,7 +89,13 @@ void KeyMappingEditor::makeContentView() {
     duplicateNotice_->setWordWrap(true);
     duplicateNotice_->hide();
     column->addWidget(duplicateNotice_);
-    column->addSpacing(12);
+    firstTapNotice_ = Theme::makeLabel(texts_.firstTapReachesDesktop(), 12, Theme::Settings::secondaryLabel());
+    firstTapNotice_->setObjectName(QStringLiteral("keyMappingFirstTapNotice"));
+    firstTapNotice_->setWordWrap(true);
+    firstTapNotice_->hide();
+    column->addSpacing(4);
+    column->addWidget(firstTapNotice_);
+    column->addSpacing(8);
 
     makeTable();
     column->addWidget(table_, 1);
@@ -158,6 +164,7 @@ void KeyMappingEditor::didBecomeVisible() {
     duplicateNotice_->setText(texts_.repeatedIds(reidentified));
     duplicateNotice_->setVisible(reidentified > 0);
     updateUnreadableNotice();
+    updateFirstTapNotice();
     refreshPermissionStatus();
     permissionTimer_ = scheduler_.makeTimer([this] { refreshPermissionStatus(); });
     permissionTimer_->start(permissionPollSeconds, true);
@@ -167,6 +174,10 @@ void KeyMappingEditor::updateUnreadableNotice() {
     if (table_ && table_->unreadableNotice())
         UnreadableRulesNotice::update(*table_->unreadableNotice(), model_.rowCount() == 0, model_.hasUnreadableRules(),
                                       defaults_, QString::fromLatin1(KeyMappingRuleStore::rulesKey), text_);
+}
+
+void KeyMappingEditor::updateFirstTapNotice() {
+    if (firstTapNotice_) firstTapNotice_->setVisible(model_.hasDoubleTapSeenByDesktop());
 }
 
 void KeyMappingEditor::stopPermissionPoll() { permissionTimer_.reset(); }
@@ -179,6 +190,7 @@ void KeyMappingEditor::rulesStored() {
     if (reloadingStoredRules_) return;
     const bool stored = storedRuleChangeReachedTheFile(model_, reloadingStoredRules_, defaults_, text_, view_);
     updateUnreadableNotice();
+    updateFirstTapNotice();
     if (!stored) return;
     tools_.reload(InputTool::keyMapping);
 }
