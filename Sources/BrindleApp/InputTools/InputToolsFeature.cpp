@@ -123,7 +123,9 @@ bool InputToolsFeature::ensureRouter() {
     // The router's thread hands system actions over to the main thread; the feature may be gone
     // by then (an abandoned router lives on), so the hop checks it there.
     const QPointer<InputToolsFeature> self(this);
-    const auto runAction = [self](const SystemGestureAction::Definition &action) {
+    const auto open = std::make_shared<std::atomic<bool>>(true);
+    const auto runAction = [self, open](const SystemGestureAction::Definition &action) {
+        if (!*open) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, action] {
@@ -133,9 +135,10 @@ bool InputToolsFeature::ensureRouter() {
     };
     FrontmostApplicationSource *applications = &applications_;
     routers_ = std::make_shared<RouterSet>(
-        runAction,
-        MouseGestureFilter::Applications{[applications] { return applications->frontmost(); },
-                                         [applications] { return applications->underPointer(); }},
+        open, runAction,
+        MouseGestureFilter::Applications{
+            [applications, open] { return *open ? applications->frontmost() : std::nullopt; },
+            [applications, open] { return *open ? applications->underPointer() : std::nullopt; }},
         runAction);
     RouterSet &set = *routers_;
     set.keyboard.setRules(keyMappingRules_);
@@ -170,13 +173,21 @@ void InputToolsFeature::abandonRouter() {
 void InputToolsFeature::dropRouter() {
     backend_.stopWatching();
     watchdog_.reset();
-    routers_.reset(); // stops its thread and lets go of every grab and key
+    if (!routers_) return;
+    std::shared_ptr<RouterSet> set = std::move(routers_);
+    *set->collaboratorsOpen = false;
+    InputRouter *router = set->router.get();
+    // Quitting and logging out never wait for a stalled router: its grabs go at once, and its
+    // thread, when it does not end within the bound, drops the set itself whenever it ends.
+    if (router->stopWithin(routerStopBound)) return; // the set goes here, its thread joined
+    router->detach(std::move(set));
 }
 
 void InputToolsFeature::leaveRouter() {
     backend_.stopWatching();
     if (!routers_) return;
     std::shared_ptr<RouterSet> set = std::move(routers_);
+    *set->collaboratorsOpen = false;
     InputRouter *router = set->router.get();
     router->abandon(); // lets go of every grab and key now, whatever its thread is doing
     router->detach(std::move(set));

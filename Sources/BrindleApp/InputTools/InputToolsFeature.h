@@ -17,6 +17,8 @@
 
 #include <QObject>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,9 @@ public:
     static constexpr const char *scrollReversalKey = "mouseScrollReversalEnabled";
     static constexpr const char *keyMappingKey = "doubleCommandTapEnabled";
     static constexpr double pollSeconds = 2.0;
+    // How long stopping waits for the router's thread to let go of its keys and end; a stalled
+    // one is left to end on its own.
+    static constexpr std::chrono::milliseconds routerStopBound{300};
 
     // Every collaborator must outlive the feature.
     struct Collaborators {
@@ -116,9 +121,13 @@ private:
     // One router with the pipelines it runs. A stalled router is abandoned with them (its thread
     // may hold a pipeline's lock for ever), and the next start makes a fresh set.
     struct RouterSet {
-        RouterSet(KeyboardTapFilter::ActionRunner runAction, MouseGestureFilter::Applications applications,
-                  PointerPipeline::ActionRunner runPointerAction)
-            : keyboard(std::move(runAction)), pointer(std::move(applications), std::move(runPointerAction)) {}
+        RouterSet(std::shared_ptr<std::atomic<bool>> open, KeyboardTapFilter::ActionRunner runAction,
+                  MouseGestureFilter::Applications applications, PointerPipeline::ActionRunner runPointerAction)
+            : collaboratorsOpen(std::move(open)), keyboard(std::move(runAction)),
+              pointer(std::move(applications), std::move(runPointerAction)) {}
+        // Cleared when the feature lets go of the set: a thread that outlives the feature then
+        // asks none of its collaborators (the applications source, the action runner).
+        std::shared_ptr<std::atomic<bool>> collaboratorsOpen;
         KeyboardPipeline keyboard;
         PointerPipeline pointer;
         std::unique_ptr<InputRouter> router; // last: it goes first
@@ -131,6 +140,7 @@ private:
     // The router runs with its device and the devices followed; false when it cannot.
     bool ensureRouter();
     void releaseRouterIfIdle();
+    // Stops the router without waiting for a stalled thread, which is left its set.
     void dropRouter();
     // Hands the router's set to its thread, which drops it when it ends (maybe never), after
     // letting go of every grab and key.

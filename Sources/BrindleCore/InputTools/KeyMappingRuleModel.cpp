@@ -2,10 +2,12 @@
 
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/KeyboardShortcut.h"
+#include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/SendableTarget.h"
 #include "BrindleCore/InputTools/SystemGestureAction.h"
 
 #include <QSet>
+#include <algorithm>
 
 KeyMappingRuleModel::KeyMappingRuleModel(SettingsStore &store, AppText text, QObject *parent)
     : RuleTableModel({RuleEditorTexts(text).originalShortcut(), RuleEditorTexts(text).mappedShortcut(),
@@ -20,6 +22,17 @@ qsizetype KeyMappingRuleModel::reload() {
 }
 
 bool KeyMappingRuleModel::hasUnreadableRules() const { return KeyMappingRuleStore::hasUnreadableRules(store_); }
+
+bool KeyMappingRuleModel::hasDoubleTapSeenByDesktop() const {
+    const std::set<std::uint16_t> desktopTapKeys{MacKeyCode::rightCommand, MacKeyCode::command, MacKeyCode::option,
+                                                 MacKeyCode::rightOption};
+    return std::any_of(rules_.begin(), rules_.end(), [&](const KeyMappingRule &rule) {
+        const auto *tap = rule.isEnabled && rule.trigger ? rule.trigger->asModifierTap() : nullptr;
+        return tap && tap->tapCount == 2 && std::any_of(tap->keyCodes.begin(), tap->keyCodes.end(), [&](auto key) {
+                   return desktopTapKeys.contains(key);
+               });
+    });
+}
 
 QString KeyMappingRuleModel::display(const std::optional<KeyMappingTrigger> &trigger) const {
     if (!trigger) return texts_.notSet();

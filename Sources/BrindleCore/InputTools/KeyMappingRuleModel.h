@@ -28,6 +28,9 @@ public:
     const QList<KeyMappingRule> &rules() const { return rules_; }
     // Whether the stored rules could not be read, now or before the last save set them aside.
     bool hasUnreadableRules() const;
+    // Some enabled rule fires on a double tap of Super or Alt: the desktop gets its first tap too (the
+    // overview on Super, a menu bar on Alt), since that tap is over before it is known to be one.
+    bool hasDoubleTapSeenByDesktop() const;
 
     // "未设置" / "Not Set", a chord, a modifier tap, or a system action's name.
     QString display(const std::optional<KeyMappingTrigger> &trigger) const;

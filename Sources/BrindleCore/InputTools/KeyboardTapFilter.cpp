@@ -79,7 +79,7 @@ QList<TapKeyEvent> KeyboardTapFilter::post(const KeyMappingShortcut &target, boo
     return {{keyDown ? TapKeyEvent::Type::keyDown : TapKeyEvent::Type::keyUp, target.keyCode, target.flags, false}};
 }
 
-QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &event, double now) {
+QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &event, double now, bool &fired) {
     const std::uint16_t key = event.keyCode;
     const auto flag = ModifierTapGesture::modifierFlag(key);
     if (!flag) {
@@ -108,6 +108,7 @@ QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &
                               : isDown             ? ModifierTapSequence::Event::modifierDown(key)
                                                    : ModifierTapSequence::Event::modifierUp(key);
         if (!it->registerEvent(tapEvent, now) || !rule.target) continue;
+        fired = true;
         QList<TapKeyEvent> sent = post(*rule.target, true);
         if (!SystemGestureAction::action(rule.target->keyCode, rule.target->flags)) sent += post(*rule.target, false);
         return sent;
@@ -122,7 +123,7 @@ KeyboardTapFilter::Output KeyboardTapFilter::handle(const TapKeyEvent &event, do
         return output;
     }
     if (event.type == TapKeyEvent::Type::flagsChanged) {
-        output.injected = registerModifierChange(event, now);
+        output.injected = registerModifierChange(event, now, output.tapFired);
         output.passOn = event;
         if (isMappedFunctionHeld()) output.passOn->flags |= TapKeyEvent::functionFlag;
         return output;

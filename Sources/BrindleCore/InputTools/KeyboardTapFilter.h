@@ -23,6 +23,8 @@ public:
     struct Output {
         std::optional<TapKeyEvent> passOn; // none: the event is swallowed
         QList<TapKeyEvent> injected;       // sent right after it
+        // The event completed a modifier tap that fired a rule, whatever its target.
+        bool tapFired = false;
     };
 
     explicit KeyboardTapFilter(ActionRunner runAction);
@@ -48,7 +50,7 @@ public:
 
 private:
     void resetSequences();
-    QList<TapKeyEvent> registerModifierChange(const TapKeyEvent &event, double now);
+    QList<TapKeyEvent> registerModifierChange(const TapKeyEvent &event, double now, bool &fired);
     QList<TapKeyEvent> post(const KeyMappingShortcut &target, bool keyDown);
     bool isMappedFunctionHeld() const;
 

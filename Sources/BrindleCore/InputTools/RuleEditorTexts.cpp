@@ -48,6 +48,11 @@ QString RuleEditorTexts::excludedAppsDescription() const {
 }
 QString RuleEditorTexts::filter() const { return text_.pick(u"过滤", u"Filter"); }
 QString RuleEditorTexts::fireImmediately() const { return text_.pick(u"立即触发", u"Fire Immediately"); }
+QString RuleEditorTexts::firstTapReachesDesktop() const {
+    return text_.pick(u"双击 Super 或 Alt 时，第一次单击仍会传给桌面，可能打开概览或菜单栏。",
+                      u"With a double tap of Super or Alt, the first tap still reaches the desktop and may open the "
+                      u"overview or a menu bar.");
+}
 QString RuleEditorTexts::functionKeyAlone() const {
     return text_.pick(u"Fn 单独触发；选其它按键后可勾选修饰键", u"Fn works alone; choose another key to add modifiers");
 }

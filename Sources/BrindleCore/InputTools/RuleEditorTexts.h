@@ -35,6 +35,9 @@ public:
     QString excludedAppsDescription() const;
     QString filter() const;
     QString fireImmediately() const;
+    // Under the key-mapping intro while a double tap of Super or Alt is in use: its first tap cannot be
+    // held back from the desktop.
+    QString firstTapReachesDesktop() const;
     QString functionKeyAlone() const;
     QString gesture() const;
     QString gesturesOffHint() const;

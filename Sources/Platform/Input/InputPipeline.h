@@ -37,4 +37,6 @@ public:
     // The router let these keys up on its device, for another pipeline's chord: they are no
     // longer down there.
     virtual void keysLifted(const std::set<std::uint16_t> &) {}
+    // That chord is up: the keys lifted for it that the pipeline still wants down go down again.
+    virtual void chordEnded(std::vector<InputEmission> &) {}
 };

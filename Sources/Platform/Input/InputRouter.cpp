@@ -81,6 +81,10 @@ void InputRouter::start() {
     stopRequested_ = false;
     running_ = true;
     beat();
+    {
+        std::lock_guard lock(keepAliveMutex_);
+        hasThreadEnded_ = false;
+    }
     thread_ = std::thread([this] {
         run();
         std::shared_ptr<void> keep;
@@ -88,6 +92,8 @@ void InputRouter::start() {
             std::lock_guard lock(keepAliveMutex_);
             keep = std::move(keepAlive_);
             keepAlive_ = std::make_shared<int>(0); // marks the thread as ended for `detach`
+            hasThreadEnded_ = true;
+            threadEnded_.notify_all();
         }
         // `keep` may own this router: nothing of it is touched after it is dropped here.
     });
@@ -106,6 +112,30 @@ void InputRouter::stop() {
     std::lock_guard lock(devicesMutex_);
     for (const auto &device : devices_)
         device->setGrabbed(false);
+}
+
+bool InputRouter::stopWithin(std::chrono::milliseconds bound) {
+    stopRequested_ = true;
+    {
+        // A grab the thread makes meanwhile sees the request and lets go again.
+        std::lock_guard lock(devicesMutex_);
+        for (const auto &device : devices_)
+            device->setGrabbed(false);
+    }
+    wake();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        bool ended = false;
+        {
+            std::unique_lock lock(keepAliveMutex_);
+            ended = threadEnded_.wait_for(lock, bound, [this] { return hasThreadEnded_; });
+        }
+        if (!ended) {
+            abandon();
+            return false;
+        }
+    }
+    stop();
+    return true;
 }
 
 void InputRouter::abandon() {
@@ -239,6 +269,7 @@ void InputRouter::letGoOfEverything(std::vector<Source> &sources) {
     releaseOwned(0, true);
     scheduled_.clear();
     chordDown_.clear();
+    liftedForChord_ = false;
     for (Source &source : sources)
         source.device->setGrabbed(false);
 }
@@ -249,6 +280,7 @@ void InputRouter::readSource(Source &source, double now, std::vector<InputEmissi
     if (!source.device->isGrabbed()) return; // the system has them
     InputPipeline *pipeline = pipelineFor(source.device->kind());
     for (const input_event &event : events) {
+        if (stopRequested_) return;
         if (event.type == EV_SYN && event.code == SYN_DROPPED) {
             source.dropping = true;
             source.frame.clear();
@@ -312,6 +344,19 @@ void InputRouter::writeEmission(const std::vector<input_event> &events, std::uin
         if (event.value == 1) chordDown_.insert(event.code);
         if (event.value == 0) chordDown_.erase(event.code);
     }
+    if (chordDown_.empty()) restoreAfterChord();
+}
+
+void InputRouter::restoreAfterChord() {
+    if (!liftedForChord_) return;
+    liftedForChord_ = false;
+    // A modifier held through a gesture is down again at once, not only at the next key: a
+    // Shift-click right after the gesture must still be one.
+    std::vector<InputEmission> restored;
+    for (InputPipeline *pipeline : pipelines_)
+        pipeline->chordEnded(restored);
+    for (const InputEmission &emission : restored)
+        write(emission.events, 0);
 }
 
 void InputRouter::liftModifiersForChord(const std::vector<input_event> &events) {
@@ -326,8 +371,9 @@ void InputRouter::liftModifiersForChord(const std::vector<input_event> &events) 
                 lifted.insert(entry.first);
     }
     if (lifted.empty()) return;
-    // The guard first: a modifier the user pressed alone must not end as a tap of its own. The
-    // keyboards' pipeline presses what is still held again before the next key it passes.
+    liftedForChord_ = true;
+    // The guard first: a modifier the user pressed alone must not end as a tap of its own. What is
+    // still held goes down again once the chord is up.
     std::vector<input_event> frames;
     InputEvents::appendGuard(frames);
     std::vector<input_event> ups;
@@ -399,6 +445,9 @@ void InputRouter::run() {
         now = now_();
         std::vector<std::shared_ptr<InputDevice>> gone;
         for (std::size_t i = 0; i < polled.size(); ++i) {
+            // Once stopping, no pipeline sees another frame: an owner that no longer waits for
+            // this thread may already have gone with what the pipelines ask.
+            if (stopRequested_) break;
             if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Source &source = sources[polled[i]];
             bool isGone = false;

@@ -4,6 +4,8 @@
 #include "Platform/Input/InputPipeline.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +21,10 @@
 // 200 ms; when it stops answering, `abandon` (the watchdog) lets go of every grab so that a
 // stalled router never freezes the keyboard or the mouse. Stopping, abandoning and destroying
 // always let go of every grab.
+//
+// Stopping lets go of every grab at once and waits a short while for the thread to let go of
+// its keys and end; a thread that does not (stalled in a write or a pipeline) is not waited for:
+// `stopWithin` tells the owner, which hands the router over with `detach`.
 //
 // Every key and button the router's device holds down is owned by the device whose frame made
 // it go down. When a device's grab ends (its tool stops, it is removed or unplugged) the
@@ -43,7 +49,11 @@ public:
     // The pipelines' wishes changed: grab or let go on the router's thread.
     void wake();
     void start();
+    // Waits for the thread for as long as it takes; what the destructor does.
     void stop();
+    // Lets go of every grab now and waits up to `bound` for the thread to end. False: it did not,
+    // every key has been let go as `abandon` does, and the owner must `detach` the router.
+    bool stopWithin(std::chrono::milliseconds bound);
     // From the watchdog: lets go of every grab and of every key the router's device holds at
     // once, without waiting for the thread, which never writes again and ends at its next turn.
     void abandon();
@@ -91,6 +101,8 @@ private:
     void writeEmission(const std::vector<input_event> &events, std::uint64_t owner, bool ownModifiersOnly);
     // Before a chord goes down: lets up the modifiers that others hold on the router's device.
     void liftModifiersForChord(const std::vector<input_event> &events);
+    // The chord is up: what was lifted for it and is still held goes down again.
+    void restoreAfterChord();
     void write(const std::vector<input_event> &events, std::uint64_t owner);
     // The device's grab ended: its pipeline lets go and its keys go up.
     void endSource(const Source &source);
@@ -121,7 +133,10 @@ private:
 
     std::multimap<double, Scheduled> scheduled_; // router thread only
     std::set<std::uint16_t> chordDown_;          // keys a chord holds down; router thread only
+    bool liftedForChord_ = false;                // router thread only
 
     std::mutex keepAliveMutex_;
+    std::condition_variable threadEnded_;
+    bool hasThreadEnded_ = false;
     std::shared_ptr<void> keepAlive_;
 };

@@ -167,11 +167,12 @@ bool KeyboardPipeline::anyHeldSends(std::uint16_t key) const {
     return std::any_of(held_.begin(), held_.end(), [&](const HeldKey &held) { return held.sent == key; });
 }
 
-void KeyboardPipeline::passModifierRelease(const input_event &event, Writer &w) {
+void KeyboardPipeline::passModifierRelease(const input_event &event, bool firedTap, Writer &w) {
     const auto it = sent_.find(event.code);
     if (it == sent_.end()) return; // not down on the device: nothing to let up
-    // The user's own tap goes as it is; a press the device made itself gets a key after it.
-    if (!it->second.keyBetween && !it->second.own) guard(w);
+    // The user's own tap goes as it is, unless it fired a rule: the desktop must not act on it
+    // as well. A press the device made itself gets a key after it.
+    if (!it->second.keyBetween && (!it->second.own || firedTap)) guard(w);
     noteSent(event, true);
     w.passing.push_back(event);
 }
@@ -247,11 +248,12 @@ void KeyboardPipeline::handleModifier(std::uint64_t device, const input_event &e
         w.passing.push_back(event);
     } else if (followsKeyboards()) {
         // The device holds a modifier while any keyboard does.
+        // A press that fired a double tap is no tap of the user's own: its release is guarded.
         if (event.value == 1 && !sent_.contains(event.code)) {
-            noteSent(event, true);
+            noteSent(event, !result.tapFired);
             w.passing.push_back(event);
         } else if (event.value == 0 && !heldOnAKeyboard(event.code)) {
-            passModifierRelease(event, w);
+            passModifierRelease(event, result.tapFired, w);
         }
     } // else the held mapped key keeps its target's modifiers; its up brings these back
     sendInjected(result.injected, w);
@@ -351,6 +353,13 @@ void KeyboardPipeline::keysLifted(const std::set<std::uint16_t> &keys) {
     std::lock_guard lock(mutex_);
     for (const std::uint16_t key : keys)
         sent_.erase(key);
+}
+
+void KeyboardPipeline::chordEnded(std::vector<InputEmission> &out) {
+    std::lock_guard lock(mutex_);
+    Writer w;
+    rest(w);
+    emit(0, w.events, out);
 }
 
 void KeyboardPipeline::handleFrame(std::uint64_t device, const std::vector<input_event> &frame, double now,

@@ -19,7 +19,9 @@
 // a key that passes gets the modifiers held on the keyboards, and keeps them while it is held.
 // Whenever the device lets a modifier up that went down with no key after it, and the user did
 // not make exactly that tap, the guard key goes down and up first: no desktop then takes it for a
-// tap of that modifier (the overview on Super, the menu bar on Alt).
+// tap of that modifier (the overview on Super, the menu bar on Alt). A tap that fires a rule is
+// guarded the same way: its release when it fires on the release, the second press's release when
+// a double tap fires on the press. The first tap of a double tap has gone to the desktop by then.
 class KeyboardPipeline final : public InputPipeline {
 public:
     explicit KeyboardPipeline(KeyboardTapFilter::ActionRunner runAction);
@@ -41,6 +43,7 @@ public:
     void releaseHeld(std::vector<InputEmission> &out) override;
     std::set<std::uint16_t> keysKeptDown() const override;
     void keysLifted(const std::set<std::uint16_t> &keys) override;
+    void chordEnded(std::vector<InputEmission> &out) override;
 
     // The flag word of what is held: Caps Lock, Shift, Control, Option, Command and fn bits.
     static std::uint64_t flagsOf(const std::set<std::uint16_t> &heldEvdevKeys, bool capsLock);
@@ -73,7 +76,8 @@ private:
     void passKey(std::uint64_t device, const input_event &event, Writer &w);
     void sendMapped(std::uint64_t device, std::uint16_t physical, const TapKeyEvent &target, Writer &w);
     void sendInjected(const QList<TapKeyEvent> &injected, Writer &w);
-    void passModifierRelease(const input_event &event, Writer &w);
+    // `firedTap`: the release completed a tap that fired a rule.
+    void passModifierRelease(const input_event &event, bool firedTap, Writer &w);
 
     // Records what the device holds after `event` is written.
     void noteSent(const input_event &event, bool own);

@@ -48,7 +48,7 @@ void SessionSleepInhibitor::acquire(std::function<void(bool held)> done) {
         return;
     }
     QDBusMessage call = gnomeSessionCall(QStringLiteral("Inhibit"));
-    call << applicationId_ << 0u << reason_ << gnomeSuspendAndIdle; // no window of ours is the reason
+    call << applicationId_ << 0u << reason_ << gnomeSuspend; // no window of ours is the reason
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, busTimeoutMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, done](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -11,13 +11,14 @@
 // machine unless gnome-session has an inhibitor for it, and then asks logind as the user, which a
 // logind "idle" lock does not stop; KDE's and Xfce's power managers keep a list of their own behind
 // the freedesktop power-management interface. So the lock is asked of gnome-session first
-// (Inhibit with the suspend and idle flags), else of the freedesktop interface; none is held where
-// neither answers. Both let go of it when the caller leaves the bus, should the app end without a
-// release.
+// (Inhibit with the suspend flag alone: its idle flag would also keep the screen from blanking and
+// locking, leaving a session unlocked for as long as tasks run), else of the freedesktop
+// interface; none is held where neither answers. Both let go of it when the caller leaves the bus, should the app end
+// without a release.
 class SessionSleepInhibitor final : public QObject, public IdleInhibitor {
     Q_OBJECT
 public:
-    static constexpr unsigned int gnomeSuspendAndIdle = 4 | 8; // gnome-session's inhibit flags
+    static constexpr unsigned int gnomeSuspend = 4; // gnome-session's inhibit flag
 
     SessionSleepInhibitor(QDBusConnection sessionBus, QString applicationId, QString reason, QObject *parent = nullptr);
     ~SessionSleepInhibitor() override;

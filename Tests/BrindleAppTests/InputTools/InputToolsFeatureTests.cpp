@@ -14,15 +14,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <thread>
@@ -30,6 +31,26 @@
 
 namespace {
 constexpr InputPermissionState granted{true, true};
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A keyboard whose grab the test can still read after the router destroyed it.
+class MirroredKeyboard final : public DescriptorInputDevice {
+public:
+    MirroredKeyboard(int descriptor, std::shared_ptr<std::atomic<bool>> grabbed)
+        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event7"), InputDeviceKind::keyboard, false),
+          grabbed_(std::move(grabbed)) {}
+    bool setGrabbed(bool grabbed) override {
+        const bool done = DescriptorInputDevice::setGrabbed(grabbed);
+        *grabbed_ = isGrabbed();
+        return done;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> grabbed_;
+};
 
 class InputToolsFeatureTests : public ::testing::Test {
 protected:
@@ -41,19 +62,67 @@ protected:
     std::unique_ptr<InputToolsFeature> feature;
 
     // A keyboard over a socket pair (`ends[1]` is the kernel's side), plugged in and waited for
-    // until the router grabs it, or for 10 s.
-    const DescriptorInputDevice *plugInKeyboard(int (&ends)[2]) {
+    // until the router grabs it, or for 10 s. Gives its grab as the test can read it however long
+    // the router keeps the device.
+    std::shared_ptr<std::atomic<bool>> plugInKeyboard(int (&ends)[2]) {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
         ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        auto device = std::make_unique<DescriptorInputDevice>(ends[0], QStringLiteral("/dev/input/event7"),
-                                                              InputDeviceKind::keyboard, false);
-        const DescriptorInputDevice *keyboard = device.get();
-        backend.plugIn(std::move(device));
-        QElapsedTimer waited;
-        waited.start();
-        while (!keyboard->isGrabbed() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return keyboard;
+        auto grabbed = std::make_shared<std::atomic<bool>>(false);
+        backend.plugIn(std::make_unique<MirroredKeyboard>(ends[0], grabbed));
+        // The caller looks at the grab itself.
+        [[maybe_unused]] const bool taken = QTest::qWaitFor([&] { return grabbed->load(); }, 10000);
+        return grabbed;
+    }
+
+    // Makes the router's next write stick in the kernel, types a key, and waits for the write.
+    bool stallTheRouter(int kernelSide) {
+        FakeInputBackend::Written &written = *backend.written;
+        {
+            std::unique_lock lock(written.mutex);
+            written.stallWrites = true;
+        }
+        const input_event press[] = {InputEvents::make(EV_KEY, KEY_A, 1), InputEvents::make(EV_SYN, SYN_REPORT, 0)};
+        if (::write(kernelSide, press, sizeof press) != static_cast<ssize_t>(sizeof press)) return false;
+        std::unique_lock lock(written.mutex);
+        return written.changed.wait_for(lock, std::chrono::seconds(10), [&] { return written.stalled; });
+    }
+
+    // Times `call` with a steady clock while the router's write is stalled, and tells whether the
+    // stall outlasted it and whether the keyboard was still grabbed just after it, both read
+    // before the stall may end. Should `call` wait for the router, the stall is ended after 20 s
+    // so that the test ends.
+    struct StalledCall {
+        double seconds = 0;
+        bool stillStalled = false;
+        bool grabbedAfter = true;
+    };
+    StalledCall callWhileStalled(const std::function<void()> &call, const std::atomic<bool> &grabbed) {
+        FakeInputBackend::Written &written = *backend.written;
+        bool returned = false;
+        std::thread rescue([&] {
+            std::unique_lock lock(written.mutex);
+            written.changed.wait_for(lock, std::chrono::seconds(20), [&] { return returned; });
+            written.stallWrites = false;
+            written.changed.notify_all();
+        });
+        StalledCall result;
+        const double before = steadySeconds();
+        call();
+        result.seconds = steadySeconds() - before;
+        {
+            std::unique_lock lock(written.mutex);
+            result.stillStalled = written.stalled;
+            result.grabbedAfter = grabbed;
+            returned = true;
+            written.changed.notify_all();
+        }
+        rescue.join();
+        return result;
+    }
+
+    // The router's thread, its write done, ends and drops its set, emitter included.
+    bool routerSetDropped() {
+        return QTest::qWaitFor([&] { return backend.written.use_count() == 1; }, 10000);
     }
 
     void make() {
@@ -176,12 +245,13 @@ TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevice
     make();
     ASSERT_TRUE(feature->isKeyMappingRunning());
     int ends[2];
-    const DescriptorInputDevice *keyboard = plugInKeyboard(ends);
-    ASSERT_NE(keyboard, nullptr);
-    EXPECT_TRUE(keyboard->isGrabbed());
+    const auto grabbed = plugInKeyboard(ends);
+    ASSERT_NE(grabbed, nullptr);
+    EXPECT_TRUE(grabbed->load());
     feature->stop();
     EXPECT_EQ(feature->router(), nullptr);
     EXPECT_FALSE(feature->isKeyMappingRunning());
+    EXPECT_FALSE(grabbed->load());
     ::close(ends[1]);
 }
 
@@ -190,51 +260,49 @@ TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRoute
     defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
     make();
     int ends[2];
-    const DescriptorInputDevice *keyboard = plugInKeyboard(ends);
-    ASSERT_NE(keyboard, nullptr);
-    ASSERT_TRUE(keyboard->isGrabbed());
+    const auto grabbed = plugInKeyboard(ends);
+    ASSERT_NE(grabbed, nullptr);
+    ASSERT_TRUE(grabbed->load());
+    ASSERT_TRUE(stallTheRouter(ends[1]));
 
-    // The router's next write sticks in the kernel.
-    FakeInputBackend::Written &written = *backend.written;
-    {
-        std::unique_lock lock(written.mutex);
-        written.stallWrites = true;
-    }
-    const input_event press[] = {InputEvents::make(EV_KEY, KEY_A, 1), InputEvents::make(EV_SYN, SYN_REPORT, 0)};
-    ASSERT_EQ(::write(ends[1], press, sizeof press), static_cast<ssize_t>(sizeof press));
-    {
-        std::unique_lock lock(written.mutex);
-        ASSERT_TRUE(written.changed.wait_for(lock, std::chrono::seconds(10), [&] { return written.stalled; }));
-    }
-    // Should the switch wait for the router, the write is let go after a while so the test ends.
-    bool switched = false;
-    std::thread rescue([&] {
-        std::unique_lock lock(written.mutex);
-        written.changed.wait_for(lock, std::chrono::seconds(5), [&] { return switched; });
-        written.stallWrites = false;
-        written.changed.notify_all();
-    });
-    feature->setKeyMappingEnabled(false, false);
-    bool stillStalled = false;
-    {
-        std::unique_lock lock(written.mutex);
-        stillStalled = written.stalled;
-        switched = true;
-        written.changed.notify_all();
-    }
-    EXPECT_TRUE(stillStalled) << "switching off waited for the stalled router";
-    if (stillStalled) {
-        EXPECT_FALSE(keyboard->isGrabbed()); // the keyboard is free at once
-    }
+    const StalledCall off = callWhileStalled([&] { feature->setKeyMappingEnabled(false, false); }, *grabbed);
+    EXPECT_TRUE(off.stillStalled) << "switching off waited " << off.seconds << " s for the stalled router";
+    EXPECT_LT(off.seconds, 20);
+    EXPECT_FALSE(off.grabbedAfter) << "the keyboard is free at once";
     EXPECT_EQ(feature->router(), nullptr);
-    rescue.join();
-    // Its write done, the router's thread ends and drops its set, emitter included.
-    QElapsedTimer waited;
-    waited.start();
-    while (backend.written.use_count() > 1 && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(backend.written.use_count(), 1);
+    EXPECT_TRUE(routerSetDropped());
     ::close(ends[1]);
+}
+
+TEST_F(InputToolsFeatureTests, QuittingNeverWaitsForAStalledRouter) {
+    // Within the first second of a stall, before the watchdog has given up on the router.
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+        backend.state = granted;
+        defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
+        make();
+        int ends[2];
+        const auto grabbed = plugInKeyboard(ends);
+        ASSERT_NE(grabbed, nullptr);
+        ASSERT_TRUE(grabbed->load());
+        ASSERT_TRUE(stallTheRouter(ends[1]));
+
+        const StalledCall quit = callWhileStalled(
+            [&] {
+                if (destroy)
+                    feature.reset();
+                else
+                    feature->stop();
+            },
+            *grabbed);
+        EXPECT_TRUE(quit.stillStalled) << "quitting waited " << quit.seconds << " s for the stalled router";
+        EXPECT_LT(quit.seconds, 20);
+        EXPECT_FALSE(quit.grabbedAfter) << "the keyboard is free at once";
+        EXPECT_TRUE(routerSetDropped());
+        EXPECT_FALSE(grabbed->load());
+        feature.reset();
+        ::close(ends[1]);
+    }
 }
 
 TEST_F(InputToolsFeatureTests, DialogNamesWhatIsMissingAndHowToGrantIt) {

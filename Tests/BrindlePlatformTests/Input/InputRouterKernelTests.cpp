@@ -185,7 +185,7 @@ TEST_F(KernelFixture, AfterDroppedEventsTheKeysFollowTheDevicesState) {
                           {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}, {KEY_C, 1}, {KEY_C, 0}, {KEY_B, 1}, {KEY_B, 0}}));
 }
 
-TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboard) {
+TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboardAndTheyComeBackAfterIt) {
     MouseGesturePreferences preferences;
     preferences.isEnabled = true;
     pointer.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
@@ -198,13 +198,16 @@ TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboard) {
     kernel.send(mouse, {key(BTN_RIGHT, 1)});
     for (int step = 0; step < 12; ++step)
         kernel.send(mouse, {rel(REL_X, 5)}); // right: Ctrl+Tab at once
-    ASSERT_TRUE(QTest::qWaitFor([&] { return routerKeys() == std::set<unsigned short>{} && sent().size() >= 8; },
-                                waitMilliseconds))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return routerKeys() == std::set<unsigned short>{KEY_LEFTSHIFT} && sent().size() >= 9; },
+                        waitMilliseconds))
         << kernel.desktopKeysHeld();
     kernel.send(mouse, {key(BTN_RIGHT, 0)});
-    // Shift, still held, is down again for the next key typed.
-    type(KEY_A, 1);
-    type(KEY_A, 0);
+    settle();
+    // Shift, still held, is down again as soon as the chord is up: a click now is a Shift-click.
+    kernel.send(mouse, {key(BTN_LEFT, 1)});
+    kernel.send(mouse, {key(BTN_LEFT, 0)});
+    settle();
     type(KEY_LEFTSHIFT, 0);
     settle();
     EXPECT_EQ(sent(), (std::vector<KeyChange>{{KEY_LEFTSHIFT, 1},
@@ -216,8 +219,11 @@ TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboard) {
                                               {KEY_TAB, 0},
                                               {KEY_LEFTCTRL, 0},
                                               {KEY_LEFTSHIFT, 1},
-                                              {KEY_A, 1},
-                                              {KEY_A, 0},
+                                              {BTN_LEFT, 1},
+                                              {BTN_LEFT, 0},
+                                              {guard, 1},
+                                              {guard, 0},
                                               {KEY_LEFTSHIFT, 0}}));
+    EXPECT_TRUE(routerKeys().empty());
 }
 } // namespace

@@ -115,6 +115,64 @@ TEST_F(KeyboardFixture, NoModifierGoesDownAndUpAloneUnlessTheUserTappedIt) {
     }
 }
 
+TEST_F(KeyboardFixture, AModifierTapThatFiresARuleIsNeverALoneTapOnTheDesktop) {
+    struct Modifier {
+        const char *name;
+        std::uint16_t mac;
+        unsigned short evdev;
+    };
+    const Modifier modifiers[] = {{"Super", MacKeyCode::command, KEY_LEFTMETA},
+                                  {"Alt", MacKeyCode::option, KEY_LEFTALT},
+                                  {"Ctrl", MacKeyCode::control, KEY_LEFTCTRL}};
+    const KeyMappingShortcut down{MacKeyCode::downArrow, 0};
+    const KeyMappingShortcut missionControl{0xFFFF, 0};
+    for (const Modifier &m : modifiers) {
+        SCOPED_TRACE(m.name);
+        const unsigned short k = m.evdev;
+        struct Case {
+            const char *name;
+            int taps;
+            KeyMappingShortcut target;
+            std::vector<KeyChange> sent;
+            int actions;
+        };
+        const Case cases[] = {
+            // A single tap fires on its release: the guard goes before that release.
+            {"single tap to Down", 1, down, {{k, 1}, {guard, 1}, {guard, 0}, {k, 0}, {KEY_DOWN, 1}, {KEY_DOWN, 0}}, 0},
+            {"single tap to an action", 1, missionControl, {{k, 1}, {guard, 1}, {guard, 0}, {k, 0}}, 1},
+            // A double tap fires on the second press; its first tap has reached the desktop
+            // already, the second never does as a tap of its own.
+            {"double tap to Down",
+             2,
+             down,
+             {{k, 1},
+              {k, 0},
+              {k, 1},
+              {guard, 1},
+              {guard, 0},
+              {k, 0},
+              {KEY_DOWN, 1},
+              {KEY_DOWN, 0},
+              {k, 1},
+              {guard, 1},
+              {guard, 0},
+              {k, 0}},
+             0},
+            {"double tap to an action", 2, missionControl, {{k, 1}, {k, 0}, {k, 1}, {guard, 1}, {guard, 0}, {k, 0}}, 1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            ranActions.clear();
+            pipeline.setRules(
+                {{QUuid::createUuid(), KeyMappingTrigger::modifierTap({m.mac}, c.taps), c.target, QString(), true}});
+            std::vector<KeyChange> typed{{k, 1}, {k, 0}};
+            if (c.taps == 2) typed.insert(typed.end(), {{k, 1}, {k, 0}});
+            EXPECT_EQ(type(typed), c.sent);
+            EXPECT_EQ(ranActions.size(), c.actions);
+        }
+    }
+}
+
 TEST_F(KeyboardFixture, MappedKeysSendingTheSameKeyEachHoldItUntilTheirOwnUp) {
     pipeline.setRules({chordRule({MacKeyCode::j, 0}, {MacKeyCode::downArrow, 0}),
                        chordRule({MacKeyCode::k, 0}, {MacKeyCode::downArrow, 0})});

@@ -24,7 +24,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SessionSleepInhibitorTests, OnGnomeTheSessionManagerHoldsSuspendAndIdleUntilReleased) {
+TEST_F(SessionSleepInhibitorTests, OnGnomeTheSessionManagerHoldsSuspendButNotIdleUntilReleased) {
     FakeGnomeSessionManager gnome;
     FakePowerManagementInhibit freedesktop;
     ASSERT_TRUE(gnome.registerOn(desktop));
@@ -35,7 +35,8 @@ TEST_F(SessionSleepInhibitorTests, OnGnomeTheSessionManagerHoldsSuspendAndIdleUn
     EXPECT_EQ(gnome.calls[0].appId, "local.tessmark.brindle");
     EXPECT_EQ(gnome.calls[0].toplevelXid, 0u);
     EXPECT_EQ(gnome.calls[0].reason, "running tasks");
-    EXPECT_EQ(gnome.calls[0].flags, 4u | 8u); // suspend and idle
+    // Suspend alone: the idle bit (8) would keep the screen from locking while tasks run.
+    EXPECT_EQ(gnome.calls[0].flags, 4u);
     EXPECT_TRUE(freedesktop.calls.isEmpty());
 
     inhibitor.release();

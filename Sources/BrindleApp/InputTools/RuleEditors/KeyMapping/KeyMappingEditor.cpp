@@ -87,7 +87,13 @@ void KeyMappingEditor::makeContentView() {
     duplicateNotice_->setWordWrap(true);
     duplicateNotice_->hide();
     column->addWidget(duplicateNotice_);
-    column->addSpacing(12);
+    firstTapNotice_ = Theme::makeLabel(texts_.firstTapReachesDesktop(), 12, Theme::Settings::secondaryLabel());
+    firstTapNotice_->setObjectName(QStringLiteral("keyMappingFirstTapNotice"));
+    firstTapNotice_->setWordWrap(true);
+    firstTapNotice_->hide();
+    column->addSpacing(4);
+    column->addWidget(firstTapNotice_);
+    column->addSpacing(8);
 
     makeTable();
     column->addWidget(table_, 1);
@@ -156,6 +162,7 @@ void KeyMappingEditor::didBecomeVisible() {
     duplicateNotice_->setText(texts_.repeatedIds(reidentified));
     duplicateNotice_->setVisible(reidentified > 0);
     updateUnreadableNotice();
+    updateFirstTapNotice();
     refreshPermissionStatus();
     permissionTimer_ = scheduler_.makeTimer([this] { refreshPermissionStatus(); });
     permissionTimer_->start(permissionPollSeconds, true);
@@ -167,6 +174,10 @@ void KeyMappingEditor::updateUnreadableNotice() {
                                       defaults_, QString::fromLatin1(KeyMappingRuleStore::rulesKey), text_);
 }
 
+void KeyMappingEditor::updateFirstTapNotice() {
+    if (firstTapNotice_) firstTapNotice_->setVisible(model_.hasDoubleTapSeenByDesktop());
+}
+
 void KeyMappingEditor::stopPermissionPoll() { permissionTimer_.reset(); }
 
 bool KeyMappingEditor::isPermissionPolling() const { return permissionTimer_ && permissionTimer_->isActive(); }
@@ -175,6 +186,7 @@ bool KeyMappingEditor::isPermissionPolling() const { return permissionTimer_ && 
 
 void KeyMappingEditor::rulesStored() {
     updateUnreadableNotice();
+    updateFirstTapNotice();
     tools_.reload(InputTool::keyMapping);
 }
 

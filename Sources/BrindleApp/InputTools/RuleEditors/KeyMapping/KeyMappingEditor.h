@@ -102,6 +102,7 @@ private:
     void rulesStored();
     void captured(const ShortcutRecorder::Recorded &recorded);
     void updateUnreadableNotice();
+    void updateFirstTapNotice();
     QWidget *hostWindow() const;
     void showConflict(const KeyMappingRule &conflicting);
     // Fn cannot be sent on a Linux desktop: it is refused as a new target.
@@ -125,6 +126,7 @@ private:
     QCheckBox *enabledButton_ = nullptr;
     QLabel *permissionLabel_ = nullptr;
     QLabel *duplicateNotice_ = nullptr;
+    QLabel *firstTapNotice_ = nullptr;
     std::unique_ptr<Timer> permissionTimer_;
 
     QPointer<RuleEditorSheet> manualPanel_;

@@ -188,6 +188,49 @@ TEST_F(KeyMappingEditorTests, AddEditAndDeleteAreStoredAtOnce) {
     EXPECT_EQ(rowCount(), 1);
 }
 
+TEST_F(KeyMappingEditorTests, ADoubleTapOfSuperOrAltSaysItsFirstTapReachesTheDesktop) {
+    const auto tapRule = [](std::set<std::uint16_t> keys, qint64 taps, bool enabled) {
+        return rule(firstId, KeyMappingTrigger::modifierTap(std::move(keys), taps),
+                    KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), enabled);
+    };
+    struct Case {
+        const char *name;
+        KeyMappingRule stored;
+        bool told;
+    };
+    const Case cases[] = {
+        {"double Super", tapRule({MacKeyCode::rightCommand, MacKeyCode::command}, 2, true), true},
+        {"double right Alt", tapRule({MacKeyCode::rightOption}, 2, true), true},
+        {"double Ctrl", tapRule({MacKeyCode::control}, 2, true), false},
+        {"single Super", tapRule({MacKeyCode::command}, 1, true), false},
+        {"double Super switched off", tapRule({MacKeyCode::command}, 2, false), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make({c.stored});
+        auto *notice = editor->pageContent()->findChild<QLabel *>(QStringLiteral("keyMappingFirstTapNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->isVisibleTo(editor->pageContent()), c.told);
+        EXPECT_EQ(notice->text(),
+                  QStringLiteral("双击 Super 或 Alt 时，第一次单击仍会传给桌面，可能打开概览或菜单栏。"));
+        delete editor->pageContent();
+        editor.reset();
+        settle();
+    }
+
+    // Switching the rule on and off shows and hides it at once.
+    make({tapRule({MacKeyCode::option}, 2, false)}, AppLanguage::english);
+    auto *notice = editor->pageContent()->findChild<QLabel *>(QStringLiteral("keyMappingFirstTapNotice"));
+    EXPECT_FALSE(notice->isVisibleTo(editor->pageContent()));
+    click(enabledBox(0));
+    EXPECT_TRUE(notice->isVisibleTo(editor->pageContent()));
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("With a double tap of Super or Alt, the first tap still reaches the desktop and "
+                             "may open the overview or a menu bar."));
+    click(enabledBox(0));
+    EXPECT_FALSE(notice->isVisibleTo(editor->pageContent()));
+}
+
 TEST_F(KeyMappingEditorTests, AConflictingTriggerIsRefusedWithTheAlertAndNothingStored) {
     const QList<KeyMappingRule> rules{rule(firstId, KeyMappingTrigger::modifierTap({MacKeyCode::command}, 1),
                                            KeyMappingShortcut{MacKeyCode::c, cmd}, QString(), true),
