@@ -141,7 +141,7 @@ TEST_F(DisplaySleepControllerTests, OnGnomeTheSessionManagerAlsoHoldsOffSuspendW
     ASSERT_EQ(gnome.calls.size(), 1);
     EXPECT_EQ(gnome.calls[0].appId, "local.tessmark.brindle");
     EXPECT_EQ(gnome.calls[0].reason, "Varnel: running tasks while display is asleep");
-    EXPECT_EQ(gnome.calls[0].flags, 4u | 8u); // suspend and idle
+    EXPECT_EQ(gnome.calls[0].flags, 4u); // suspend only: the screen must still blank and lock
     EXPECT_EQ(gnome.held(), QList<uint>{1});
     QTest::qWait(0);
     EXPECT_TRUE(logind.isHeld(0));
