@@ -3,7 +3,9 @@
 minimised, maximised or made full screen, whatever the window manager offers. Each manager gets its
 own Xvfb, session bus and HOME; the real BrindleApp is started with its guide, the settings window is
 opened with Ctrl+, from the guide, and each window is then asked, as a window manager or a pager would
-ask, to minimise, maximise and go full screen. The window must come back, viewable, at its size.
+ask, to minimise, maximise and go full screen. The window must come back, viewable, at its size. Then
+an alert raised over the settings window's exclusions sheet must take the keyboard and hand it back to
+the sheet, so the keyboard alone answers the alert and closes the sheet.
 
 usage: window_manager_test.py BRINDLEAPP
 Exits 0 when every check holds, 1 when one fails, 77 when no window manager or tool is installed.
@@ -96,6 +98,55 @@ def try_window(s, title, window):
         check(wait_for(lambda: settled(s, window, size), 10), f"{where}: asked to {what}, it stays as it was")
 
 
+def windows(s, title):
+    return s.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+
+
+def active(s):
+    return s.run("xdotool", "getactivewindow").strip()
+
+
+def click_in(s, window, x, y):
+    """Clicks at (x, y) of a window's content; xdotool's own --window offset counts the frame."""
+    info = s.run("xwininfo", "-id", window)
+    left, top = (int(info.split(f"Absolute upper-left {axis}:")[1].split()[0]) for axis in "XY")
+    s.run("xdotool", "mousemove", str(left + x), str(top + y), "sleep", "0.3", "click", "1")
+
+
+def try_alert_over_sheet(s, settings):
+    """An alert raised by a sheet takes the keyboard, and gives it back to the sheet, not to the
+    settings window the sheet blocks: Return answers the alert, then Escape closes the sheet."""
+    where = f"{s.manager}, exclusions sheet"
+    sheet_title = "^全局排除应用$"
+    broken = os.path.join(s.root, "broken.desktop")
+    with open(broken, "w") as f:
+        f.write("not an application entry\n")
+    s.run("xdotool", "windowactivate", "--sync", settings)
+    click_in(s, settings, 55, 174)  # the gestures page
+    wait_for(lambda: "右键手势" in s.run("xdotool", "getwindowname", settings), 10)
+    click_in(s, settings, 787, 116)  # its exclusions button
+    sheet = wait_for(lambda: (windows(s, sheet_title) or [None])[0], 10)
+    if not check(bool(sheet), f"{where}: the sheet opens"):
+        return
+    wait_for(lambda: active(s) == sheet, 10)
+    click_in(s, sheet, 80, 327)  # add applications
+    chooser = wait_for(lambda: (windows(s, "添加应用") or [None])[0], 10)
+    if not check(bool(chooser), f"{where}: the file chooser opens"):
+        return
+    wait_for(lambda: active(s) == chooser, 10)
+    s.run("xdotool", "type", "--delay", "20", broken)
+    s.run("xdotool", "key", "Return")
+    alert = wait_for(lambda: next((w for w in windows(s, sheet_title) if w != sheet), None), 10)
+    if not check(bool(alert), f"{where}: a file without an application entry raises an alert"):
+        return
+    check(wait_for(lambda: active(s) == alert, 10), f"{where}: the alert is the active window")
+    s.run("xdotool", "key", "Return")
+    check(wait_for(lambda: alert not in windows(s, sheet_title), 10), f"{where}: Return answers the alert")
+    check(wait_for(lambda: active(s) == sheet, 10), f"{where}: the sheet is active again")
+    s.run("xdotool", "key", "Escape")
+    check(wait_for(lambda: sheet not in windows(s, sheet_title), 10), f"{where}: Escape then closes the sheet")
+
+
 def run_manager(app, manager, root):
     s = Session(manager, root)
     try:
@@ -110,6 +161,7 @@ def run_manager(app, manager, root):
             settings = wait_for(lambda: s.window("设置"), 20)
             if check(bool(settings), f"{manager}: Ctrl+, in the guide opens the settings window"):
                 try_window(s, "settings", settings)
+                try_alert_over_sheet(s, settings)
         check(brindle.poll() is None, f"{manager}: the app is still running")
     except Exception as error:
         check(False, f"{manager}: the session ran ({error!r}); logs in {s.logs}")

@@ -14,11 +14,22 @@ void giveKeyboardTo(QWidget &control) {
     control.setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// The control that had the keyboard, when it is in the window the dialog opens over. A dialog opened
+// as another one closes can find the keyboard still on a window that closing dialog's sheet blocks;
+// returning there would leave the sheet without keys, so the owner window's own last control is used.
+QWidget *controlToReturnTo(const QDialog &dialog) {
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *owner = dialog.parentWidget();
+    if (!owner) return focused && focused->window() != &dialog ? focused : nullptr;
+    QWidget *over = owner->window();
+    if (focused && focused->window() == over) return focused;
+    return over->focusWidget() ? over->focusWidget() : owner;
+}
+
 } // namespace
 
 void returnKeyboardWhenClosed(QDialog &dialog) {
-    QWidget *focused = QApplication::focusWidget();
-    const QPointer<QWidget> back = focused && focused->window() != &dialog ? focused : dialog.parentWidget();
+    const QPointer<QWidget> back = controlToReturnTo(dialog);
     QObject::connect(&dialog, &QDialog::finished, &dialog, [back] {
         if (!back || !back->isVisible()) return;
         giveKeyboardTo(*back);
