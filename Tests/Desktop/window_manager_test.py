@@ -7,7 +7,7 @@ ask, to minimise, maximise and go full screen. The window must come back, viewab
 an alert raised over the settings window's exclusions sheet must take the keyboard and hand it back to
 the sheet, so the keyboard alone answers the alert and closes the sheet.
 
-usage: window_manager_test.py BRINDLEAPP
+usage: window_manager_test.py BRINDLEAPP [LANG]   (LANG: zh_CN.UTF-8, the default, or en_US.UTF-8)
 Exits 0 when every check holds, 1 when one fails, 77 when no window manager or tool is installed.
 """
 
@@ -21,6 +21,11 @@ import desktop_test
 from desktop_test import check, finish, wait_for
 
 TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop", "wmctrl"]
+# The sheet's and the file chooser's titles, which follow the app's language.
+TITLES = {
+    "zh_CN.UTF-8": ("全局排除应用", "添加应用"),
+    "en_US.UTF-8": ("Excluded Apps", "Add Apps"),
+}
 MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
@@ -30,9 +35,10 @@ MANAGERS = {
 class Session(desktop_test.Session):
     """One window manager on its own display and bus, with its own HOME."""
 
-    def __init__(self, manager, root):
-        super().__init__(None, "zh_CN.UTF-8", os.path.join(root, manager))
+    def __init__(self, manager, language, root):
+        super().__init__(None, language, os.path.join(root, manager))
         self.manager = manager
+        self.sheet_title, self.chooser_title = TITLES[language]
 
     def start(self):
         self.start_display_and_bus()
@@ -117,7 +123,7 @@ def try_alert_over_sheet(s, settings):
     """An alert raised by a sheet takes the keyboard, and gives it back to the sheet, not to the
     settings window the sheet blocks: Return answers the alert, then Escape closes the sheet."""
     where = f"{s.manager}, exclusions sheet"
-    sheet_title = "^全局排除应用$"
+    sheet_title = f"^{s.sheet_title}$"
     broken = os.path.join(s.root, "broken.desktop")
     with open(broken, "w") as f:
         f.write("not an application entry\n")
@@ -130,7 +136,7 @@ def try_alert_over_sheet(s, settings):
         return
     wait_for(lambda: active(s) == sheet, 10)
     click_in(s, sheet, 80, 327)  # add applications
-    chooser = wait_for(lambda: (windows(s, "添加应用") or [None])[0], 10)
+    chooser = wait_for(lambda: (windows(s, s.chooser_title) or [None])[0], 10)
     if not check(bool(chooser), f"{where}: the file chooser opens"):
         return
     wait_for(lambda: active(s) == chooser, 10)
@@ -147,8 +153,8 @@ def try_alert_over_sheet(s, settings):
     check(wait_for(lambda: sheet not in windows(s, sheet_title), 10), f"{where}: Escape then closes the sheet")
 
 
-def run_manager(app, manager, root):
-    s = Session(manager, root)
+def run_manager(app, manager, language, root):
+    s = Session(manager, language, root)
     try:
         s.start()
         env = s.app_env(3600)
@@ -171,6 +177,10 @@ def run_manager(app, manager, root):
 
 def main():
     app = os.path.abspath(sys.argv[1])
+    language = sys.argv[2] if len(sys.argv) > 2 else "zh_CN.UTF-8"
+    if language not in TITLES:
+        print(f"window manager test: no titles for {language}")
+        return 1
     managers = [m for m in MANAGERS if shutil.which(m)]
     missing = [t for t in TOOLS + ["xwininfo"] if not shutil.which(t)]
     if missing or not managers:
@@ -178,7 +188,7 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="brindle-window-managers-")
     for manager in managers:
-        run_manager(app, manager, root)
+        run_manager(app, manager, language, root)
     return finish(root)
 
 

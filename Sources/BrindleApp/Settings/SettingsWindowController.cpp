@@ -280,7 +280,8 @@ void SettingsWindowController::toggleSidebar() {
 void SettingsWindowController::select(SettingsPage page, bool persistSelection) {
     SettingsPageSource *const shown = source(page);
     if (!shown) return;
-    if (persistSelection) selectedPage_->set(page);
+    // Remembered for the next opening, not a setting: a file that refuses it is no news to the user.
+    if (persistSelection) selectedPage_->keep(page);
     titleLabel_->setText(shown->pageTitle());
     panel_->setWindowTitle(SettingsTexts::windowTitle(page));
     const int raw = SettingsPages::rawValue(page);

@@ -17,6 +17,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/Onboarding/OnboardingWindowController.h"
+#include "BrindleCore/Settings/SettingsPage.h"
 #include "BrindleUI/Display/DisplaySettings.h"
 #include "BrindleUI/Island/DailyPanelContent.h"
 #include "BrindleUI/Island/IslandControl.h"
@@ -876,6 +877,41 @@ TEST_F(AppDelegateTests, AnIslandTheSettingsFileRefusedLeavesTheItemThePageAndTh
         if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alerts << box;
     ASSERT_EQ(alerts.size(), 1);
     alerts[0]->close();
+    settings.window()->close();
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    store = nullptr;
+}
+
+TEST_F(AppDelegateTests, TurningPagesOverAnUnwritableFileAsksNothingAndTheWindowFollows) {
+    const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
+    auto file = std::make_unique<RefusingSettingsFile>(path);
+    SettingsFileAlerts::tellRefusedChanges(*file, AppText{});
+    file->setValue(SettingsPages::selectedPageKey, qint64(SettingsPages::rawValue(SettingsPage::general)));
+    store = file.get();
+    launch();
+    SettingsWindowController &settings = composition->settings().windowController();
+    settings.show(SettingsPage::general);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+
+    file->refusing = true;
+    for (const SettingsPage page : {SettingsPage::scrollReversal, SettingsPage::appearance}) {
+        SCOPED_TRACE(SettingsPages::rawValue(page));
+        settings.show(page);
+        EXPECT_EQ(settings.activePage(), page);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox *>(widget) && widget->isVisible()) << "a page is not a setting";
+        EXPECT_TRUE(QApplication::activeWindow() == settings.window()) << "the keys stay with the window";
+    }
+    // The page is remembered for this run all the same, and written with the next change that takes.
+    settings.window()->close();
+    settings.show();
+    EXPECT_EQ(settings.activePage(), SettingsPage::appearance);
+    file->refusing = false;
+    file->setValue(QStringLiteral("someOtherKey"), true);
+    EXPECT_EQ(RefusingSettingsFile(path).integer(SettingsPages::selectedPageKey),
+              SettingsPages::rawValue(SettingsPage::appearance));
     settings.window()->close();
     delegate->applicationWillTerminate();
     composition.reset();
