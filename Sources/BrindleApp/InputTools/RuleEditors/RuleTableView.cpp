@@ -5,6 +5,7 @@
 #include "BrindleCore/InputTools/RuleTableModel.h"
 #include "BrindleUI/Theme/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,6 +69,13 @@ RuleTableView::RuleTableView(RuleTableModel &model, int spareColumn, QWidget *pa
     RuleTableColumns::configure(*this, spareColumn);
     unreadableNotice_ = UnreadableRulesNotice::install(*this);
 
+    // The cell controls are the table's Tab stops: one the keyboard reaches outside the shown part
+    // of the table, sideways or below, is brought into view, or the focus would be nowhere to see.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !viewport()->isAncestorOf(now)) return;
+        const QModelIndex cell = indexAt(now->mapTo(viewport(), now->rect().center()));
+        if (cell.isValid()) scrollTo(cell);
+    });
     connect(&model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { openEditors(first, last); });
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { openEditors(0, model_.rowCount() - 1); });

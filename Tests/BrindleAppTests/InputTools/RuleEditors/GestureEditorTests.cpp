@@ -206,6 +206,34 @@ TEST_F(GestureEditorTests, ALongFilterLeavesEveryNoteReadableAndTheTableScrollsS
     }
 }
 
+TEST_F(GestureEditorTests, ACellControlTheKeyboardReachesIsScrolledIntoView) {
+    // Sideways: a long filter pushes the last columns out; downwards: more rules than rows shown.
+    QList<MouseGestureRule> rules;
+    for (int i = 0; i < 16; ++i)
+        rules << rule({MouseGestureDirection::down}, 0xFFFF, 0,
+                      i == 0 ? QStringLiteral("org.mozilla.firefox|org.gnome.Epiphany|dev.zed.Zed")
+                             : QStringLiteral("*"));
+    store(rules);
+    open(AppLanguage::english);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(table()->horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(table()->verticalScrollBar()->isVisible());
+    const QRect shown = table()->viewport()->rect();
+    for (const int row : {0, 15}) {
+        SCOPED_TRACE(row);
+        auto *enabled = inCell<QCheckBox>(row, Column::enabled);
+        ASSERT_NE(enabled, nullptr);
+        // From the stop before it, as Tab goes.
+        auto *immediate = inCell<QCheckBox>(row, Column::immediate);
+        immediate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(immediate, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), enabled);
+        QCoreApplication::processEvents();
+        const QRect at(enabled->mapTo(table()->viewport(), QPoint()), enabled->size());
+        EXPECT_TRUE(shown.contains(at)) << "the focused box is out of sight";
+    }
+}
+
 TEST_F(GestureEditorTests, AnEmptiedFilterSaysInItsRowThatTheRuleNeverFires) {
     store({rule({MouseGestureDirection::up}), rule({MouseGestureDirection::down})});
     for (const AppLanguage language : {AppLanguage::simplifiedChinese, AppLanguage::english}) {
