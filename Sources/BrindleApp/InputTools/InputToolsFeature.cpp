@@ -24,7 +24,7 @@ double steadySeconds() {
 InputToolsFeature::InputToolsFeature(Collaborators collaborators, QObject *parent)
     : QObject(parent), defaults_(collaborators.defaults), scheduler_(collaborators.scheduler),
       settings_(collaborators.defaults), backend_(collaborators.backend), systemActions_(collaborators.systemActions),
-      applications_(collaborators.applications),
+      applications_(std::move(collaborators.applications)),
       monotonicSeconds_(collaborators.monotonicSeconds ? std::move(collaborators.monotonicSeconds) : steadySeconds),
       keyMappingRules_(KeyMappingRuleStore::load(defaults_)), gestureRules_(MouseGestureRuleDefaults::load(defaults_)),
       gesturePreferences_(MouseGesturePreferences::load(defaults_)),
@@ -133,7 +133,8 @@ bool InputToolsFeature::ensureRouter() {
             },
             Qt::QueuedConnection);
     };
-    FrontmostApplicationSource *applications = &applications_;
+    // Held by the lambdas, so by the set: a lookup under way when the set is left goes on safely.
+    const std::shared_ptr<FrontmostApplicationSource> applications = applications_;
     routers_ = std::make_shared<RouterSet>(
         open, runAction,
         MouseGestureFilter::Applications{

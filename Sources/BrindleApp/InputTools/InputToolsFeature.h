@@ -49,7 +49,9 @@ public:
         Scheduler &scheduler;
         InputBackend &backend;
         SystemActionRunner &systemActions;
-        FrontmostApplicationSource &applications;
+        // Shared with the router's thread: one left to end on its own may be inside a lookup
+        // when the feature and the application are already gone.
+        std::shared_ptr<FrontmostApplicationSource> applications;
         // The router's clock; the steady clock when none is given.
         std::function<double()> monotonicSeconds = {};
     };
@@ -126,7 +128,7 @@ private:
             : collaboratorsOpen(std::move(open)), keyboard(std::move(runAction)),
               pointer(std::move(applications), std::move(runPointerAction)) {}
         // Cleared when the feature lets go of the set: a thread that outlives the feature then
-        // asks none of its collaborators (the applications source, the action runner).
+        // asks none of its collaborators (the applications source, the action runner) anew.
         std::shared_ptr<std::atomic<bool>> collaboratorsOpen;
         KeyboardPipeline keyboard;
         PointerPipeline pointer;
@@ -161,7 +163,7 @@ private:
     InputToolSettings settings_;
     InputBackend &backend_;
     SystemActionRunner &systemActions_;
-    FrontmostApplicationSource &applications_;
+    std::shared_ptr<FrontmostApplicationSource> applications_;
     std::function<double()> monotonicSeconds_;
     QList<KeyMappingRule> keyMappingRules_;
     QList<MouseGestureRule> gestureRules_;

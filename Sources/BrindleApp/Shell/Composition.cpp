@@ -354,7 +354,7 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                                                                                .scheduler = scheduler,
                                                                                .backend = *peers_.input,
                                                                                .systemActions = *peers_.systemActions,
-                                                                               .applications = *peers_.applications});
+                                                                               .applications = peers_.applications});
     inputTools.setPageCollaborators({text, peers_.runningApplications.get(), peers_.applicationDataFolders});
     QObject::connect(&inputTools, &InputToolsFeature::permissionNeeded, &delegate,
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });

@@ -53,7 +53,7 @@ struct Peers {
     // The input tools: the devices and rights, the six system actions, the focused application.
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<SystemActionRunner> systemActions;
-    std::unique_ptr<FrontmostApplicationSource> applications;
+    std::shared_ptr<FrontmostApplicationSource> applications;
     // The applications with windows, for the gesture page's picker, and where desktop files are.
     std::unique_ptr<RunningApplicationSource> runningApplications;
     QStringList applicationDataFolders;

@@ -58,7 +58,7 @@ protected:
     ManualScheduler scheduler;
     FakeInputBackend backend;
     RecordingSystemActionRunner actions;
-    UnknownApplications applications;
+    std::shared_ptr<UnknownApplications> applications = std::make_shared<UnknownApplications>();
     std::unique_ptr<InputToolsFeature> feature;
 
     // A keyboard over a socket pair (`ends[1]` is the kernel's side), plugged in and waited for
@@ -359,7 +359,7 @@ TEST(InputToolsSwitchesTests, ASwitchTheFileDidNotTakeSnapsBackWithItsToolAndSay
         FakeInputBackend backend;
         backend.state = c.rights;
         RecordingSystemActionRunner actions;
-        UnknownApplications applications;
+        const auto applications = std::make_shared<UnknownApplications>();
         InputToolsFeature feature(InputToolsFeature::Collaborators{.defaults = store,
                                                                    .scheduler = scheduler,
                                                                    .backend = backend,

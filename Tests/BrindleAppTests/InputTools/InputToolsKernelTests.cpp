@@ -71,7 +71,7 @@ protected:
     ManualScheduler scheduler;
     FakeInputKernel kernel;
     RecordingSystemActionRunner actions;
-    StallingApplications applications;
+    std::shared_ptr<StallingApplications> applications = std::make_shared<StallingApplications>();
     std::unique_ptr<InputToolsFeature> feature;
 
     void SetUp() override {
@@ -96,8 +96,8 @@ protected:
         feature->start();
     }
     void TearDown() override {
-        applications.release();
-        feature->stop();
+        if (applications) applications->release();
+        if (feature) feature->stop();
         // An abandoned router ends once its stall does, and its device goes with it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.liveEmitters() == 0; }, waitMilliseconds));
     }
@@ -119,9 +119,9 @@ TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOn
     const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event9"), InputDeviceKind::pointer);
     waitForGrab(mouse);
 
-    applications.stall();
+    applications->stall();
     kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return applications.isStuck(); }, waitMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applications->isStuck(); }, waitMilliseconds));
     // The watchdog lets go within about a second; the window never waits for the stalled thread,
     // which holds the pointer pipeline's lock for as long as the test wants.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000));
@@ -139,10 +139,29 @@ TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOn
     EXPECT_TRUE(feature->isScrollReversalRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.isGrabbed(mouse); }, waitMilliseconds));
     EXPECT_EQ(kernel.liveEmitters(), 2);
-    applications.release();
+    applications->release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.liveEmitters() == 1; }, waitMilliseconds))
         << "the abandoned router ends with its stall";
     EXPECT_EQ(kernel.desktopKeysHeld(), "");
+}
+
+TEST_F(InputToolsKernelTests, QuittingDuringAStalledLookupKeepsTheLookupServiceUntilItAnswers) {
+    const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event9"), InputDeviceKind::pointer);
+    waitForGrab(mouse);
+    applications->stall();
+    kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applications->isStuck(); }, waitMilliseconds));
+
+    // Quitting leaves the router's thread inside the lookup, then the application lets go of
+    // everything it made.
+    feature.reset();
+    EXPECT_FALSE(kernel.isGrabbed(mouse));
+    const std::weak_ptr<StallingApplications> service = applications;
+    applications.reset();
+    ASSERT_FALSE(service.expired()) << "the lookup under way still uses its service";
+    service.lock()->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.expired(); }, waitMilliseconds))
+        << "the left router lets go of the service when it ends";
 }
 
 // Presses, releases, repeats, tool switches, devices unplugged and added again, and a stalled
@@ -180,15 +199,15 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 kernel.isGrabbed(mouse) && kernel.physicalKeysDown(mouse).empty()) {
                 abandoned = true;
                 note("stall");
-                applications.stall();
+                applications->stall();
                 kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
-                if (QTest::qWaitFor([&] { return applications.isStuck(); }, 2000)) {
+                if (QTest::qWaitFor([&] { return applications->isStuck(); }, 2000)) {
                     ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000)) << history();
                     kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 0)});
-                    applications.release();
+                    applications->release();
                     scheduler.advance(InputToolsFeature::pollSeconds);
                 } else {
-                    applications.release();
+                    applications->release();
                 }
             } else if (roll < 45 && keyboardPresent) {
                 const unsigned short code = keyboardKeys[random() % std::size(keyboardKeys)];

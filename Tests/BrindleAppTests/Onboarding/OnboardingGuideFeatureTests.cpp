@@ -42,7 +42,7 @@ protected:
     ManualScheduler scheduler;
     FakeInputBackend backend;
     RecordingSystemActionRunner actions;
-    UnknownApplications applications;
+    std::shared_ptr<UnknownApplications> applications = std::make_shared<UnknownApplications>();
     InputToolsFeature tools{{defaults, scheduler, backend, actions, applications}};
     QList<SettingsPage> pages;
     QList<InputPermissionState> help;
@@ -109,7 +109,7 @@ TEST(OnboardingGuideFollowingTests, ChangesShowAsTheyHappenAndNothingIsDrawnInBe
     FakeInputBackend backend;
     backend.state = {false, false};
     RecordingSystemActionRunner systemActions;
-    UnknownApplications applications;
+    const auto applications = std::make_shared<UnknownApplications>();
     InputToolsFeature tools{{defaults, scheduler, backend, systemActions, applications}};
     tools.start();
     OnboardingGuideFeature guide(
@@ -188,7 +188,7 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldOnceAndShownAsStor
     FakeInputBackend backend;
     backend.state = {true, true};
     RecordingSystemActionRunner systemActions;
-    UnknownApplications applications;
+    const auto applications = std::make_shared<UnknownApplications>();
     InputToolsFeature tools{{defaults, scheduler, backend, systemActions, applications}};
     tools.start();
     OnboardingGuideFeature guide(OnboardingGuideFeature::Collaborators{.defaults = defaults,
