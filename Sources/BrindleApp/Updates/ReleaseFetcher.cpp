@@ -4,11 +4,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 struct ReleaseFetcher::Transfer {
     QByteArray body;
     qint64 received = 0;
     std::optional<FetchFailure::Kind> refused; // tooLarge or notSaved, once the transfer was ended for it
+    bool overran = false;                      // ended at the request's deadline
 };
 
 ReleaseFetcher::ReleaseFetcher(QObject *parent) : QObject(parent), session_(new QNetworkAccessManager(this)) {
@@ -23,8 +25,7 @@ ReleaseFetcher::~ReleaseFetcher() {
     }
 }
 
-void ReleaseFetcher::fetch(const ReleaseRequest &request, qint64 largestBody,
-                           std::function<void(Fetched)> completion) {
+void ReleaseFetcher::fetch(const ReleaseRequest &request, qint64 largestBody, std::function<void(Fetched)> completion) {
     start(request, largestBody, nullptr, std::move(completion));
 }
 
@@ -84,21 +85,33 @@ void ReleaseFetcher::start(const ReleaseRequest &request, qint64 largestBody, QF
         }
         if (!take()) reply->abort();
     });
+    if (request.deadlineSeconds > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, reply, [reply, transfer] {
+            transfer->overran = true;
+            reply->abort();
+        });
+        deadline->start(request.deadlineSeconds * 1000);
+    }
     const int timeoutSeconds = request.timeoutSeconds;
+    const int deadlineSeconds = request.deadlineSeconds;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, transfer, take, largestBody, timeoutSeconds, done = std::move(done)] {
+            [this, reply, transfer, take, largestBody, timeoutSeconds, deadlineSeconds, done = std::move(done)] {
                 reply->deleteLater();
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                if (!transfer->refused && reply->bytesAvailable() > 0 && status.toInt() == 200) take();
-                done(outcome(*reply, *transfer, largestBody, timeoutSeconds));
+                if (!transfer->refused && !transfer->overran && reply->bytesAvailable() > 0 && status.toInt() == 200)
+                    take();
+                done(outcome(*reply, *transfer, largestBody, transfer->overran ? deadlineSeconds : timeoutSeconds));
             });
 }
 
 ReleaseFetcher::Fetched ReleaseFetcher::outcome(QNetworkReply &reply, Transfer &transfer, qint64 largestBody,
-                                                int timeoutSeconds) const {
+                                                int allowedSeconds) const {
     using Kind = FetchFailure::Kind;
     if (transfer.refused == Kind::tooLarge) return Fetched::failure({Kind::tooLarge, 0, largestBody});
     if (transfer.refused) return Fetched::failure({*transfer.refused});
+    if (transfer.overran) return Fetched::failure({Kind::timedOut, 0, 0, allowedSeconds});
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status says more than the error the network stack made of it ("Internal Server Error").
     if (status.isValid() && status.toInt() != 200) return Fetched::failure({Kind::httpStatus, status.toInt()});
@@ -110,7 +123,7 @@ ReleaseFetcher::Fetched ReleaseFetcher::outcome(QNetworkReply &reply, Transfer &
     case QNetworkReply::TimeoutError:
         // Only a cancel of ours ends a transfer without its time having run out.
         if (cancelled_) return Fetched::failure({Kind::cancelled});
-        return Fetched::failure({Kind::timedOut, 0, 0, timeoutSeconds});
+        return Fetched::failure({Kind::timedOut, 0, 0, allowedSeconds});
     default:
         return Fetched::failure({Kind::network, 0, 0, 0, reply.errorString()});
     }

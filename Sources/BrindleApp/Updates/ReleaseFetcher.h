@@ -15,8 +15,8 @@ class QNetworkReply;
 
 // GET requests for the release check and the installer over one session of their own: no cache,
 // no cookies, no stored credentials. Only an HTTP 200 answer of at most `largestBody` bytes counts;
-// anything else (a transport error, another status, a longer body, the request's time-out, a
-// cancel) is a failure that says which. Completions run once, on the main thread.
+// anything else (a transport error, another status, a longer body, the request's time-out or
+// deadline, a cancel) is a failure that says which. Completions run once, on the main thread.
 class ReleaseFetcher : public QObject {
     Q_OBJECT
 public:
@@ -33,9 +33,9 @@ public:
 
 private:
     struct Transfer;
-    void start(const ReleaseRequest &request, qint64 largestBody, QFile *file,
-               std::function<void(Fetched)> done);
-    Fetched outcome(QNetworkReply &reply, Transfer &transfer, qint64 largestBody, int timeoutSeconds) const;
+    void start(const ReleaseRequest &request, qint64 largestBody, QFile *file, std::function<void(Fetched)> done);
+    // `allowedSeconds`: the time the transfer had, should it have run out.
+    Fetched outcome(QNetworkReply &reply, Transfer &transfer, qint64 largestBody, int allowedSeconds) const;
 
     QNetworkAccessManager *session_;
     bool cancelled_ = false;

@@ -22,7 +22,9 @@ std::optional<ReleaseRequest> latest(const ReleaseSettings &settings, const Sema
     url.setPath(QStringLiteral("/repos/") + settings.repositoryOwner + u'/' + settings.repositoryName +
                 QStringLiteral("/releases/latest"));
     if (!url.isValid()) return std::nullopt;
-    return ReleaseRequest{url, 10, {{"Accept", "application/vnd.github+json"}, {"User-Agent", userAgent(appVersion)}}};
+    // A release is a few kilobytes: a minute is room for the largest answer taken on a slow line.
+    return ReleaseRequest{
+        url, 10, {{"Accept", "application/vnd.github+json"}, {"User-Agent", userAgent(appVersion)}}, 60};
 }
 
 std::optional<ReleaseRequest> download(const GitHubReleaseAsset &asset, const SemanticVersion &appVersion) {

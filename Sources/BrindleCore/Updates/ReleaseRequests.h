@@ -14,6 +14,9 @@ struct ReleaseRequest {
     QUrl url;
     int timeoutSeconds = 0;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // For the whole answer; none when 0. `timeoutSeconds` bounds only a silence, so a host that
+    // sends a byte now and then would otherwise hold the request for ever.
+    int deadlineSeconds = 0;
 
     QByteArray header(const QByteArray &name) const;
 };

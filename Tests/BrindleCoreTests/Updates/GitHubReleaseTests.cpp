@@ -198,6 +198,7 @@ TEST(GitHubReleaseTests, RequestsCarryTheRunningVersion) {
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->url.toString(), "https://api.github.com/repos/acme/larkfold/releases/latest");
     EXPECT_EQ(latest->timeoutSeconds, 10);
+    EXPECT_EQ(latest->deadlineSeconds, 60) << "a host that trickles cannot hold the check for ever";
     EXPECT_EQ(latest->header("User-Agent"), "Brindle/3.4.5");
     EXPECT_EQ(latest->header("Accept"), "application/vnd.github+json");
 
