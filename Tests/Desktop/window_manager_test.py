@@ -22,6 +22,9 @@ from desktop_test import check, finish, wait_for
 
 TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xprop", "wmctrl"]
 # The sheet's and the file chooser's titles, which follow the app's language.
+# How long a step may take: the app is built with sanitizers, and a loaded machine can keep it
+# waiting many seconds; a step that holds ends the wait at once.
+WAIT = 30
 TITLES = {
     "zh_CN.UTF-8": ("全局排除应用", "添加应用"),
     "en_US.UTF-8": ("Excluded Apps", "Add Apps"),
@@ -83,7 +86,7 @@ def wm_caught_up(s, window):
     order, so a harmless one it answers visibly (keep above, then not) comes after them."""
     for change, present in (("add", True), ("remove", False)):
         s.run("wmctrl", "-i", "-r", window, "-b", change + ",above")
-        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in s.xprop("-id", window, "_NET_WM_STATE")) == present, 10)
+        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in s.xprop("-id", window, "_NET_WM_STATE")) == present, WAIT)
 
 
 def try_window(s, title, window):
@@ -94,14 +97,14 @@ def try_window(s, title, window):
         # xfwm4 reads the window's hints; openbox offers both to every window, whatever it asks.
         check("_NET_WM_ACTION_MINIMIZE" not in allowed, f"{where}: the window manager offers no minimise")
         check("_NET_WM_ACTION_MAXIMIZE" not in allowed, f"{where}: the window manager offers no maximise")
-    check(wait_for(lambda: s.state(window)[0], 10), f"{where}: on screen")
+    check(wait_for(lambda: s.state(window)[0], WAIT), f"{where}: on screen")
     size = s.state(window)[2]
     for what, argv in (("maximise", ["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"]),
                        ("minimise", ["xdotool", "windowminimize", window]),
                        ("full screen", ["wmctrl", "-i", "-r", window, "-b", "add,fullscreen"])):
         s.run(*argv)
         wm_caught_up(s, window)
-        check(wait_for(lambda: settled(s, window, size), 10), f"{where}: asked to {what}, it stays as it was")
+        check(wait_for(lambda: settled(s, window, size), WAIT), f"{where}: asked to {what}, it stays as it was")
 
 
 def windows(s, title):
@@ -129,28 +132,29 @@ def try_alert_over_sheet(s, settings):
         f.write("not an application entry\n")
     s.run("xdotool", "windowactivate", "--sync", settings)
     click_in(s, settings, 55, 174)  # the gestures page
-    wait_for(lambda: "右键手势" in s.run("xdotool", "getwindowname", settings), 10)
+    wait_for(lambda: "右键手势" in s.run("xdotool", "getwindowname", settings), WAIT)
     click_in(s, settings, 787, 116)  # its exclusions button
-    sheet = wait_for(lambda: (windows(s, sheet_title) or [None])[0], 10)
+    sheet = wait_for(lambda: (windows(s, sheet_title) or [None])[0], WAIT)
     if not check(bool(sheet), f"{where}: the sheet opens"):
         return
-    wait_for(lambda: active(s) == sheet, 10)
+    wait_for(lambda: active(s) == sheet, WAIT)
     click_in(s, sheet, 80, 327)  # add applications
-    chooser = wait_for(lambda: (windows(s, s.chooser_title) or [None])[0], 10)
+    chooser = wait_for(lambda: (windows(s, s.chooser_title) or [None])[0], WAIT)
     if not check(bool(chooser), f"{where}: the file chooser opens"):
         return
-    wait_for(lambda: active(s) == chooser, 10)
+    if not check(wait_for(lambda: active(s) == chooser, WAIT), f"{where}: the file chooser is the active window"):
+        return
     s.run("xdotool", "type", "--delay", "20", broken)
     s.run("xdotool", "key", "Return")
-    alert = wait_for(lambda: next((w for w in windows(s, sheet_title) if w != sheet), None), 10)
+    alert = wait_for(lambda: next((w for w in windows(s, sheet_title) if w != sheet), None), WAIT)
     if not check(bool(alert), f"{where}: a file without an application entry raises an alert"):
         return
-    check(wait_for(lambda: active(s) == alert, 10), f"{where}: the alert is the active window")
+    check(wait_for(lambda: active(s) == alert, WAIT), f"{where}: the alert is the active window")
     s.run("xdotool", "key", "Return")
-    check(wait_for(lambda: alert not in windows(s, sheet_title), 10), f"{where}: Return answers the alert")
-    check(wait_for(lambda: active(s) == sheet, 10), f"{where}: the sheet is active again")
+    check(wait_for(lambda: alert not in windows(s, sheet_title), WAIT), f"{where}: Return answers the alert")
+    check(wait_for(lambda: active(s) == sheet, WAIT), f"{where}: the sheet is active again")
     s.run("xdotool", "key", "Escape")
-    check(wait_for(lambda: sheet not in windows(s, sheet_title), 10), f"{where}: Escape then closes the sheet")
+    check(wait_for(lambda: sheet not in windows(s, sheet_title), WAIT), f"{where}: Escape then closes the sheet")
 
 
 def run_manager(app, manager, language, root):
@@ -164,7 +168,7 @@ def run_manager(app, manager, language, root):
             try_window(s, "guide", guide)
             s.run("xdotool", "windowactivate", "--sync", guide)
             s.run("xdotool", "key", "--window", guide, "ctrl+comma")
-            settings = wait_for(lambda: s.window("设置"), 20)
+            settings = wait_for(lambda: s.window("设置"), WAIT)
             if check(bool(settings), f"{manager}: Ctrl+, in the guide opens the settings window"):
                 try_window(s, "settings", settings)
                 try_alert_over_sheet(s, settings)
