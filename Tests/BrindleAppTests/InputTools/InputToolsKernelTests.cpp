@@ -124,7 +124,7 @@ TEST_F(InputToolsKernelTests, AStalledRouterIsAbandonedWithoutWaitingAndAFreshOn
     ASSERT_TRUE(QTest::qWaitFor([&] { return applications->isStuck(); }, waitMilliseconds));
     // The watchdog lets go within about a second; the window never waits for the stalled thread,
     // which holds the pointer pipeline's lock for as long as the test wants.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, waitMilliseconds));
     EXPECT_FALSE(kernel.isGrabbed(mouse));
     EXPECT_FALSE(feature->isKeyMappingRunning());
     EXPECT_TRUE(feature->isPolling());
@@ -202,7 +202,8 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 applications->stall();
                 kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
                 if (QTest::qWaitFor([&] { return applications->isStuck(); }, 2000)) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, 5000)) << history();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !feature->isGestureRunning(); }, waitMilliseconds))
+                        << history();
                     kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 0)});
                     applications->release();
                     scheduler.advance(InputToolsFeature::pollSeconds);
@@ -280,7 +281,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 for (const unsigned short code : kernel.physicalKeysDown(device))
                     kernel.send(device, {event(EV_KEY, code, 0)});
         settle();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, waitMilliseconds))
             << kernel.desktopKeysHeld() << history();
         for (const int device : {keyboard, mouse})
             if (kernel.isPresent(device)) kernel.unplug(device);
