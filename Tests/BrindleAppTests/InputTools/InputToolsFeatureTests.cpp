@@ -6,6 +6,7 @@
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
 #include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "ManualScheduler.h"
+#include "MirroredKeyboard.h"
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "Platform/Input/DescriptorInputDevice.h"
@@ -36,22 +37,6 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A keyboard whose grab the test can still read after the router destroyed it.
-class MirroredKeyboard final : public DescriptorInputDevice {
-public:
-    MirroredKeyboard(int descriptor, std::shared_ptr<std::atomic<bool>> grabbed)
-        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event7"), InputDeviceKind::keyboard, false),
-          grabbed_(std::move(grabbed)) {}
-    bool setGrabbed(bool grabbed) override {
-        const bool done = DescriptorInputDevice::setGrabbed(grabbed);
-        *grabbed_ = isGrabbed();
-        return done;
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> grabbed_;
-};
-
 class InputToolsFeatureTests : public ::testing::Test {
 protected:
     InMemorySettingsStore defaults;
@@ -68,7 +53,7 @@ protected:
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
         ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
         auto grabbed = std::make_shared<std::atomic<bool>>(false);
-        backend.plugIn(std::make_unique<MirroredKeyboard>(ends[0], grabbed));
+        backend.plugIn(std::make_unique<MirroredKeyboard>(ends[0], QStringLiteral("/dev/input/event7"), grabbed));
         // The caller looks at the grab itself.
         [[maybe_unused]] const bool taken = QTest::qWaitFor([&] { return grabbed->load(); }, 10000);
         return grabbed;
@@ -118,6 +103,17 @@ protected:
         }
         rescue.join();
         return result;
+    }
+
+    // Key mapping on with rights, a keyboard plugged in and grabbed, and the router stuck in its
+    // write. Gives the grab as the test can read it, or none when a step failed.
+    std::shared_ptr<std::atomic<bool>> stalledKeyMapping(int (&ends)[2]) {
+        backend.state = granted;
+        defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
+        make();
+        const auto grabbed = plugInKeyboard(ends);
+        if (!grabbed || !grabbed->load() || !stallTheRouter(ends[1])) return nullptr;
+        return grabbed;
     }
 
     // The router's thread, its write done, ends and drops its set, emitter included.
@@ -256,14 +252,9 @@ TEST_F(InputToolsFeatureTests, SwitchedOnToolsStartAtLaunchAndLetGoOfTheirDevice
 }
 
 TEST_F(InputToolsFeatureTests, SwitchingOffTheLastToolNeverWaitsForAStalledRouter) {
-    backend.state = granted;
-    defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
-    make();
     int ends[2];
-    const auto grabbed = plugInKeyboard(ends);
+    const auto grabbed = stalledKeyMapping(ends);
     ASSERT_NE(grabbed, nullptr);
-    ASSERT_TRUE(grabbed->load());
-    ASSERT_TRUE(stallTheRouter(ends[1]));
 
     const StalledCall off = callWhileStalled([&] { feature->setKeyMappingEnabled(false, false); }, *grabbed);
     EXPECT_TRUE(off.stillStalled) << "switching off waited " << off.seconds << " s for the stalled router";
@@ -278,14 +269,9 @@ TEST_F(InputToolsFeatureTests, QuittingNeverWaitsForAStalledRouter) {
     // Within the first second of a stall, before the watchdog has given up on the router.
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "stopped");
-        backend.state = granted;
-        defaults.setValue(QStringLiteral("doubleCommandTapEnabled"), true);
-        make();
         int ends[2];
-        const auto grabbed = plugInKeyboard(ends);
+        const auto grabbed = stalledKeyMapping(ends);
         ASSERT_NE(grabbed, nullptr);
-        ASSERT_TRUE(grabbed->load());
-        ASSERT_TRUE(stallTheRouter(ends[1]));
 
         const StalledCall quit = callWhileStalled(
             [&] {

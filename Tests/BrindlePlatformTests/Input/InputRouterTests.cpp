@@ -1,5 +1,6 @@
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "InputTestSupport.h"
+#include "MirroredKeyboard.h"
 #include "Platform/Input/DescriptorInputDevice.h"
 #include "Platform/Input/InputRouter.h"
 #include "Platform/Input/InputRouterWatchdog.h"
@@ -186,29 +187,14 @@ TEST_F(RouterFixture, WatchdogLetsGoOfEveryGrabWhenTheRouterStalls) {
     EXPECT_FALSE(keyboard->isGrabbed());
 }
 
-// Mirrors its grab where the test can still see it after the router destroyed the device.
-class MirroredDevice final : public DescriptorInputDevice {
-public:
-    MirroredDevice(int descriptor, std::shared_ptr<std::atomic<bool>> mirror)
-        : DescriptorInputDevice(descriptor, QStringLiteral("/dev/input/event4"), InputDeviceKind::keyboard, false),
-          mirror_(std::move(mirror)) {}
-    bool setGrabbed(bool grabbed) override {
-        const bool done = DescriptorInputDevice::setGrabbed(grabbed);
-        *mirror_ = isGrabbed();
-        return done;
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> mirror_;
-};
-
 TEST_F(RouterFixture, DestroyingARunningRouterLetsGo) {
     KeyboardPipeline pipeline{{}};
     pipeline.setRunning(true);
     auto grabbed = std::make_shared<std::atomic<bool>>(false);
     auto router = std::make_unique<InputRouter>(std::make_unique<DescriptorInputEmitter>(emitterEnds.router),
                                                 std::vector<InputPipeline *>{&pipeline}, monotonicSeconds);
-    router->addDevice(std::make_unique<MirroredDevice>(deviceEnds.router, grabbed));
+    router->addDevice(
+        std::make_unique<MirroredKeyboard>(deviceEnds.router, QStringLiteral("/dev/input/event4"), grabbed));
     router->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grabbed->load(); }, waitMilliseconds));
     router.reset();
