@@ -82,9 +82,8 @@ Groups parse(const QByteArray &bytes) {
 }
 
 namespace {
-bool isAsciiSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-}
+// GLib's blanks (g_ascii_isspace): unlike C's isspace, a vertical tab is none.
+bool isAsciiSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 // "[name]" with blanks after it; the name not empty and free of brackets and control characters.
 std::optional<QString> groupName(QStringView line) {

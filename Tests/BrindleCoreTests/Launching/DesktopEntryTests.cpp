@@ -194,4 +194,30 @@ TEST(DesktopEntryTests, AKeyFileIsReadAsGLibReadsIt) {
     }
 }
 
+// GLib's blanks are C's without the vertical tab: one is part of the key or value it stands
+// beside, and a line of it alone is no blank line. (Each row as GLib 2.74 reads it.)
+TEST(DesktopEntryTests, AVerticalTabIsNoBlankToGLib) {
+    const struct {
+        QByteArray text;
+        std::optional<QString> type; // the value of "Type"; none: the file is invalid
+        std::optional<bool> hidden;
+    } cases[] = {
+        {"[Desktop Entry]\n\f Type\f=\fApplication\nHidden=true\f\n", "Application", true},
+        {"[Desktop Entry]\n\vType=Application\n", QString(), std::nullopt},
+        {"[Desktop Entry]\nType\v=Application\n", QString(), std::nullopt},
+        {"[Desktop Entry]\nType=\vApplication\n", "\vApplication", std::nullopt},
+        {"[Desktop Entry]\nType=Application\nHidden=true\v\n", "Application", std::nullopt},
+        {"\v\n[Desktop Entry]\nType=Application\n", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto file = DesktopEntry::parseKeyFile(c.text);
+        ASSERT_EQ(file.has_value(), c.type.has_value());
+        if (!file) continue;
+        const DesktopEntry::Group entry = file->groups.value("Desktop Entry");
+        EXPECT_EQ(entry.value("Type"), *c.type);
+        EXPECT_EQ(DesktopEntry::booleanValue(entry.value("Hidden")), c.hidden);
+    }
+}
+
 } // namespace
