@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -31,6 +32,17 @@ QByteArray AutostartEntry::contents(const QString &program) {
     return text;
 }
 
+namespace {
+// Whether `program` names something that runs, looked up as GLib looks it up: a name with a slash
+// as it stands (an executable that is no folder), a bare one on PATH.
+bool isProgramFound(const QString &program) {
+    if (!program.contains(u'/')) return !QStandardPaths::findExecutable(program).isEmpty();
+    const QByteArray native = QFile::encodeName(program);
+    struct stat info {};
+    return ::access(native.constData(), X_OK) == 0 && ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+} // namespace
+
 bool AutostartEntry::isEnabled() const {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) return false; // missing, or unreadable to the session too
@@ -45,7 +57,13 @@ bool AutostartEntry::isEnabled() const {
     if (DesktopEntry::booleanValue(entry.value(QStringLiteral("Hidden"))) == true) return false;
     // GNOME's session skips an entry whose switch is there but does not read as true.
     const auto gnome = entry.constFind(QStringLiteral("X-GNOME-Autostart-enabled"));
-    return gnome == entry.cend() || DesktopEntry::booleanValue(*gnome) == true;
+    if (gnome != entry.cend() && DesktopEntry::booleanValue(*gnome) != true) return false;
+    // Nor does the desktop start an entry whose program is gone (the application was moved or
+    // reinstalled elsewhere), or whose TryExec program is.
+    const QString tryExec = DesktopEntry::unescapeValue(entry.value(QStringLiteral("TryExec")));
+    if (!tryExec.isEmpty() && !isProgramFound(tryExec)) return false;
+    const auto arguments = DesktopEntry::execArguments(entry.value(QStringLiteral("Exec")), {});
+    return arguments && isProgramFound(arguments->constFirst());
 }
 
 QString AutostartEntry::folderPath() const { return QFileInfo(filePath_).path(); }

@@ -21,9 +21,10 @@ public:
     // The entry's text for `program`.
     static QByteArray contents(const QString &program);
 
-    // Whether the desktop will start it: the entry exists, reads as a valid application entry, and
-    // no one has switched it off with "Hidden=true" or "X-GNOME-Autostart-enabled=false" (as
-    // desktops' startup settings do), booleans read as GLib reads them.
+    // Whether the desktop will start it: the entry exists, reads as a valid application entry, no
+    // one has switched it off with "Hidden=true" or "X-GNOME-Autostart-enabled=false" (as
+    // desktops' startup settings do), booleans read as GLib reads them, and the programs its Exec
+    // and TryExec name are there to run.
     bool isEnabled() const;
     // Writes the entry whole and enabled (never half a file, whatever was there before), mode
     // 0644, folders made as needed; on failure says why in `failure`.

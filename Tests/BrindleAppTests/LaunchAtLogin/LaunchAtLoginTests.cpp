@@ -13,9 +13,14 @@
 namespace {
 
 struct Scene {
-    // `configFolder`: XDG_CONFIG_HOME under HOME; empty keeps ~/.config.
-    explicit Scene(const QString &program, const QString &configFolder = {},
+    // `program`: one that starts with "~/" is made, executable, under HOME. `configFolder`:
+    // XDG_CONFIG_HOME under HOME; empty keeps ~/.config.
+    explicit Scene(QString program = "~/bin/BrindleApp", const QString &configFolder = {},
                    AppLanguage language = AppLanguage::simplifiedChinese) {
+        if (program.startsWith("~/")) {
+            program = home.writeFile(program.mid(2), "#!/bin/sh\n");
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         const QHash<QString, QString> config =
             configFolder.isEmpty() ? QHash<QString, QString>{}
                                    : QHash<QString, QString>{{"XDG_CONFIG_HOME", home.path() + u'/' + configFolder}};
@@ -38,21 +43,22 @@ QByteArray readAll(const QString &path) {
 }
 
 TEST(LaunchAtLoginTests, EnablingWritesTheEntryAndDisablingRemovesIt) {
-    Scene scene("/opt/My Apps/Brindle $1/BrindleApp");
+    Scene scene("~/My Apps/Brindle $1/BrindleApp");
     QSignalSpy changed(scene.controller.get(), &LaunchAtLoginController::changed);
     EXPECT_EQ(scene.controller->state(), LaunchAtLoginController::State::disabled);
 
     scene.controller->setEnabled(true);
     EXPECT_TRUE(scene.controller->isEnabled());
+    const QByteArray exec = "Exec=\"" + scene.home.path().toUtf8() + "/My Apps/Brindle \\\\$1/BrindleApp\"\n";
     EXPECT_EQ(readAll(scene.entryPath()), "[Desktop Entry]\n"
                                           "Type=Application\n"
                                           "Name=Varnel\n"
                                           "Comment=Codex and Claude Code quota in the tray\n"
-                                          "Comment[zh_CN]=在托盘中显示 Codex 与 Claude Code 的额度\n"
-                                          "Exec=\"/opt/My Apps/Brindle \\\\$1/BrindleApp\"\n"
-                                          "Icon=local.tessmark.brindle\n"
-                                          "Terminal=false\n"
-                                          "X-GNOME-Autostart-enabled=true\n");
+                                          "Comment[zh_CN]=在托盘中显示 Codex 与 Claude Code 的额度\n" +
+                                              exec +
+                                              "Icon=local.tessmark.brindle\n"
+                                              "Terminal=false\n"
+                                              "X-GNOME-Autostart-enabled=true\n");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(scene.entryPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
@@ -123,13 +129,15 @@ TEST(LaunchAtLoginTests, AFailedSwitchSaysWhyAndLeavesTheStateAsItIs) {
     }
 }
 
+// "%1" in an entry stands for the scene's program, which exists.
 TEST(LaunchAtLoginTests, AnEntryTheDesktopSwitchedOffReadsAsOffUntilSwitchedOn) {
     struct Case {
         const char *what;
         QByteArray entry;
         bool enabled;
     };
-    const QByteArray start = "[Desktop Entry]\nType=Application\nExec=/usr/local/bin/BrindleApp\n";
+    const QByteArray start = "[Desktop Entry]\nType=Application\nExec=%1\n";
+    const QByteArray application = "[Desktop Entry]\nType=Application\n";
     const std::vector<Case> cases = {
         {"as written", start + "X-GNOME-Autostart-enabled=true\n", true},
         {"hidden", start + "Hidden=true\n", false},
@@ -149,17 +157,33 @@ TEST(LaunchAtLoginTests, AnEntryTheDesktopSwitchedOffReadsAsOffUntilSwitchedOn) 
         {"another group first", "[Other]\n" + start, false},
         {"not an application", "[Desktop Entry]\nType=Link\nURL=https://example.com\n", false},
         {"empty", "", false},
+        // The desktop starts nothing whose program is not there to run.
+        {"the program moved away", application + "Exec=%1-moved\n", false},
+        {"the program no longer executable", application + "Exec=%1.desktop-file\n", false},
+        {"a folder for a program", application + "Exec=/tmp\n", false},
+        {"a program with arguments", application + "Exec=\"%1\" --show-panel %u\n", true},
+        {"a program on PATH", application + "Exec=sh -c true\n", true},
+        {"a program not on PATH", application + "Exec=brindle-no-such-program\n", false},
+        {"no program", application + "Exec=\n", false},
+        {"no Exec", application, false},
+        {"broken quoting", application + "Exec=\"%1\n", false},
+        {"TryExec missing", start + "TryExec=%1-moved\n", false},
+        {"TryExec on PATH", start + "TryExec=sh\n", true},
+        {"TryExec empty", start + "TryExec=\n", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Scene scene("/usr/local/bin/BrindleApp");
-        scene.home.writeFile(".config/autostart/local.tessmark.brindle.desktop", c.entry);
+        Scene scene;
+        const QString program = scene.controller->entry().program();
+        scene.home.writeFile(".config/autostart/local.tessmark.brindle.desktop",
+                             QString::fromUtf8(c.entry).replace("%1", program).toUtf8());
+        scene.home.writeFile("bin/BrindleApp.desktop-file", "not a program");
         EXPECT_EQ(scene.controller->isEnabled(), c.enabled);
         if (c.enabled) continue;
-        // Switching on writes the entry anew, enabled.
+        // Switching on writes the entry anew, enabled, with the program that runs now.
         scene.controller->setEnabled(true);
         EXPECT_TRUE(scene.controller->isEnabled());
-        EXPECT_EQ(readAll(scene.entryPath()), AutostartEntry::contents("/usr/local/bin/BrindleApp"));
+        EXPECT_EQ(readAll(scene.entryPath()), AutostartEntry::contents(program));
         EXPECT_TRUE(scene.log.isEmpty());
     }
 }
