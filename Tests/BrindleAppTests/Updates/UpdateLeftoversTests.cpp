@@ -55,3 +55,30 @@ TEST(UpdateLeftoversTest, SweepsOnlyOldWorkingFoldersOfItsOwn) {
     EXPECT_TRUE(UpdateLeftovers::sweep(temporary.path(), when, ::geteuid() + 1).isEmpty());
     EXPECT_TRUE(QFileInfo(old).isDir());
 }
+
+// Where others may rename entries of the temporary folder (no sticky bit), the folder may be
+// swapped for a link between its check and its removal: what the link points at stays whole.
+TEST(UpdateLeftoversTest, AFolderSwappedForALinkAfterItsCheckLeavesTheLinkTargetAlone) {
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    const double now = 2'000'000'000;
+    const QString old = temporary.filePath(QStringLiteral("BrindleUpdate-") + id);
+    makeFolder(old, 2 * UpdateLeftovers::oldAfterSeconds, now);
+    const QString canary = elsewhere.filePath(QStringLiteral("inner/canary"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(canary).path()));
+    QFile file(canary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString moved = old + QStringLiteral("-moved");
+    const auto swap = [&](const QString &path) {
+        ASSERT_EQ(path, old);
+        ASSERT_EQ(::rename(QFile::encodeName(old).constData(), QFile::encodeName(moved).constData()), 0);
+        ASSERT_TRUE(QFile::link(elsewhere.path(), old));
+    };
+
+    EXPECT_TRUE(UpdateLeftovers::sweep(temporary.path(), Date::fromSecondsSince1970(now), ::geteuid(), swap).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(canary));
+    EXPECT_TRUE(QFileInfo(old).isSymLink()) << "the link is no folder to remove";
+    EXPECT_TRUE(QDir(moved).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        << "what was checked is what was emptied";
+}
