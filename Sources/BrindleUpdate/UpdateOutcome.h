@@ -2,13 +2,28 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
-// What the waiter leaves for the next launch: the version it tried and how it ended.
+// What the next launch is told of an update that ended after the application had quit: the
+// version tried and how it ended, as the waiter found it or, when root refused it before any
+// waiter ran, as root answered.
 struct UpdateOutcome {
-    QString version;
-    int status = 0; // the waiter's exit status: 0 installed, 70, 71, 72
+    UpdateOutcome(QString version = {}, int status = 0) : version(std::move(version)), status(status) {}
+    static UpdateOutcome refusedByRoot(QString version, int rootStatus, QString rootSaid) {
+        UpdateOutcome outcome(std::move(version));
+        outcome.rootStatus = rootStatus;
+        outcome.rootSaid = std::move(rootSaid);
+        return outcome;
+    }
 
-    bool succeeded() const { return status == 0; }
+    QString version;
+    int status = 0; // the waiter's exit status: 0 installed, 70, 71, 72, 73
+    // Set instead when root refused the update: its exit status and its last line on standard
+    // error. Nothing was changed then.
+    std::optional<int> rootStatus;
+    QString rootSaid;
+
+    bool succeeded() const { return !rootStatus && status == 0; }
     bool operator==(const UpdateOutcome &) const = default;
 
     // Written atomically; false when it could not be.

@@ -152,3 +152,28 @@ TEST_F(UpdateWaiterTest, EveryFailureKeepsOrRestoresTheOldVersion) {
         EXPECT_EQ(left->status, c.status);
     }
 }
+
+// The file the next launch reads: one written by an earlier version still reads, and root's
+// answer is kept apart from any waiter's status, which a version that knows only those finds none
+// of.
+TEST(UpdateOutcomeTest, ReadsEarlierFilesAndKeepsRootsAnswerApart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("update-outcome.json"));
+    const auto writeText = [&path](const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    writeText(R"({"version":"1.2.3","status":72})");
+    EXPECT_EQ(UpdateOutcome::take(path), (UpdateOutcome{QStringLiteral("1.2.3"), 72}));
+
+    const UpdateOutcome refused =
+        UpdateOutcome::refusedByRoot(QStringLiteral("1.2.3"), 64, QStringLiteral("Cannot install as root: 无"));
+    ASSERT_TRUE(UpdateOutcome::write(path, refused));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\"status\""));
+    file.close();
+    EXPECT_EQ(UpdateOutcome::take(path), refused);
+    EXPECT_FALSE(refused.succeeded());
+}

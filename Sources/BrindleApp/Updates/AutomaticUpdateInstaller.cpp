@@ -1,11 +1,13 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
 #include "BrindleApp/Updates/UpdateLeftovers.h"
+#include "BrindleApp/Updates/UpdateTexts.h"
 #include "BrindleCore/Foundation/MainThread.h"
 #include "BrindleCore/Updates/ReleaseRequests.h"
 #include "BrindleUpdate/ElfMachine.h"
 #include "BrindleUpdate/PrivilegedInstall.h"
 #include "BrindleUpdate/UpdateLog.h"
+#include "BrindleUpdate/UpdateOutcome.h"
 #include "BrindleUpdate/UpdatePackage.h"
 
 #include <QDir>
@@ -59,16 +61,35 @@ UpdateFailure rootFailure(const ProcessOutcome &outcome) {
     }
 }
 
-// What the root installer (or pkexec) last said on standard error, or how it ended.
-QString rootDetail(const ProcessOutcome &outcome) {
+// The last line the root installer (or pkexec) wrote on standard error.
+QString lastLineSaid(const ProcessOutcome &outcome) {
     const QList<QByteArray> lines = outcome.standardError.trimmed().split('\n');
-    const QString said = QString::fromUtf8(lines.constLast()).trimmed().left(500);
+    return QString::fromUtf8(lines.constLast()).trimmed().left(500);
+}
+
+// What the root installer (or pkexec) said, or how it ended.
+QString rootDetail(const ProcessOutcome &outcome) {
+    const QString said = lastLineSaid(outcome);
+    if (outcome.status == ProcessOutcome::Status::exited) return UpdateFailures::rootDetail(outcome.exitCode, said);
     if (!said.isEmpty()) return said;
-    if (outcome.status == ProcessOutcome::Status::exited) return QStringLiteral("exit status %1").arg(outcome.exitCode);
     if (outcome.status == ProcessOutcome::Status::failedToStart) return QStringLiteral("pkexec could not be started");
     if (outcome.status == ProcessOutcome::Status::crashed) return QStringLiteral("it crashed");
     if (outcome.status == ProcessOutcome::Status::timedOut) return QStringLiteral("no answer within 10 minutes");
     return {};
+}
+// Root refused the update after the application began to quit, with nobody left to tell: the
+// next launch is told instead, as of a waiter's outcome. A prompt that the quit itself ended
+// (pkexec stopped, or its own 126 or 127 after it) is no refusal.
+void keepRootRefusal(const ProcessOutcome &outcome, const QString &version, const QString &outcomeFile) {
+    const int status = outcome.exitCode;
+    const auto failure = status > 0 ? UpdateFailures::fromRootStatus(status) : std::nullopt;
+    if (!failure || failure == UpdateFailure::authorizationDeclined) return;
+    const QString said = lastLineSaid(outcome);
+    qCWarning(updateLog).noquote() << "Automatic update failed while quitting:"
+                                   << UpdateTexts::failureReason(*failure, AppLanguage::english)
+                                   << QStringLiteral("(%1)").arg(UpdateFailures::rootDetail(status, said));
+    if (!UpdateOutcome::write(outcomeFile, UpdateOutcome::refusedByRoot(version, status, said)))
+        qCWarning(updateLog).noquote() << "Could not keep the update's outcome in" << outcomeFile;
 }
 } // namespace
 
@@ -190,12 +211,15 @@ void AutomaticUpdateInstaller::handOver(const QString &packageRoot) {
     queue_.async([this, job, started, where, pid, version, request, privileged = collaborators_.privileged,
                   startDetached = collaborators_.startDetached] {
         const ProcessOutcome outcome = privileged->run(request);
-        // The application quit once the password was given: root has staged the update and
-        // swaps it in now that the application is gone. Its outcome is left for the next
-        // launch, and nothing is started behind the user's back.
-        if (job->cancelled->load() && outcome.exitCode == 0) {
-            startDetached(where.waiter, {QStringLiteral("--report-after"), pid, where.prefix, job->workingDirectory,
-                                         version, where.outcomeFile});
+        if (job->cancelled->load()) {
+            // The application quit once the password was given: root has staged the update and
+            // swaps it in now that the application is gone. Its outcome is left for the next
+            // launch, and nothing is started behind the user's back.
+            if (outcome.exitCode == 0)
+                startDetached(where.waiter, {QStringLiteral("--report-after"), pid, where.prefix, job->workingDirectory,
+                                             version, where.outcomeFile});
+            else
+                keepRootRefusal(outcome, version, where.outcomeFile);
             return;
         }
         runOnContextThread(this, [this, job, started, where, pid, version, outcome] {

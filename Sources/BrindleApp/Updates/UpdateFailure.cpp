@@ -31,7 +31,7 @@ UpdateFailure fromPackage(UpdatePackageError error) {
 
 std::optional<UpdateFailure> fromRootStatus(int status) {
     // pkexec answers 126 when the password prompt was dismissed and 127 when it was not
-    // authorised; every other status is the root installer's own.
+    // authorised or could not run the installer; every other status is the root installer's own.
     if (status == 0) return std::nullopt;
     if (status == 126 || status == 127) return UpdateFailure::authorizationDeclined;
     if (const auto package = packageError(status)) return fromPackage(*package);
@@ -51,7 +51,14 @@ std::optional<UpdateFailure> fromRootStatus(int status) {
     case StageRefusal::packageChecksBase:
         break;
     }
-    return UpdateFailure::rootUnavailable;
+    // Its usage error (64: not installed as laid out, no key) or a status of a later version.
+    return UpdateFailure::rootFailed;
+}
+
+QString rootDetail(int status, const QString &said) {
+    const QString exit = QStringLiteral("exit status %1").arg(status);
+    if (said.isEmpty()) return exit;
+    return fromRootStatus(status) == UpdateFailure::rootFailed ? exit + QStringLiteral(": ") + said : said;
 }
 
 std::optional<UpdateFailure> fromWaiterStatus(int status) {

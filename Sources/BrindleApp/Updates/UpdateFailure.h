@@ -2,6 +2,7 @@
 
 #include "BrindleUpdate/UpdatePackage.h"
 
+#include <QString>
 #include <optional>
 
 // Why an automatic update did not happen. The failure alert names it and the update log records
@@ -29,6 +30,7 @@ enum class UpdateFailure {
     rootNotCopied,         // root could not copy the download into its staging folder
     rootNotReadable,       // root could not read its copy
     rootNotHandedOver,     // root could not leave the swap to a background process
+    rootFailed,            // the root installer ended with a status that names none of these
     rootUnavailable,       // the root installer did not run, or ended without an answer
     waiterNotStarted,
     // Found by the waiter after the application had quit, and told at the next launch.
@@ -42,6 +44,9 @@ namespace UpdateFailures {
 UpdateFailure fromPackage(UpdatePackageError error);
 // The root installer's exit status (pkexec's 126 and 127 included); none for a success.
 std::optional<UpdateFailure> fromRootStatus(int status);
+// What root said of an exit status, for the log and the alert: the last line it wrote on
+// standard error, with the status in front when that names no known refusal.
+QString rootDetail(int status, const QString &said);
 // The waiter's exit status; none for a success.
 std::optional<UpdateFailure> fromWaiterStatus(int status);
 } // namespace UpdateFailures

@@ -160,7 +160,7 @@ void UpdateFeature::showAutomaticUpdateFailure(const QUrl &page, UpdateFailure f
     Q_EMIT alertWillShow();
     QPointer<UpdateFeature> self(this);
     c_.alerts.ask(UpdateAlerts::Style::warning, UpdateTexts::automaticUpdateFailed(c_.language),
-                  UpdateTexts::automaticUpdateFailedDetail(failure, c_.language),
+                  UpdateTexts::automaticUpdateFailedDetail(failure, c_.language, detail),
                   {UpdateTexts::openDownloadPage(c_.language), UpdateTexts::later(c_.language)},
                   [self, page](int choice) {
                       if (self && !self->stopped_ && choice == 0) self->openPage(page);
@@ -175,12 +175,17 @@ void UpdateFeature::openPage(const QUrl &page) {
 void UpdateFeature::reportLastOutcome() {
     if (stopped_ || c_.outcomeFile.isEmpty()) return;
     const auto outcome = UpdateOutcome::take(c_.outcomeFile);
-    const auto failure = outcome ? UpdateFailures::fromWaiterStatus(outcome->status) : std::nullopt;
+    if (!outcome) return;
+    // Root refused it after the last run had begun to quit, or the waiter found how it ended.
+    const auto failure = outcome->rootStatus ? UpdateFailures::fromRootStatus(*outcome->rootStatus)
+                                             : UpdateFailures::fromWaiterStatus(outcome->status);
     if (!failure) return;
+    const QString detail =
+        outcome->rootStatus ? UpdateFailures::rootDetail(*outcome->rootStatus, outcome->rootSaid) : QString();
     // The waiter restored (or never touched) the old version; say so once.
     const ReleaseSettings &settings = c_.controller.settings();
     QUrl page = settings.webBase;
     page.setPath(QStringLiteral("/") + settings.repositoryOwner + u'/' + settings.repositoryName +
                  QStringLiteral("/releases"));
-    showAutomaticUpdateFailure(page, *failure);
+    showAutomaticUpdateFailure(page, *failure, detail);
 }

@@ -66,7 +66,8 @@ private:
     void showUpdateAlert(const GitHubRelease &release);
     void beginAutomaticUpdate(const GitHubRelease &release);
     // The failure alert, with the reason under the usual text; the reason is logged too.
-    // `detail`: what another program said about it, for the log only.
+    // `detail`: what another program said about it, for the log (and the alert, where the reason
+    // alone says too little).
     void showAutomaticUpdateFailure(const QUrl &page, UpdateFailure failure, const QString &detail = {});
     // The release page in the browser; when the desktop cannot open it, a notice says so.
     void openPage(const QUrl &page);

@@ -75,13 +75,16 @@ QString automaticUpdateFailed(AppLanguage language) {
     return pick(language, u"自动更新失败", u"Automatic Update Failed");
 }
 
-QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language) {
+QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language, const QString &detail) {
     // The one failure after which the installed version did change.
     if (failure == UpdateFailure::installedNotStarted) return failureReason(failure, language);
+    // Root's own words are all there is to tell of a status the application does not know.
+    const QString said =
+        failure == UpdateFailure::rootFailed && !detail.isEmpty() ? QStringLiteral("\n") + detail : QString();
     return pick(language, u"旧版本没有被更改。你可以稍后重试，或前往 GitHub 手动下载安装。",
                 u"The installed version was not changed. Try again later or download the update manually from "
                 u"GitHub.") +
-           QStringLiteral("\n\n") + failureReason(failure, language);
+           QStringLiteral("\n\n") + failureReason(failure, language) + said;
 }
 
 QString failureReason(UpdateFailure failure, AppLanguage language) {
@@ -142,6 +145,9 @@ QString failureReason(UpdateFailure failure, AppLanguage language) {
     case UpdateFailure::rootNotHandedOver:
         return pick(language, u"管理员权限下无法在后台完成替换。",
                     u"The administrator step could not leave the swap to a background process.");
+    case UpdateFailure::rootFailed:
+        return pick(language, u"管理员权限下的更新程序没有完成更新。",
+                    u"The administrator step ended without installing the update.");
     case UpdateFailure::rootUnavailable:
         return pick(language, u"管理员权限下的更新程序没有运行或没有给出结果。",
                     u"The update installer did not run as administrator, or ended without an answer.");

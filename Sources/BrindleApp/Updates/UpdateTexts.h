@@ -26,8 +26,9 @@ QString viewUpdate(AppLanguage language);
 QString later(AppLanguage language);
 QString automaticUpdateFailed(AppLanguage language);
 // The failure alert's text: nothing changed, what to do, and then, apart, why it failed; only why,
-// when the new version is in place after all.
-QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language);
+// when the new version is in place after all. `detail`, what root said, follows the reason of a
+// status that names no known refusal.
+QString automaticUpdateFailedDetail(UpdateFailure failure, AppLanguage language, const QString &detail = {});
 // One sentence: why it failed. The English one is also what the update log records.
 QString failureReason(UpdateFailure failure, AppLanguage language);
 QString openDownloadPage(AppLanguage language);

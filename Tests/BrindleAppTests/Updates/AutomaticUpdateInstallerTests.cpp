@@ -1,6 +1,8 @@
 #include "BrindleApp/Updates/AutomaticUpdateInstaller.h"
 
 #include "BrindleUpdate/PrivilegedInstall.h"
+#include "BrindleUpdate/UpdateOutcome.h"
+#include "CaughtLog.h"
 #include "Platform/Fakes/RecordingPrivilegedRunner.h"
 #include "ReleaseServer.h"
 
@@ -188,8 +190,11 @@ TEST(AutomaticUpdateInstallerTest, RootOnlyPrefixGoesThroughTheRootOwnedInstalle
          {},
          UpdateFailure::unsafeArchive,
          "exit status 21"},
-        {64, "Cannot install as root: no built-in signing key\n", UpdateFailure::rootUnavailable,
-         "Cannot install as root: no built-in signing key"},
+        // Statuses that name no refusal say what root said, the status first.
+        {64, "Cannot install as root: no built-in signing key\n", UpdateFailure::rootFailed,
+         "exit status 64: Cannot install as root: no built-in signing key"},
+        {2, {}, UpdateFailure::rootFailed, "exit status 2"},
+        {25, "a later version's reason\n", UpdateFailure::rootFailed, "exit status 25: a later version's reason"},
     };
     for (const auto &c : refusals) {
         SCOPED_TRACE(c.status);
@@ -246,6 +251,8 @@ TEST(AutomaticUpdateInstallerTest, QuittingEndsAnOpenPasswordPrompt) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(completed);
     EXPECT_TRUE(rig.workingFolders().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(rig.prefix.dir.filePath(QStringLiteral("outcome.json"))))
+        << "a prompt the quit ended is nothing to report";
 }
 
 namespace {
@@ -256,10 +263,15 @@ public:
     ProcessRequest prepared(const ProcessRequest &request) const {
         ProcessRequest stage = request;
         stage.program = QStringLiteral("/bin/sh");
-        // Says when it is deaf to SIGTERM, then runs until told to end.
-        stage.arguments = {QStringLiteral("-c"),
-                           QStringLiteral("trap '' TERM; : > \"$1\"; while [ ! -e \"$0\" ]; do sleep 0.05; done"), go,
-                           ready};
+        // Says when it is deaf to SIGTERM, then runs until told to end, and ends as root would.
+        stage.arguments = {
+            QStringLiteral("-c"),
+            QStringLiteral("trap '' TERM; : > \"$1\"; while [ ! -e \"$0\" ]; do sleep 0.05; done; printf \"$2\" >&2; "
+                           "exit $3"),
+            go,
+            ready,
+            QString::fromUtf8(said),
+            QString::number(status)};
         stage.terminateGraceMilliseconds = 30000;
         return stage;
     }
@@ -270,33 +282,67 @@ public:
     }
     QString go;    // the stage ends once this file exists
     QString ready; // made once SIGTERM is ignored
+    int status = 0;
+    QByteArray said; // on standard error, before it ends
     std::atomic<bool> returned = false;
 };
 } // namespace
 
 // Quitting once root has the password: root finishes the update after the application has gone,
-// and a waiter that starts nothing leaves the outcome for the next launch.
+// and a waiter that starts nothing leaves the outcome for the next launch. A refusal that comes
+// then is left for the next launch too, and logged.
 TEST(AutomaticUpdateInstallerTest, QuittingAfterThePasswordLeavesTheOutcomeForTheNextLaunch) {
-    InstallerRig rig;
-    auto stage = std::make_shared<StagingPastTheCancel>();
-    stage->go = rig.prefix.temporary.filePath(QStringLiteral("go"));
-    stage->ready = rig.prefix.temporary.filePath(QStringLiteral("ready"));
-    rig.prompt = stage;
-    rig.rootOnlyPrefix = true;
-    rig.installer = rig.make(rig.releases.key.publicKey());
-    bool completed = false;
-    rig.installer->install(rig.release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result) { completed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(stage->ready); }, 30000));
-    rig.installer->invalidate();
-    QFile(stage->go).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->returned.load(); }, 30000));
-    rig.installer.reset();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(completed);
-    ASSERT_EQ(rig.starts.size(), 1);
-    EXPECT_EQ(rig.starts[0].program, rig.prefix.waiter());
-    const QStringList &a = rig.starts[0].arguments;
-    ASSERT_EQ(a.size(), 6);
-    EXPECT_EQ(a.mid(0, 3), (QStringList{"--report-after", "4321", rig.prefix.path()}));
-    EXPECT_EQ(a.mid(4), (QStringList{"1.2.3", rig.prefix.dir.filePath(QStringLiteral("outcome.json"))}));
+    const struct {
+        int status;
+        QByteArray said;
+        std::optional<UpdateOutcome> kept; // none: the waiter reports instead
+        QString logged;
+    } cases[] = {
+        {0, {}, std::nullopt, {}},
+        {5, "Refused the update: could not copy in the package\\n",
+         UpdateOutcome::refusedByRoot("1.2.3", 5, "Refused the update: could not copy in the package"),
+         "brindle.update Automatic update failed while quitting: The administrator step could not copy the "
+         "downloaded package or its signature. (Refused the update: could not copy in the package)"},
+        {64, "Cannot install as root: no built-in signing key\\n",
+         UpdateOutcome::refusedByRoot("1.2.3", 64, "Cannot install as root: no built-in signing key"),
+         "brindle.update Automatic update failed while quitting: The administrator step ended without installing "
+         "the update. (exit status 64: Cannot install as root: no built-in signing key)"},
+        // pkexec's own answers after the quit are no refusal of root's.
+        {126, "Request dismissed\\n", std::nullopt, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        InstallerRig rig;
+        auto stage = std::make_shared<StagingPastTheCancel>();
+        stage->go = rig.prefix.temporary.filePath(QStringLiteral("go"));
+        stage->ready = rig.prefix.temporary.filePath(QStringLiteral("ready"));
+        stage->status = c.status;
+        stage->said = c.said;
+        rig.prompt = stage;
+        rig.rootOnlyPrefix = true;
+        rig.installer = rig.make(rig.releases.key.publicKey());
+        const CaughtLog caught(QStringLiteral("brindle.*=true"));
+        bool completed = false;
+        rig.installer->install(rig.release(), {1, 0, 0}, [&](AutomaticUpdateInstaller::Result) { completed = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(stage->ready); }, 30000));
+        rig.installer->invalidate();
+        QFile(stage->go).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stage->returned.load(); }, 30000));
+        rig.installer.reset(); // waits for what follows root's answer
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(completed);
+        const QString outcomeFile = rig.prefix.dir.filePath(QStringLiteral("outcome.json"));
+        EXPECT_EQ(UpdateOutcome::take(outcomeFile), c.kept);
+        EXPECT_EQ(caught.lines(), c.logged.isEmpty() ? QStringList{} : QStringList{c.logged});
+        if (c.status != 0) {
+            EXPECT_TRUE(rig.starts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(rig.starts.size(), 1);
+        EXPECT_EQ(rig.starts[0].program, rig.prefix.waiter());
+        const QStringList &a = rig.starts[0].arguments;
+        ASSERT_EQ(a.size(), 6);
+        EXPECT_EQ(a.mid(0, 3), (QStringList{"--report-after", "4321", rig.prefix.path()}));
+        EXPECT_EQ(a.mid(4), (QStringList{"1.2.3", outcomeFile}));
+    }
 }

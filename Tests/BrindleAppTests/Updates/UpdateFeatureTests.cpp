@@ -240,41 +240,62 @@ TEST(UpdateFeatureTest, AFailedUpdateSaysWhyInTheAlertAndTheLogOnce) {
     struct Case {
         const char *what;
         AppLanguage language;
-        std::function<void(FlowRig &)> change; // none: the waiter's outcome found at launch
-        int waiterStatus;
+        std::function<void(FlowRig &)> change; // none: the outcome found at launch
+        UpdateOutcome outcome;
         QString shown;
         QString logged;
     };
     const std::vector<Case> cases = {
-        {"download answered 404", AppLanguage::english, [](FlowRig &rig) { rig.releases.archiveStatus = 404; }, 0,
+        {"download answered 404",
+         AppLanguage::english,
+         [](FlowRig &rig) { rig.releases.archiveStatus = 404; },
+         {},
          unchanged + QStringLiteral("The update package or its signature did not download."),
          QStringLiteral("The update package or its signature did not download.")},
-        {"signed by another key", AppLanguage::simplifiedChinese,
+        {"signed by another key",
+         AppLanguage::simplifiedChinese,
          [](FlowRig &rig) {
              TestSigningKey stranger;
              rig.releases.signature = stranger.sign(rig.releases.archive);
          },
-         0, unchangedChinese + QStringLiteral("下载的更新包签名无效。"),
+         {},
+         unchangedChinese + QStringLiteral("下载的更新包签名无效。"),
          QStringLiteral("The downloaded package's signature is not valid.")},
         {"waiter rolled back",
          AppLanguage::english,
          {},
-         72,
+         {"1.2.3", 72},
          unchanged +
              QStringLiteral("The new files could not be put in place or started, so the old ones were put back."),
          QStringLiteral("The new files could not be put in place or started, so the old ones were put back.")},
         {"application never quit",
          AppLanguage::simplifiedChinese,
          {},
-         70,
+         {"1.2.3", 70},
          unchangedChinese + QStringLiteral("Varnel 没有在 30 秒内退出。"),
          QStringLiteral("Varnel did not quit within 30 seconds.")},
         {"root installed it but it would not start",
          AppLanguage::english,
          {},
-         73,
+         {"1.2.3", 73},
          QStringLiteral("The new version is installed, but it could not be started. Open Varnel yourself."),
          QStringLiteral("The new version is installed, but it could not be started. Open Varnel yourself.")},
+        // Root refused it after the last run began to quit.
+        {"root refused it",
+         AppLanguage::english,
+         {},
+         UpdateOutcome::refusedByRoot("1.2.3", 5, "Refused the update: could not copy in the package"),
+         unchanged + QStringLiteral("The administrator step could not copy the downloaded package or its signature."),
+         QStringLiteral("The administrator step could not copy the downloaded package or its signature. (Refused the "
+                        "update: could not copy in the package)")},
+        {"root ended with a status of its own",
+         AppLanguage::simplifiedChinese,
+         {},
+         UpdateOutcome::refusedByRoot("1.2.3", 64, "Cannot install as root: not installed under <prefix>/lib/brindle"),
+         unchangedChinese + QStringLiteral("管理员权限下的更新程序没有完成更新。\nexit status 64: Cannot "
+                                           "install as root: not installed under <prefix>/lib/brindle"),
+         QStringLiteral("The administrator step ended without installing the update. (exit status 64: "
+                        "Cannot install as root: not installed under <prefix>/lib/brindle)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,8 +306,7 @@ TEST(UpdateFeatureTest, AFailedUpdateSaysWhyInTheAlertAndTheLogOnce) {
             rig.alerts.answers = {0, 1}; // "Update Now", then "Later"
             rig.feature->checkForUpdatesManually();
         } else {
-            ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")),
-                                             UpdateOutcome{QStringLiteral("1.2.3"), c.waiterStatus}));
+            ASSERT_TRUE(UpdateOutcome::write(rig.prefix.dir.filePath(QStringLiteral("outcome.json")), c.outcome));
             rig.feature->start();
         }
         const qsizetype alerts = c.change ? 2 : 1;
