@@ -34,11 +34,12 @@ build-test: configure-test
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
 # ctest lists a skipped test without its reason; the JUnit record keeps the test's output, where
-# the reason is.
+# the reason is. Either failing fails the run.
 test: build-test
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
 	  --output-junit $(CURDIR)/$(TEST_DIR)/Testing/results.xml; \
-	  status=$$?; python3 $(CURDIR)/scripts/print-skip-reasons.py $(CURDIR)/$(TEST_DIR)/Testing/results.xml; exit $$status
+	  status=$$?; python3 $(CURDIR)/scripts/print-skip-reasons.py $(CURDIR)/$(TEST_DIR)/Testing/results.xml \
+	  || [ $$status -ne 0 ] || status=1; exit $$status
 
 fuzz:
 	@./scripts/install-deps.sh --fuzz

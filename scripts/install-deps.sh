@@ -11,8 +11,8 @@ packages=(
   qt6-translations-l10n
   libgl-dev zlib1g-dev libevdev-dev libxcb1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # The update signature tests and the release-signing steps; `make format`.
-  openssl clang-format
+  # The update signature tests and the release-signing steps (xxd prints the public key); `make format`.
+  openssl xxd clang-format
   fonts-noto-cjk fonts-noto-core fonts-noto-color-emoji
   tmux dbus lsof procps xvfb xauth tzdata
   # xset: the display is turned off through DPMS on X11, and its tests ask a real X server.

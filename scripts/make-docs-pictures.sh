@@ -17,21 +17,25 @@ app=$root/build/release/Sources/BrindleApp/BrindleApp
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# Every picture starts from an empty home, so no setting of an earlier run or of the user's own
-# changes it; the sample times are UTC.
+# Every picture starts from an empty home and the locale given first, so no setting of an earlier
+# run or of the user's own changes it, nor the caller's language (LANGUAGE and LC_ALL would win
+# over LANG); the sample times are UTC.
 fresh() {
+  local locale=$1
+  shift
   rm -rf "$scratch/home" && mkdir -p "$scratch/home"
-  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$scratch/home" TZ=UTC QT_QPA_PLATFORM=offscreen "$@"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u LANGUAGE LC_ALL="$locale" LANG="$locale" HOME="$scratch/home" TZ=UTC \
+    QT_QPA_PLATFORM=offscreen "$@"
 }
 
-fresh "$app" --notch-preview --state tasks --snapshot "$root/docs/island-tasks.png"
-fresh "$app" --notch-preview --state tree --snapshot "$root/docs/panel-tree.png" --status-panel
-fresh XDG_DATA_HOME="$root/docs/sample" LANG=zh_CN.UTF-8 "$app" --node-scores-preview \
+fresh C.UTF-8 "$app" --notch-preview --state tasks --snapshot "$root/docs/island-tasks.png"
+fresh C.UTF-8 "$app" --notch-preview --state tree --snapshot "$root/docs/panel-tree.png" --status-panel
+fresh zh_CN.UTF-8 XDG_DATA_HOME="$root/docs/sample" "$app" --node-scores-preview \
   --snapshot "$root/docs/node-scores.png"
 
 make configure-test
 cmake --build build/test -j "$jobs" --target BrindleAppTests
-QT_QPA_PLATFORM=offscreen build/test/Tests/BrindleAppTests/BrindleAppTests \
+env -u LANGUAGE QT_QPA_PLATFORM=offscreen build/test/Tests/BrindleAppTests/BrindleAppTests \
   --gtest_filter='SettingsWindowControllerTests.EachPageLooksAsItsReferencePictureInBothLanguages'
 cp Tests/BrindleAppTests/data/Settings/general.png docs/settings-general.png
 

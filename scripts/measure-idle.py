@@ -16,6 +16,9 @@ import ctypes, json, os, random, select, shutil, signal, struct, subprocess, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(HERE, "..", "Tests", "Desktop", "stand-in-codex")
+# The tests' bus configuration: it starts none of the desktop's services, which would otherwise
+# come up with the caller's home and display.
+BUS_CONFIG = os.path.join(HERE, "..", "Tests", "Support", "private-session-bus.conf")
 FILES, DAYS, BYTES = 2000, 200, 1 << 30
 WARM_UP = int(os.environ.get("WARM_UP", "120"))
 STRACE_SECONDS = int(os.environ.get("STRACE_SECONDS", "60"))
@@ -152,7 +155,8 @@ def main():
         os.close(w)
         display = ":" + read_pipe_line(r)
         r, w = os.pipe()
-        spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w], None, pass_fds=(w,))
+        spawn(["dbus-daemon", "--config-file=" + BUS_CONFIG, "--nofork", "--print-address=%d" % w], None,
+              pass_fds=(w,))
         os.close(w)
         bus = read_pipe_line(r)
         base = {"PATH": "/usr/bin:/bin", "DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": bus,

@@ -1,9 +1,11 @@
 #include "PrivateSessionBus.h"
 
 PrivateSessionBus::PrivateSessionBus() {
+    if (!socketFolder_.isValid()) return;
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                          QStringLiteral("--print-address=1")});
+    daemon_.setArguments({QStringLiteral("--config-file=" BRINDLE_PRIVATE_BUS_CONFIG),
+                          QStringLiteral("--address=unix:dir=") + socketFolder_.path(), QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     daemon_.setStandardErrorFile(QProcess::nullDevice());
     daemon_.start();
     if (!daemon_.waitForStarted(5000)) return;

@@ -3,8 +3,10 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
-// A dbus-daemon of the test's own, so D-Bus tests never reach the user's session bus.
+// A dbus-daemon of the test's own, so D-Bus tests never reach the user's session bus. It starts no
+// service of the system's (private-session-bus.conf), whatever a test asks for.
 class PrivateSessionBus {
 public:
     PrivateSessionBus();
@@ -15,6 +17,7 @@ public:
     QDBusConnection connect(const QString &connectionName) const;
 
 private:
+    QTemporaryDir socketFolder_;
     QProcess daemon_;
     QString address_;
     mutable QStringList connectionNames_;

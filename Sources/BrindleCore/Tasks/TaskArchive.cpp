@@ -2,6 +2,7 @@
 
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TaskFolderReader.h"
+#include "BrindleCore/Text/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,26 +114,29 @@ std::optional<LogLine> logLineOf(const TaskStatusSnapshot &task) {
     return std::nullopt;
 }
 
-// The log without the given lines; none when no line matches. Kept lines keep their bytes
-// exactly, carriage returns and invalid UTF-8 included.
+// The log without the given lines; none when no line matches. Lines are split and read as the
+// folder's reader reads them, so a line it lists is the line that goes, with the one line break
+// that ends it. Every other byte stays exactly, carriage returns and invalid UTF-8 included.
 std::optional<QByteArray> withoutLines(const QByteArray &log, const QList<LogLine> &lines, const QTimeZone &timeZone) {
-    const QList<QByteArray> pieces = log.split('\n');
     QByteArray kept;
     kept.reserve(log.size());
+    qsizetype copiedUpTo = 0;
     bool removed = false;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const auto entries = TaskFolderReader::sessionEntries(QString::fromUtf8(pieces[i]), timeZone);
-        if (!entries.isEmpty() && std::any_of(lines.cbegin(), lines.cend(), [&](const LogLine &line) {
+    for (const QByteArrayView text : TextLines::lines(QByteArrayView(log))) {
+        const auto entries = TaskFolderReader::sessionEntries(QString::fromUtf8(text), timeZone);
+        if (entries.isEmpty() || std::none_of(lines.cbegin(), lines.cend(), [&](const LogLine &line) {
                 return entries.first().startedAt == line.startedAt &&
                        entries.first().sessionUUID.compare(line.sessionUUID, Qt::CaseInsensitive) == 0;
-            })) {
-            removed = true;
+            }))
             continue;
-        }
-        kept.append(pieces[i]);
-        if (i + 1 < pieces.size()) kept.append('\n');
+        const qsizetype start = text.data() - log.constData();
+        const qsizetype end = start + text.size();
+        kept.append(log.constData() + copiedUpTo, start - copiedUpTo);
+        copiedUpTo = end < log.size() ? end + TextLines::breakLength(QByteArrayView(log), end) : end;
+        removed = true;
     }
     if (!removed) return std::nullopt;
+    kept.append(log.constData() + copiedUpTo, log.size() - copiedUpTo);
     return kept;
 }
 

@@ -6,6 +6,7 @@
 #include "BrindleCore/Tasks/TaskFileAccess.h"
 #include "BrindleCore/Tasks/TmuxSessionProbe.h"
 #include "BrindleCore/Text/Graphemes.h"
+#include "BrindleCore/Text/TextLines.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-bool isLineBreak(char16_t c) {
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x0085 || c == 0x2028 || c == 0x2029;
-}
 
 bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -101,16 +98,7 @@ TaskFolderReader::TaskFolderReader(QString tasksDirectory, QString workingDirect
 
 QString TaskFolderReader::filePath(const QString &name) const { return tasksDirectory_ + u'/' + name; }
 
-QList<QStringView> TaskFolderReader::lines(QStringView text) {
-    QList<QStringView> result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i].unicode())) continue;
-        if (i > start) result.append(text.mid(start, i - start));
-        start = i + 1;
-    }
-    return result;
-}
+QList<QStringView> TaskFolderReader::lines(QStringView text) { return TextLines::lines(text); }
 
 std::optional<QString> TaskFolderReader::normalizedUUID(std::optional<QStringView> text) {
     if (!text || text->size() != 36) return std::nullopt;

@@ -212,6 +212,13 @@ TEST(TaskArchiveTests, RemovingALogLineKeepsEveryOtherByteExactly) {
         {"last line without a final line feed", invalid + "\n" + secondLater + "\n" + line,
          invalid + "\n" + secondLater + "\n"},
         {"two identical lines", line + "\n" + line + "\n", ""},
+        // The reader ends a line at every kind of line break, not only at line feeds.
+        {"lines parted by other line breaks",
+         secondLater + "\r" + line + "\v" + invalid + "\f" + line + "\xc2\x85" + secondLater + "\xe2\x80\xa8" + line +
+             "\xe2\x80\xa9" + secondLater,
+         secondLater + "\r" + invalid + "\f" + secondLater + "\xe2\x80\xa8" + secondLater},
+        {"a matching line before another in one line feed's piece", line + "\r" + secondLater + "\n",
+         secondLater + "\n"},
         {"only other times", secondLater + "\n", std::nullopt},
         {"empty", "", std::nullopt},
     };

@@ -6,6 +6,7 @@ target_sources(BrindlePlatformTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreedesktopNotificationCenterTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InotifyFolderChangeSourceTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxDisplayPowerTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrivateSessionBusTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SessionSleepInhibitorTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusItemTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayHostFollowingStatusItemTests.cpp
