@@ -8,8 +8,8 @@
 
 // Reads one HTTP/1.1 answer as its bytes arrive, within fixed bounds: the header (interim 1xx
 // heads and a chunked body's trailer included) may not pass `headBytes`, a chunk-size line not
-// `lineBytes` (its line end included), and the body not `bodyBytes`. Whatever a server sends, the reader holds at most
-// one header, one line and the body it was asked to keep.
+// `lineBytes` (its line end included), and the body not `bodyBytes`. Whatever a server sends, the
+// reader holds at most one header, one line and the body it was asked to keep.
 class HttpResponseParser {
 public:
     struct Limits {
@@ -38,6 +38,7 @@ public:
     Failure failure() const { return failure_; }
     const Limits &limits() const { return limits_; }
 
+    // The status of the last status line read, as soon as it has come; 0 before any.
     int status() const { return status_; }
     // The first value of a header field, by name in any case; empty when absent.
     QByteArray header(QByteArrayView name) const;
