@@ -1,6 +1,7 @@
 #include "BrindleCore/NodeScore/HttpResponseParser.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -30,6 +31,24 @@ bool isHex(QByteArrayView text) {
     });
 }
 
+// Leading zeros add nothing to a length: 0000000000000005 is 5.
+QByteArrayView withoutLeadingZeros(QByteArrayView digits) {
+    while (digits.startsWith('0'))
+        digits = digits.sliced(1);
+    return digits;
+}
+
+// "HTTP/1.x 200 reason": the version, a space, three digits, then a space or nothing. Below 100
+// there is no status, whatever the digits say.
+std::optional<int> statusOf(QByteArrayView line) {
+    const bool shaped = line.startsWith("HTTP/1.") && line.size() >= 12 && line[8] == ' ' &&
+                        allDigits(line.sliced(9, 3)) && (line.size() == 12 || line[12] == ' ');
+    if (!shaped) return std::nullopt;
+    const int status = line.sliced(9, 3).toInt();
+    if (status < 100) return std::nullopt;
+    return status;
+}
+
 } // namespace
 
 HttpResponseParser::HttpResponseParser(Limits limits) : limits_(limits) {}
@@ -39,6 +58,16 @@ QByteArray HttpResponseParser::header(QByteArrayView name) const {
     for (const auto &[key, value] : headers_)
         if (key == wanted) return value;
     return {};
+}
+
+QByteArray HttpResponseParser::fieldList(QByteArrayView name) const {
+    QByteArray list;
+    for (const auto &[key, value] : headers_) {
+        if (key != name) continue;
+        if (!list.isEmpty()) list += ", ";
+        list += value;
+    }
+    return list;
 }
 
 void HttpResponseParser::feed(QByteArrayView bytes) {
@@ -52,6 +81,13 @@ void HttpResponseParser::feed(QByteArrayView bytes) {
 void HttpResponseParser::end() {
     if (state_ == State::done || state_ == State::failed) return;
     if (state_ == State::body && framing_ == Framing::untilClose) return finish();
+    // Bytes that end before they made a status line were no HTTP answer; a connection that ends
+    // with no byte at all, or after a status line, cut one.
+    if (state_ == State::head && !statusRead_ && !pending_.isEmpty()) {
+        const std::optional<int> status = statusOf(withoutCarriageReturn(pending_));
+        if (!status) return fail(Failure::malformed);
+        status_ = *status;
+    }
     fail(Failure::truncated);
 }
 
@@ -60,6 +96,18 @@ qsizetype HttpResponseParser::feedHead(QByteArrayView bytes) {
     const qint64 room = limits_.headBytes - headSeen_ - before;
     const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(bytes.size(), std::max<qint64>(room, 0)));
     pending_.append(bytes.first(taken));
+    // What is no HTTP answer is known from its first line; the rest of the header is not awaited.
+    if (!statusRead_) {
+        if (const qsizetype lineEnd = pending_.indexOf('\n', before); lineEnd >= 0) {
+            const std::optional<int> status = statusOf(withoutCarriageReturn(pending_.first(lineEnd)));
+            if (!status) {
+                fail(Failure::malformed);
+                return taken;
+            }
+            status_ = *status;
+            statusRead_ = true;
+        }
+    }
     const qsizetype end = headEnd(pending_, std::max<qsizetype>(0, before - 2));
     if (end < 0) {
         if (headSeen_ + pending_.size() >= limits_.headBytes) fail(Failure::headTooLong);
@@ -68,22 +116,14 @@ qsizetype HttpResponseParser::feedHead(QByteArrayView bytes) {
     const QByteArray head = pending_.first(end);
     pending_.clear();
     headSeen_ += end;
+    statusRead_ = false; // an interim answer's head is followed by another
     if (parseHead(head)) startBody();
     return end - before;
 }
 
 bool HttpResponseParser::parseHead(QByteArrayView head) {
+    // The status line was read as it arrived.
     const QList<QByteArray> lines = head.toByteArray().split('\n');
-    const QByteArray statusLine = withoutCarriageReturn(lines.value(0));
-    // "HTTP/1.x 200 reason": the version, a space, three digits, then a space or nothing.
-    const bool shaped = statusLine.startsWith("HTTP/1.") && statusLine.size() >= 12 && statusLine[8] == ' ' &&
-                        allDigits(QByteArrayView(statusLine).sliced(9, 3)) &&
-                        (statusLine.size() == 12 || statusLine[12] == ' ');
-    if (!shaped) {
-        fail(Failure::malformed);
-        return false;
-    }
-    status_ = QByteArrayView(statusLine).sliced(9, 3).toInt();
     headers_.clear();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = withoutCarriageReturn(lines[i]);
@@ -110,30 +150,34 @@ bool HttpResponseParser::parseHead(QByteArrayView head) {
 void HttpResponseParser::startBody() {
     state_ = State::body;
     if (status_ == 204 || status_ == 304) return finish();
-    const QByteArray coding = header("transfer-encoding").toLower();
-    if (!coding.isEmpty()) {
+    // Repeated fields are one list, in order: "gzip" then "chunked" is "gzip, chunked".
+    QList<QByteArray> codings;
+    for (const QByteArray &coding : fieldList("transfer-encoding").toLower().split(','))
+        if (!coding.trimmed().isEmpty()) codings.append(coding.trimmed());
+    if (!codings.isEmpty()) {
         // Chunked only as the last coding; otherwise the end of the connection ends the body.
-        const QByteArray last = coding.split(',').constLast().trimmed();
-        framing_ = last == "chunked" ? Framing::chunked : Framing::untilClose;
+        framing_ = codings.constLast() == "chunked" ? Framing::chunked : Framing::untilClose;
         return;
     }
-    std::optional<qint64> length;
+    std::optional<QByteArrayView> digits;
     for (const auto &[key, value] : headers_) {
         if (key != "content-length") continue;
-        bool ok = allDigits(value) && value.size() <= 18;
-        const qint64 parsed = ok ? value.toLongLong(&ok) : -1;
-        if (!ok || (length && *length != parsed)) return fail(Failure::malformed);
-        length = parsed;
+        if (!allDigits(value)) return fail(Failure::malformed);
+        const QByteArrayView significant = withoutLeadingZeros(value);
+        if (digits && *digits != significant) return fail(Failure::malformed);
+        digits = significant;
     }
-    if (!length) {
+    if (!digits) {
         framing_ = Framing::untilClose;
         return;
     }
+    // Nineteen or more digits say more than any bound allows.
+    const qint64 length = digits->size() > 18 ? std::numeric_limits<qint64>::max() : digits->toLongLong();
     length_ = length;
     framing_ = Framing::length;
     // An answer that says it will be too long is not waited for.
-    if (*length > limits_.bodyBytes) return fail(Failure::bodyTooLong);
-    if (*length == 0) finish();
+    if (length > limits_.bodyBytes) return fail(Failure::bodyTooLong);
+    if (length == 0) finish();
 }
 
 qsizetype HttpResponseParser::feedBody(QByteArrayView bytes) {
@@ -161,18 +205,22 @@ qsizetype HttpResponseParser::feedChunked(QByteArrayView bytes) {
     while (used < bytes.size() && state_ == State::body) {
         switch (chunkStep_) {
         case ChunkStep::size: {
-            if (!takeLine(bytes, used, limits_.lineBytes, Failure::malformed)) break;
-            QByteArray digits = pending_;
-            pending_.clear();
+            const std::optional<Line> line = takeLine(bytes, used, limits_.lineBytes, Failure::malformed);
+            if (!line) break;
+            QByteArray digits = line->text;
             if (const qsizetype extension = digits.indexOf(';'); extension >= 0) digits.truncate(extension);
             digits = digits.trimmed();
-            bool ok = !digits.isEmpty() && digits.size() <= 15;
-            const qint64 size = ok ? digits.toLongLong(&ok, 16) : 0;
-            if (!ok || size < 0) {
-                // Sixteen or more hex digits say more than any bound allows.
-                fail(digits.size() > 15 && isHex(digits) ? Failure::bodyTooLong : Failure::malformed);
+            if (digits.isEmpty() || !isHex(digits)) {
+                fail(Failure::malformed);
                 break;
             }
+            const QByteArrayView significant = withoutLeadingZeros(digits);
+            if (significant.size() > 15) {
+                // Sixteen or more hex digits say more than any bound allows.
+                fail(Failure::bodyTooLong);
+                break;
+            }
+            const qint64 size = significant.isEmpty() ? 0 : significant.toLongLong(nullptr, 16);
             chunkLeft_ = size;
             chunkStep_ = size == 0 ? ChunkStep::trailer : ChunkStep::data;
             break;
@@ -185,21 +233,22 @@ qsizetype HttpResponseParser::feedChunked(QByteArrayView bytes) {
             if (chunkLeft_ == 0) chunkStep_ = ChunkStep::dataEnd;
             break;
         }
-        case ChunkStep::dataEnd:
-            if (!takeLine(bytes, used, 2, Failure::malformed)) break;
-            if (!pending_.isEmpty()) {
+        case ChunkStep::dataEnd: {
+            const std::optional<Line> line = takeLine(bytes, used, 2, Failure::malformed);
+            if (!line) break;
+            if (!line->text.isEmpty()) {
                 fail(Failure::malformed);
                 break;
             }
             chunkStep_ = ChunkStep::size;
             break;
+        }
         case ChunkStep::trailer: {
             // Trailer fields are header: they share its bound, and are otherwise ignored.
-            if (!takeLine(bytes, used, std::max<qint64>(limits_.headBytes - headSeen_, 0), Failure::headTooLong)) break;
-            headSeen_ += pending_.size() + 1;
-            const bool last = pending_.isEmpty();
-            pending_.clear();
-            if (last) finish();
+            const std::optional<Line> line = takeLine(bytes, used, limits_.headBytes - headSeen_, Failure::headTooLong);
+            if (!line) break;
+            headSeen_ += line->wireBytes;
+            if (line->text.isEmpty()) finish();
             break;
         }
         }
@@ -207,18 +256,20 @@ qsizetype HttpResponseParser::feedChunked(QByteArrayView bytes) {
     return bytes.size();
 }
 
-bool HttpResponseParser::takeLine(QByteArrayView bytes, qsizetype &used, qint64 bound, Failure tooLong) {
+std::optional<HttpResponseParser::Line> HttpResponseParser::takeLine(QByteArrayView bytes, qsizetype &used,
+                                                                     qint64 bound, Failure tooLong) {
     const qsizetype newline = bytes.indexOf('\n', used);
-    const qsizetype stop = newline < 0 ? bytes.size() : newline;
-    pending_.append(bytes.sliced(used, stop - used));
-    used = newline < 0 ? bytes.size() : newline + 1;
-    if (newline >= 0 && pending_.endsWith('\r')) pending_.chop(1);
-    // An unfinished line may still hold the carriage return of its end.
-    if (pending_.size() > bound + (newline < 0 && pending_.endsWith('\r') ? 1 : 0)) {
+    const qsizetype stop = newline < 0 ? bytes.size() : newline + 1;
+    if (pending_.size() + (stop - used) > bound) {
         fail(tooLong);
-        return false;
+        return std::nullopt;
     }
-    return newline >= 0;
+    pending_.append(bytes.sliced(used, stop - used));
+    used = stop;
+    if (newline < 0) return std::nullopt;
+    Line line{withoutCarriageReturn(pending_.chopped(1)), pending_.size()};
+    pending_.clear();
+    return line;
 }
 
 void HttpResponseParser::takeBody(QByteArrayView bytes) {

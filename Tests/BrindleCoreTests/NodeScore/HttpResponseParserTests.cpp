@@ -24,7 +24,16 @@ Read read(const QByteArray &bytes, qsizetype piece, bool closes, HttpResponsePar
     return {parser.state(), parser.failure(), parser.status(), parser.body(), parser.bodyBytes()};
 }
 
-const HttpResponseParser::Limits small{200, 16, 100, true};
+const HttpResponseParser::Limits small{200, 24, 100, true};
+const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// `count` trailer lines of three bytes each, after an empty body.
+QByteArray trailerOf(int count, const QByteArray &last = {}) {
+    QByteArray bytes = chunkedHead + "0\r\n";
+    for (int i = 0; i < count; ++i)
+        bytes += "a\r\n";
+    return bytes + last + "\r\n";
+}
 
 } // namespace
 
@@ -51,6 +60,20 @@ TEST(HttpResponseParserTests, AnswersItCanReadInAnyPieces) {
          false, 200, "z"},
         {"no body for 204", "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n", false, 204, ""},
         {"a reason phrase left out", "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n", false, 200, ""},
+        {"chunked as the last of two Transfer-Encoding fields",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", false,
+         200, "abc"},
+        {"chunked before an empty list element",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,\r\n\r\n1\r\nz\r\n0\r\n\r\n", false, 200, "z"},
+        {"chunked over a length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nz\r\n0\r\n\r\n", false, 200,
+         "z"},
+        {"a chunk size with leading zeros", chunkedHead + "0000000000000005\r\nhello\r\n0000000000000000\r\n\r\n",
+         false, 200, "hello"},
+        {"a length with leading zeros", "HTTP/1.1 200 OK\r\nContent-Length: 0000000000000000002\r\n\r\nok", false, 200,
+         "ok"},
+        // The header's 47 bytes and the trailer's 153 fill the bound exactly.
+        {"a trailer up to the header's bound", trailerOf(49, "ab\r\n"), false, 200, ""},
     };
     for (const Case &c : cases) {
         for (qsizetype piece : {qsizetype(1), qsizetype(7), c.bytes.size()}) {
@@ -81,6 +104,8 @@ TEST(HttpResponseParserTests, WhatPassesItsBoundsOrItsFramingFails) {
         {"a trailer past the header's bound",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n" + QByteArray(300, 't'), false,
          Failure::headTooLong},
+        {"trailer lines counted with their whole line ends", trailerOf(49, "abc\r\n"), false, Failure::headTooLong},
+        {"short trailer lines past the header's bound", trailerOf(60), false, Failure::headTooLong},
         {"a length announced past the body's bound", "HTTP/1.1 200 OK\r\nContent-Length: 101\r\n\r\n", false,
          Failure::bodyTooLong},
         {"a body past its bound", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(101, 'b'), false, Failure::bodyTooLong},
@@ -90,13 +115,17 @@ TEST(HttpResponseParserTests, WhatPassesItsBoundsOrItsFramingFails) {
          false, Failure::bodyTooLong},
         {"a chunk size of sixteen digits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000000000000\r\n",
          false, Failure::bodyTooLong},
+        {"a length of nineteen digits", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n", false,
+         Failure::bodyTooLong},
         {"a chunk-size line without end",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + QByteArray(40, ' '), false, Failure::malformed},
         {"no chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, Failure::malformed},
         {"a chunk without its line end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\naXY\r\n", false,
          Failure::malformed},
         {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", false, Failure::malformed},
+        {"not HTTP from its first line on", "SSH-2.0-OpenSSH_9.2\r\n", false, Failure::malformed},
         {"no status", "HTTP/1.1 2x0 OK\r\n\r\n", false, Failure::malformed},
+        {"a status below 100", "HTTP/1.1 000 OK\r\nContent-Length: 0\r\n\r\n", false, Failure::malformed},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nab", false,
          Failure::malformed},
         {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: -2\r\n\r\n", false, Failure::malformed},
@@ -129,4 +158,32 @@ TEST(HttpResponseParserTests, ACountedBodyIsNotKeptAndTheAnnouncedLengthIsKnown)
     EXPECT_EQ(parser.failure(), Failure::truncated);
     EXPECT_EQ(parser.bodyBytes(), 4);
     EXPECT_TRUE(parser.body().isEmpty());
+}
+
+TEST(HttpResponseParserTests, AConnectionThatEndsTellsNoAnswerFromACutOne) {
+    // The status tells a server that closed before answering (none) from an answer cut short.
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        Failure failure;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"no byte at all", "", Failure::truncated, 0},
+        {"cut inside the header", "HTTP/1.1 200 OK\r\nA: b", Failure::truncated, 200},
+        {"cut after the status line", "HTTP/1.1 404 Not Found", Failure::truncated, 404},
+        {"cut after an interim answer", "HTTP/1.1 100 Continue\r\n\r\n", Failure::truncated, 100},
+        {"bytes without a status line", "<html>hello", Failure::malformed, 0},
+        {"a status line cut short", "HTTP/1.1 2", Failure::malformed, 0},
+        {"an empty line", "\r\n", Failure::malformed, 0},
+    };
+    for (const Case &c : cases) {
+        for (qsizetype piece : {qsizetype(1), std::max<qsizetype>(c.bytes.size(), 1)}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            const Read result = read(c.bytes, piece, true, small);
+            EXPECT_EQ(result.state, State::failed);
+            EXPECT_EQ(result.failure, c.failure);
+            EXPECT_EQ(result.status, c.status);
+        }
+    }
 }
