@@ -999,6 +999,46 @@ TEST_F(AppDelegateTests, TurningPagesOverAnUnwritableFileAsksNothingAndTheWindow
     store = nullptr;
 }
 
+TEST_F(AppDelegateTests, AScreenTheSettingsFileRefusedGoesBackInThePopUpAndStaysThere) {
+    const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
+    auto file = std::make_unique<RefusingSettingsFile>(path);
+    SettingsFileAlerts::tellRefusedChanges(*file, AppText{});
+    file->setValue(DisplaySettings::panelDisplayModeKey, QStringLiteral("island"));
+    store = file.get();
+    launch();
+    SettingsWindowController &settings = composition->settings().windowController();
+    settings.show(SettingsPage::general);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    const auto picker = [&] {
+        return settings.activeContentView()->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker"));
+    };
+    ASSERT_NE(picker(), nullptr);
+    ASSERT_EQ(picker()->count(), 2) << "the automatic choice and the one screen";
+    ASSERT_EQ(picker()->currentIndex(), 0);
+
+    file->refusing = true;
+    // The next item, as the keyboard picks it without opening the list.
+    picker()->setFocus();
+    QTest::keyClick(picker(), Qt::Key_Down);
+    ASSERT_EQ(visibleAlerts().size(), 1) << "told once";
+    EXPECT_EQ(visibleAlerts()[0]->text(), "设置未能保存");
+    EXPECT_EQ(picker()->currentIndex(), 0) << "the pop-up shows the stored choice at once";
+    EXPECT_EQ(composition->model().displaySettings().islandDisplayID.value(), std::nullopt);
+    EXPECT_EQ(RefusingSettingsFile(path).value(DisplaySettings::islandDisplayIDKey), std::nullopt);
+    for (QMessageBox *alert : visibleAlerts())
+        alert->close();
+
+    settings.show(SettingsPage::appearance);
+    settings.show(SettingsPage::general);
+    EXPECT_EQ(picker()->currentIndex(), 0) << "and again when the page comes back";
+    EXPECT_TRUE(visibleAlerts().isEmpty());
+    settings.window()->close();
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    store = nullptr;
+}
+
 TEST_F(AppDelegateTests, AnOpenGeneralPageFollowsTheIslandsScreensAtOnce) {
     DisplaySettings(defaults).panelDisplayMode.set(PanelDisplayMode::island);
     launch();
