@@ -115,6 +115,10 @@ void GeneralSettingsPage::showCurrent() {
     const bool wasIsland = rendered_.mode == PanelDisplayMode::island;
     if (island && (!wasIsland || now.screens != rendered_.screens || now.screen != rendered_.screen))
         SettingsPageWidgets::fillDisplayPicker(*screenPicker_, now.screens, now.screen);
+    else if (island)
+        // The pop-up shows the user's pick before it is stored: one the settings file refused
+        // leaves the stored screen unchanged, which the pop-up shows again.
+        SettingsPageWidgets::showChosenDisplay(*screenPicker_, now.screen);
     SettingsPageWidgets::setRowDetail(screenRow_, now.screenDetail);
     content_->setSelectedIndex(SegmentBinding::segmentOf(contents, now.dual));
     sides_->setSelectedIndex(SegmentBinding::segmentOf(sides, now.left));

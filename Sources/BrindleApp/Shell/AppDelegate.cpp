@@ -64,9 +64,11 @@ void AppDelegate::finishLaunching() {
     statusItemHelp_ = StatusMenuTexts::statusItemHelp(text_.language);
     setStatusItemToolTip(statusItemLabel_, statusItemHelp_);
 
-    const bool showIsland = hasArgument("--show-island");
-    setPanelDisplayMode(showIsland ? PanelDisplayMode::island : model_.displaySettings().panelDisplayMode.value(),
-                        showIsland);
+    // The stored mode is only placed: with nothing stored the default is kept, as no one chose it.
+    if (hasArgument("--show-island"))
+        setPanelDisplayMode(PanelDisplayMode::island, true);
+    else
+        placePanel(model_.displaySettings().panelDisplayMode.value(), false, false);
 
     for (const std::unique_ptr<Feature> &feature : features_)
         feature->start();
@@ -194,12 +196,17 @@ void AppDelegate::closeTransientSurfaces() {
 
 // Display mode.
 
-void AppDelegate::setPanelDisplayMode(PanelDisplayMode wanted, bool reveal) {
+void AppDelegate::setPanelDisplayMode(PanelDisplayMode wanted, bool reveal) { placePanel(wanted, reveal, true); }
+
+void AppDelegate::placePanel(PanelDisplayMode wanted, bool reveal, bool usersChoice) {
     Setting<PanelDisplayMode> &stored = model_.displaySettings().panelDisplayMode;
     bool taken = true;
     {
         const QScopedValueRollback<bool> placing(placingPanel_, true);
-        taken = stored.set(wanted);
+        if (usersChoice)
+            taken = stored.set(wanted);
+        else
+            stored.keep(wanted);
     }
     // A mode the settings file refused is undone: the panel stays where the file, and so the
     // next start, has it.

@@ -108,6 +108,9 @@ Q_SIGNALS:
     void islandWanted(bool shown, bool expand);
 
 private:
+    // As setPanelDisplayMode; a mode that is not the user's choice is kept for the run however the
+    // settings file answers, and nobody is told.
+    void placePanel(PanelDisplayMode wanted, bool reveal, bool usersChoice);
     std::optional<QRect> statusItemAnchor() const;
     bool hasArgument(const char *name) const;
     void setStatusItemToolTip(const QString &label, const QString &help);

@@ -102,7 +102,9 @@ void StatusPanelModel::islandLayoutChosen() {
 void StatusPanelModel::toggleDesktopThreadGroup(const QString &id) {
     QSet<QString> expanded = store_.expandedDesktopThreadGroupIDs.value();
     if (!expanded.remove(id)) expanded.insert(id);
-    store_.expandedDesktopThreadGroupIDs.set(expanded);
+    // What a group shows is the panel's own state, not a setting: one the file does not take
+    // still holds for this run, and nobody is asked about it.
+    store_.expandedDesktopThreadGroupIDs.keep(expanded);
     Q_EMIT changed();
     notifyContentChange();
 }

@@ -829,7 +829,87 @@ protected:
     bool commit(QSaveFile &file) override { return !refusing && JsonFileSettingsStore::commit(file); }
 };
 
+QWidget *guideWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("onboarding.window")) return widget;
+    return nullptr;
+}
+
+QList<QMessageBox *> visibleAlerts() {
+    QList<QMessageBox *> alerts;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alerts << box;
+    return alerts;
+}
+
 } // namespace
+
+// What a start does by itself is no change of the user's: over a settings file that takes
+// nothing, the launch, the guide, the first readings and a later start ask nothing.
+TEST_F(AppDelegateTests, AStartOverAnUnwritableFileAsksNothing) {
+    struct Case {
+        const char *name;
+        bool storedFile;
+        DisplaySession display;
+    };
+    const Case cases[] = {
+        {"an empty folder: a first start", false, DisplaySession::x11(QStringLiteral(":0"))},
+        {"a stored file", true, DisplaySession::x11(QStringLiteral(":0"))},
+        {"a stored island on Wayland, where the tray item stands in", true, DisplaySession::wayland()},
+    };
+    int folder = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            home.path() + QStringLiteral("/config-%1/brindle/local.tessmark.brindle.json").arg(++folder);
+        if (c.storedFile) {
+            JsonFileSettingsStore stored(path);
+            stored.setValue(DisplaySettings::panelDisplayModeKey, QStringLiteral("island"));
+            stored.setValue(DisplaySettings::selectedQuotaProviderKey, QStringLiteral("claude"));
+            stored.setValue(StatusPanelModel::hiddenClaudeSessionIDsKey, QStringList{QStringLiteral("gone")});
+            stored.setValue(OnboardingWindowController::completedKey, true);
+            ASSERT_TRUE(stored.lastWriteSucceeded());
+        }
+        auto file = std::make_unique<RefusingSettingsFile>(path);
+        file->refusing = true;
+        SettingsFileAlerts::tellRefusedChanges(*file, AppText{});
+        store = file.get();
+        display = c.display;
+        guideFinished = false;
+
+        launch();
+        QCoreApplication::sendPostedEvents(); // the guide's turn, after the launch
+        EXPECT_EQ(guideWindow() && guideWindow()->isVisible(), !c.storedFile);
+        EXPECT_EQ(composition->model().displayMode(),
+                  c.storedFile ? PanelDisplayMode::island : PanelDisplayMode::menuBar);
+        // The first readings and what they bring along: the tasks' memory, the Claude sessions.
+        const Date now = scheduler.now();
+        codex->answer(CodexRateLimitSource::Result::success(codexSnapshot(42, now, now.addingSeconds(3600))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return file->contains(TaskStatusStore::notificationStateKey); }, 10000));
+        if (c.storedFile) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return composition->model().hiddenClaudeSessionIDs().isEmpty(); }));
+        }
+        scheduler.manual.advance(15);
+        codex->answer(
+            CodexRateLimitSource::Result::success(codexSnapshot(41, scheduler.now(), now.addingSeconds(3600))));
+        delegate->openForAnotherStart({});
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(visibleAlerts().isEmpty())
+            << (visibleAlerts().isEmpty() ? QString()
+                                          : visibleAlerts()[0]->text() + u' ' + visibleAlerts()[0]->informativeText())
+                   .toStdString();
+        EXPECT_FALSE(file->lastWriteSucceeded()) << "the file was asked all the same";
+
+        for (QMessageBox *alert : visibleAlerts())
+            alert->close();
+        if (QWidget *guide = guideWindow()) guide->close();
+        delegate->applicationWillTerminate();
+        composition.reset();
+        delegate = nullptr;
+        store = nullptr;
+    }
+}
 
 TEST_F(AppDelegateTests, AnIslandTheSettingsFileRefusedLeavesTheItemThePageAndTheNextStartAsStored) {
     const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
@@ -912,6 +992,46 @@ TEST_F(AppDelegateTests, TurningPagesOverAnUnwritableFileAsksNothingAndTheWindow
     file->setValue(QStringLiteral("someOtherKey"), true);
     EXPECT_EQ(RefusingSettingsFile(path).integer(SettingsPages::selectedPageKey),
               SettingsPages::rawValue(SettingsPage::appearance));
+    settings.window()->close();
+    delegate->applicationWillTerminate();
+    composition.reset();
+    delegate = nullptr;
+    store = nullptr;
+}
+
+TEST_F(AppDelegateTests, AScreenTheSettingsFileRefusedGoesBackInThePopUpAndStaysThere) {
+    const QString path = home.path() + QStringLiteral("/config/brindle/local.tessmark.brindle.json");
+    auto file = std::make_unique<RefusingSettingsFile>(path);
+    SettingsFileAlerts::tellRefusedChanges(*file, AppText{});
+    file->setValue(DisplaySettings::panelDisplayModeKey, QStringLiteral("island"));
+    store = file.get();
+    launch();
+    SettingsWindowController &settings = composition->settings().windowController();
+    settings.show(SettingsPage::general);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    const auto picker = [&] {
+        return settings.activeContentView()->findChild<QComboBox *>(QStringLiteral("islandDisplayPicker"));
+    };
+    ASSERT_NE(picker(), nullptr);
+    ASSERT_EQ(picker()->count(), 2) << "the automatic choice and the one screen";
+    ASSERT_EQ(picker()->currentIndex(), 0);
+
+    file->refusing = true;
+    // The next item, as the keyboard picks it without opening the list.
+    picker()->setFocus();
+    QTest::keyClick(picker(), Qt::Key_Down);
+    ASSERT_EQ(visibleAlerts().size(), 1) << "told once";
+    EXPECT_EQ(visibleAlerts()[0]->text(), "设置未能保存");
+    EXPECT_EQ(picker()->currentIndex(), 0) << "the pop-up shows the stored choice at once";
+    EXPECT_EQ(composition->model().displaySettings().islandDisplayID.value(), std::nullopt);
+    EXPECT_EQ(RefusingSettingsFile(path).value(DisplaySettings::islandDisplayIDKey), std::nullopt);
+    for (QMessageBox *alert : visibleAlerts())
+        alert->close();
+
+    settings.show(SettingsPage::appearance);
+    settings.show(SettingsPage::general);
+    EXPECT_EQ(picker()->currentIndex(), 0) << "and again when the page comes back";
+    EXPECT_TRUE(visibleAlerts().isEmpty());
     settings.window()->close();
     delegate->applicationWillTerminate();
     composition.reset();
@@ -1015,12 +1135,6 @@ TEST(SettingsPageTextTests, AnUnknownBuildVersionShowsAsUnknown) {
 }
 
 namespace {
-
-QWidget *guideWindow() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("onboarding.window")) return widget;
-    return nullptr;
-}
 
 TEST_F(AppDelegateTests, TheGuideOpensAfterTheLaunchUntilFinishedOrWhenAskedFor) {
     struct Case {

@@ -1,8 +1,11 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
+#include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleUI/Panel/StatusPanelModel.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -357,6 +360,38 @@ TEST(StatusPanelModelTests, TogglingAThreadGroupSavesTheSetThroughTheTaskStore) 
 
     finishTurn();
     EXPECT_EQ(f.receivers.calls, (QStringList{QStringLiteral("panel"), QStringLiteral("island")}));
+}
+
+TEST(StatusPanelModelTests, AThreadGroupOpensAndClosesOverAnUnwritableFileWithoutAWord) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A plain file where the settings folder would be: no write succeeds there, whoever runs the test.
+    const QString folder = home.filePath(QStringLiteral("brindle"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + QStringLiteral("/local.tessmark.brindle.json");
+    JsonFileSettingsStore store(path);
+    int told = 0;
+    store.setRefusalListener([&told](const SettingsWriteFailure &) { ++told; });
+    FixedClock clock{created};
+    Model model(store, clock);
+    const QString group = QStringLiteral("019a0000-0000-7000-8000-000000000001");
+
+    model.toggleDesktopThreadGroup(group);
+    EXPECT_FALSE(store.lastWriteSucceeded()) << "the file was asked";
+    EXPECT_EQ(model.expandedDesktopThreadGroupIDs(), QSet<QString>{group}) << "the group opens all the same";
+    EXPECT_EQ(told, 0) << "what a group shows is the program's own, and nobody asked for it";
+    model.toggleDesktopThreadGroup(group);
+    EXPECT_TRUE(model.expandedDesktopThreadGroupIDs().isEmpty()) << "and closes again";
+    model.toggleDesktopThreadGroup(group);
+    EXPECT_EQ(told, 0);
+
+    // Written with the next change that the file takes.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(store.setValue(QStringLiteral("someOtherKey"), true));
+    JsonFileSettingsStore again(path);
+    EXPECT_EQ(TaskStatusStore(again).expandedDesktopThreadGroupIDs.value(), QSet<QString>{group});
 }
 
 TEST(StatusPanelModelTests, ClearingCompletedSessionsHidesTheVisibleOnesAndShowsTheRest) {

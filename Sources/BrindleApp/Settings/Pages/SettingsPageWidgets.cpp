@@ -244,16 +244,27 @@ void fillDisplayPicker(QComboBox &picker, const QList<IslandDisplayOption> &opti
     }
     const QSignalBlocker quiet(picker);
     model->clear();
-    int selected = 0;
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        const IslandDisplayOption &option = options[i];
+    for (const IslandDisplayOption &option : options) {
         auto *item = new QStandardItem(option.title);
         item->setData(option.id.value_or(QString()), Qt::UserRole);
         item->setEnabled(option.isAvailable);
         model->appendRow(item);
-        if (option.id == chosen && selected == 0) selected = int(i);
     }
-    picker.setCurrentIndex(model->rowCount() > 0 ? selected : -1);
+    showChosenDisplay(picker, chosen);
+}
+
+void showChosenDisplay(QComboBox &picker, const std::optional<QString> &chosen) {
+    const QSignalBlocker quiet(picker);
+    int selected = 0;
+    for (int row = 0; row < picker.count(); ++row) {
+        // The automatic item holds an empty text; an unavailable screen's item counts too.
+        const QString text = picker.itemData(row, Qt::UserRole).toString();
+        if ((text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text)) == chosen) {
+            selected = row;
+            break;
+        }
+    }
+    picker.setCurrentIndex(picker.count() > 0 ? selected : -1);
 }
 
 std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index) {

@@ -47,6 +47,8 @@ QComboBox *makeDisplayPicker(const QList<IslandDisplayOption> &options, const st
 // Puts `options` into a picker so made, in place of what it offered.
 void fillDisplayPicker(QComboBox &picker, const QList<IslandDisplayOption> &options,
                        const std::optional<QString> &chosen);
+// Selects the chosen screen's item among those the picker offers, else the first.
+void showChosenDisplay(QComboBox &picker, const std::optional<QString> &chosen);
 // What choosing the picker's item means: none for nothing to do (no such item, a disabled one,
 // or one holding no text); an empty text is the automatic choice.
 std::optional<std::optional<QString>> displayChoice(const QComboBox &picker, int index);
