@@ -22,7 +22,13 @@ packages=(
   xfce4-panel xfwm4 xfce4-notifyd xfconf xdotool python3 python3-dbus python3-xlib at-spi2-core
   # The window-manager test: a second manager, and the tools that ask windows for their state.
   openbox wmctrl x11-utils
+  # The desktop tests and the docs pictures run the app in Chinese and English; a locale the C
+  # library lacks makes X11 titles unreadable to other programs (Qt writes WM_NAME in the locale).
+  locales
 )
+
+# The locales those runs name, generated once.
+wanted_locales=(zh_CN en_US)
 
 # `make fuzz` builds with clang's libFuzzer, which nothing else needs.
 if [ "${1:-}" = "--fuzz" ]; then
@@ -36,11 +42,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+for l in "${wanted_locales[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qix "$l.utf8"; then
+    echo "Generating the locale $l.UTF-8"
+    $sudo localedef -i "$l" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l.UTF-8"
+  fi
+done
