@@ -30,9 +30,8 @@ QWidget *AboutSettingsPage::buildDocument() {
                                       Symbol::handRaisedFill, nullptr),
          SettingsPageWidgets::makeRow(SettingsTexts::checkUpdates(),
                                       // The page's texts are Chinese in either language.
-                                      updatesOffered_
-                                          ? SettingsTexts::checkUpdatesDetail()
-                                          : UpdateTexts::updateLine(false, AppLanguage::simplifiedChinese),
+                                      updatesOffered_ ? SettingsTexts::checkUpdatesDetail()
+                                                      : UpdateTexts::updateLine(false, AppLanguage::simplifiedChinese),
                                       Symbol::arrowClockwiseLine, check)}));
 
     if (offersGuide_) {

@@ -1,7 +1,7 @@
 #include "BrindleApp/Updates/GitHubUpdateController.h"
 
-#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleApp/Updates/UpdateTexts.h"
+#include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleCore/Updates/UpdatePolicy.h"
 #include "BrindleUpdate/UpdateLog.h"
 
@@ -40,6 +40,7 @@ void GitHubUpdateController::check(const SemanticVersion &currentVersion, bool m
 GitHubUpdateController::Failure GitHubUpdateController::failed(const FetchFailure &reason) {
     lastFailure_.keep(clock_.now());
     // Automatic checks fail silently on screen, so the log is where their reason is kept.
-    qCWarning(updateLog).noquote() << "Update check failed:" << UpdateTexts::checkFailureReason(reason, AppLanguage::english);
+    qCWarning(updateLog).noquote() << "Update check failed:"
+                                   << UpdateTexts::checkFailureReason(reason, AppLanguage::english);
     return Failure{reason};
 }
