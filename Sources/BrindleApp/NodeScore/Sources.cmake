@@ -4,6 +4,7 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequestThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreExchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRoute.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreMeasurementRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindowController.cpp

@@ -108,14 +108,15 @@ std::optional<QString> firstSet(const Environment &environment, std::initializer
 
 ProxyChoice ProxyChoice::parse(const QString &value) {
     ProxyChoice choice;
-    choice.given = value;
     const QString text = value.contains(u"://") ? value : u"http://"_s + value;
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()) {
         choice.kind = Kind::unsupported;
+        choice.given.clear(); // it may hold a password where it cannot be told apart
         return choice;
     }
+    choice.given = url.toString(QUrl::RemoveUserInfo);
     if (scheme == u"http") {
         choice.kind = Kind::http;
         choice.port = url.port(8080);
@@ -146,12 +147,16 @@ bool ProxyChoice::bypasses(const QString &noProxy, const QString &host, int port
     return false;
 }
 
+ProxyChoice ProxyChoice::direct() {
+    ProxyChoice choice;
+    choice.kind = Kind::direct;
+    return choice;
+}
+
 ProxyChoice ProxyChoice::forUrl(const Environment &environment, const QUrl &url) {
-    ProxyChoice direct;
-    direct.kind = Kind::direct;
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
-    if (isLoopback(host)) return direct;
+    if (isLoopback(host)) return direct();
 
     std::optional<QString> value;
     if (scheme == u"https") value = firstSet(environment, {u"https_proxy", u"HTTPS_PROXY"});
@@ -163,6 +168,6 @@ ProxyChoice ProxyChoice::forUrl(const Environment &environment, const QUrl &url)
     const auto noProxy =
         environment.value(u"no_proxy"_s) ? environment.value(u"no_proxy"_s) : environment.value(u"NO_PROXY"_s);
     const int port = url.port(scheme == u"https" ? 443 : 80);
-    if (noProxy && bypasses(*noProxy, host, port)) return direct;
+    if (noProxy && bypasses(*noProxy, host, port)) return direct();
     return parse(*value);
 }

@@ -26,11 +26,12 @@ struct ProxyChoice {
     int port = 0;
     QString user;
     QString password;
-    // The variable's value as it was given (unsupported).
+    // The proxy as it was given, without its credentials (unsupported).
     QString given;
 
     bool operator==(const ProxyChoice &) const = default;
 
+    static ProxyChoice direct();
     static ProxyChoice forUrl(const Environment &environment, const QUrl &url);
     // One value of a proxy variable; "host:port" without a scheme is an HTTP proxy.
     static ProxyChoice parse(const QString &value);

@@ -50,7 +50,8 @@ struct Exchange {
     std::optional<Outcome> outcome;
 
     explicit Exchange(NodeScoreRequester::Timing timing, AppLanguage language = AppLanguage::english)
-        : requester(std::make_unique<NodeScoreRequester>(network.thread(), language, std::move(timing))) {}
+        : requester(
+              std::make_unique<NodeScoreRequester>(network.thread(), language, NodeScoreRoute{}, std::move(timing))) {}
     void send(const QString &url) {
         requester->send(url, "GET", bound, NodeScoreRequester::Body::Count, [this](Outcome o) { outcome = o; });
     }

@@ -122,12 +122,17 @@ TEST(ProxyChoiceTests, TheSchemesVariableThenHttpProxyThenAllProxyDecide) {
 }
 
 TEST(ProxyChoiceTests, AProxyNoConnectionCanSpeakIsNamedNotSkipped) {
-    for (const QString &value : {u"https://secure.proxy:443"_s, u"socks4://old.proxy:1080"_s, u"http://"_s}) {
+    // Named without the credentials it may carry: the reason ends up in the stored evidence.
+    const std::pair<QString, QString> cases[] = {
+        {u"https://me:secret@secure.proxy:443"_s, u"https://secure.proxy:443"_s},
+        {u"socks4://old.proxy:1080"_s, u"socks4://old.proxy:1080"_s},
+        {u"http://"_s, QString()}};
+    for (const auto &[value, given] : cases) {
         SCOPED_TRACE(value.toStdString());
         const ProxyChoice choice =
             ProxyChoice::forUrl(Environment({{u"https_proxy"_s, value}}), QUrl(u"https://svc.example/"_s));
         EXPECT_EQ(choice.kind, Kind::unsupported);
-        EXPECT_EQ(choice.given, value);
+        EXPECT_EQ(choice.given, given);
     }
 }
 
