@@ -2,17 +2,23 @@
 
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // Time the program has to leave on its own once told to, before it is killed.
 constexpr int leaveMilliseconds = 5000;
+// What the app's quitting waits for a killed program to be gone.
+constexpr int quitWaitMilliseconds = 500;
 } // namespace
 
 ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent)
@@ -55,6 +61,11 @@ void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const Q
     // of its own that no one sees.
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process->setProcessEnvironment(environment);
+    // Killed with the app however the app ends, even by a crash: a program left over would play on.
+    process->setChildProcessModifier([app = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != app) ::_exit(127);
+    });
     connect(process, &QProcess::readyReadStandardOutput, this, &ProcessNodeVideoPage::readLines);
     connect(process, &QProcess::readyReadStandardError, this, &ProcessNodeVideoPage::readErrors);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -136,8 +147,14 @@ void ProcessNodeVideoPage::end() {
     connect(process, &QProcess::readyReadStandardError, process, [process] { process->readAllStandardError(); });
     if (process->state() == QProcess::NotRunning) return process->deleteLater();
     // The end of its input tells the program to stop playing and leave; it may outlive this page
-    // while it does, and is killed if it takes too long.
-    process->setParent(nullptr);
+    // while it does, never the app: it is killed if it takes too long or the app quits first.
+    QCoreApplication *application = QCoreApplication::instance();
+    process->setParent(application);
+    if (application)
+        connect(application, &QCoreApplication::aboutToQuit, process, [process] {
+            process->kill();
+            process->waitForFinished(quitWaitMilliseconds);
+        });
     process->closeWriteChannel();
     QTimer::singleShot(leaveMilliseconds, process, [process] { process->kill(); });
 }

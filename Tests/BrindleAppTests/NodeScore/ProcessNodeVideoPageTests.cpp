@@ -2,6 +2,7 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "ManualScheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -129,4 +131,47 @@ TEST(ProcessNodeVideoPageTests, AProgramThatDiesOrLeavesEndsTheProbeAtOnceWithHo
     ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 30000));
     EXPECT_EQ(result->detail, u"探测失败 / 未评分"_s);
     EXPECT_TRUE(missing.failureReason().value_or(QString()).startsWith(u"视频探测程序无法启动："_s));
+}
+
+// The app quits right after a stopped run, before a program that ignores the end of its input has
+// been given up on. The test runs again as that app, whose program notes its process id.
+TEST(ProcessNodeVideoPageTests, AProgramThatIgnoresTheEndOfItsInputNeverOutlivesTheApp) {
+    const char *asApp = "BRINDLE_TEST_VIDEO_APP_FOLDER";
+    if (qEnvironmentVariableIsSet(asApp)) {
+        const QString folder = qEnvironmentVariable(asApp);
+        ProcessNodeVideoPage page(folder + u"/probe"_s, false);
+        page.load(u"<html></html>"_s, QUrl(u"https://probe.invalid/"_s), u"t"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + u"/pid"_s); }, 30000));
+        page.clear();
+        return; // and the app ends
+    }
+    QTemporaryDir dir;
+    write(dir, u"probe"_s,
+          "#!/bin/sh\nread -r request\necho $$ > \"$0.tmp\"\nmv \"$0.tmp\" \"${0%/*}/pid\"\nexec sleep 600\n");
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(asApp), dir.path());
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    app.start(QCoreApplication::applicationFilePath(),
+              {u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) + u'.' +
+               QString::fromLatin1(test->name())});
+    ASSERT_TRUE(app.waitForFinished(60000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+
+    QFile pidFile(dir.filePath(u"pid"_s));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QByteArray pid = pidFile.readAll().trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    // Gone, or a corpse nobody has reaped yet.
+    const auto alive = [&pid] {
+        QFile stat(u"/proc/"_s + QString::fromLatin1(pid) + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+    };
+    const bool ended = QTest::qWaitFor([&] { return !alive(); }, 10000);
+    if (!ended) ::kill(pid.toInt(), SIGKILL);
+    EXPECT_TRUE(ended) << "the program outlived the app";
 }
