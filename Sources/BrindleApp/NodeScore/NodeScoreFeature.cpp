@@ -28,7 +28,9 @@ NodeScoreModel::RunFactory NodeScoreFeature::runFactory(Scheduler &scheduler, No
     return [&scheduler, endpoints, &network, language, route](NodeScoreModel &model) -> NodeScoreRun * {
         return new NodeScoreMeasurementRun(
             model, endpoints,
-            [&scheduler] { return new StandardNodeVideoProbe(makeNodeVideoPage(nullptr), scheduler); }, network,
-            language, route);
+            [&scheduler, proxyFor = route.proxyFor] {
+                return new StandardNodeVideoProbe(makeNodeVideoPage(proxyFor, nullptr), scheduler);
+            },
+            network, language, route);
     };
 }

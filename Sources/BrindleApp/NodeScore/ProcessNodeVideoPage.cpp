@@ -1,5 +1,6 @@
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 
+#include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,18 @@ constexpr int leaveMilliseconds = 5000;
 constexpr int quitWaitMilliseconds = 500;
 } // namespace
 
-ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent)
-    : NodeVideoPage(parent), program_(std::move(program)), isRoot_(isRoot) {}
+ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, ProxyFor proxyFor, QObject *parent)
+    : NodeVideoPage(parent), program_(std::move(program)), isRoot_(isRoot), proxyFor_(std::move(proxyFor)) {}
+
+QJsonObject ProcessNodeVideoPage::proxyJson(const ProxyChoice &choice) {
+    if (choice.kind != ProxyChoice::Kind::http && choice.kind != ProxyChoice::Kind::socks5)
+        return {{u"kind"_s, u"direct"_s}};
+    return {{u"kind"_s, choice.kind == ProxyChoice::Kind::http ? u"http"_s : u"socks5"_s},
+            {u"host"_s, choice.host},
+            {u"port"_s, choice.port},
+            {u"user"_s, choice.user},
+            {u"password"_s, choice.password}};
+}
 
 ProcessNodeVideoPage::~ProcessNodeVideoPage() {
     if (process_) {
@@ -52,6 +63,15 @@ std::optional<QString> ProcessNodeVideoPage::unavailableReason() const {
 
 void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const QString &token) {
     if (unavailableReason() || process_) return;
+    // The player, and the video with it, come the way the settings give for the player's host;
+    // another way would measure another path.
+    const ProxyChoice proxy = proxyFor_ ? proxyFor_(NodeVideoPageDocument::playerScript()) : ProxyChoice::direct();
+    if (proxy.kind == ProxyChoice::Kind::unsupported) {
+        const QString reason = NodeScoreTexts::proxyUnsupported(proxy.given, AppLanguage::simplifiedChinese);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { Q_EMIT failed(reason); }, Qt::QueuedConnection);
+        return;
+    }
     auto *process = new QProcess(this);
     process_ = process;
     errors_.clear();
@@ -85,7 +105,8 @@ void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const Q
     });
     process->start(program_, {});
     if (process != process_) return; // it could not start
-    const QJsonObject request{{u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}};
+    const QJsonObject request{
+        {u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}, {u"proxy"_s, proxyJson(proxy)}};
     process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
 }
 

@@ -82,9 +82,7 @@ Groups parse(const QByteArray &bytes) {
 }
 
 namespace {
-bool isAsciiSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-}
+bool isAsciiSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
 // "[name]" with blanks after it; the name not empty and free of brackets and control characters.
 std::optional<QString> groupName(QStringView line) {

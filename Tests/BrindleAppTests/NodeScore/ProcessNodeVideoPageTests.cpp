@@ -1,3 +1,4 @@
+#include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 #include "ManualScheduler.h"
@@ -68,7 +69,11 @@ TEST(ProcessNodeVideoPageTests, WithoutTheProgramOrAsRootNothingPlaysAndItSaysWh
 TEST(ProcessNodeVideoPageTests, TheProgramPlaysForTheRunAndLeavesWithIt) {
     QTemporaryDir dir;
     const QString program = write(dir, u"probe"_s, standIn);
-    ProcessNodeVideoPage page(program, false);
+    QList<QUrl> asked;
+    ProcessNodeVideoPage page(program, false, [&asked](const QUrl &url) {
+        asked.append(url);
+        return ProxyChoice::parse(u"socks5://me:pw@127.0.0.1:1080"_s);
+    });
     EXPECT_EQ(page.unavailableReason(), std::nullopt);
     QList<QJsonObject> posted;
     QObject::connect(&page, &NodeVideoPage::posted, [&posted](const QJsonObject &message) { posted.append(message); });
@@ -84,7 +89,14 @@ TEST(ProcessNodeVideoPageTests, TheProgramPlaysForTheRunAndLeavesWithIt) {
     EXPECT_EQ(QJsonDocument::fromJson(request.readAll()).object(),
               (QJsonObject{{u"html"_s, u"<html>页</html>"_s},
                            {u"origin"_s, u"https://probe.invalid/"_s},
-                           {u"token"_s, u"token-1"_s}}));
+                           {u"token"_s, u"token-1"_s},
+                           {u"proxy"_s, QJsonObject{{u"kind"_s, u"socks5"_s},
+                                                    {u"host"_s, u"127.0.0.1"_s},
+                                                    {u"port"_s, 1080},
+                                                    {u"user"_s, u"me"_s},
+                                                    {u"password"_s, u"pw"_s}}}}));
+    // The way to the player's host, which the video comes from as well.
+    EXPECT_EQ(asked, QList<QUrl>{NodeVideoPageDocument::playerScript()});
     QFile platform(program + u".platform"_s);
     ASSERT_TRUE(platform.open(QIODevice::ReadOnly));
     EXPECT_EQ(platform.readAll(), "offscreen\n");
@@ -121,6 +133,21 @@ TEST(ProcessNodeVideoPageTests, AProgramThatDiesOrLeavesEndsTheProbeAtOnceWithHo
         EXPECT_EQ(*result, NodeMetric(std::nullopt, u"探测失败 / 未评分"_s));
         EXPECT_EQ(probe.failureReason(), c.reason);
         EXPECT_EQ(page->process(), nullptr);
+    }
+
+    // A proxy no engine can speak ends the probe before anything plays another way.
+    {
+        QTemporaryDir dir;
+        ManualScheduler scheduler;
+        auto *page = new ProcessNodeVideoPage(write(dir, u"probe"_s, standIn), false, [](const QUrl &) {
+            return ProxyChoice::parse(u"https://proxy.test:443"_s);
+        });
+        StandardNodeVideoProbe probe(page, scheduler);
+        std::optional<NodeMetric> result;
+        probe.run([&result](NodeMetric metric) { result = metric; });
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 30000));
+        EXPECT_EQ(probe.failureReason(), u"无法使用代理 https://proxy.test:443。"_s);
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"probe.request"_s)));
     }
 
     // A program that cannot be started at all says so.

@@ -186,9 +186,15 @@ TEST(DesktopEntryTests, AKeyFileIsReadAsGLibReadsIt) {
     }
     EXPECT_TRUE(DesktopEntry::parseKeyFile("[Desktop Entry]\nA key=spaces inside are kept\n"));
 
-    for (const auto &[text, value] : std::vector<std::pair<QString, std::optional<bool>>>{
-             {"true", true}, {"1", true}, {"false", false}, {"0", false}, {"true \t", true},
-             {"True", std::nullopt}, {"yes", std::nullopt}, {"", std::nullopt}, {"10", std::nullopt}}) {
+    for (const auto &[text, value] : std::vector<std::pair<QString, std::optional<bool>>>{{"true", true},
+                                                                                          {"1", true},
+                                                                                          {"false", false},
+                                                                                          {"0", false},
+                                                                                          {"true \t", true},
+                                                                                          {"True", std::nullopt},
+                                                                                          {"yes", std::nullopt},
+                                                                                          {"", std::nullopt},
+                                                                                          {"10", std::nullopt}}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(DesktopEntry::booleanValue(text), value);
     }
