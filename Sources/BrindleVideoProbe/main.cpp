@@ -1,7 +1,7 @@
 // The video probe program: plays the node score's sample page in QtWebEngine for the app, which
-// itself loads no web engine. It reads one JSON line on its input ({"html", "origin", "token"}),
-// loads that document and writes each message the page posts as one JSON line. The end of its
-// input ends playback and the program.
+// itself loads no web engine. It reads one JSON line on its input ({"html", "origin", "token",
+// "proxy"}), loads that document through that proxy and writes each message the page posts as one
+// JSON line. The end of its input ends playback and the program.
 
 #include "BrindleApp/NodeScore/WebEngineNodeVideoPage.h"
 
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
@@ -24,6 +25,20 @@ extern "C" const char *__asan_default_options() { return "detect_leaks=0:new_del
 namespace {
 // The request holds the page, a few kilobytes; nothing larger is read.
 constexpr qsizetype longestRequest = 1024 * 1024;
+
+// The app's choice, which the engine then follows alone: left to its own reading of the
+// environment, Chromium takes an all_proxy SOCKS server for an HTTP proxy.
+QNetworkProxy proxyOf(const QJsonObject &proxy) {
+    const QString kind = proxy.value(QLatin1String("kind")).toString();
+    const auto type = kind == QLatin1String("http")     ? QNetworkProxy::HttpProxy
+                      : kind == QLatin1String("socks5") ? QNetworkProxy::Socks5Proxy
+                                                        : QNetworkProxy::NoProxy;
+    if (type == QNetworkProxy::NoProxy) return QNetworkProxy(QNetworkProxy::NoProxy);
+    return QNetworkProxy(type, proxy.value(QLatin1String("host")).toString(),
+                         static_cast<quint16>(proxy.value(QLatin1String("port")).toInt()),
+                         proxy.value(QLatin1String("user")).toString(),
+                         proxy.value(QLatin1String("password")).toString());
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -65,6 +80,8 @@ int main(int argc, char **argv) {
         loaded = true;
         const QJsonObject request = QJsonDocument::fromJson(input.left(end)).object();
         input.clear();
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(proxyOf(request.value(QLatin1String("proxy")).toObject()));
         page->load(request.value(QLatin1String("html")).toString(),
                    QUrl(request.value(QLatin1String("origin")).toString()),
                    request.value(QLatin1String("token")).toString());

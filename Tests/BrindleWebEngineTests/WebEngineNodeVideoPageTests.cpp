@@ -7,6 +7,7 @@
 
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
+#include "BrindleAppTests/NodeScore/ProxyStandIn.h"
 #include "BrindleAppTests/ResetCalendar/LoopbackHttpServer.h"
 #include "BrindleCore/Foundation/QtScheduler.h"
 
@@ -136,4 +137,27 @@ TEST_F(WebEngineNodeVideoPageTest, AVideoThatCannotPlayIsThePlayersError) {
     if (::geteuid() == 0) return runAsNobody();
     video.clear(); // answered 404
     EXPECT_EQ(play(), NodeMetric(std::nullopt, u"播放器错误 5"_s));
+}
+
+// The player, and the video after it, come through the proxy the app's settings give, in the form
+// the engine speaks. Left to read the environment itself, Chromium would take the all_proxy SOCKS
+// server a proxy client exports for an HTTP proxy and send it CONNECT.
+TEST_F(WebEngineNodeVideoPageTest, ThePlayerComesThroughTheProxyTheAppGives) {
+    if (::geteuid() == 0) return runAsNobody();
+    ProxyStandIn proxy(ProxyStandIn::Kind::socks5, u"player.test"_s);
+    qputenv("all_proxy", proxy.url().toLocal8Bit());
+    auto *page = new ProcessNodeVideoPage(probeProgram(), false,
+                                          [url = proxy.url()](const QUrl &) { return ProxyChoice::parse(url); });
+    StandardNodeVideoProbe probe(page, scheduler, nullptr, QUrl(u"https://player.test/player.js"_s));
+    std::optional<NodeMetric> result;
+    probe.run([&result](NodeMetric metric) { result = metric; });
+    QPointer<QProcess> program = page->process();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !proxy.targets().isEmpty() || !proxy.strangers().isEmpty() || result; }, 60000));
+    probe.cancel();
+    qunsetenv("all_proxy");
+    EXPECT_TRUE(proxy.targets().contains(u"player.test:443"_s)) << proxy.targets().join(u' ').toStdString();
+    for (const QByteArray &stranger : proxy.strangers())
+        ADD_FAILURE() << "not SOCKS5: " << stranger.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&program] { return !program; }, 30000));
 }

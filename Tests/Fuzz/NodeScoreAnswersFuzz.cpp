@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     NodeScoreRequestThread network;
     auto model = std::make_unique<NodeScoreModel>(folder, scheduler, [&](NodeScoreModel &m) -> NodeScoreRun * {
         return new NodeScoreMeasurementRun(
-            m, endpoints, [] { return nullptr; }, network.thread(), AppLanguage::simplifiedChinese);
+            m, endpoints, [] { return nullptr; }, network.thread(), AppLanguage::simplifiedChinese, NodeScoreRoute{});
     });
     model->setName(QStringLiteral("节点 A"));
     model->start();

@@ -2,6 +2,7 @@
 
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
 #include <cmath>
@@ -23,10 +24,44 @@ bool isRedirect(int status) {
 }
 
 bool isSecure(const QUrl &url) { return url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0; }
+
+bool viaProxy(const ProxyChoice &proxy) {
+    return proxy.kind == ProxyChoice::Kind::http || proxy.kind == ProxyChoice::Kind::socks5;
+}
+
+// Why the peer was refused, in the interface's language: the first error that says it.
+std::optional<QString> certificateFailure(const QList<QSslError> &errors, const QString &host, AppLanguage language) {
+    for (const QSslError &error : errors) {
+        switch (error.error()) {
+        case QSslError::CertificateExpired:
+            return NodeScoreTexts::certificateExpired(language);
+        case QSslError::CertificateNotYetValid:
+            return NodeScoreTexts::certificateNotYetValid(language);
+        case QSslError::HostNameMismatch:
+            return NodeScoreTexts::certificateHostMismatch(host, language);
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+        case QSslError::CertificateRejected:
+        case QSslError::InvalidCaCertificate:
+        case QSslError::CertificateRevoked:
+        case QSslError::CertificateSignatureFailed:
+            return NodeScoreTexts::certificateUntrusted(language);
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
-NodeScoreExchange::NodeScoreExchange(Request request, NodeScoreRequester::Timing timing, Done done, QObject *parent)
-    : QObject(parent), request_(std::move(request)), timing_(std::move(timing)), done_(std::move(done)) {}
+NodeScoreExchange::NodeScoreExchange(Request request, NodeScoreRoute route, NodeScoreRequester::Timing timing,
+                                     Done done, QObject *parent)
+    : QObject(parent), request_(std::move(request)), route_(std::move(route)), timing_(std::move(timing)),
+      done_(std::move(done)) {}
 
 void NodeScoreExchange::start() {
     idle_ = new QTimer(this);
@@ -49,6 +84,11 @@ void NodeScoreExchange::connectTo(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return fail(NodeScoreTexts::unsupportedAddress(url.toString(), request_.language));
+    // Asked again for every connection: a redirect may lead where another proxy, or none, applies.
+    proxy_ = route_.proxyFor ? route_.proxyFor(url) : ProxyChoice::direct();
+    if (proxy_.kind == ProxyChoice::Kind::unsupported)
+        return fail(NodeScoreTexts::proxyUnsupported(proxy_.given, request_.language));
+    certificateErrors_.clear();
     answer_.emplace(HttpResponseParser::Limits{headLimitBytes, 1024, request_.maxBytes,
                                                request_.body == NodeScoreRequester::Body::Keep});
     if (socket_) {
@@ -59,6 +99,15 @@ void NodeScoreExchange::connectTo(const QUrl &url) {
     // A connection of its own for every exchange, never reused: its set-up belongs to the time.
     socket_ = new QSslSocket(this);
     socket_->setReadBufferSize(readChunkBytes);
+    // Never the socket's default, which Qt answers from http_proxy alone.
+    socket_->setProxy(NodeScoreRoute::toQt(proxy_));
+    if (!route_.extraAuthorities.isEmpty()) {
+        QSslConfiguration configuration = socket_->sslConfiguration();
+        configuration.addCaCertificates(route_.extraAuthorities);
+        socket_->setSslConfiguration(configuration);
+    }
+    connect(socket_, &QSslSocket::sslErrors, this,
+            [this](const QList<QSslError> &errors) { certificateErrors_ = errors; });
     connect(socket_, &QSslSocket::readyRead, this, &NodeScoreExchange::readAnswer);
     connect(socket_, &QSslSocket::disconnected, this, &NodeScoreExchange::connectionEnded);
     connect(socket_, &QSslSocket::errorOccurred, this, &NodeScoreExchange::socketFailed);
@@ -116,18 +165,39 @@ void NodeScoreExchange::socketFailed(QAbstractSocket::SocketError error) {
     const AppLanguage language = request_.language;
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
+        // Through an HTTP proxy, the proxy's word that the server refused.
         return fail(NodeScoreTexts::connectionRefused(language));
     case QAbstractSocket::HostNotFoundError:
         return fail(NodeScoreTexts::hostNotFound(url_.host(), language));
     case QAbstractSocket::SocketTimeoutError:
         return fail(NodeScoreTexts::requestTimedOut(language));
+    case QAbstractSocket::NetworkError:
+        return fail(NodeScoreTexts::networkUnreachable(language));
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return fail(NodeScoreTexts::proxyRefused(proxy_.host, proxy_.port, language));
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return fail(NodeScoreTexts::proxyClosed(language));
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return fail(NodeScoreTexts::proxyTimedOut(language));
+    case QAbstractSocket::ProxyNotFoundError:
+        return fail(NodeScoreTexts::proxyNotFound(proxy_.host, language));
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return fail(NodeScoreTexts::proxyAuthenticationRequired(language));
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::SocketAccessError:
+        if (viaProxy(proxy_)) return fail(NodeScoreTexts::proxyFailed(socket_->errorString(), language));
+        break;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-        return fail(NodeScoreTexts::secureConnectionFailed(socket_->errorString(), language));
+        if (const auto reason = certificateFailure(certificateErrors_, url_.host(), language))
+            return fail(NodeScoreTexts::secureConnectionFailed(*reason, language));
+        return fail(NodeScoreTexts::secureConnectionFailed(
+            NodeScoreTexts::handshakeFailed(socket_->errorString(), language), language));
     default:
-        return fail(NodeScoreTexts::networkFailure(socket_->errorString(), language));
+        break;
     }
+    fail(NodeScoreTexts::networkFailure(socket_->errorString(), language));
 }
 
 bool NodeScoreExchange::settle() {

@@ -5,10 +5,11 @@
 #include "BrindleApp/NodeScore/StandardNodeVideoProbe.h"
 
 NodeScoreFeature::NodeScoreFeature(const QString &dataFolder, Scheduler &scheduler, NodeScoreEndpoints endpoints,
-                                   AppLanguage language, QObject *parent)
+                                   const Environment &environment, AppLanguage language, QObject *parent)
     : QObject(parent),
-      model_(std::make_unique<NodeScoreModel>(
-          dataFolder, scheduler, runFactory(scheduler, std::move(endpoints), network_.thread(), language))),
+      model_(std::make_unique<NodeScoreModel>(dataFolder, scheduler,
+                                              runFactory(scheduler, std::move(endpoints), network_.thread(), language,
+                                                         NodeScoreRoute::ofSystem(environment)))),
       controller_(std::make_unique<NodeScoreWindowController>(
           *model_, NodeScoreView::Options{QLocale(), &NodeScoreWindowController::videoSurface})) {}
 
@@ -23,11 +24,13 @@ void NodeScoreFeature::stop() {
 }
 
 NodeScoreModel::RunFactory NodeScoreFeature::runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints,
-                                                        QThread &network, AppLanguage language) {
-    return [&scheduler, endpoints, &network, language](NodeScoreModel &model) -> NodeScoreRun * {
+                                                        QThread &network, AppLanguage language, NodeScoreRoute route) {
+    return [&scheduler, endpoints, &network, language, route](NodeScoreModel &model) -> NodeScoreRun * {
         return new NodeScoreMeasurementRun(
             model, endpoints,
-            [&scheduler] { return new StandardNodeVideoProbe(makeNodeVideoPage(nullptr), scheduler); }, network,
-            language);
+            [&scheduler, proxyFor = route.proxyFor] {
+                return new StandardNodeVideoProbe(makeNodeVideoPage(proxyFor, nullptr), scheduler);
+            },
+            network, language, route);
     };
 }

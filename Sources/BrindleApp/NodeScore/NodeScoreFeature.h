@@ -2,6 +2,7 @@
 
 #include "BrindleApp/NodeScore/NodeScoreEndpoints.h"
 #include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
+#include "BrindleApp/NodeScore/NodeScoreRoute.h"
 #include "BrindleApp/NodeScore/NodeScoreWindowController.h"
 #include "BrindleApp/Spine/Feature.h"
 #include "BrindleCore/Foundation/Scheduler.h"
@@ -17,10 +18,11 @@
 class NodeScoreFeature final : public QObject, public Feature {
     Q_OBJECT
 public:
-    // The history lives in `dataFolder`; runs measure the services at `endpoints` and tell why a
-    // request failed in `language`.
+    // The history lives in `dataFolder`; runs measure the services at `endpoints` through the
+    // proxies that `environment` and the system's settings give, and tell why a request failed in
+    // `language`.
     NodeScoreFeature(const QString &dataFolder, Scheduler &scheduler, NodeScoreEndpoints endpoints,
-                     AppLanguage language, QObject *parent = nullptr);
+                     const Environment &environment, AppLanguage language, QObject *parent = nullptr);
     ~NodeScoreFeature() override;
 
     void start() override {}
@@ -31,9 +33,9 @@ public:
     void show() { controller_->show(); }
 
     // Real measurement runs over `scheduler` against `endpoints`, each with a fresh video probe,
-    // sending their requests on `network`.
+    // sending their requests on `network` the way `route` gives.
     static NodeScoreModel::RunFactory runFactory(Scheduler &scheduler, NodeScoreEndpoints endpoints, QThread &network,
-                                                 AppLanguage language);
+                                                 AppLanguage language, NodeScoreRoute route);
 
 private:
     // Declared first: it outlives the runs, which the model owns.

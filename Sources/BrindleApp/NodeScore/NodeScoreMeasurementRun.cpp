@@ -47,9 +47,9 @@ QString codeList(const QList<int> &codes) {
 
 NodeScoreMeasurementRun::NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints,
                                                  ProbeFactory probeFactory, QThread &network, AppLanguage language,
-                                                 NodeScoreRequester::Timing timing)
+                                                 NodeScoreRoute route, NodeScoreRequester::Timing timing)
     : model_(model), endpoints_(std::move(endpoints)), probeFactory_(std::move(probeFactory)), language_(language),
-      requester_(network, language, std::move(timing), this) {
+      requester_(network, language, std::move(route), std::move(timing), this) {
     targets_ = {
         ApiTarget{0, endpoints_.openAIURL(), "GET", {200, 401}},
         ApiTarget{1, endpoints_.anthropicURL(), "POST", {400, 401}},

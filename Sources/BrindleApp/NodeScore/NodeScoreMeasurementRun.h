@@ -30,9 +30,10 @@ public:
     static constexpr const char *ipInfoLabel = "ipapi.is";
 
     // Starts on the next turn of the event loop. Its requests go out on `network`, which must
-    // outlive the run; why one failed is told in `language`.
+    // outlive the run, the way `route` gives; why one failed is told in `language`.
     NodeScoreMeasurementRun(NodeScoreModel &model, NodeScoreEndpoints endpoints, ProbeFactory probeFactory,
-                            QThread &network, AppLanguage language, NodeScoreRequester::Timing timing = {});
+                            QThread &network, AppLanguage language, NodeScoreRoute route,
+                            NodeScoreRequester::Timing timing = {});
 
     void cancel() override;
 

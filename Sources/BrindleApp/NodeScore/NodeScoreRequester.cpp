@@ -17,8 +17,10 @@ struct NodeScoreRequester::Mailbox {
     NodeScoreRequester *owner = nullptr;
 };
 
-NodeScoreRequester::NodeScoreRequester(QThread &network, AppLanguage language, Timing timing, QObject *parent)
-    : QObject(parent), timing_(std::move(timing)), language_(language), mailbox_(std::make_shared<Mailbox>()) {
+NodeScoreRequester::NodeScoreRequester(QThread &network, AppLanguage language, NodeScoreRoute route, Timing timing,
+                                       QObject *parent)
+    : QObject(parent), route_(std::move(route)), timing_(std::move(timing)), language_(language),
+      mailbox_(std::make_shared<Mailbox>()) {
     if (!timing_.stopwatch)
         timing_.stopwatch = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -47,7 +49,7 @@ void NodeScoreRequester::send(const QString &url, const QByteArray &method, qint
     QObject *worker = worker_;
     QMetaObject::invokeMethod(
         worker,
-        [mailbox = mailbox_, worker, request, timing = timing_, id] {
+        [mailbox = mailbox_, worker, request, route = route_, timing = timing_, id] {
             auto done = [mailbox, id](Outcome outcome) {
                 QMutexLocker lock(&mailbox->mutex);
                 NodeScoreRequester *owner = mailbox->owner;
@@ -55,7 +57,7 @@ void NodeScoreRequester::send(const QString &url, const QByteArray &method, qint
                 QMetaObject::invokeMethod(
                     owner, [owner, id, outcome] { owner->deliver(id, outcome); }, Qt::QueuedConnection);
             };
-            (new NodeScoreExchange(request, timing, std::move(done), worker))->start();
+            (new NodeScoreExchange(request, route, timing, std::move(done), worker))->start();
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrindleApp/NodeScore/NodeScoreRoute.h"
 #include "BrindleCore/Text/AppLanguage.h"
 
 #include <QByteArray>
@@ -44,8 +45,9 @@ public:
     using Outcome = std::variant<Response, Failure>;
     using Completion = std::function<void(Outcome)>;
 
-    // `network` must outlive the requester.
-    NodeScoreRequester(QThread &network, AppLanguage language, Timing timing = {}, QObject *parent = nullptr);
+    // `network` must outlive the requester; each exchange goes the way `route` gives for its URL.
+    NodeScoreRequester(QThread &network, AppLanguage language, NodeScoreRoute route, Timing timing = {},
+                       QObject *parent = nullptr);
     // Ends the exchange in flight on its thread, without waiting for it.
     ~NodeScoreRequester() override;
 
@@ -61,6 +63,7 @@ private:
 
     void deliver(quint64 exchange, const Outcome &outcome);
 
+    NodeScoreRoute route_;
     Timing timing_;
     AppLanguage language_;
     std::shared_ptr<Mailbox> mailbox_;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BrindleCore/NodeScore/ProxyChoice.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -31,5 +34,5 @@ Q_SIGNALS:
     void failed(const QString &reason);
 };
 
-// The page this build provides.
-NodeVideoPage *makeNodeVideoPage(QObject *parent);
+// The page this build provides; the player comes the way `proxyFor` gives.
+NodeVideoPage *makeNodeVideoPage(std::function<ProxyChoice(const QUrl &)> proxyFor, QObject *parent);

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <unistd.h>
 
-NodeVideoPage *makeNodeVideoPage(QObject *parent) {
+NodeVideoPage *makeNodeVideoPage(std::function<ProxyChoice(const QUrl &)> proxyFor, QObject *parent) {
     return new ProcessNodeVideoPage(ProcessNodeVideoPage::locate(QCoreApplication::applicationFilePath()),
-                                    ::geteuid() == 0, parent);
+                                    ::geteuid() == 0, std::move(proxyFor), parent);
 }

@@ -1,22 +1,39 @@
 #include "BrindleApp/NodeScore/ProcessNodeVideoPage.h"
 
+#include "BrindleApp/NodeScore/NodeVideoPageDocument.h"
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // Time the program has to leave on its own once told to, before it is killed.
 constexpr int leaveMilliseconds = 5000;
+// What the app's quitting waits for a killed program to be gone.
+constexpr int quitWaitMilliseconds = 500;
 } // namespace
 
-ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, QObject *parent)
-    : NodeVideoPage(parent), program_(std::move(program)), isRoot_(isRoot) {}
+ProcessNodeVideoPage::ProcessNodeVideoPage(QString program, bool isRoot, ProxyFor proxyFor, QObject *parent)
+    : NodeVideoPage(parent), program_(std::move(program)), isRoot_(isRoot), proxyFor_(std::move(proxyFor)) {}
+
+QJsonObject ProcessNodeVideoPage::proxyJson(const ProxyChoice &choice) {
+    if (choice.kind != ProxyChoice::Kind::http && choice.kind != ProxyChoice::Kind::socks5)
+        return {{u"kind"_s, u"direct"_s}};
+    return {{u"kind"_s, choice.kind == ProxyChoice::Kind::http ? u"http"_s : u"socks5"_s},
+            {u"host"_s, choice.host},
+            {u"port"_s, choice.port},
+            {u"user"_s, choice.user},
+            {u"password"_s, choice.password}};
+}
 
 ProcessNodeVideoPage::~ProcessNodeVideoPage() {
     if (process_) {
@@ -46,6 +63,15 @@ std::optional<QString> ProcessNodeVideoPage::unavailableReason() const {
 
 void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const QString &token) {
     if (unavailableReason() || process_) return;
+    // The player, and the video with it, come the way the settings give for the player's host;
+    // another way would measure another path.
+    const ProxyChoice proxy = proxyFor_ ? proxyFor_(NodeVideoPageDocument::playerScript()) : ProxyChoice::direct();
+    if (proxy.kind == ProxyChoice::Kind::unsupported) {
+        const QString reason = NodeScoreTexts::proxyUnsupported(proxy.given, AppLanguage::simplifiedChinese);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { Q_EMIT failed(reason); }, Qt::QueuedConnection);
+        return;
+    }
     auto *process = new QProcess(this);
     process_ = process;
     errors_.clear();
@@ -55,6 +81,11 @@ void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const Q
     // of its own that no one sees.
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process->setProcessEnvironment(environment);
+    // Killed with the app however the app ends, even by a crash: a program left over would play on.
+    process->setChildProcessModifier([app = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != app) ::_exit(127);
+    });
     connect(process, &QProcess::readyReadStandardOutput, this, &ProcessNodeVideoPage::readLines);
     connect(process, &QProcess::readyReadStandardError, this, &ProcessNodeVideoPage::readErrors);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -74,7 +105,8 @@ void ProcessNodeVideoPage::load(const QString &html, const QUrl &origin, const Q
     });
     process->start(program_, {});
     if (process != process_) return; // it could not start
-    const QJsonObject request{{u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}};
+    const QJsonObject request{
+        {u"html"_s, html}, {u"origin"_s, origin.toString()}, {u"token"_s, token}, {u"proxy"_s, proxyJson(proxy)}};
     process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
 }
 
@@ -136,8 +168,14 @@ void ProcessNodeVideoPage::end() {
     connect(process, &QProcess::readyReadStandardError, process, [process] { process->readAllStandardError(); });
     if (process->state() == QProcess::NotRunning) return process->deleteLater();
     // The end of its input tells the program to stop playing and leave; it may outlive this page
-    // while it does, and is killed if it takes too long.
-    process->setParent(nullptr);
+    // while it does, never the app: it is killed if it takes too long or the app quits first.
+    QCoreApplication *application = QCoreApplication::instance();
+    process->setParent(application);
+    if (application)
+        connect(application, &QCoreApplication::aboutToQuit, process, [process] {
+            process->kill();
+            process->waitForFinished(quitWaitMilliseconds);
+        });
     process->closeWriteChannel();
     QTimer::singleShot(leaveMilliseconds, process, [process] { process->kill(); });
 }

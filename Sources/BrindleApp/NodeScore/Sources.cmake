@@ -4,6 +4,7 @@ target_sources(BrindleAppLib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequestThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRequester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreExchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRoute.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreMeasurementRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreWindowController.cpp
@@ -38,7 +39,7 @@ if(TARGET Qt6::WebEngineWidgets AND TARGET Qt6::WebChannel)
   target_link_libraries(BrindleWebEngineVideoPage PUBLIC BrindleVideoProbe PRIVATE Qt6::WebEngineWidgets
                                                                                    Qt6::WebChannel)
   add_executable(BrindleVideoProbeHelper ${PROJECT_SOURCE_DIR}/Sources/BrindleVideoProbe/main.cpp)
-  target_link_libraries(BrindleVideoProbeHelper PRIVATE BrindleWebEngineVideoPage Qt6::Widgets)
+  target_link_libraries(BrindleVideoProbeHelper PRIVATE BrindleWebEngineVideoPage Qt6::Widgets Qt6::Network)
   # Next to the app in the build folder, and beside the other helper programs once installed: the
   # app looks in both places.
   set_target_properties(BrindleVideoProbeHelper PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:BrindleApp>)

@@ -22,7 +22,7 @@ int run(const QStringList &arguments) {
     ButtonHelpPresenter help(scheduler, ButtonHelpPresenter::systemPointer(
                                             DisplaySession::of(environment, QGuiApplication::platformName())));
     help.makeCurrent();
-    NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard(),
+    NodeScoreFeature feature(environment.appDataFolder(), scheduler, NodeScoreEndpoints::standard(), environment,
                              AppLanguages::current());
     feature.show();
 

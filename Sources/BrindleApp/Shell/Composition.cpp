@@ -360,8 +360,8 @@ Composition::Composition(Shared shared, Peers peers) : peers_(std::move(peers)) 
                      [&text](InputPermissionState state) { InputPermissionDialog::show(state, text); });
 
     // Made with the rest, so that the history is read at launch.
-    auto &nodeScores =
-        add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints, shared.language);
+    auto &nodeScores = add<NodeScoreFeature>(peers_.nodeScoreFolder, scheduler, peers_.nodeScoreEndpoints, environment,
+                                             shared.language);
     QObject::connect(&delegate, &AppDelegate::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
     QObject::connect(&surface, &SurfaceActions::nodeScoresRequested, &nodeScores, &NodeScoreFeature::show);
 

@@ -277,4 +277,60 @@ QString networkFailure(const QString &detail, AppLanguage language) {
     return pick(language, u"网络错误：%1"_s, u"Network error: %1"_s).arg(detail);
 }
 
+QString networkUnreachable(AppLanguage language) {
+    return pick(language, u"网络不可达。"_s, u"The network is unreachable."_s);
+}
+
+QString certificateUntrusted(AppLanguage language) {
+    return pick(language, u"服务器证书不受信任。"_s, u"The server's certificate is not trusted."_s);
+}
+
+QString certificateExpired(AppLanguage language) {
+    return pick(language, u"服务器证书已过期。"_s, u"The server's certificate has expired."_s);
+}
+
+QString certificateNotYetValid(AppLanguage language) {
+    return pick(language, u"服务器证书尚未生效。"_s, u"The server's certificate is not valid yet."_s);
+}
+
+QString certificateHostMismatch(const QString &host, AppLanguage language) {
+    return pick(language, u"服务器证书与主机名 %1 不符。"_s, u"The server's certificate does not match the host %1."_s)
+        .arg(host);
+}
+
+QString handshakeFailed(const QString &library, AppLanguage language) {
+    return pick(language, u"TLS 握手失败（%1）"_s, u"The TLS handshake failed (%1)"_s).arg(library);
+}
+
+QString proxyUnsupported(const QString &given, AppLanguage language) {
+    if (given.isEmpty()) return pick(language, u"无法使用代理设置。"_s, u"The proxy setting cannot be used."_s);
+    return pick(language, u"无法使用代理 %1。"_s, u"The proxy %1 cannot be used."_s).arg(given);
+}
+
+QString proxyRefused(const QString &host, int port, AppLanguage language) {
+    return pick(language, u"代理 %1:%2 拒绝连接。"_s, u"The proxy %1:%2 refused the connection."_s)
+        .arg(host, QString::number(port));
+}
+
+QString proxyClosed(AppLanguage language) {
+    return pick(language, u"代理意外关闭了连接。"_s, u"The proxy closed the connection unexpectedly."_s);
+}
+
+QString proxyTimedOut(AppLanguage language) {
+    return pick(language, u"连接代理超时。"_s, u"The connection to the proxy timed out."_s);
+}
+
+QString proxyNotFound(const QString &host, AppLanguage language) {
+    return pick(language, u"找不到代理 %1。"_s, u"The proxy %1 was not found."_s).arg(host);
+}
+
+QString proxyAuthenticationRequired(AppLanguage language) {
+    return pick(language, u"代理要求身份验证。"_s, u"The proxy requires authentication."_s);
+}
+
+QString proxyFailed(const QString &library, AppLanguage language) {
+    return pick(language, u"代理未能连通服务器（%1）"_s, u"The proxy did not get through to the server (%1)"_s)
+        .arg(library);
+}
+
 } // namespace NodeScoreTexts

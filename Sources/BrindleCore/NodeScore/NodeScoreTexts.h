@@ -149,5 +149,22 @@ QString connectionRefused(AppLanguage language);
 QString connectionClosed(AppLanguage language);
 QString secureConnectionFailed(const QString &detail, AppLanguage language);
 QString networkFailure(const QString &detail, AppLanguage language);
+QString networkUnreachable(AppLanguage language);
+// Why the secure connection failed (after secureConnectionFailed's lead); a handshake failure
+// quotes the library after its own words.
+QString certificateUntrusted(AppLanguage language);
+QString certificateExpired(AppLanguage language);
+QString certificateNotYetValid(AppLanguage language);
+QString certificateHostMismatch(const QString &host, AppLanguage language);
+QString handshakeFailed(const QString &library, AppLanguage language);
+// The proxy the settings give: one no connection can speak (`given` without credentials, or
+// empty when it cannot be read), and how the way through it failed.
+QString proxyUnsupported(const QString &given, AppLanguage language);
+QString proxyRefused(const QString &host, int port, AppLanguage language);
+QString proxyClosed(AppLanguage language);
+QString proxyTimedOut(AppLanguage language);
+QString proxyNotFound(const QString &host, AppLanguage language);
+QString proxyAuthenticationRequired(AppLanguage language);
+QString proxyFailed(const QString &library, AppLanguage language);
 
 } // namespace NodeScoreTexts

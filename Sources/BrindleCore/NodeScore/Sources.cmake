@@ -10,4 +10,5 @@ target_sources(BrindleCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeScoreRun.h
   ${CMAKE_CURRENT_LIST_DIR}/NodeVideoProbe.h
   ${CMAKE_CURRENT_LIST_DIR}/NodeVideoScoring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProxyChoice.cpp
 )

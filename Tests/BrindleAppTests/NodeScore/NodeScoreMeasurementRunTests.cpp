@@ -6,6 +6,9 @@
 #include "BrindleCore/NodeScore/NodeScoreTexts.h"
 #include "FakeNodeVideoPage.h"
 #include "ManualScheduler.h"
+#include "OwnNetwork.h"
+#include "ProxyStandIn.h"
+#include "SecureFront.h"
 #include "TemporaryHome.h"
 
 #include <QFile>
@@ -51,6 +54,8 @@ protected:
     // The requests' clock: it moves only when a test says so, from the server's side.
     std::atomic<double> clock{0};
     NodeScoreRequester::Timing timing{12, 20, [this] { return clock.load(); }};
+    // How the runs reach the services; makeModel() takes it as it is then.
+    NodeScoreRoute route;
     void advance(double seconds) { clock = clock + seconds; }
 
     void SetUp() override {
@@ -68,17 +73,18 @@ protected:
 
     // A model whose runs measure the services at `base`.
     void makeModel(const QString &base) {
-        model = std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
-                                                 [this, base](NodeScoreModel &m) -> NodeScoreRun * {
-                                                     return new NodeScoreMeasurementRun(
-                                                         m, NodeScoreEndpoints::allAt(base),
-                                                         [this] {
-                                                             auto *page = new FakeNodeVideoPage;
-                                                             page->onLoad = onVideoLoad;
-                                                             return new StandardNodeVideoProbe(page, scheduler);
-                                                         },
-                                                         network.thread(), AppLanguage::simplifiedChinese, timing);
-                                                 });
+        model =
+            std::make_unique<NodeScoreModel>(home.environment().appDataFolder(), scheduler,
+                                             [this, base, route = route](NodeScoreModel &m) -> NodeScoreRun * {
+                                                 return new NodeScoreMeasurementRun(
+                                                     m, NodeScoreEndpoints::allAt(base),
+                                                     [this] {
+                                                         auto *page = new FakeNodeVideoPage;
+                                                         page->onLoad = onVideoLoad;
+                                                         return new StandardNodeVideoProbe(page, scheduler);
+                                                     },
+                                                     network.thread(), AppLanguage::simplifiedChinese, route, timing);
+                                             });
     }
 
     // Runs to its end; the record as the run left it.
@@ -169,6 +175,68 @@ TEST_F(NodeScoreMeasurementRunTests, EveryRequestSetsUpItsOwnConnection) {
         connections.insert(request.connection);
     EXPECT_EQ(server.requests().size(), 12);
     EXPECT_EQ(connections.size(), server.requests().size());
+}
+
+// The run measures the path the proxy settings give. Each case runs in a network of its own with
+// the proxy variables in its environment, read as the app reads them; the proxy stand-in listens at
+// the port they name. The services are named by a host name only the stand-in answers for, or by
+// an address of that network where they should be reached directly.
+TEST_F(NodeScoreMeasurementRunTests, EveryServiceGoesTheWayTheProxySettingsGive) {
+    using Kind = ProxyStandIn::Kind;
+    const QString address = u"10.77.0.1"_s;
+    const QString connectProxy = u"http://127.0.0.1:3128"_s, socksProxy = u"socks5://127.0.0.1:1080"_s;
+    struct Case {
+        const char *name;
+        QHash<QString, QString> variables;
+        bool direct; // the services are named by the address and should not reach the proxy
+    };
+    const std::vector<Case> cases{
+        {"only https_proxy", {{u"https_proxy"_s, connectProxy}}, false},
+        {"only http_proxy", {{u"http_proxy"_s, connectProxy}}, false},
+        {"only all_proxy, SOCKS5", {{u"all_proxy"_s, socksProxy}}, false},
+        {"no_proxy naming the address",
+         {{u"http_proxy"_s, connectProxy}, {u"https_proxy"_s, connectProxy}, {u"no_proxy"_s, address}},
+         true},
+        {"no_proxy naming the range",
+         {{u"http_proxy"_s, connectProxy}, {u"all_proxy"_s, socksProxy}, {u"no_proxy"_s, u"localhost,10.0.0.0/8"_s}},
+         true},
+    };
+    if (!OwnNetwork::inside()) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            QHash<QString, QString> variables = cases[i].variables;
+            variables.insert(u"BRINDLE_TEST_CASE"_s, QString::number(i));
+            OwnNetwork::runAgainInside({address}, variables);
+            if (::testing::Test::IsSkipped()) return;
+        }
+        return;
+    }
+    const Case &c = cases.at(qEnvironmentVariableIntValue("BRINDLE_TEST_CASE"));
+    SCOPED_TRACE(c.name);
+
+    const TestAuthority authority({u"svc.test"_s}, {address});
+    ASSERT_TRUE(authority.valid()) << authority.error().toStdString();
+    const SecureFront front(authority, static_cast<quint16>(server.baseURL().port()),
+                            QHostAddress(c.direct ? address : u"127.0.0.1"_s));
+    ProxyStandIn connect(Kind::httpConnect, u"svc.test"_s, 3128);
+    ProxyStandIn socks(Kind::socks5, u"svc.test"_s, 1080);
+    route = NodeScoreRoute::ofSystem(Environment::fromProcess());
+    route.extraAuthorities = {authority.authority()};
+    const QString host = c.direct ? address : u"svc.test"_s;
+    makeModel(u"https://%1:%2"_s.arg(host).arg(front.port()));
+
+    const NodeScore record = run();
+    EXPECT_EQ(model->status().toStdString(), NodeScoreTexts::completed().toStdString());
+    EXPECT_EQ(server.requests().size(), 12) << record.evidence.toStdString();
+    EXPECT_EQ(record.metrics[0].detail.toStdString(), "3/3 · 0.00s");
+    EXPECT_EQ(record.metrics[6], NodeMetric(8.0, u"双来源一致"_s));
+    const bool viaSocks = c.variables.contains(u"all_proxy"_s) && !c.direct;
+    const QStringList expected =
+        c.direct ? QStringList() : QStringList(12, u"svc.test:"_s + QString::number(front.port()));
+    EXPECT_EQ((viaSocks ? socks : connect).targets().join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_TRUE((viaSocks ? connect : socks).targets().isEmpty());
+    EXPECT_TRUE(connect.strangers().isEmpty());
+    EXPECT_TRUE(socks.strangers().isEmpty());
 }
 
 TEST_F(NodeScoreMeasurementRunTests, DownloadsNeedMoreThanAMillionBytes) {

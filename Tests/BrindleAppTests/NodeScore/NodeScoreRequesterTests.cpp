@@ -1,10 +1,13 @@
 #include "BrindleApp/NodeScore/NodeScoreRequestThread.h"
 #include "BrindleApp/NodeScore/NodeScoreRequester.h"
+#include "ProxyStandIn.h"
+#include "SecureFront.h"
 #include "StreamingStandIn.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -49,8 +52,10 @@ struct Exchange {
     std::unique_ptr<NodeScoreRequester> requester;
     std::optional<Outcome> outcome;
 
-    explicit Exchange(NodeScoreRequester::Timing timing, AppLanguage language = AppLanguage::english)
-        : requester(std::make_unique<NodeScoreRequester>(network.thread(), language, std::move(timing))) {}
+    explicit Exchange(NodeScoreRequester::Timing timing, AppLanguage language = AppLanguage::english,
+                      NodeScoreRoute route = {})
+        : requester(
+              std::make_unique<NodeScoreRequester>(network.thread(), language, std::move(route), std::move(timing))) {}
     void send(const QString &url) {
         requester->send(url, "GET", bound, NodeScoreRequester::Body::Count, [this](Outcome o) { outcome = o; });
     }
@@ -163,5 +168,66 @@ TEST(NodeScoreRequesterTests, StoppingInsideAHeaderEndsTheReadingWithoutWaiting)
         ASSERT_TRUE(exchange.outcome.has_value());
         // Nothing reads on: the connection is closed although the server still has header to send.
         EXPECT_TRUE(standIn.waitForClientClose(30));
+    }
+}
+
+TEST(NodeScoreRequesterTests, CommonFailuresAreToldInTheInterfacesLanguage) {
+    const TestAuthority authority({u"svc.test"_s}, {u"127.0.0.1"_s});
+    ASSERT_TRUE(authority.valid()) << authority.error().toStdString();
+    const TestAuthority otherName({u"svc.test"_s}, {});
+    ASSERT_TRUE(otherName.valid()) << otherName.error().toStdString();
+    StreamingStandIn backend(Behaviour::Silent);
+    const auto backendPort = static_cast<quint16>(QUrl(backend.url()).port());
+    const SecureFront front(authority, backendPort);
+    const SecureFront mismatched(otherName, backendPort);
+    ProxyStandIn connectProxy(ProxyStandIn::Kind::httpConnect, u"svc.test"_s);
+    ProxyStandIn socksProxy(ProxyStandIn::Kind::socks5, u"svc.test"_s);
+    QTcpServer closing;
+    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost, 0));
+    const quint16 closed = closing.serverPort();
+    closing.close();
+
+    const auto through = [](const QString &proxy) {
+        NodeScoreRoute route;
+        route.proxyFor = [choice = ProxyChoice::parse(proxy)](const QUrl &) { return choice; };
+        return route;
+    };
+    NodeScoreRoute trusting;
+    trusting.extraAuthorities = {otherName.authority()};
+    struct Case {
+        const char *name;
+        QString url;
+        NodeScoreRoute route;
+        QString chinese;
+    };
+    const std::vector<Case> cases{
+        {"refused", u"https://127.0.0.1:%1/"_s.arg(closed), {}, u"连接被拒绝。"_s},
+        {"an authority nobody trusts",
+         u"https://127.0.0.1:%1/"_s.arg(front.port()),
+         {},
+         u"安全连接失败：服务器证书不受信任。"_s},
+        {"a certificate for another name", u"https://127.0.0.1:%1/"_s.arg(mismatched.port()), trusting,
+         u"安全连接失败：服务器证书与主机名 127.0.0.1 不符。"_s},
+        {"the proxy refuses", u"https://svc.test:%1/"_s.arg(front.port()),
+         through(u"http://127.0.0.1:%1"_s.arg(closed)), u"代理 127.0.0.1:%1 拒绝连接。"_s.arg(closed)},
+        {"a proxy nobody can speak", u"https://svc.test/"_s, through(u"https://me:secret@proxy.test:443"_s),
+         u"无法使用代理 https://proxy.test:443。"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exchange exchange({10, 10, {}}, AppLanguage::simplifiedChinese, c.route);
+        exchange.send(c.url);
+        EXPECT_EQ(exchange.failure().toStdString(), c.chinese.toStdString());
+    }
+    // Tunnels the proxies refuse: in the interface's words, the library's at most after them.
+    const std::pair<ProxyStandIn *, QString> refusals[] = {{&connectProxy, u"代理未能连通服务器（"_s},
+                                                           {&socksProxy, u"找不到主机 other.test。"_s}};
+    for (const auto &[proxy, lead] : refusals) {
+        SCOPED_TRACE(proxy->url().toStdString());
+        Exchange exchange({10, 10, {}}, AppLanguage::simplifiedChinese, through(proxy->url()));
+        exchange.send(u"https://other.test/"_s);
+        const QString failure = exchange.failure();
+        EXPECT_TRUE(failure.startsWith(lead)) << failure.toStdString();
+        EXPECT_EQ(proxy->targets(), QStringList{u"other.test:443"_s});
     }
 }

@@ -40,7 +40,7 @@ protected:
                 return new NodeScoreMeasurementRun(
                     m, NodeScoreEndpoints::allAt(base),
                     [this] { return new StandardNodeVideoProbe(new FakeNodeVideoPage, scheduler); }, network.thread(),
-                    AppLanguage::simplifiedChinese);
+                    AppLanguage::simplifiedChinese, NodeScoreRoute{});
             });
         controller = std::make_unique<NodeScoreWindowController>(
             *model, NodeScoreView::Options{QLocale(QLocale::Chinese, QLocale::China), {}});
