@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +40,8 @@ bool takesRing(QWidget *control) {
     if (qobject_cast<QPushButton *>(control) || qobject_cast<QCheckBox *>(control) ||
         qobject_cast<QRadioButton *>(control))
         return true;
+    // A text to read that the keys scroll shows no caret, so nothing else says it has them.
+    if (const auto *text = qobject_cast<QPlainTextEdit *>(control)) return text->isReadOnly();
     const auto *list = qobject_cast<QComboBox *>(control);
     return list && !list->isEditable();
 }
