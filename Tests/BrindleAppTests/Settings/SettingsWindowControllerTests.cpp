@@ -379,6 +379,19 @@ TEST_F(SettingsWindowControllerTests, EveryTabStopOfTheWindowShowsAFocusRing) {
             stops << stop->objectName();
             QCoreApplication::processEvents();
             EXPECT_TRUE(ringed(stop)) << stop->objectName().toStdString() << " shows no focus";
+            // A trial area fills its column: its ring runs along its own four edges, none cut off.
+            if (stop->objectName() == u"scrollTrialArea") {
+                const QImage picture = window->grab(QRect(stop->mapTo(window, QPoint()), stop->size())).toImage();
+                const int w = picture.width(), h = picture.height();
+                for (const QPoint edge :
+                     {QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, 1), QPoint(w / 2, h - 2)}) {
+                    const QColor pixel = picture.pixelColor(edge);
+                    EXPECT_LT(std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                                  std::abs(pixel.blue() - ring.blue()),
+                              60)
+                        << edge.x() << "," << edge.y() << " " << pixel.name().toStdString();
+                }
+            }
             QTest::keyClick(stop, Qt::Key_Tab);
         }
         for (const char *name : {"hideSidebarButton", "settingsPageList", "quitButton"})
