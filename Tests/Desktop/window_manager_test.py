@@ -5,13 +5,15 @@ own Xvfb, session bus and HOME; the real BrindleApp is started with its guide, t
 opened with Ctrl+, from the guide, and each window is then asked, as a window manager or a pager would
 ask, to minimise, maximise and go full screen. The window must come back, viewable, at its size. Then
 an alert raised over the settings window's exclusions sheet must take the keyboard and hand it back to
-the sheet, so the keyboard alone answers the alert and closes the sheet.
+the sheet, so the keyboard alone answers the alert and closes the sheet: the sheet's own alert about a
+file that names no application, and the alert about a pick the unwritable settings file refused.
 
 usage: window_manager_test.py BRINDLEAPP [LANG]   (LANG: zh_CN.UTF-8, the default, or en_US.UTF-8)
 Exits 0 when every check holds, 1 when one fails, 77 when no window manager or tool is installed.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -58,8 +60,18 @@ class Session(desktop_test.Session):
     def xprop(self, *argv):
         return self.run("xprop", *argv)
 
+    def windows(self, title):
+        """The viewable windows whose name matches the regular expression `title`. Matched here, not
+        by xdotool, whose own matching fails on a name it cannot convert: a Chinese title where the
+        app's locale is not installed."""
+        found = []
+        for window in self.run("xdotool", "search", "--onlyvisible", "--name", ".").split():
+            if re.search(title, self.run("xdotool", "getwindowname", window).strip()):
+                found.append(window)
+        return found
+
     def window(self, title):
-        ids = self.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+        ids = self.windows(title)
         return ids[0] if ids else None
 
     def state(self, window):
@@ -108,7 +120,7 @@ def try_window(s, title, window):
 
 
 def windows(s, title):
-    return s.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+    return s.windows(title)
 
 
 def active(s):
@@ -122,39 +134,85 @@ def click_in(s, window, x, y):
     s.run("xdotool", "mousemove", str(left + x), str(top + y), "sleep", "0.3", "click", "1")
 
 
-def try_alert_over_sheet(s, settings):
-    """An alert raised by a sheet takes the keyboard, and gives it back to the sheet, not to the
-    settings window the sheet blocks: Return answers the alert, then Escape closes the sheet."""
-    where = f"{s.manager}, exclusions sheet"
+def pick_in_sheet(s, settings, path, where):
+    """Opens the exclusions sheet of the gestures page and picks `path` in its file chooser; the
+    sheet's window, or None when a step failed (said)."""
     sheet_title = f"^{s.sheet_title}$"
-    broken = os.path.join(s.root, "broken.desktop")
-    with open(broken, "w") as f:
-        f.write("not an application entry\n")
     s.run("xdotool", "windowactivate", "--sync", settings)
     click_in(s, settings, 55, 174)  # the gestures page
     wait_for(lambda: "右键手势" in s.run("xdotool", "getwindowname", settings), WAIT)
     click_in(s, settings, 787, 116)  # its exclusions button
     sheet = wait_for(lambda: (windows(s, sheet_title) or [None])[0], WAIT)
     if not check(bool(sheet), f"{where}: the sheet opens"):
-        return
+        return None
     wait_for(lambda: active(s) == sheet, WAIT)
     click_in(s, sheet, 80, 327)  # add applications
     chooser = wait_for(lambda: (windows(s, s.chooser_title) or [None])[0], WAIT)
     if not check(bool(chooser), f"{where}: the file chooser opens"):
-        return
+        return None
     if not check(wait_for(lambda: active(s) == chooser, WAIT), f"{where}: the file chooser is the active window"):
-        return
-    s.run("xdotool", "type", "--delay", "20", broken)
+        return None
+    s.run("xdotool", "type", "--delay", "20", path)
     s.run("xdotool", "key", "Return")
-    alert = wait_for(lambda: next((w for w in windows(s, sheet_title) if w != sheet), None), WAIT)
-    if not check(bool(alert), f"{where}: a file without an application entry raises an alert"):
-        return
+    return sheet
+
+
+def answer_alert_then_close_sheet(s, sheet, alert, where):
+    """The alert takes the keyboard and gives it back to the sheet, not to the settings window the
+    sheet blocks: Return answers the alert, then Escape closes the sheet."""
+    sheet_title = f"^{s.sheet_title}$"
     check(wait_for(lambda: active(s) == alert, WAIT), f"{where}: the alert is the active window")
     s.run("xdotool", "key", "Return")
-    check(wait_for(lambda: alert not in windows(s, sheet_title), WAIT), f"{where}: Return answers the alert")
+    check(wait_for(lambda: alert not in s.run("xdotool", "search", "--onlyvisible", "--name", ".").split(), WAIT),
+          f"{where}: Return answers the alert")
     check(wait_for(lambda: active(s) == sheet, WAIT), f"{where}: the sheet is active again")
     s.run("xdotool", "key", "Escape")
     check(wait_for(lambda: sheet not in windows(s, sheet_title), WAIT), f"{where}: Escape then closes the sheet")
+
+
+def try_alert_over_sheet(s, settings):
+    """An alert raised by a sheet takes the keyboard, and gives it back to the sheet."""
+    where = f"{s.manager}, exclusions sheet"
+    broken = os.path.join(s.root, "broken.desktop")
+    with open(broken, "w") as f:
+        f.write("not an application entry\n")
+    sheet = pick_in_sheet(s, settings, broken, where)
+    if not sheet:
+        return
+    alert = wait_for(lambda: next((w for w in windows(s, f"^{s.sheet_title}$") if w != sheet), None), WAIT)
+    if not check(bool(alert), f"{where}: a file without an application entry raises an alert"):
+        return
+    answer_alert_then_close_sheet(s, sheet, alert, where)
+
+
+def try_refusal_over_sheet(s, settings):
+    """A pick the settings file cannot keep: the chooser has just closed and no window of the app
+    is active yet, but the refusal's alert stands over the sheet the pick came from, and gives the
+    keys back to it."""
+    where = f"{s.manager}, refused exclusion"
+    editor = os.path.join(s.root, "org.example.Editor.desktop")
+    with open(editor, "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n")
+    # The settings folder becomes a plain file: no write can work there, whoever runs the app.
+    folder = os.path.join(s.env["XDG_CONFIG_HOME"], "brindle")
+    shutil.rmtree(folder, ignore_errors=True)
+    open(folder, "w").close()
+    try:
+        sheet = pick_in_sheet(s, settings, editor, where)
+        if not sheet:
+            return
+        alert = wait_for(lambda: (windows(s, "^Varnel$") or [None])[0], WAIT)
+        if not check(bool(alert), f"{where}: the refused change raises an alert"):
+            return
+        check(alert not in windows(s, f"^{s.sheet_title}$") and len(windows(s, "^Varnel$")) == 1,
+              f"{where}: one alert, the refusal's")
+        transient = s.xprop("-id", alert, "WM_TRANSIENT_FOR")
+        check(str(int(sheet)) in transient or hex(int(sheet)) in transient,
+              f"{where}: the alert stands over the sheet ({transient.strip()})")
+        answer_alert_then_close_sheet(s, sheet, alert, where)
+    finally:
+        os.remove(folder)
+        os.makedirs(folder, exist_ok=True)
 
 
 def run_manager(app, manager, language, root):
@@ -172,6 +230,7 @@ def run_manager(app, manager, language, root):
             if check(bool(settings), f"{manager}: Ctrl+, in the guide opens the settings window"):
                 try_window(s, "settings", settings)
                 try_alert_over_sheet(s, settings)
+                try_refusal_over_sheet(s, settings)
         check(brindle.poll() is None, f"{manager}: the app is still running")
     except Exception as error:
         check(False, f"{manager}: the session ran ({error!r}); logs in {s.logs}")

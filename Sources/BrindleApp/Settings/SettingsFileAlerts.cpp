@@ -25,6 +25,30 @@ Alert alertOf(const QString &message, const QString &detail) {
     return alert;
 }
 
+// Whether a modal `sheet` keeps the keys from `window`: every other window when it blocks the
+// whole application, else the windows it stands over.
+bool isBlockedBy(const QWidget *window, const QWidget *sheet) {
+    for (const QWidget *over = window; over; over = over->parentWidget() ? over->parentWidget()->window() : nullptr)
+        if (over == sheet) return false;
+    if (sheet->windowModality() == Qt::ApplicationModal) return true;
+    for (const QWidget *under = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr; under;
+         under = under->parentWidget() ? under->parentWidget()->window() : nullptr)
+        if (under == window) return true;
+    return false;
+}
+
+// The window the user made the change in. Just after a dialog closes (a file chooser, say) no
+// window may be active yet, or the window manager may have handed the keys to a window that a
+// sheet still blocks: the change then came from that sheet, the one window that takes input.
+QWidget *windowOfTheChange() {
+    QWidget *active = QApplication::activeWindow();
+    // A pop-up would close under the alert.
+    if (active && active->windowType() == Qt::Popup) return nullptr;
+    QWidget *sheet = QApplication::activeModalWidget();
+    if (sheet && (!active || isBlockedBy(active, sheet))) return sheet;
+    return active;
+}
+
 } // namespace
 
 QString writeFailureMessage(const AppText &text) { return SettingsTexts::writeFailureTitle(text); }
@@ -37,10 +61,9 @@ void tellRefusedChanges(SettingsStore &store, const AppText &text) {
     auto open = std::make_shared<QPointer<QMessageBox>>();
     store.setRefusalListener([open, text](const SettingsWriteFailure &failure) {
         if (*open && (*open)->isVisible()) return;
-        // Over the window the change was made in; a pop-up would close under the alert.
-        QWidget *over = QApplication::activeWindow();
-        if (over && over->windowType() == Qt::Popup) over = nullptr;
-        *open = Alerts::open(alertOf(writeFailureMessage(text), writeFailureDetail(failure, text)), {}, over);
+        // Over the window the change was made in, which then has the keys back.
+        *open = Alerts::open(alertOf(writeFailureMessage(text), writeFailureDetail(failure, text)), {},
+                             windowOfTheChange());
     });
 }
 

@@ -80,6 +80,8 @@ void SettingsWindowController::show(SettingsPage page) {
 
 void SettingsWindowController::bringToFront() {
     panel_->show();
+    // The keys start on the page list, the first Tab stop; the sidebar's buttons come last.
+    if (!panel_->focusWidget() && pageList_->isVisible()) pageList_->setFocus(Qt::ActiveWindowFocusReason);
     panel_->raise();
     panel_->activateWindow();
     Q_EMIT visibilityChanged(true);
@@ -148,6 +150,11 @@ void SettingsWindowController::makePanel() {
     container->setContentsMargins(0, 0, 0, 0);
     right->addWidget(contentContainer_, 1);
     content->addWidget(rightPane, 1);
+
+    // Tab goes from the page list to the page's controls, and only after them to the sidebar's
+    // buttons: one Space too many on the way in must not quit the application.
+    panel_->setLastTabStops({sidebar_->findChild<QPushButton *>(QStringLiteral("quitButton")),
+                             sidebar_->findChild<QPushButton *>(QStringLiteral("hideSidebarButton"))});
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = panel_->frameGeometry();

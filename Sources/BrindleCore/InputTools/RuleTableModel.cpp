@@ -1,5 +1,7 @@
 #include "BrindleCore/InputTools/RuleTableModel.h"
 
+#include <QScopedValueRollback>
+
 RuleTableModel::RuleTableModel(QStringList headers, QList<int> editableColumns, QList<int> checkableColumns,
                                QObject *parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)), editableColumns_(std::move(editableColumns)),
@@ -24,6 +26,9 @@ Qt::ItemFlags RuleTableModel::flags(const QModelIndex &index) const {
 }
 
 void RuleTableModel::store() {
-    if (!save()) readBack();
+    if (!save()) {
+        const QScopedValueRollback readingBack(readingBack_, true);
+        readBack();
+    }
     Q_EMIT rulesStored();
 }

@@ -69,12 +69,20 @@ protected:
         return true;
     }
     template <typename Rule> void resetTo(QList<Rule> &rules, QList<Rule> read) {
+        // A refused edit read back leaves the rows where they were: their controls stay, and so
+        // does the keyboard on the one the user was using.
+        if (readingBack_ && read.size() == rules.size()) {
+            rules = std::move(read);
+            if (!rules.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(rules.size()) - 1, columnCount() - 1));
+            return;
+        }
         beginResetModel();
         rules = std::move(read);
         endResetModel();
     }
 
 private:
+    bool readingBack_ = false;
     QStringList headers_;
     QList<int> editableColumns_;
     QList<int> checkableColumns_;

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 QList<AppWindow *> &liveWindows() {
@@ -79,7 +80,37 @@ bool AppWindow::takeShortcut(const QKeyEvent &event) {
     }
 }
 
+void AppWindow::setLastTabStops(const QList<QWidget *> &controls) {
+    lastTabStops_.clear();
+    for (QWidget *control : controls)
+        lastTabStops_ << control;
+    placeLastTabStops();
+}
+
+void AppWindow::placeLastTabStops() {
+    // A widget added to a window joins the end of its Tab order; the last stops are moved back
+    // behind it just before the order is used: as the window becomes active and takes its first
+    // focus, and as Tab moves the keys.
+    QWidget *last = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() != Qt::NoFocus && !lastTabStops_.contains(widget) &&
+            std::none_of(lastTabStops_.cbegin(), lastTabStops_.cend(),
+                         [widget](const QPointer<QWidget> &stop) { return stop && stop->isAncestorOf(widget); }))
+            last = widget;
+    for (const QPointer<QWidget> &stop : std::as_const(lastTabStops_)) {
+        if (!stop || !last) continue;
+        QWidget::setTabOrder(last, stop);
+        last = stop;
+    }
+}
+
+bool AppWindow::focusNextPrevChild(bool next) {
+    if (!lastTabStops_.isEmpty()) placeLastTabStops();
+    return QWidget::focusNextPrevChild(next);
+}
+
 bool AppWindow::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate && !lastTabStops_.isEmpty()) placeLastTabStops();
     // A key the focused widget left alone comes up to the window.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

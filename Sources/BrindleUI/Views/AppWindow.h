@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -26,9 +27,19 @@ public:
     // Whether the shortcut was taken here. Only Ctrl with no other modifier is.
     bool takeShortcut(const QKeyEvent &event);
 
+    // These controls of the window come last in Tab order, in this order, after every other one,
+    // also after the controls added to the window later.
+    void setLastTabStops(const QList<QWidget *> &controls);
+
 protected:
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     // A window whose flags leave out minimising or maximising is put back as it was when the
     // window manager does it anyway: some (openbox) offer both whatever the window asks for.
     void changeEvent(QEvent *event) override;
+
+private:
+    void placeLastTabStops();
+
+    QList<QPointer<QWidget>> lastTabStops_;
 };

@@ -18,9 +18,9 @@ inline constexpr qreal width = 2;
 // this way, inside its own box, so the controls around it keep their places.
 void paint(QPainter &painter, const QRectF &box, const QColor &color, qreal radius);
 
-// From now on, whichever standard push button, pop-up button, check box or radio button of
-// `window`, or of a dialog it owns, has the keyboard focus is ringed in `color`, just outside its
-// own box. Controls that paint themselves draw their ring with `paint`.
+// From now on, whichever standard push button, pop-up button, check box, radio button or
+// read-only text area of `window`, or of a dialog it owns, has the keyboard focus is ringed in
+// `color`: just outside its own box, and a text area, which fills its place, on its own edge. Controls that paint themselves draw their ring with `paint`.
 void follow(QWidget &window, const QColor &color);
 
 } // namespace FocusRing

@@ -28,10 +28,23 @@ QWidget *controlToReturnTo(const QDialog &dialog) {
 
 } // namespace
 
+// `control`, or when it has gone from view meanwhile (the step of a guide it stood on was left,
+// say) the control that now stands after it in Tab order, as Qt itself moves the keys off a
+// control it hides. None once its window is gone.
+QWidget *inView(QWidget *control) {
+    if (!control || !control->window()->isVisible()) return nullptr;
+    if (control->isVisible() && control->isEnabled()) return control;
+    for (QWidget *next = control->nextInFocusChain(); next != control; next = next->nextInFocusChain())
+        if (!next->isWindow() && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+            return next;
+    return nullptr;
+}
+
 void returnKeyboardWhenClosed(QDialog &dialog) {
-    const QPointer<QWidget> back = controlToReturnTo(dialog);
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [back] {
-        if (!back || !back->isVisible()) return;
+    const QPointer<QWidget> remembered = controlToReturnTo(dialog);
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [remembered] {
+        const QPointer<QWidget> back = inView(remembered);
+        if (!back) return;
         giveKeyboardTo(*back);
         // A dialog closed over a modal sheet: some window managers then hand the keyboard to the
         // window the sheet blocks, where nothing can be typed. While the sheet stays the modal one,

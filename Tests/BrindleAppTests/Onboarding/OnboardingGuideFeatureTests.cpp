@@ -263,4 +263,50 @@ TEST(OnboardingGuideWriteTests, AChoiceTheFileDidNotTakeIsToldOnceAndShownAsStor
     tools.stop();
 }
 
+// Skipping that the file did not take: once its alert is answered the keys are back where the
+// skip button stood, on the button that took its place, not at the top of the guide.
+TEST(OnboardingGuideWriteTests, AfterTheSkipAlertTheKeysAreBackWhereSkipStood) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath("brindle");
+    JsonFileSettingsStore defaults(folder + "/local.tessmark.brindle.json");
+    SettingsFileAlerts::tellRefusedChanges(defaults, AppText{});
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ManualScheduler scheduler;
+    FakeInputBackend backend;
+    RecordingSystemActionRunner systemActions;
+    const auto applications = std::make_shared<UnknownApplications>();
+    InputToolsFeature tools{{defaults, scheduler, backend, systemActions, applications}};
+    OnboardingGuideFeature guide(OnboardingGuideFeature::Collaborators{.defaults = defaults,
+                                                                       .scheduler = scheduler,
+                                                                       .inputTools = tools,
+                                                                       .showPermissionHelp = {},
+                                                                       .deviceFolder = home.filePath("input"),
+                                                                       .uinputPath = home.filePath("uinput")});
+    guide.show();
+    auto *window = dynamic_cast<OnboardingWindow *>(guide.controller().window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    guide.controller().continueForward();
+    auto *skip = window->findChild<QAbstractButton *>("onboarding.skip");
+    ASSERT_NE(skip, nullptr);
+    skip->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(skip, Qt::Key_Space);
+    QMessageBox *alert = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) alert = box;
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+    EXPECT_EQ(guide.controller().step(), OnboardingStep::finish);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "onboarding.openSettings");
+    guide.stop();
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "BrindleApp/InputTools/InputToolSettings.h"
+#include "BrindleApp/InputTools/RuleEditors/GestureEditor.h"
 #include "BrindleApp/InputTools/RuleEditors/KeyMapping/KeyMappingEditor.h"
 #include "BrindleApp/Quota/QuotaSettingsPage.h"
 #include "BrindleApp/Settings/SettingsFileAlerts.h"
@@ -8,6 +9,7 @@
 #include "BrindleCore/Foundation/InMemorySettingsStore.h"
 #include "BrindleCore/Foundation/JsonFileSettingsStore.h"
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "BrindleCore/Settings/SettingCodecs.h"
 #include "BrindleUI/Views/AppWindow.h"
 #include "ManualScheduler.h"
@@ -15,6 +17,7 @@
 #include "BrindleApp/InputTools/RuleEditors/RuleTableView.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -267,3 +270,172 @@ TEST_F(SettingsFileProblemsTests, OnceTheWriteFailureAlertIsDismissedTheKeysGoBa
     EXPECT_FALSE(toggle->isChecked());
     window.reset(); // before the page it shows
 }
+
+namespace {
+
+// The right-click page in the settings window, over the test's settings file; the exclusions
+// chooser is the test's, as a file dialog that has just closed hands back its paths.
+class GestureEditorFileProblemsTests : public SettingsFileProblemsTests {
+protected:
+    // The settings file, read again; what showed the one before is gone.
+    JsonFileSettingsStore &reopenStore() {
+        if (window && window->window()->isVisible()) window->window()->close();
+        window.reset();
+        if (editor) editor->closeExclusions();
+        editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settings = std::make_unique<JsonFileSettingsStore>(file());
+        return *settings;
+    }
+    void open(JsonFileSettingsStore &store) {
+        SettingsFileAlerts::tellRefusedChanges(store, AppText{});
+        editor = std::make_unique<GestureEditor>(GestureEditor::Collaborators{
+            store, AppText{}, scheduler, tools, applications, QStringList{data.path()},
+            [this](QWidget *, const QString &, const QStringList &, std::function<void(const QStringList &)> done) {
+                chosen = std::move(done);
+            }});
+        window =
+            std::make_unique<SettingsWindowController>(store, AppText{}, QList<SettingsPageSource *>{editor.get()});
+        window->show(SettingsPage::rightClickGesture);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    }
+    void TearDown() override {
+        closeMessageBoxes();
+        if (editor) editor->closeExclusions();
+        SettingsFileProblemsTests::TearDown();
+        editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString desktopFile(const QString &name, const QByteArray &content) const {
+        const QString path = data.filePath(QStringLiteral("applications/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    static QList<QMessageBox *> visibleMessageBoxes() {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) boxes << box;
+        return boxes;
+    }
+
+    std::unique_ptr<JsonFileSettingsStore> settings;
+    QTemporaryDir data;
+    ManualScheduler scheduler;
+    RecordingInputTools tools;
+    NoRunningApplicationSource applications;
+    std::function<void(const QStringList &)> chosen;
+    std::unique_ptr<GestureEditor> editor;
+};
+
+TEST_F(GestureEditorFileProblemsTests, AChooserPickThatAddsNothingWritesNothingAndSaysWhyOnce) {
+    const QString link = desktopFile(QStringLiteral("web.desktop"), "[Desktop Entry]\nType=Link\nName=Web\n");
+    // The application excluded unless told otherwise, chosen once more.
+    const QString blender =
+        desktopFile(QStringLiteral("org.blender.Blender.desktop"), "[Desktop Entry]\nType=Application\nName=Blender\n");
+    const QString exclusionsKey = QString::fromLatin1(MouseGesturePreferences::exclusionsDefaultsKey);
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable folder" : "unwritable folder");
+        unbreakFolder();
+        QFile::remove(file());
+        JsonFileSettingsStore &store = reopenStore();
+        open(store);
+        editor->pageContent()->findChild<QPushButton *>(QStringLiteral("exclusionsButton"))->click();
+        QWidget *sheet = editor->exclusionsPanel();
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QPushButton *>(QStringLiteral("addExclusionsButton"))->click();
+        ASSERT_TRUE(chosen);
+        if (!writable) breakFolder();
+        const QByteArray before = readAll(file());
+        const QString keys = store.keys().join(u',');
+        tools.calls.clear();
+
+        chosen({link});
+        EXPECT_EQ(store.keys().join(u','), keys) << "nothing stored unasked, not even the default list";
+        EXPECT_FALSE(store.contains(exclusionsKey));
+        EXPECT_EQ(readAll(file()), before);
+        EXPECT_TRUE(tools.calls.isEmpty()) << tools.calls.join(u',').toStdString();
+        const QList<QMessageBox *> alerts = visibleMessageBoxes();
+        ASSERT_EQ(alerts.size(), 1) << "one alert for one pick";
+        EXPECT_EQ(alerts.first()->text(), "所选应用缺少应用标识，未加入排除清单。");
+        closeMessageBoxes();
+
+        chosen({blender});
+        EXPECT_EQ(store.keys().join(u','), keys) << "the application already excluded changes nothing";
+        EXPECT_TRUE(tools.calls.isEmpty());
+        EXPECT_TRUE(visibleMessageBoxes().isEmpty());
+    }
+}
+
+// The chooser has just closed: no window is active yet, or the window manager gave the keys to
+// the settings window, which the sheet still blocks. The refusal is told over the sheet, and
+// once answered the keys are back on the sheet.
+TEST_F(GestureEditorFileProblemsTests, ARefusalAfterAChooserPickIsToldOverTheSheetWhichGetsTheKeysBack) {
+    const QString gimp =
+        desktopFile(QStringLiteral("org.gimp.GIMP.desktop"), "[Desktop Entry]\nType=Application\nName=GIMP\n");
+    JsonFileSettingsStore &store = reopenStore();
+    open(store);
+    AppWindow *settings = window->window();
+    for (QWidget *activeAfterChooser : {static_cast<QWidget *>(nullptr), static_cast<QWidget *>(settings)}) {
+        SCOPED_TRACE(activeAfterChooser ? "settings window active" : "no window active");
+        unbreakFolder();
+        editor->pageContent()->findChild<QPushButton *>(QStringLiteral("exclusionsButton"))->click();
+        QWidget *sheet = editor->exclusionsPanel();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QPointer<QPushButton> add = sheet->findChild<QPushButton *>(QStringLiteral("addExclusionsButton"));
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        ASSERT_TRUE(chosen);
+        breakFolder();
+        QApplication::setActiveWindow(activeAfterChooser);
+
+        chosen({gimp});
+        const QList<QMessageBox *> alerts = visibleMessageBoxes();
+        ASSERT_EQ(alerts.size(), 1) << "one alert for the one refused change";
+        QMessageBox *alert = alerts.first();
+        EXPECT_EQ(alert->text(), "设置未能保存");
+        ASSERT_NE(alert->parentWidget(), nullptr) << "not an alert of its own, away from the sheet";
+        EXPECT_EQ(alert->parentWidget()->window(), sheet);
+        EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), add.data()) << "the keys are back where the user was";
+        EXPECT_TRUE(MouseGesturePreferences::load(store).excludedApplications.size() == 1);
+        editor->closeExclusions();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    }
+}
+
+TEST_F(GestureEditorFileProblemsTests, OnceARefusedRuleChangeIsAnsweredTheKeysAreBackOnItsControl) {
+    JsonFileSettingsStore &store = reopenStore();
+    MouseGestureRuleDefaults::save(MouseGestureRuleDefaults::load(store), store);
+    open(store);
+    RuleTableView *table = editor->table();
+    ASSERT_GE(table->model()->rowCount(), 3);
+    QPointer<QCheckBox> enabled = table->cellWidget(2, int(GestureEditor::Column::enabled))
+                                      ->findChild<QCheckBox *>(QStringLiteral("enabledCheckBox"));
+    ASSERT_NE(enabled, nullptr);
+    const bool wasEnabled = enabled->isChecked();
+    enabled->setFocus(Qt::TabFocusReason);
+
+    breakFolder();
+    QTest::keyClick(enabled, Qt::Key_Space);
+    QMessageBox *alert = visibleMessageBox();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "设置未能保存");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }, 5000));
+    ASSERT_NE(enabled, nullptr) << "the row's controls stay";
+    EXPECT_EQ(QApplication::focusWidget(), enabled.data()) << "the keys are back on the row's check box";
+    EXPECT_EQ(enabled->isChecked(), wasEnabled) << "which shows what is stored";
+    EXPECT_EQ(editor->rules()[2].isEnabled, wasEnabled);
+}
+
+} // namespace

@@ -347,40 +347,91 @@ TEST_F(SettingsWindowControllerTests, TheArrowsMoveAFocusedSegmentedControlWhich
 }
 
 TEST_F(SettingsWindowControllerTests, EveryTabStopOfTheWindowShowsAFocusRing) {
-    make().show(SettingsPage::about);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    QWidget *window = controller->window();
-    // Tab once round the window: every stop draws the ring's colour somewhere in or just round it.
-    const QColor ring = Theme::Settings::focusRing();
-    const auto ringed = [&](QWidget *stop) {
-        const QRect around = QRect(stop->mapTo(window, QPoint()), stop->size()).adjusted(-4, -4, 4, 4);
-        const QImage picture = window->grab(around).toImage();
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QColor pixel = picture.pixelColor(x, y);
-                if (std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
-                        std::abs(pixel.blue() - ring.blue()) <
-                    30)
-                    return true;
+    // The about page's buttons, and the scroll page's switches and its two trial areas.
+    for (const SettingsPage shownPage : {SettingsPage::about, SettingsPage::scrollReversal}) {
+        SCOPED_TRACE(SettingsPages::rawValue(shownPage));
+        make().show(shownPage);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        QWidget *window = controller->window();
+        // Tab once round the window: every stop draws the ring's colour somewhere in or just round it.
+        const QColor ring = Theme::Settings::focusRing();
+        const auto ringed = [&](QWidget *stop) {
+            const QRect around = QRect(stop->mapTo(window, QPoint()), stop->size()).adjusted(-4, -4, 4, 4);
+            const QImage picture = window->grab(around).toImage();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                            std::abs(pixel.blue() - ring.blue()) <
+                        30)
+                        return true;
+                }
+            return false;
+        };
+        QSet<QWidget *> seen;
+        QStringList stops;
+        window->findChild<QWidget *>(QStringLiteral("hideSidebarButton"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QWidget *stop = QApplication::focusWidget();
+            ASSERT_NE(stop, nullptr);
+            if (seen.contains(stop)) break;
+            seen.insert(stop);
+            stops << stop->objectName();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ringed(stop)) << stop->objectName().toStdString() << " shows no focus";
+            // A trial area fills its column: its ring runs along its own four edges, none cut off.
+            if (stop->objectName() == u"scrollTrialArea") {
+                const QImage picture = window->grab(QRect(stop->mapTo(window, QPoint()), stop->size())).toImage();
+                const int w = picture.width(), h = picture.height();
+                for (const QPoint edge :
+                     {QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, 1), QPoint(w / 2, h - 2)}) {
+                    const QColor pixel = picture.pixelColor(edge);
+                    EXPECT_LT(std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                                  std::abs(pixel.blue() - ring.blue()),
+                              60)
+                        << edge.x() << "," << edge.y() << " " << pixel.name().toStdString();
+                }
             }
-        return false;
-    };
-    QSet<QWidget *> seen;
-    QStringList stops;
-    window->findChild<QWidget *>(QStringLiteral("hideSidebarButton"))->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 40; ++i) {
-        QWidget *stop = QApplication::focusWidget();
-        ASSERT_NE(stop, nullptr);
-        if (seen.contains(stop)) break;
-        seen.insert(stop);
-        stops << stop->objectName();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ringed(stop)) << stop->objectName().toStdString() << " shows no focus";
-        QTest::keyClick(stop, Qt::Key_Tab);
+            QTest::keyClick(stop, Qt::Key_Tab);
+        }
+        for (const char *name : {"hideSidebarButton", "settingsPageList", "quitButton"})
+            EXPECT_TRUE(stops.contains(QLatin1String(name)))
+                << name << " is no Tab stop: " << stops.join(u' ').toStdString();
+        if (shownPage == SettingsPage::scrollReversal) {
+            EXPECT_EQ(stops.count(QStringLiteral("scrollTrialArea")), 2) << stops.join(u' ').toStdString();
+        }
+        controller->window()->close();
     }
-    for (const char *name : {"hideSidebarButton", "settingsPageList", "quitButton"})
-        EXPECT_TRUE(stops.contains(QLatin1String(name)))
-            << name << " is no Tab stop: " << stops.join(u' ').toStdString();
+}
+
+// One Space too many on the way in must not quit: the page's controls come before the sidebar's
+// buttons, also controls the page makes later (a new rule's cells, say).
+TEST_F(SettingsWindowControllerTests, TabGoesFromThePageListToThePageAndOnlyThenToTheSidebarsButtons) {
+    for (const SettingsPage shownPage :
+         {SettingsPage::general, SettingsPage::scrollReversal, SettingsPage::quota, SettingsPage::about}) {
+        SCOPED_TRACE(SettingsPages::rawValue(shownPage));
+        make().show(shownPage);
+        QWidget *window = controller->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("settingsPageList"));
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the window opens with the keys on its page list";
+        auto *later = new QPushButton(QStringLiteral("later"), page());
+        later->setObjectName(QStringLiteral("addedLater"));
+        later->show();
+        list->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *stop = QApplication::focusWidget();
+            ASSERT_NE(stop, nullptr);
+            if (stop == list) break;
+            const QString name = page()->isAncestorOf(stop) ? QStringLiteral("page") : stop->objectName();
+            if (stops.isEmpty() || stops.last() != name) stops << name;
+        }
+        EXPECT_EQ(stops, (QStringList{"page", "quitButton", "hideSidebarButton"}));
+        delete later;
+        controller->window()->close();
+    }
 }
 
 TEST_F(SettingsWindowControllerTests, EachPageShowsTheRowsItsSettingsCallFor) {

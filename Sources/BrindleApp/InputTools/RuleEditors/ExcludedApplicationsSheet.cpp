@@ -160,7 +160,7 @@ void ExcludedApplicationsSheet::readFiles(const QStringList &paths) {
         else
             failures << QFileInfo(path).fileName();
     }
-    Q_EMIT excludeRequested(read);
+    if (!read.isEmpty()) Q_EMIT excludeRequested(read);
     if (failures.isEmpty()) return;
     Alert alert;
     alert.icon = Alert::Icon::warning;

@@ -356,15 +356,13 @@ void GestureEditor::showExclusions() {
     auto *content = new ExcludedApplicationsSheet(text_, dataFolders_, chooseFiles_);
     connect(content, &ExcludedApplicationsSheet::excludeRequested, this,
             [this](const QList<MouseGestureExcludedApplication> &applications) {
-                MouseGesturePreferences preferences = this->preferences();
-                for (const MouseGestureExcludedApplication &application : applications)
-                    preferences.exclude(application);
-                saveGlobalSettings(preferences);
+                changeExclusions([&](MouseGesturePreferences &preferences) {
+                    for (const MouseGestureExcludedApplication &application : applications)
+                        preferences.exclude(application);
+                });
             });
     connect(content, &ExcludedApplicationsSheet::removeRequested, this, [this](const QString &bundleIdentifier) {
-        MouseGesturePreferences preferences = this->preferences();
-        preferences.removeExclusion(bundleIdentifier);
-        saveGlobalSettings(preferences);
+        changeExclusions([&](MouseGesturePreferences &preferences) { preferences.removeExclusion(bundleIdentifier); });
     });
     connect(content, &ExcludedApplicationsSheet::doneClicked, this, &GestureEditor::closeExclusions);
     exclusions_ = content;
@@ -373,6 +371,15 @@ void GestureEditor::showExclusions() {
         if (self) self->closeExclusions();
     });
     refreshGlobalSettings();
+}
+
+void GestureEditor::changeExclusions(const std::function<void(MouseGesturePreferences &)> &change) {
+    const MouseGesturePreferences current = preferences();
+    MouseGesturePreferences changed = current;
+    change(changed);
+    // What changes nothing writes nothing: not even the default list, which is read, never stored
+    // unasked.
+    if (changed != current) saveGlobalSettings(changed);
 }
 
 void GestureEditor::closeExclusions() {

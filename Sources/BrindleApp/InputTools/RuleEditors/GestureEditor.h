@@ -98,6 +98,8 @@ private:
     MouseGesturePreferences preferences() const;
 
     void showExclusions();
+    // Stores the exclusions as `change` leaves them, when it changed them.
+    void changeExclusions(const std::function<void(MouseGesturePreferences &)> &change);
     void showAppPicker(int row, QWidget *anchor);
 
     SettingsStore &defaults_;
