@@ -20,7 +20,8 @@ void paint(QPainter &painter, const QRectF &box, const QColor &color, qreal radi
 
 // From now on, whichever standard push button, pop-up button, check box, radio button or
 // read-only text area of `window`, or of a dialog it owns, has the keyboard focus is ringed in
-// `color`: just outside its own box, and a text area, which fills its place, on its own edge. Controls that paint themselves draw their ring with `paint`.
+// `color`: just outside its own box, and a text area, which fills its place, on its own edge. Controls that paint
+// themselves draw their ring with `paint`.
 void follow(QWidget &window, const QColor &color);
 
 } // namespace FocusRing
