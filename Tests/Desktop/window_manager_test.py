@@ -152,8 +152,16 @@ def pick_in_sheet(s, settings, path, where):
         return None
     if not check(wait_for(lambda: active(s) == chooser, WAIT), f"{where}: the file chooser is the active window"):
         return None
-    s.run("xdotool", "type", "--delay", "20", path)
-    s.run("xdotool", "key", "Return")
+    # Keys typed while the chooser is still giving its path field the focus, or a Return its
+    # completion list takes, leave the chooser open: then the path is typed again, whole.
+    for attempt in range(2):
+        if attempt:
+            print(f"note: {where}: the chooser kept its path; typing it again", flush=True)
+            s.run("xdotool", "key", "ctrl+a")
+        s.run("xdotool", "type", "--delay", "20", path)
+        s.run("xdotool", "key", "Return")
+        if wait_for(lambda: chooser not in windows(s, s.chooser_title), WAIT / 3):
+            break
     return sheet
 
 
