@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The router over a fake kernel, where grabs, removal and the device's key state are real.
@@ -134,6 +135,44 @@ TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
         pipeline.setRunning(false);
         router->wake();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.isGrabbed(keyboard); }, waitMilliseconds));
+    }
+}
+
+TEST_F(KernelFixture, APressJustBeforeTheGrabWithItsReleaseJustAfterLetsGoUntilTheDesktopHasItUp) {
+    // The release reaches the grabbing handle alone: the desktop keeps the key down until it is
+    // pressed again, and the router must let that press and release through.
+    MouseGesturePreferences preferences;
+    preferences.isEnabled = true;
+    pointer.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
+    const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event6"), InputDeviceKind::pointer);
+    struct Case {
+        const char *name;
+        int device;
+        unsigned short key;
+        std::function<void(bool)> run;
+    };
+    const Case cases[] = {
+        {"a key, with key mapping", keyboard, KEY_A, [&](bool on) { pipeline.setRunning(on); }},
+        {"the right button, with gestures", mouse, BTN_RIGHT, [&](bool on) { pointer.setGesturesRunning(on); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = sent().size();
+        kernel.changeAtNextGrab(c.device, c.key, 1, FakeInputKernel::GrabMoment::justBefore);
+        kernel.changeAtNextGrab(c.device, c.key, 0, FakeInputKernel::GrabMoment::justAfter);
+        c.run(true);
+        router->wake();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.desktopKeysHeld().empty(); }, waitMilliseconds));
+        settle();
+        EXPECT_FALSE(kernel.isGrabbed(c.device)) << "grabbed while the desktop holds the key";
+        EXPECT_EQ(sent().size(), before) << "the router sent on what the desktop had";
+        // Pressed again: the desktop has it up, and only then does the router take the device.
+        kernel.send(c.device, {key(c.key, 1)});
+        kernel.send(c.device, {key(c.key, 0)});
+        EXPECT_EQ(kernel.desktopKeysHeld(), "");
+        waitForGrab(c.device);
+        c.run(false);
+        router->wake();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.isGrabbed(c.device); }, waitMilliseconds));
     }
 }
 
