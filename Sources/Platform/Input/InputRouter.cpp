@@ -10,6 +10,16 @@
 namespace {
 constexpr int heartbeatMilliseconds = 200;
 
+// Reads everything the device has queued: what was left would be taken for what came later.
+// False when it keeps coming faster than it is read.
+bool readAll(InputDevice &device, std::vector<input_event> &events) {
+    for (int round = 0; round < 64; ++round) {
+        const std::size_t before = events.size();
+        if (device.read(events) == InputDevice::ReadResult::gone || events.size() == before) return true;
+    }
+    return false;
+}
+
 qint64 steadyMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -253,26 +263,26 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
         // try that grabbed and let go again would swallow what came meanwhile, so none is made.
         if (source.device->hasKeysDown()) continue;
         // What waits to be read came while nothing grabbed the device: the system has it, and
-        // holds whatever went down in it and not up.
+        // holds whatever went down in it and not up. All of it is read first: a device that
+        // sends faster than it is read is tried again later.
         std::vector<input_event> stale;
-        source.device->read(stale);
+        const bool drained = readAll(*source.device, stale);
         followDesktop(source, stale);
-        if (!source.desktopDown.empty()) continue;
+        if (!drained || !source.desktopDown.empty()) continue;
         if (!source.device->setGrabbed(true)) continue;
         // What came after that read reached the system too if it came before the grab, and this
         // handle alone if after: nothing tells which. A press among it may be one the system has
         // and whose release comes to this handle alone: let go again, and wait until the key has
         // gone up where the system sees it. A device removed, or a router abandoned, meanwhile
-        // lets go too: the grab is no longer this turn's.
+        // lets go too: the grab is no longer this turn's. So does a flood that never ends.
         std::vector<input_event> queued;
-        source.device->read(queued);
-        bool pressed = false;
+        bool letGo = !readAll(*source.device, queued);
         for (const input_event &event : queued)
             if (event.type == EV_KEY && event.value == 1) {
                 source.desktopDown.insert(event.code);
-                pressed = true;
+                letGo = true;
             }
-        if (pressed || stopRequested_ || !isListed(source.device)) {
+        if (letGo || stopRequested_ || !isListed(source.device)) {
             source.device->setGrabbed(false);
             continue;
         }

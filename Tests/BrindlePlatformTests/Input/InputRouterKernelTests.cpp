@@ -177,8 +177,11 @@ TEST_F(KernelFixture, APressJustBeforeTheGrabWithItsReleaseJustAfterLetsGoUntilT
 }
 
 TEST_F(KernelFixture, WhatWasTypedBeforeTheGrabIsNeverReplayed) {
-    type(KEY_A, 1); // the desktop has these, and the open handle keeps them unread
-    type(KEY_A, 0);
+    // The desktop has these, and the open handle keeps them unread: more than one read takes.
+    for (int typed = 0; typed < 30; ++typed) {
+        type(KEY_A, 1);
+        type(KEY_A, 0);
+    }
     startMapping();
     type(KEY_B, 1);
     type(KEY_B, 0);
