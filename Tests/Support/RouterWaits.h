@@ -4,6 +4,7 @@
 #include "Platform/Input/InputRouter.h"
 
 #include <QTest>
+#include <functional>
 
 // Waits on the router's thread over the fake kernel; each says whether what it waits for came.
 namespace RouterWaits {
@@ -20,10 +21,13 @@ inline bool settled(const FakeInputKernel &kernel, const InputRouter &router) {
     return QTest::qWaitFor([&] { return kernel.drained(); }, waitMilliseconds) && turnEnded(router);
 }
 
-// The kernel holds the grab before the router has looked again for keys held, and a key typed
-// in between makes it let go: the grab is the router's once the turn that took it has ended.
+// The device holds the grab before the router has read what came meanwhile, and a key pressed in
+// between makes it let go: the grab is the router's once the turn that took it has ended.
+inline bool grabTaken(const InputRouter &router, const std::function<bool()> &isGrabbed) {
+    return QTest::qWaitFor(isGrabbed, waitMilliseconds) && turnEnded(router) && isGrabbed();
+}
+
 inline bool grabTaken(const FakeInputKernel &kernel, const InputRouter &router, int device) {
-    return QTest::qWaitFor([&] { return kernel.isGrabbed(device); }, waitMilliseconds) && turnEnded(router) &&
-           kernel.isGrabbed(device);
+    return grabTaken(router, [&] { return kernel.isGrabbed(device); });
 }
 } // namespace RouterWaits

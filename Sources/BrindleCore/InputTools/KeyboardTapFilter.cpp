@@ -79,7 +79,7 @@ QList<TapKeyEvent> KeyboardTapFilter::post(const KeyMappingShortcut &target, boo
     return {{keyDown ? TapKeyEvent::Type::keyDown : TapKeyEvent::Type::keyUp, target.keyCode, target.flags, false}};
 }
 
-QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &event, double now, bool &fired) {
+QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &event, double now, Output &output) {
     const std::uint16_t key = event.keyCode;
     const auto flag = ModifierTapGesture::modifierFlag(key);
     if (!flag) {
@@ -107,8 +107,10 @@ QList<TapKeyEvent> KeyboardTapFilter::registerModifierChange(const TapKeyEvent &
         const auto tapEvent = otherHeld || !ownKey ? ModifierTapSequence::Event::otherModifier()
                               : isDown             ? ModifierTapSequence::Event::modifierDown(key)
                                                    : ModifierTapSequence::Event::modifierUp(key);
+        if (tapEvent.kind == ModifierTapSequence::Event::Kind::modifierDown && it->isPausedAt(now))
+            output.pressInPause = true;
         if (!it->registerEvent(tapEvent, now) || !rule.target) continue;
-        fired = true;
+        output.tapFired = true;
         QList<TapKeyEvent> sent = post(*rule.target, true);
         if (!SystemGestureAction::action(rule.target->keyCode, rule.target->flags)) sent += post(*rule.target, false);
         return sent;
@@ -123,7 +125,7 @@ KeyboardTapFilter::Output KeyboardTapFilter::handle(const TapKeyEvent &event, do
         return output;
     }
     if (event.type == TapKeyEvent::Type::flagsChanged) {
-        output.injected = registerModifierChange(event, now, output.tapFired);
+        output.injected = registerModifierChange(event, now, output);
         output.passOn = event;
         if (isMappedFunctionHeld()) output.passOn->flags |= TapKeyEvent::functionFlag;
         return output;

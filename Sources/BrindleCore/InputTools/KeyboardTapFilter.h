@@ -25,6 +25,9 @@ public:
         QList<TapKeyEvent> injected;       // sent right after it
         // The event completed a modifier tap that fired a rule, whatever its target.
         bool tapFired = false;
+        // The event is a press of a tap rule's own key in the pause after that rule fired: it
+        // fires nothing, yet it is the rule's, so no desktop may take it for a tap of its own.
+        bool pressInPause = false;
     };
 
     explicit KeyboardTapFilter(ActionRunner runAction);
@@ -50,7 +53,7 @@ public:
 
 private:
     void resetSequences();
-    QList<TapKeyEvent> registerModifierChange(const TapKeyEvent &event, double now, bool &fired);
+    QList<TapKeyEvent> registerModifierChange(const TapKeyEvent &event, double now, Output &output);
     QList<TapKeyEvent> post(const KeyMappingShortcut &target, bool keyDown);
     bool isMappedFunctionHeld() const;
 

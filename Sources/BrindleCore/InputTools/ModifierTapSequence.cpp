@@ -40,13 +40,11 @@ bool ModifierTapSequence::modifierDown(std::uint16_t key, double at) {
         cancel();
         return false;
     }
-    if (cooldownEndsAt_) {
-        if (at < *cooldownEndsAt_) {
-            cancel();
-            return false;
-        }
-        cooldownEndsAt_.reset();
+    if (isPausedAt(at)) {
+        cancel();
+        return false;
     }
+    cooldownEndsAt_.reset();
     activePress_ = ActivePress{key, at};
     if (configuration_.requiredTapCount == 1) return false;
     if (firstTapAt_) {

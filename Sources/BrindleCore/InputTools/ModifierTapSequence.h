@@ -50,6 +50,8 @@ public:
     // Forgets a tap under way; a cooldown stays.
     void cancel();
     bool isTracking() const { return activePress_ || firstTapAt_; }
+    // A press at `at` falls in the pause after a fire: it is ignored, and starts no tap.
+    bool isPausedAt(double at) const { return cooldownEndsAt_ && at < *cooldownEndsAt_; }
 
     const Configuration &configuration() const { return configuration_; }
     const std::optional<ActivePress> &activePress() const { return activePress_; }

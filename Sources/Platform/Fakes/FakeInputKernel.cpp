@@ -15,7 +15,12 @@ struct FakeInputKernel::State {
         bool present = true;
         std::set<unsigned short> down;        // the device's own key state
         std::set<unsigned short> desktopDown; // what the desktop saw go down from it
-        std::optional<std::pair<unsigned short, GrabMoment>> pressAtGrab;
+        struct Change {
+            unsigned short key = 0;
+            int value = 0;
+            GrabMoment moment = GrabMoment::justBefore;
+        };
+        std::vector<Change> atGrab; // made at the next grab
     };
     struct Handle {
         int device = 0;
@@ -62,8 +67,8 @@ struct FakeInputKernel::State {
             if (entry.second.device == id) post(entry.second, frame);
     }
 
-    void pressKey(int id, unsigned short key) {
-        deliver(id, {InputEvents::make(EV_KEY, key, 1), InputEvents::make(EV_SYN, SYN_REPORT, 0)});
+    void changeKey(int id, unsigned short key, int value) {
+        deliver(id, {InputEvents::make(EV_KEY, key, value), InputEvents::make(EV_SYN, SYN_REPORT, 0)});
     }
 };
 
@@ -97,18 +102,19 @@ protected:
         std::lock_guard lock(state_->mutex);
         auto &self = state_->handles.at(this);
         auto &device = state_->devices.at(self.device);
-        const auto pressAt = [&](FakeInputKernel::GrabMoment moment) {
-            if (!grabbed || !device.pressAtGrab || device.pressAtGrab->second != moment) return;
-            state_->pressKey(self.device, device.pressAtGrab->first);
-            device.pressAtGrab.reset();
+        const auto changeAt = [&](FakeInputKernel::GrabMoment moment) {
+            if (!grabbed) return;
+            for (const auto &change : device.atGrab)
+                if (change.moment == moment) state_->changeKey(self.device, change.key, change.value);
+            std::erase_if(device.atGrab, [&](const auto &change) { return change.moment == moment; });
         };
-        pressAt(FakeInputKernel::GrabMoment::justBefore);
+        changeAt(FakeInputKernel::GrabMoment::justBefore);
         if (grabbed)
             for (const auto &entry : state_->handles)
                 if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
                     return false; // EBUSY
         self.grabbed = grabbed;
-        pressAt(FakeInputKernel::GrabMoment::justAfter);
+        changeAt(FakeInputKernel::GrabMoment::justAfter);
         return true;
     }
 
@@ -244,8 +250,12 @@ void FakeInputKernel::overflow(int id, const std::vector<std::vector<input_event
 }
 
 void FakeInputKernel::pressAtNextGrab(int id, unsigned short key, GrabMoment moment) {
+    changeAtNextGrab(id, key, 1, moment);
+}
+
+void FakeInputKernel::changeAtNextGrab(int id, unsigned short key, int value, GrabMoment moment) {
     std::lock_guard lock(state_->mutex);
-    state_->devices.at(id).pressAtGrab = std::pair{key, moment};
+    state_->devices.at(id).atGrab.push_back({key, value, moment});
 }
 
 bool FakeInputKernel::isPresent(int id) const {

@@ -44,6 +44,8 @@ public:
     // As the next grab of this device is made, `key` goes down: just before it takes hold (the
     // desktop gets the press) or just after (only the grabbing handle does).
     void pressAtNextGrab(int device, unsigned short key, GrabMoment moment);
+    // The same for any change of a key (1 down, 0 up); several happen in the order given.
+    void changeAtNextGrab(int device, unsigned short key, int value, GrabMoment moment);
 
     bool isPresent(int device) const;
     bool isGrabbed(int device) const;

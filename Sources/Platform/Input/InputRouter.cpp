@@ -10,6 +10,16 @@
 namespace {
 constexpr int heartbeatMilliseconds = 200;
 
+// Reads everything the device has queued: what was left would be taken for what came later.
+// False when it keeps coming faster than it is read.
+bool readAll(InputDevice &device, std::vector<input_event> &events) {
+    for (int round = 0; round < 64; ++round) {
+        const std::size_t before = events.size();
+        if (device.read(events) == InputDevice::ReadResult::gone || events.size() == before) return true;
+    }
+    return false;
+}
+
 qint64 steadyMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -223,6 +233,20 @@ void InputRouter::endSource(const Source &source) {
     releaseOwned(source.serial, false, kept);
 }
 
+void InputRouter::followDesktop(Source &source, const std::vector<input_event> &events) {
+    bool dropped = false;
+    for (const input_event &event : events) {
+        if (event.type == EV_SYN && event.code == SYN_DROPPED) dropped = true;
+        if (event.type != EV_KEY) continue;
+        if (event.value == 1) source.desktopDown.insert(event.code);
+        if (event.value == 0) source.desktopDown.erase(event.code);
+    }
+    if (!dropped) return;
+    // Some went missing here, not with the desktop: what is up now is up there too.
+    const std::set<std::uint16_t> state = source.device->keyState().value_or(std::set<std::uint16_t>{});
+    std::erase_if(source.desktopDown, [&](std::uint16_t key) { return !state.contains(key); });
+}
+
 void InputRouter::updateGrabs(std::vector<Source> &sources) {
     for (Source &source : sources) {
         const InputPipeline *pipeline = pipelineFor(source.device->kind());
@@ -238,13 +262,27 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
         // too: the device is tried again at a later turn (within 200 ms), once all are up. Each
         // try that grabbed and let go again would swallow what came meanwhile, so none is made.
         if (source.device->hasKeysDown()) continue;
-        // What waits to be read came while nothing grabbed the device: the system has it.
+        // What waits to be read came while nothing grabbed the device: the system has it, and
+        // holds whatever went down in it and not up. All of it is read first: a device that
+        // sends faster than it is read is tried again later.
         std::vector<input_event> stale;
-        source.device->read(stale);
+        const bool drained = readAll(*source.device, stale);
+        followDesktop(source, stale);
+        if (!drained || !source.desktopDown.empty()) continue;
         if (!source.device->setGrabbed(true)) continue;
-        // A press between the look and the grab reached the system too: let go again. So did a
-        // device removed, or a router abandoned, meanwhile: the grab is no longer this turn's.
-        if (source.device->hasKeysDown() || stopRequested_ || !isListed(source.device)) {
+        // What came after that read reached the system too if it came before the grab, and this
+        // handle alone if after: nothing tells which. A press among it may be one the system has
+        // and whose release comes to this handle alone: let go again, and wait until the key has
+        // gone up where the system sees it. A device removed, or a router abandoned, meanwhile
+        // lets go too: the grab is no longer this turn's. So does a flood that never ends.
+        std::vector<input_event> queued;
+        bool letGo = !readAll(*source.device, queued);
+        for (const input_event &event : queued)
+            if (event.type == EV_KEY && event.value == 1) {
+                source.desktopDown.insert(event.code);
+                letGo = true;
+            }
+        if (letGo || stopRequested_ || !isListed(source.device)) {
             source.device->setGrabbed(false);
             continue;
         }
@@ -401,7 +439,7 @@ void InputRouter::run() {
                     current.push_back(std::move(*it));
                     sources.erase(it);
                 } else {
-                    current.push_back(Source{device, nextSerial_++, {}, false, false, {}});
+                    current.push_back(Source{device, nextSerial_++, {}, false, false, {}, {}});
                 }
             }
             ended = std::move(sources);

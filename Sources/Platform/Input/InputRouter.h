@@ -80,6 +80,9 @@ private:
         bool dropping = false;        // after SYN_DROPPED, until the next SYN_REPORT
         bool held = false;            // the router grabbed it and has not ended that grab yet
         std::set<std::uint16_t> down; // keys and buttons its pipeline saw go down and not up
+        // While not grabbed: keys the desktop may hold down from it, as far as what was read
+        // shows; the device is grabbed only once there are none.
+        std::set<std::uint16_t> desktopDown;
     };
     struct Scheduled {
         std::vector<input_event> events;
@@ -91,6 +94,8 @@ private:
     void beat();
     InputPipeline *pipelineFor(InputDeviceKind kind) const;
     void updateGrabs(std::vector<Source> &sources);
+    // Follows the desktop's keys of a device it has, from what the device sent meanwhile.
+    static void followDesktop(Source &source, const std::vector<input_event> &events);
     bool isListed(const std::shared_ptr<InputDevice> &device) const;
     void readSource(Source &source, double now, std::vector<InputEmission> &out, bool &gone);
     void handOn(Source &source, InputPipeline *pipeline, const std::vector<input_event> &frame, double now,

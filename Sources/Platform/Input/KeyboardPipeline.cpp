@@ -248,9 +248,10 @@ void KeyboardPipeline::handleModifier(std::uint64_t device, const input_event &e
         w.passing.push_back(event);
     } else if (followsKeyboards()) {
         // The device holds a modifier while any keyboard does.
-        // A press that fired a double tap is no tap of the user's own: its release is guarded.
+        // A press that fired a double tap, or that the pause after a fire swallowed, is no tap of
+        // the user's own: its release is guarded.
         if (event.value == 1 && !sent_.contains(event.code)) {
-            noteSent(event, !result.tapFired);
+            noteSent(event, !result.tapFired && !result.pressInPause);
             w.passing.push_back(event);
         } else if (event.value == 0 && !heldOnAKeyboard(event.code)) {
             passModifierRelease(event, result.tapFired, w);

@@ -21,7 +21,8 @@
 // not make exactly that tap, the guard key goes down and up first: no desktop then takes it for a
 // tap of that modifier (the overview on Super, the menu bar on Alt). A tap that fires a rule is
 // guarded the same way: its release when it fires on the release, the second press's release when
-// a double tap fires on the press. The first tap of a double tap has gone to the desktop by then.
+// a double tap fires on the press, and the release of a press of the rule's key that the pause
+// after a fire swallowed. The first tap of a double tap has gone to the desktop by then.
 class KeyboardPipeline final : public InputPipeline {
 public:
     explicit KeyboardPipeline(KeyboardTapFilter::ActionRunner runAction);

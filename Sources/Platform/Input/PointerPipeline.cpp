@@ -10,25 +10,45 @@ PointerPipeline::PointerPipeline(MouseGestureFilter::Applications applications, 
     : runAction_(std::move(runAction)), filter_(std::move(applications)) {}
 
 void PointerPipeline::setGesturesRunning(bool running) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handOverMutex_);
     gesturesRunning_ = running;
-    if (!running) filter_.reset();
+    handedOver_.gesturesRunning = running;
+    hasHandedOver_ = true;
 }
 
 void PointerPipeline::setGestureConfiguration(QList<MouseGestureRule> rules, MouseGesturePreferences preferences) {
-    std::lock_guard lock(mutex_);
-    filter_.setConfiguration(std::move(rules), std::move(preferences));
+    std::lock_guard lock(handOverMutex_);
+    handedOver_.configuration.emplace(std::move(rules), std::move(preferences));
+    hasHandedOver_ = true;
 }
 
 void PointerPipeline::setScrollReversalRunning(bool running) { scrollReversalRunning_ = running; }
 
+void PointerPipeline::takeHandedOver() {
+    if (!hasHandedOver_) return;
+    HandedOver taken;
+    {
+        std::lock_guard lock(handOverMutex_);
+        taken = std::exchange(handedOver_, {});
+        hasHandedOver_ = false;
+    }
+    if (taken.configuration)
+        filter_.setConfiguration(std::move(taken.configuration->first), std::move(taken.configuration->second));
+    if (taken.gesturesRunning) {
+        gesturesOn_ = *taken.gesturesRunning;
+        if (!gesturesOn_) filter_.reset();
+    }
+}
+
 std::optional<double> PointerPipeline::deadline() const {
+    if (hasHandedOver_) return 0.0; // taken up at once
     std::lock_guard lock(mutex_);
     return filter_.deadline();
 }
 
 void PointerPipeline::tick(double now, std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
+    takeHandedOver();
     apply(filter_.tick(now), now, out);
 }
 
@@ -64,6 +84,7 @@ void PointerPipeline::apply(const MouseGestureFilter::Output &result, double now
 
 void PointerPipeline::releaseDevice(std::uint64_t device, std::vector<InputEmission> &) {
     std::lock_guard lock(mutex_);
+    takeHandedOver();
     // Its held-back press is no click any more, and no other mouse waits for its gesture.
     if (device == gestureDevice_ && filter_.isTracking()) filter_.reset();
 }
@@ -71,8 +92,9 @@ void PointerPipeline::releaseDevice(std::uint64_t device, std::vector<InputEmiss
 void PointerPipeline::handleFrame(std::uint64_t device, const std::vector<input_event> &frame, double now,
                                   std::vector<InputEmission> &out) {
     std::lock_guard lock(mutex_);
+    takeHandedOver();
     const bool otherMouse = filter_.isTracking() && device != gestureDevice_;
-    const bool gestures = gesturesRunning_ && !otherMouse;
+    const bool gestures = gesturesOn_ && !otherMouse;
     const bool reverse = scrollReversalRunning_;
     std::vector<input_event> passing;
     std::vector<MouseGestureFilter::Output> results;

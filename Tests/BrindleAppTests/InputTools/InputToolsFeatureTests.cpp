@@ -10,6 +10,7 @@
 #include "Platform/Fakes/FakeInputBackend.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "Platform/Input/DescriptorInputDevice.h"
+#include "RouterWaits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,7 +56,10 @@ protected:
         auto grabbed = std::make_shared<std::atomic<bool>>(false);
         backend.plugIn(std::make_unique<MirroredKeyboard>(ends[0], QStringLiteral("/dev/input/event7"), grabbed));
         // The caller looks at the grab itself.
-        [[maybe_unused]] const bool taken = QTest::qWaitFor([&] { return grabbed->load(); }, 10000);
+        const auto isGrabbed = [&] { return grabbed->load(); };
+        const InputRouter *router = feature ? feature->router() : nullptr;
+        [[maybe_unused]] const bool taken =
+            router ? RouterWaits::grabTaken(*router, isGrabbed) : QTest::qWaitFor(isGrabbed, 10000);
         return grabbed;
     }
 

@@ -3,13 +3,16 @@
 #include "BrindleCore/InputTools/KeyMappingRuleStore.h"
 #include "BrindleCore/InputTools/MacKeyCode.h"
 #include "BrindleCore/InputTools/MouseGesturePreferences.h"
+#include "BrindleCore/InputTools/MouseGestureRuleDefaults.h"
 #include "ManualScheduler.h"
 #include "Platform/Fakes/FakeInputKernel.h"
 #include "Platform/Fakes/RecordingSystemActionRunner.h"
 #include "RouterWaits.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -36,10 +39,12 @@ public:
         wait();
         return std::nullopt;
     }
-    void stall() {
+    // Until released, or for `lasting` at most.
+    void stall(std::chrono::milliseconds lasting = std::chrono::hours(1)) {
         std::lock_guard lock(mutex_);
         stalled_ = true;
         stuck_ = false;
+        until_ = std::chrono::steady_clock::now() + lasting;
     }
     void release() {
         {
@@ -57,11 +62,12 @@ private:
     void wait() const {
         std::unique_lock lock(mutex_);
         if (stalled_) stuck_ = true;
-        released_.wait(lock, [this] { return !stalled_; });
+        released_.wait_until(lock, until_, [this] { return !stalled_; });
     }
     mutable std::mutex mutex_;
     mutable std::condition_variable released_;
     bool stalled_ = false;
+    std::chrono::steady_clock::time_point until_;
     mutable bool stuck_ = false;
 };
 
@@ -162,6 +168,53 @@ TEST_F(InputToolsKernelTests, QuittingDuringAStalledLookupKeepsTheLookupServiceU
     service.lock()->release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service.expired(); }, waitMilliseconds))
         << "the left router lets go of the service when it ends";
+}
+
+// The main thread hands a switch or an edit over to the router's thread without waiting for
+// it, even while that thread waits for the display to name an application.
+TEST_F(InputToolsKernelTests, GestureSwitchesAndEditsNeverWaitForAStalledLookup) {
+    const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event9"), InputDeviceKind::pointer);
+    QList<MouseGestureRule> fewer = MouseGestureRuleDefaults::rules();
+    fewer.removeLast();
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rules edited",
+         [&] {
+             ASSERT_TRUE(MouseGestureRuleDefaults::save(fewer, defaults));
+             feature->reload(InputTool::mouseGestures);
+         }},
+        {"switched off", [&] { feature->setGesturesEnabled(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(feature->isGestureRunning());
+        waitForGrab(mouse);
+        applications->stall(std::chrono::seconds(3));
+        kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applications->isStuck(); }, waitMilliseconds));
+        const auto start = std::chrono::steady_clock::now();
+        c.change();
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 500) << "ms, for a stall of 3 s";
+        applications->release();
+        kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 0)});
+        settle();
+    }
+    EXPECT_FALSE(feature->isGestureRunning());
+    // Taken up once the lookup answered: a right click now goes to the desktop as it is.
+    const std::size_t before = kernel.routerDeviceEvents().size();
+    kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 1)});
+    kernel.send(mouse, {event(EV_KEY, BTN_RIGHT, 0)});
+    settle();
+    const std::vector<input_event> all = kernel.routerDeviceEvents();
+    std::vector<std::pair<unsigned short, int>> clicked;
+    for (auto it = all.begin() + static_cast<std::ptrdiff_t>(before); it != all.end(); ++it)
+        if (it->type == EV_KEY) clicked.emplace_back(it->code, it->value);
+    EXPECT_EQ(clicked, (std::vector<std::pair<unsigned short, int>>{{BTN_RIGHT, 1}, {BTN_RIGHT, 0}}));
 }
 
 // Presses, releases, repeats, tool switches, devices unplugged and added again, and a stalled

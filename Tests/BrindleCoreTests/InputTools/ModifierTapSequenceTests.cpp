@@ -106,6 +106,8 @@ TEST(ModifierTapSequenceTests, ReleaseOfAnUnseenPressChangesNothingWhenIdle) {
     EXPECT_TRUE(sequence.registerEvent(down55, 2.1));
     sequence.cancel();
     EXPECT_EQ(sequence.cooldownEndsAt(), 2.6);
+    EXPECT_TRUE(sequence.isPausedAt(2.59));
+    EXPECT_FALSE(sequence.isPausedAt(2.6)); // a press counts again from here
 }
 
 TEST(ModifierTapGestureTests, ModifierFlagsAndSupportedKeys) {

@@ -7,7 +7,9 @@
 #include "Platform/Input/PointerPipeline.h"
 #include "RouterWaits.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The router over a fake kernel, where grabs, removal and the device's key state are real.
@@ -24,6 +26,8 @@ double monotonicSeconds() {
 
 struct KernelFixture : ::testing::Test {
     FakeInputKernel kernel;
+    // The router's clock: the steady clock until the test sets a time of its own.
+    std::atomic<double> testTime{0};
     KeyboardPipeline pipeline{{}};
     PointerPipeline pointer{
         {[] { return std::optional<GestureApplication>(); }, [] { return std::optional<QString>(); }}, {}};
@@ -34,7 +38,10 @@ struct KernelFixture : ::testing::Test {
         pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::shortcut({MacKeyCode::j, command}),
                             KeyMappingShortcut{MacKeyCode::tab, control}, QString(), true}}); // Super-J → Control-Tab
         router = std::make_unique<InputRouter>(kernel.makeEmitter(), std::vector<InputPipeline *>{&pipeline, &pointer},
-                                               monotonicSeconds);
+                                               [this] {
+                                                   const double time = testTime;
+                                                   return time > 0 ? time : monotonicSeconds();
+                                               });
         InputRouter *r = router.get();
         kernel.watchDevices([r](std::unique_ptr<InputDevice> device) { r->addDevice(std::move(device)); },
                             [r](const QString &path) { r->removeDevice(path); });
@@ -131,9 +138,50 @@ TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
     }
 }
 
+TEST_F(KernelFixture, APressJustBeforeTheGrabWithItsReleaseJustAfterLetsGoUntilTheDesktopHasItUp) {
+    // The release reaches the grabbing handle alone: the desktop keeps the key down until it is
+    // pressed again, and the router must let that press and release through.
+    MouseGesturePreferences preferences;
+    preferences.isEnabled = true;
+    pointer.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
+    const int mouse = kernel.plugIn(QStringLiteral("/dev/input/event6"), InputDeviceKind::pointer);
+    struct Case {
+        const char *name;
+        int device;
+        unsigned short key;
+        std::function<void(bool)> run;
+    };
+    const Case cases[] = {
+        {"a key, with key mapping", keyboard, KEY_A, [&](bool on) { pipeline.setRunning(on); }},
+        {"the right button, with gestures", mouse, BTN_RIGHT, [&](bool on) { pointer.setGesturesRunning(on); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = sent().size();
+        kernel.changeAtNextGrab(c.device, c.key, 1, FakeInputKernel::GrabMoment::justBefore);
+        kernel.changeAtNextGrab(c.device, c.key, 0, FakeInputKernel::GrabMoment::justAfter);
+        c.run(true);
+        router->wake();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.desktopKeysHeld().empty(); }, waitMilliseconds));
+        settle();
+        EXPECT_FALSE(kernel.isGrabbed(c.device)) << "grabbed while the desktop holds the key";
+        EXPECT_EQ(sent().size(), before) << "the router sent on what the desktop had";
+        // Pressed again: the desktop has it up, and only then does the router take the device.
+        kernel.send(c.device, {key(c.key, 1)});
+        kernel.send(c.device, {key(c.key, 0)});
+        EXPECT_EQ(kernel.desktopKeysHeld(), "");
+        waitForGrab(c.device);
+        c.run(false);
+        router->wake();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.isGrabbed(c.device); }, waitMilliseconds));
+    }
+}
+
 TEST_F(KernelFixture, WhatWasTypedBeforeTheGrabIsNeverReplayed) {
-    type(KEY_A, 1); // the desktop has these, and the open handle keeps them unread
-    type(KEY_A, 0);
+    // The desktop has these, and the open handle keeps them unread: more than one read takes.
+    for (int typed = 0; typed < 30; ++typed) {
+        type(KEY_A, 1);
+        type(KEY_A, 0);
+    }
     startMapping();
     type(KEY_B, 1);
     type(KEY_B, 0);
@@ -183,6 +231,88 @@ TEST_F(KernelFixture, AfterDroppedEventsTheKeysFollowTheDevicesState) {
     settle();
     EXPECT_EQ(sent(), (std::vector<KeyChange>{
                           {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}, {KEY_C, 1}, {KEY_C, 0}, {KEY_B, 1}, {KEY_B, 0}}));
+}
+
+TEST_F(KernelFixture, APressThePauseAfterAFiredTapSwallowsIsNoLoneTapOnTheDesktop) {
+    startMapping();
+    const std::vector<KeyChange> guardTap{{guard, 1}, {guard, 0}};
+    struct Case {
+        const char *name;
+        std::uint16_t mac;
+        unsigned short key;
+        int taps;
+        // The key's presses and releases at a person's speed, in seconds from the first press.
+        std::vector<std::pair<double, int>> typed;
+        std::vector<KeyChange> sent;
+    };
+    const auto concat = [](std::initializer_list<std::vector<KeyChange>> parts) {
+        std::vector<KeyChange> all;
+        for (const auto &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const unsigned short super = KEY_LEFTMETA, alt = KEY_LEFTALT;
+    const std::vector<KeyChange> fired{{KEY_DOWN, 1}, {KEY_DOWN, 0}};
+    const Case cases[] = {
+        // A single tap fires on its release; the pause after it lasts 0.5 s from there.
+        {"Super, tapped again 150 ms later",
+         MacKeyCode::command,
+         super,
+         1,
+         {{0.0, 1}, {0.1, 0}, {0.25, 1}, {0.35, 0}},
+         concat({{{super, 1}}, guardTap, {{super, 0}}, fired, {{super, 1}}, guardTap, {{super, 0}}})},
+        {"Super, tapped again 480 ms later",
+         MacKeyCode::command,
+         super,
+         1,
+         {{0.0, 1}, {0.1, 0}, {0.58, 1}, {0.67, 0}},
+         concat({{{super, 1}}, guardTap, {{super, 0}}, fired, {{super, 1}}, guardTap, {{super, 0}}})},
+        {"Alt, tapped again 150 ms later",
+         MacKeyCode::option,
+         alt,
+         1,
+         {{0.0, 1}, {0.12, 0}, {0.27, 1}, {0.35, 0}},
+         concat({{{alt, 1}}, guardTap, {{alt, 0}}, fired, {{alt, 1}}, guardTap, {{alt, 0}}})},
+        // A double tap fires on its second press: the third, 250 ms later, is in its pause.
+        {"Super, a third tap after a double tap",
+         MacKeyCode::command,
+         super,
+         2,
+         {{0.0, 1}, {0.1, 0}, {0.2, 1}, {0.3, 0}, {0.45, 1}, {0.55, 0}},
+         concat({{{super, 1}, {super, 0}, {super, 1}},
+                 guardTap,
+                 {{super, 0}},
+                 fired,
+                 {{super, 1}},
+                 guardTap,
+                 {{super, 0}, {super, 1}},
+                 guardTap,
+                 {{super, 0}}})},
+        // Once the pause is over the tap is a tap again, and fires.
+        {"Super, tapped again as the pause ends",
+         MacKeyCode::command,
+         super,
+         1,
+         {{0.0, 1}, {0.1, 0}, {0.6, 1}, {0.7, 0}},
+         concat({{{super, 1}}, guardTap, {{super, 0}}, fired, {{super, 1}}, guardTap, {{super, 0}}, fired})},
+    };
+    double start = 1000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pipeline.setRules({{QUuid::createUuid(), KeyMappingTrigger::modifierTap({c.mac}, c.taps),
+                            KeyMappingShortcut{MacKeyCode::downArrow, 0}, QString(), true}});
+        router->wake();
+        settle();
+        const std::size_t before = sent().size();
+        for (const auto &[at, value] : c.typed) {
+            testTime = start + at;
+            type(c.key, value);
+            settle();
+        }
+        const std::vector<KeyChange> all = sent();
+        EXPECT_EQ(std::vector<KeyChange>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.sent);
+        start += 10;
+    }
 }
 
 TEST_F(KernelFixture, AGestureChordLeavesOutTheModifiersHeldOnTheKeyboardAndTheyComeBackAfterIt) {

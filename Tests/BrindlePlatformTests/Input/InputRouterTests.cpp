@@ -5,6 +5,7 @@
 #include "Platform/Input/InputRouter.h"
 #include "Platform/Input/InputRouterWatchdog.h"
 #include "Platform/Input/KeyboardPipeline.h"
+#include "RouterWaits.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -83,7 +84,7 @@ TEST_F(RouterFixture, DoubleSuperThroughTheDevicesSendsTheChord) {
 
     pipeline.setRunning(true);
     router.wake();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isGrabbed(); }, waitMilliseconds));
+    ASSERT_TRUE(RouterWaits::grabTaken(router, [&] { return keyboard->isGrabbed(); }));
     writeFrame(deviceEnds.test, {key(KEY_A, 1)});
     writeFrame(deviceEnds.test, {key(KEY_A, 0)});
     writeFrame(deviceEnds.test, {key(KEY_LEFTMETA, 1)});
@@ -162,7 +163,7 @@ TEST_F(RouterFixture, WatchdogLetsGoOfEveryGrabWhenTheRouterStalls) {
     addKeyboard(router);
     router.start();
     watchdog.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isGrabbed(); }, waitMilliseconds));
+    ASSERT_TRUE(RouterWaits::grabTaken(router, [&] { return keyboard->isGrabbed(); }));
     EXPECT_FALSE(watchdog.check()); // a healthy router is left alone
 
     writeFrame(deviceEnds.test, {key(KEY_A, 1)});
