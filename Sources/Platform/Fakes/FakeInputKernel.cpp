@@ -15,6 +15,8 @@ struct FakeInputKernel::State {
         bool present = true;
         std::set<unsigned short> down;        // the device's own key state
         std::set<unsigned short> desktopDown; // what the desktop saw go down from it
+        // Down on the desktop only because their release came while a handle grabbed the device.
+        std::set<unsigned short> releaseTaken;
         struct Change {
             unsigned short key = 0;
             int value = 0;
@@ -58,11 +60,15 @@ struct FakeInputKernel::State {
             apply(device.down, event);
         for (auto &entry : handles)
             if (entry.second.device == id && entry.second.grabbed) {
+                for (const input_event &event : frame)
+                    if (event.type == EV_KEY && event.value == 0 && device.desktopDown.contains(event.code))
+                        device.releaseTaken.insert(event.code);
                 post(entry.second, frame);
                 return;
             }
         for (const input_event &event : frame)
             apply(device.desktopDown, event);
+        std::erase_if(device.releaseTaken, [&](unsigned short key) { return !device.desktopDown.contains(key); });
         for (auto &entry : handles)
             if (entry.second.device == id) post(entry.second, frame);
     }
@@ -103,12 +109,13 @@ protected:
         auto &self = state_->handles.at(this);
         auto &device = state_->devices.at(self.device);
         const auto changeAt = [&](FakeInputKernel::GrabMoment moment) {
-            if (!grabbed) return;
+            if (grabbed != (moment != FakeInputKernel::GrabMoment::justBeforeLettingGo)) return;
             for (const auto &change : device.atGrab)
                 if (change.moment == moment) state_->changeKey(self.device, change.key, change.value);
             std::erase_if(device.atGrab, [&](const auto &change) { return change.moment == moment; });
         };
         changeAt(FakeInputKernel::GrabMoment::justBefore);
+        if (self.grabbed) changeAt(FakeInputKernel::GrabMoment::justBeforeLettingGo);
         if (grabbed)
             for (const auto &entry : state_->handles)
                 if (entry.first != this && entry.second.device == self.device && entry.second.grabbed)
@@ -208,6 +215,7 @@ void FakeInputKernel::unplug(int id) {
         device.present = false;
         device.down.clear();
         device.desktopDown.clear();
+        device.releaseTaken.clear();
         path = device.path;
         for (auto &entry : state_->handles)
             if (entry.second.device == id && entry.second.kernelEnd >= 0) {
@@ -292,6 +300,15 @@ std::string FakeInputKernel::desktopKeysHeld() const {
         for (const unsigned short key : entry.second)
             text << "router device " << entry.first << " holds " << key << "; ";
     return text.str();
+}
+
+std::vector<std::pair<int, unsigned short>> FakeInputKernel::releasesAGrabTook() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::pair<int, unsigned short>> keys;
+    for (const auto &entry : state_->devices)
+        for (const unsigned short key : entry.second.releaseTaken)
+            keys.emplace_back(entry.first, key);
+    return keys;
 }
 
 std::set<unsigned short> FakeInputKernel::routerDeviceKeysDown() const {

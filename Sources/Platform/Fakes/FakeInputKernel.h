@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The kernel's side of input devices for tests, where /dev/uinput and EVIOCGRAB cannot be had.
@@ -40,9 +41,10 @@ public:
     // The grabbing handle's buffer overran while these frames came: the device's key state has
     // them, the handle reads only SYN_DROPPED and the SYN_REPORT that ends the frame it cut.
     void overflow(int device, const std::vector<std::vector<input_event>> &lost);
-    enum class GrabMoment { justBefore, justAfter };
+    enum class GrabMoment { justBefore, justAfter, justBeforeLettingGo };
     // As the next grab of this device is made, `key` goes down: just before it takes hold (the
-    // desktop gets the press) or just after (only the grabbing handle does).
+    // desktop gets the press) or just after (only the grabbing handle does); or as the grab
+    // that holds it next lets go, just before (only the grabbing handle gets it).
     void pressAtNextGrab(int device, unsigned short key, GrabMoment moment);
     // The same for any change of a key (1 down, 0 up); several happen in the order given.
     void changeAtNextGrab(int device, unsigned short key, int value, GrabMoment moment);
@@ -54,6 +56,10 @@ public:
     // What the desktop holds down, from each device and from the router's devices, as text for a
     // failure message; empty when nothing is held.
     std::string desktopKeysHeld() const;
+    // The keys (device, key) the desktop holds only because their release came while a handle
+    // grabbed the device: a press just before a grab, released just after, which no router can
+    // give back; the key's next press and release end it.
+    std::vector<std::pair<int, unsigned short>> releasesAGrabTook() const;
     std::set<unsigned short> routerDeviceKeysDown() const;
     // Everything the router's devices wrote, in order.
     std::vector<input_event> routerDeviceEvents() const;

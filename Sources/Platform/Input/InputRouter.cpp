@@ -284,6 +284,14 @@ void InputRouter::updateGrabs(std::vector<Source> &sources) {
             }
         if (letGo || stopRequested_ || !isListed(source.device)) {
             source.device->setGrabbed(false);
+            // What came between that read and letting go reached this handle alone, a release
+            // too: the system still holds such a key. Read now, before a later turn takes it for
+            // something the system saw, a release counts for nothing, so the key stays held here
+            // until the system gets its next press and release.
+            std::vector<input_event> during;
+            readAll(*source.device, during);
+            for (const input_event &event : during)
+                if (event.type == EV_KEY && event.value == 1) source.desktopDown.insert(event.code);
             continue;
         }
         source.frame.clear();

@@ -241,6 +241,17 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 text << " " << step << ";";
             return text.str();
         };
+        // A press just before a grab whose release comes just after leaves the key down on the
+        // desktop, whatever the router does; a person presses it again, and that press and release
+        // must reach the desktop: the router has let go and waits for them.
+        const auto pressAgainWhatAGrabKeptDown = [&] {
+            for (const auto &[device, key] : kernel.releasesAGrabTook()) {
+                note("again " + std::to_string(key));
+                if (!QTest::qWaitFor([&] { return !kernel.isGrabbed(device); }, waitMilliseconds)) return;
+                kernel.send(device, {event(EV_KEY, key, 1)});
+                kernel.send(device, {event(EV_KEY, key, 0)});
+            }
+        };
         const int abandonAt = 300 + static_cast<int>(random() % 1000);
         bool abandoned = false;
 
@@ -320,6 +331,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
             }
 
             if (!kernel.anyPhysicalKeyDown()) {
+                pressAgainWhatAGrabKeptDown();
                 ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, 15000))
                     << kernel.desktopKeysHeld() << history();
                 if (step % 100 == 0) {
@@ -334,6 +346,7 @@ TEST_F(InputToolsKernelTests, RandomTypingNeverLeavesAKeyDown) {
                 for (const unsigned short code : kernel.physicalKeysDown(device))
                     kernel.send(device, {event(EV_KEY, code, 0)});
         settle();
+        pressAgainWhatAGrabKeptDown();
         EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.desktopKeysHeld().empty(); }, waitMilliseconds))
             << kernel.desktopKeysHeld() << history();
         for (const int device : {keyboard, mouse})

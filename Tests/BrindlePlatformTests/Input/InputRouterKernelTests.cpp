@@ -140,7 +140,8 @@ TEST_F(KernelFixture, AKeyPressedAsTheGrabBeginsKeepsItsReleaseWithTheDesktop) {
 
 TEST_F(KernelFixture, APressJustBeforeTheGrabWithItsReleaseJustAfterLetsGoUntilTheDesktopHasItUp) {
     // The release reaches the grabbing handle alone: the desktop keeps the key down until it is
-    // pressed again, and the router must let that press and release through.
+    // pressed again, and the router must let that press and release through. So it is when the
+    // release comes after the router read what followed the grab, as it lets go again.
     MouseGesturePreferences preferences;
     preferences.isEnabled = true;
     pointer.setGestureConfiguration(MouseGestureRuleDefaults::rules(), preferences);
@@ -150,15 +151,21 @@ TEST_F(KernelFixture, APressJustBeforeTheGrabWithItsReleaseJustAfterLetsGoUntilT
         int device;
         unsigned short key;
         std::function<void(bool)> run;
+        FakeInputKernel::GrabMoment released;
     };
+    const auto mapping = [&](bool on) { pipeline.setRunning(on); };
+    const auto gestures = [&](bool on) { pointer.setGesturesRunning(on); };
+    using enum FakeInputKernel::GrabMoment;
     const Case cases[] = {
-        {"a key, with key mapping", keyboard, KEY_A, [&](bool on) { pipeline.setRunning(on); }},
-        {"the right button, with gestures", mouse, BTN_RIGHT, [&](bool on) { pointer.setGesturesRunning(on); }}};
+        {"a key, with key mapping", keyboard, KEY_A, mapping, justAfter},
+        {"the right button, with gestures", mouse, BTN_RIGHT, gestures, justAfter},
+        {"a key released as the router lets go", keyboard, KEY_A, mapping, justBeforeLettingGo},
+        {"the right button released as the router lets go", mouse, BTN_RIGHT, gestures, justBeforeLettingGo}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = sent().size();
-        kernel.changeAtNextGrab(c.device, c.key, 1, FakeInputKernel::GrabMoment::justBefore);
-        kernel.changeAtNextGrab(c.device, c.key, 0, FakeInputKernel::GrabMoment::justAfter);
+        kernel.changeAtNextGrab(c.device, c.key, 1, justBefore);
+        kernel.changeAtNextGrab(c.device, c.key, 0, c.released);
         c.run(true);
         router->wake();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kernel.desktopKeysHeld().empty(); }, waitMilliseconds));
