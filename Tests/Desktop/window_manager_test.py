@@ -152,14 +152,19 @@ def pick_in_sheet(s, settings, path, where):
         return None
     if not check(wait_for(lambda: active(s) == chooser, WAIT), f"{where}: the file chooser is the active window"):
         return None
-    # Keys typed while the chooser is still giving its path field the focus, or a Return its
-    # completion list takes, leave the chooser open: then the path is typed again, whole.
-    for attempt in range(2):
+    # The path field starts empty, but a stray key that reached it first (seen once in some
+    # dozens of runs: commas before the path) makes the path one that does not exist; and a
+    # Return while the field's completion list is up only closes the list, as for a person. So
+    # the field is emptied first, and a chooser that stayed open gets the path again, whole.
+    for attempt in range(3):
         if attempt:
-            print(f"note: {where}: the chooser kept its path; typing it again", flush=True)
-            s.run("xdotool", "key", "ctrl+a")
+            print(f"note: {where}: the chooser stayed open; typing the path again", flush=True)
+        s.run("xdotool", "key", "ctrl+a", "BackSpace")
         s.run("xdotool", "type", "--delay", "20", path)
         s.run("xdotool", "key", "Return")
+        if wait_for(lambda: chooser not in windows(s, s.chooser_title), WAIT / 3):
+            break
+        s.run("xdotool", "key", "Return")  # the completion list closed: now the chooser takes it
         if wait_for(lambda: chooser not in windows(s, s.chooser_title), WAIT / 3):
             break
     return sheet
