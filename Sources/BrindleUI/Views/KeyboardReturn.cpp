@@ -26,8 +26,6 @@ QWidget *controlToReturnTo(const QDialog &dialog) {
     return over->focusWidget() ? over->focusWidget() : owner;
 }
 
-} // namespace
-
 // `control`, or when it has gone from view meanwhile (the step of a guide it stood on was left,
 // say) the control that now stands after it in Tab order, as Qt itself moves the keys off a
 // control it hides. None once its window is gone.
@@ -39,6 +37,8 @@ QWidget *inView(QWidget *control) {
             return next;
     return nullptr;
 }
+
+} // namespace
 
 void returnKeyboardWhenClosed(QDialog &dialog) {
     const QPointer<QWidget> remembered = controlToReturnTo(dialog);
