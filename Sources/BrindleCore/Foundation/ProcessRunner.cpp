@@ -46,6 +46,8 @@ ProcessOutcome QProcessRunner::run(const ProcessRequest &request) {
     while (process.state() != QProcess::NotRunning) {
         if (request.cancelled && request.cancelled->load()) {
             stop(process, request.terminateGraceMilliseconds);
+            // What it said while it stopped is its answer too (why it gave up, say).
+            drain();
             outcome.status = ProcessOutcome::Status::cancelled;
             if (process.exitStatus() == QProcess::NormalExit) outcome.exitCode = process.exitCode();
             return outcome;

@@ -75,6 +75,30 @@ TEST(ProcessRunnerTests, ACancelledRunStopsItsChildPromptly) {
     EXPECT_LT(clock.elapsed(), 3000);
 }
 
+TEST(ProcessRunnerTests, WhatACancelledChildSaysAsItStopsIsKept) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ready = folder.filePath("ready");
+    QProcessRunner runner;
+    auto request = shell("trap 'echo giving up >&2; exit 3' TERM; : > \"$0\"; while :; do sleep 0.05; done");
+    request.arguments.append(ready);
+    request.keepStandardError = true;
+    request.timeoutMilliseconds = 30000;
+    request.terminateGraceMilliseconds = 30000;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    request.cancelled = cancelled;
+    std::thread canceller([cancelled, ready] {
+        while (!QFile::exists(ready))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        cancelled->store(true);
+    });
+    const auto outcome = runner.run(request);
+    canceller.join();
+    EXPECT_EQ(outcome.status, ProcessOutcome::Status::cancelled);
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.standardError, "giving up\n");
+}
+
 TEST(ProcessRunnerTests, ThePrivilegedRunnerHandsPkexecTheProgramFirstAndKeepsTheBounds) {
     // /bin/sh stands in for pkexec: it runs its first argument with the rest, as pkexec does.
     PkexecRunner runner(std::make_shared<QProcessRunner>(), QStringLiteral("/bin/sh"));
